@@ -126,6 +126,15 @@ void ChatServer::SetEndpoint(std::string host, int32_t port) {
   m_Port = port;
 }
 
+void ChatServer::Reset() {
+  Logout();
+  m_IsConnected = false;
+  m_FailedConnect = 0;
+  m_LastConnect = m_LastRecv = m_LastPoll = 0;
+  m_Stream.Reset();
+  SetEndpoint(build::kSocketHost, kDefaultPort);
+}
+
 std::string ChatServer::MessageText(const JsonNode& message) {
   platform::JsonWriteOptions options;
   options.scalarsAsStrings = true;

@@ -44,6 +44,8 @@ class ChatServer {
 
   // Where to connect; the build's host and 8081 unless a test points it elsewhere.
   static void SetEndpoint(std::string host, int32_t port);
+  // Back to the state of a fresh process (the test fixtures call it).
+  static void Reset();
 
   // Frames the bytes of one read (joined to what an earlier read left unfinished) and dispatches
   // every whole message. Reading calls it; the benchmark drives it directly.
