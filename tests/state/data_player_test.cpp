@@ -102,7 +102,10 @@ std::vector<std::pair<int, int32_t DataHero::*>> BonusFields() {
 
 std::string StatsList(int count, int (*valueAt)(int)) {
   std::string s;
-  for (int i = 0; i < count; ++i) s += (i ? "," : "") + std::to_string(valueAt(i));
+  for (int i = 0; i < count; ++i) {
+    if (i) s += ',';
+    s += std::to_string(valueAt(i));
+  }
   return s;
 }
 
