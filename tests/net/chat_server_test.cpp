@@ -169,7 +169,7 @@ TEST_F(ChatServerTest, EveryDuelCodeReachesItsHandler) {
       {49, "SkillEffectInsert"}, {50, "SkillEffectRemove"}, {51, "End"}, {52, "Reconnect"},
       {61, "Heal"},             {62, "Evade"}};
   std::string entries;
-  for (const auto& [code, name] : routes) entries += (entries.empty() ? "" : ",") + R"({"msg":")" + std::to_string(code) + "\"}";
+  for (const auto& [code, name] : routes) entries += std::string(entries.empty() ? "" : ",") + R"({"msg":")" + std::to_string(code) + "\"}";
   platform::LogCapture log;
   ASSERT_TRUE(Deliver(R"({"r":[)" + entries + "]}", [&] { return log.Contains("Duel::ResponseDuelEvade"); }));
   std::vector<std::string> seen;
