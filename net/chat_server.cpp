@@ -136,10 +136,8 @@ void ChatServer::Reset() {
 }
 
 std::string ChatServer::MessageText(const JsonNode& message) {
-  platform::JsonWriteOptions options;
-  options.scalarsAsStrings = true;
-  options.separator = ", ";
-  return platform::WriteJson(message, options);
+  static const platform::JsonWriteOptions kOptions{.scalarsAsStrings = true, .separator = ", "};
+  return platform::WriteJson(message, kOptions);
 }
 
 std::string ChatServer::LogText(std::string_view message) {

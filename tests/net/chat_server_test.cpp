@@ -315,3 +315,22 @@ TEST_F(ChatServerTest, ASuccessfulConnectResetsTheFailureCount) {
   EXPECT_GT(platform::clock::Time(), 2.0);
   EXPECT_EQ(ChatServer::m_FailedConnect, 0);
 }
+
+TEST_F(ChatServerTest, AFailedSendKeepsItsMessageFirstForTheNextConnection) {
+  Connect();
+  server_.Drop();
+  ASSERT_TRUE(server_.WaitForClientGone());
+  // Frames too short for a liveness check: the sends are what finds the connection gone.
+  ChatServer::RequestChatGlobal("lost with the old connection");
+  for (int frame = 0; frame < 20 && ChatServer::IsConnected(); ++frame) {
+    if (ChatServer::Sending().empty()) ChatServer::RequestChatGlobal("kept");
+    platform::clock::Advance(0.001);
+    ChatServer::Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(ChatServer::IsConnected());
+  ASSERT_EQ(ChatServer::Sending().size(), 1u);
+  EXPECT_EQ(ChatServer::Sending().front(), R"({"msg":"11", "text":"kept"})");
+  const std::string expected = kLogin + R"({"msg":"11", "text":"kept"})" + kLogin;
+  ASSERT_TRUE(PumpUntil([&] { return server_.Received() == expected; }));
+}
