@@ -221,7 +221,8 @@ TEST_F(ChatServerTest, LogoutDropsTheQueueAndReconnectKeepsIt) {
   ChatServer::RequestChatGlobal("new account");
   platform::clock::Advance(2);
   ChatServer::Reconnect();  // connects within this call
-  EXPECT_EQ(server_.Connections(), 2);
+  EXPECT_TRUE(ChatServer::IsConnected());
+  EXPECT_TRUE(server_.WaitForConnections(2));
   ASSERT_TRUE(server_.WaitForReceived(R"({"msg":"10", "sid":"next-sid", "lid":"6"})"));
   EXPECT_EQ(server_.Received(),
             kLogin + R"({"msg":"11", "text":"new account"}{"msg":"10", "sid":"next-sid", "lid":"6"})");
