@@ -1,0 +1,101 @@
+#include "platform/driver.h"
+
+#include "platform/frame.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace platform {
+namespace {
+void DumpObject(const GameObject* o, int depth, std::string& out) {
+  out.append(static_cast<size_t>(depth) * 2, ' ');
+  out += o->Name();
+  if (!o->ActiveSelf()) out += " (inactive)";
+  if (o->ComponentCount() > 0) {
+    out += " [";
+    for (size_t i = 0; i < o->ComponentCount(); ++i) {
+      const Component* c = o->ComponentAt(i);
+      if (i) out += ", ";
+      out += TypeNameOf(*c);
+      if (!c->Enabled()) out += " (disabled)";
+      if (std::string d = c->DebugText(); !d.empty()) out += " " + d;
+    }
+    out += "]";
+  }
+  out += "\n";
+  for (size_t i = 0; i < o->ChildCount(); ++i) DumpObject(o->Child(i), depth + 1, out);
+}
+
+GameObject* Require(std::string_view path) {
+  GameObject* o = FindObject(path);
+  if (!o) log::Error("driver: no active object \"" + std::string(path) + "\"");
+  return o;
+}
+}  // namespace
+
+std::string DumpScene() {
+  std::string out;
+  for (const GameObject* root : RootObjects()) DumpObject(root, 0, out);
+  return out;
+}
+
+HeadlessDriver::HeadlessDriver(double frameSeconds, WallTime start) : frameSeconds_(frameSeconds) {
+  ResetWorld();
+  input::Reset();
+  SetApplicationPaused(false);
+  clock::UseVirtual(start);
+}
+
+HeadlessDriver::~HeadlessDriver() {
+  ResetWorld();
+  input::Reset();
+}
+
+void HeadlessDriver::Step() { RunFrame(frameSeconds_); }
+void HeadlessDriver::Step(double dt) { RunFrame(dt); }
+
+void HeadlessDriver::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) Step();
+}
+
+void HeadlessDriver::RunFor(double seconds) {
+  const double end = clock::Time() + seconds - 1e-9;
+  while (clock::Time() < end) Step();
+}
+
+bool HeadlessDriver::Tap(std::string_view path) {
+  GameObject* o = Require(path);
+  if (!o) return false;
+  const Vec2 centre = o->WorldRect().Center();
+  Component* target = widgets::PointerTargetAt(centre);
+  const bool reaches = target && target->Object() == o;
+  input::Tap(centre);
+  Step();
+  return reaches;
+}
+
+bool HeadlessDriver::Type(std::string_view path, std::string_view text) {
+  GameObject* o = Require(path);
+  if (!o) return false;
+  ObjectRef ref = o;
+  if (!Tap(path)) return false;
+  if (GameObject* still = ref.Get())
+    if (auto* field = still->GetComponent<InputField>()) {
+      field->Type(text);
+      return true;
+    }
+  return false;
+}
+
+std::string HeadlessDriver::TextOf(std::string_view path) const {
+  GameObject* o = Require(path);
+  if (!o) return {};
+  const Text* t = o->GetComponentInChildren<Text>();
+  return t ? t->GetText() : std::string();
+}
+
+std::string HeadlessDriver::Dump() const { return DumpScene(); }
+
+}  // namespace platform

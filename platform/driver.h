@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+// Runs the engine headless on the virtual clock, for tests and tools. Creating one gives a
+// clean engine (no objects, no tasks, no input) whose game time starts at 0; destroying it
+// ends everything again.
+class HeadlessDriver {
+ public:
+  explicit HeadlessDriver(double frameSeconds = 1.0 / 30, WallTime start = std::chrono::system_clock::now());
+  ~HeadlessDriver();
+  HeadlessDriver(const HeadlessDriver&) = delete;
+  HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+  void Step();  // one frame of the driver's frame time
+  void Step(double dt);
+  void RunFrames(int frames);
+  // Frames until at least `seconds` of game time have passed.
+  void RunFor(double seconds);
+
+  // Taps the centre of the object at `path` (see FindObject) and runs one frame. The tap goes
+  // through the hit test, so a control that is covered, under a group that takes no touches
+  // or not interactable does not react. True when the tap reached that object's control.
+  bool Tap(std::string_view path);
+  // Types into the input field at `path` (when the tap reaches it) and ends the edit.
+  bool Type(std::string_view path, std::string_view text);
+  // The text of the Text on that object, or else of the first Text below it; "" when none.
+  std::string TextOf(std::string_view path) const;
+  // The scene tree as indented text.
+  std::string Dump() const;
+
+ private:
+  double frameSeconds_;
+};
+
+// One line per object: name, "(inactive)" when switched off, then its components.
+std::string DumpScene();
+
+}  // namespace platform

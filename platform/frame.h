@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// One frame, in order:
+//  1. platform polls (finished transfers, ...), then injected input (taps reach controls here);
+//  2. Start of every component enabled since the last start phase, in creation order;
+//  3. as many fixed physics steps (FixedUpdate) as the accumulated time asks for;
+//  4. Update;
+//  5. tasks whose wait is over resume, in the order they started waiting;
+//  6. end of frame: destroyed components and objects leave (OnDisable, OnDestroy, children first);
+//  7. the drawing pass (OnDraw; headless there is nothing to show).
+// The clock advances by `dt` before phase 1.
+void RunFrame(double dt);
+uint64_t FrameCount();
+
+// The app going to the background and back: OnApplicationPause(flag) on every running component.
+void SetApplicationPaused(bool paused);
+bool ApplicationPaused();
+
+// Settings the app records; the real-time loop paces itself by the target frame rate.
+namespace app {
+void SetTargetFrameRate(int fps);  // 0 or less: the default of 30
+int TargetFrameRate();
+void SetVSyncCount(int count);
+int VSyncCount();
+// Runs frames on the system clock for `seconds`, paced to the target frame rate.
+void RunRealtime(double seconds);
+}  // namespace app
+
+}  // namespace platform

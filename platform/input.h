@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+
+#include "platform/types.h"
+
+namespace platform::input {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+struct Touch {
+  int id = 0;
+  Vec2 position;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// Injection (the device layer on a phone, the driver and tests headless). Points are in the
+// canvas's reference resolution. Events queue up and reach the scene in the next frame's
+// input phase, in order.
+void TouchDown(Vec2 position, int id = 0);
+void TouchMove(Vec2 position, int id = 0);
+void TouchUp(Vec2 position, int id = 0);
+void Tap(Vec2 position, int id = 0);  // down and up in the same frame
+void SetBackKey(bool held);           // the Android back key (Escape)
+void SetStick(Vec2 axes);             // the on-screen stick, each axis from -1 to 1
+
+// Reading, during a frame.
+size_t TouchCount();
+Touch GetTouch(size_t index);
+bool BackKeyHeld();
+Vec2 Stick();
+
+void Reset();
+
+namespace detail {
+void ProcessEvents();
+void EndFrame();
+}  // namespace detail
+
+}  // namespace platform::input

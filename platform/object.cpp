@@ -1,0 +1,374 @@
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/task_scheduler.h"
+#include "platform/world.h"
+
+namespace platform {
+namespace detail {
+
+World& W() {
+  static World world;
+  return world;
+}
+
+GameObject* ResolveObject(Handle h) { return W().objects.Get(h); }
+Component* ResolveComponent(Handle h) { return W().components.Get(h); }
+
+std::string PathOf(const GameObject* object) {
+  std::string path = object->Name();
+  for (const GameObject* p = object->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+void ReportMissing(const GameObject* from, std::string_view path, const std::type_info* component) {
+  std::string line = "\"" + PathOf(from) + "\": no ";
+  if (component)
+    line += "component " + TypeNameOf(*component) + " on ";
+  line += "child \"" + std::string(path) + "\"";
+  log::Error(line);
+}
+
+std::unique_ptr<GameObject> World::MakeObject(std::string name) {
+  std::unique_ptr<GameObject> object(new GameObject());
+  object->name_ = std::move(name);
+  object->handle_ = objects.Add(object.get());
+  return object;
+}
+
+void World::MarkInScene(GameObject* o, bool inScene) {
+  o->inScene_ = inScene;
+  for (auto& child : o->children_) MarkInScene(child.get(), inScene);
+}
+
+GameObject* World::Attach(std::unique_ptr<GameObject> object, GameObject* parent) {
+  GameObject* raw = object.get();
+  raw->parent_ = parent;
+  if (parent)
+    parent->children_.push_back(std::move(object));
+  else
+    roots.push_back(std::move(object));
+  bool inScene = parent ? parent->inScene_ : true;
+  if (raw->inScene_ != inScene) MarkInScene(raw, inScene);
+  RefreshActive(raw);
+  return raw;
+}
+
+std::unique_ptr<GameObject> World::Detach(GameObject* object) {
+  auto& siblings = object->parent_ ? object->parent_->children_ : roots;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [object](const auto& p) { return p.get() == object; });
+  if (it == siblings.end()) return nullptr;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  siblings.erase(it);
+  object->parent_ = nullptr;
+  return owned;
+}
+
+void World::RefreshActive(GameObject* o) {
+  bool active = o->inScene_ && !o->dead_ && o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+  if (active == o->activeInHierarchy_) return;
+  o->activeInHierarchy_ = active;
+  // Index loops: hooks may add components or children while we walk.
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    if (active)
+      Activate(c);
+    else
+      Deactivate(c);
+  }
+  for (size_t i = 0; i < o->children_.size(); ++i) RefreshActive(o->children_[i].get());
+}
+
+void World::Activate(Component* c) {
+  if (c->dead_ || !c->object_->activeInHierarchy_) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+  }
+  if (c->enabled_ && !c->enabledCalled_ && !c->dead_ && c->object_->activeInHierarchy_) {
+    c->enabledCalled_ = true;
+    c->OnEnable();
+    QueueStart(c);
+  }
+}
+
+void World::Deactivate(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  c->OnDisable();
+}
+
+void World::QueueStart(Component* c) {
+  if (c->started_ || c->startQueued_) return;
+  c->startQueued_ = true;
+  startQueue.push_back(c->handle_);
+}
+
+void World::EndComponent(Component* c) {
+  if (c->dead_) return;
+  EndTasksOf(c->handle_);
+  Deactivate(c);
+  if (c->awoken_) c->OnDestroy();
+  components.Remove(c->handle_);
+  c->dead_ = true;
+  liveDirty = true;
+}
+
+void World::EndObject(GameObject* o) {
+  if (o->dead_) return;
+  for (size_t i = 0; i < o->children_.size(); ++i) EndObject(o->children_[i].get());
+  for (size_t i = 0; i < o->components_.size(); ++i) EndComponent(o->components_[i].get());
+  objects.Remove(o->handle_);
+  o->dead_ = true;
+  o->activeInHierarchy_ = false;
+}
+
+void World::MarkDestroyed(GameObject* o) {
+  // The whole subtree stops running this frame; it still resolves until the frame ends.
+  o->destroyQueued_ = true;
+  for (auto& child : o->children_) MarkDestroyed(child.get());
+}
+
+void World::RunStarts() {
+  for (size_t i = 0; i < startQueue.size(); ++i) {
+    Component* c = components.Get(startQueue[i]);
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->IsActiveAndEnabled()) continue;  // queued again when enabled
+    c->started_ = true;
+    c->Start();
+  }
+  startQueue.clear();
+}
+
+template <class Fn>
+void World::ForEachRunning(Fn fn) {
+  const size_t n = live.size();  // components added meanwhile have not started
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live[i];
+    if (!c->dead_ && c->started_ && c->IsActiveAndEnabled()) fn(c);
+  }
+}
+
+void World::RunUpdates() {
+  ForEachRunning([](Component* c) { c->Update(); });
+}
+void World::RunFixedUpdates() {
+  ForEachRunning([](Component* c) { c->FixedUpdate(); });
+}
+void World::RunDraws() {
+  ForEachRunning([](Component* c) { c->OnDraw(); });
+}
+
+void World::BroadcastPause(bool paused) {
+  const size_t n = live.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live[i];
+    if (!c->dead_ && c->awoken_ && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+  }
+}
+
+void World::EndOfFrame() {
+  // Destruction hooks may destroy more; a few rounds drain that, the rest waits a frame.
+  for (int round = 0; round < 8 && (!destroyObjects.empty() || !destroyComponents.empty()); ++round) {
+    auto comps = std::move(destroyComponents);
+    auto objs = std::move(destroyObjects);
+    destroyComponents.clear();
+    destroyObjects.clear();
+    for (Component* c : comps) {
+      if (c->dead_) continue;
+      EndComponent(c);
+      auto& list = c->object_->components_;
+      auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+      graveComponents.push_back(std::move(*it));
+      list.erase(it);
+    }
+    for (GameObject* o : objs) {
+      if (o->dead_) continue;
+      EndObject(o);
+      graveObjects.push_back(Detach(o));
+    }
+  }
+  if (liveDirty) {
+    std::erase_if(live, [](Component* c) { return c->dead_; });
+    liveDirty = false;
+  }
+  graveComponents.clear();
+  graveObjects.clear();
+}
+
+void World::Reset() {
+  while (!roots.empty()) {
+    GameObject* o = roots.back().get();
+    EndObject(o);
+    graveObjects.push_back(Detach(o));
+  }
+  destroyObjects.clear();
+  destroyComponents.clear();
+  startQueue.clear();
+  EndOfFrame();
+  live.clear();
+  frame = 0;
+  fixedAccumulator = 0;
+  sceneName.clear();
+}
+
+}  // namespace detail
+
+using detail::W;
+
+// ---- Component ----
+
+const std::string& Component::Name() const { return object_->Name(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (enabled)
+    W().Activate(this);
+  else
+    W().Deactivate(this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && !dead_ && !destroyQueued_ && object_->ActiveInHierarchy() && !object_->IsDestroyed();
+}
+
+void Component::StartTask(Task task) {
+  if (dead_) {
+    log::Error("StartTask on an ended component of \"" + detail::PathOf(object_) + "\"");
+    return;  // the task is destroyed unstarted
+  }
+  detail::StartTaskOf(handle_, std::move(task));
+}
+
+// ---- GameObject ----
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+  if (parent && parent->dead_) {
+    log::Error("GameObject::Create under an ended object");
+    parent = nullptr;
+  }
+  return W().Attach(W().MakeObject(std::move(name)), parent);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  W().RefreshActive(this);
+}
+
+GameObject* GameObject::Root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+void GameObject::SetParent(GameObject* parent) {
+  if (dead_ || parent == parent_) return;
+  for (GameObject* p = parent; p; p = p->parent_) {
+    if (p == this) {
+      log::Error("SetParent: \"" + name_ + "\" cannot go below itself");
+      return;
+    }
+  }
+  if (parent && parent->dead_) return;
+  std::unique_ptr<GameObject> owned = W().Detach(this);
+  if (owned) W().Attach(std::move(owned), parent);
+}
+
+void GameObject::SetAsLastSibling() {
+  auto& siblings = parent_ ? parent_->children_ : W().roots;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+  if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+}
+
+size_t GameObject::SiblingIndex() const {
+  const auto& siblings = parent_ ? parent_->children_ : W().roots;
+  for (size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == this) return i;
+  return 0;
+}
+
+GameObject* GameObject::TryFind(std::string_view path) const {
+  const GameObject* current = this;
+  while (current && !path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    const GameObject* next = nullptr;
+    for (const auto& child : current->children_) {
+      if (child->name_ == name && !child->dead_) {
+        next = child.get();
+        break;
+      }
+    }
+    current = next;
+  }
+  return const_cast<GameObject*>(current);
+}
+
+std::vector<GameObject*> GameObject::ChildrenWithPrefix(std::string_view prefix) const {
+  std::vector<GameObject*> out;
+  for (const auto& child : children_)
+    if (!child->dead_ && std::string_view(child->name_).starts_with(prefix)) out.push_back(child.get());
+  return out;
+}
+
+Component* GameObject::AddComponent(std::string_view typeName) {
+  std::unique_ptr<Component> c = CreateComponent(typeName);
+  if (!c) {
+    log::Error("\"" + detail::PathOf(this) + "\": unknown component type \"" + std::string(typeName) + "\"");
+    return nullptr;
+  }
+  return Attach(std::move(c), nullptr);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component, const Properties* props) {
+  if (dead_) {
+    log::Error("AddComponent on an ended object \"" + name_ + "\"");
+    return nullptr;
+  }
+  Component* c = component.get();
+  c->object_ = this;
+  c->handle_ = W().components.Add(c);
+  components_.push_back(std::move(component));
+  W().live.push_back(c);
+  if (props) c->Configure(*props);
+  W().Activate(c);
+  return c;
+}
+
+void GameObject::SetRect(Rect rect) {
+  rect_ = rect;
+  hasRect_ = true;
+}
+
+Rect GameObject::WorldRect() const {
+  Rect parentRect = parent_ ? parent_->WorldRect() : Rect{};
+  if (!hasRect_) return parentRect;
+  return {parentRect.x + rect_.x, parentRect.y + rect_.y, rect_.w, rect_.h};
+}
+
+void Destroy(GameObject* object) {
+  if (!object || object->IsDestroyed()) return;
+  W().MarkDestroyed(object);
+  W().destroyObjects.push_back(object);
+}
+
+void Destroy(Component* component) {
+  if (!component || component->IsDestroyed()) return;
+  W().MarkQueued(component);
+  W().destroyComponents.push_back(component);
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+  if (object) W().Keep(object->Root());
+}
+
+}  // namespace platform

@@ -1,0 +1,441 @@
+#include "platform/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/properties.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+
+namespace platform {
+
+VARNHOLD_COMPONENT_NAMED(Canvas, "Canvas", Canvas);
+VARNHOLD_COMPONENT_NAMED(CanvasGroup, "CanvasGroup", CanvasGroup);
+VARNHOLD_COMPONENT_NAMED(Text, "Text", Text);
+VARNHOLD_COMPONENT_NAMED(Image, "Image", Image);
+VARNHOLD_COMPONENT_NAMED(Button, "Button", Button);
+VARNHOLD_COMPONENT_NAMED(Toggle, "Toggle", Toggle);
+VARNHOLD_COMPONENT_NAMED(ToggleGroup, "ToggleGroup", ToggleGroup);
+VARNHOLD_COMPONENT_NAMED(Slider, "Slider", Slider);
+VARNHOLD_COMPONENT_NAMED(InputField, "InputField", InputField);
+VARNHOLD_COMPONENT_NAMED(ScrollRect, "ScrollRect", ScrollRect);
+
+namespace {
+// Characters of UTF-8 text: the byte offset where each begins.
+std::vector<size_t> CharacterStarts(std::string_view s) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
+  return starts;
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Every CanvasGroup from the object up, nearest first.
+template <class Fn>
+bool AllGroups(const GameObject* o, Fn test) {
+  for (; o; o = o->Parent())
+    for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
+      if (g->Enabled() && !test(*g)) return false;
+  return true;
+}
+}  // namespace
+
+// ---- Canvas, CanvasGroup, Graphic ----
+
+void Canvas::SetReferenceResolution(Vec2 size) {
+  width_ = size.x;
+  height_ = size.y;
+  Object()->SetRect({0, 0, width_, height_});
+}
+
+void Canvas::Configure(const Properties& p) {
+  width_ = static_cast<float>(p.Number("width", kDefaultWidth));
+  height_ = static_cast<float>(p.Number("height", kDefaultHeight));
+}
+
+void Canvas::Awake() { Object()->SetRect({0, 0, width_, height_}); }
+
+void CanvasGroup::Configure(const Properties& p) {
+  alpha = static_cast<float>(p.Number("alpha", 1));
+  interactable = p.Bool("interactable", true);
+  blocksRaycasts = p.Bool("blocksRaycasts", true);
+}
+
+std::string CanvasGroup::DebugText() const {
+  std::string s = "alpha " + std::to_string(alpha).substr(0, 4);
+  if (!interactable) s += ", not interactable";
+  if (!blocksRaycasts) s += ", no touches";
+  return s;
+}
+
+void Graphic::Configure(const Properties& p) {
+  color = p.ColorValue("color", color);
+  raycastTarget = p.Bool("raycastTarget", raycastTarget);
+}
+
+float Graphic::EffectiveAlpha() const {
+  float a = color.a;
+  AllGroups(Object(), [&a](const CanvasGroup& g) {
+    a *= g.alpha;
+    return true;
+  });
+  return a;
+}
+
+// ---- Text ----
+
+void Text::SetText(std::string text) {
+  text_ = std::move(text);
+  Parse();
+}
+
+void Text::Configure(const Properties& p) {
+  Graphic::Configure(p);
+  fontSize = static_cast<float>(p.Number("fontSize", fontSize));
+  SetText(p.String("text"));
+}
+
+void Text::Parse() {
+  plain_.clear();
+  links_.clear();
+  characters_ = 0;
+  auto append = [this](std::string_view s) {
+    plain_ += s;
+    characters_ += CharacterStarts(s).size();
+  };
+  std::string_view rest = text_;
+  std::vector<size_t> open;  // links not yet closed, as indexes into links_
+  while (!rest.empty()) {
+    size_t lt = rest.find('<');
+    if (lt == std::string_view::npos) {
+      append(rest);
+      break;
+    }
+    append(rest.substr(0, lt));
+    rest.remove_prefix(lt);
+    size_t gt = rest.find('>');
+    if (gt == std::string_view::npos) {
+      append(rest);
+      break;
+    }
+    std::string_view tag = rest.substr(1, gt - 1);
+    bool known = true;
+    if (tag.starts_with("link=")) {
+      std::string_view id = tag.substr(5);
+      if (id.size() >= 2 && id.front() == '"' && id.back() == '"') id = id.substr(1, id.size() - 2);
+      links_.push_back({characters_, characters_, std::string(id)});
+      open.push_back(links_.size() - 1);
+    } else if (tag == "/link") {
+      if (!open.empty()) {
+        links_[open.back()].end = characters_;
+        open.pop_back();
+      }
+    } else {
+      static constexpr std::string_view kStyle[] = {"#", "color=", "/color", "b", "/b", "i", "/i", "size=", "/size", "u", "/u"};
+      known = std::any_of(std::begin(kStyle), std::end(kStyle), [tag](std::string_view k) {
+        return k.back() == '=' || k == "#" ? tag.starts_with(k) : tag == k;
+      });
+    }
+    if (!known) append(rest.substr(0, gt + 1));  // not markup: shown as written
+    rest.remove_prefix(gt + 1);
+  }
+  for (size_t i : open) links_[i].end = characters_;  // an unclosed link runs to the end
+}
+
+std::string Text::LinkAtCharacter(size_t index) const {
+  for (const Link& l : links_)
+    if (index >= l.begin && index < l.end) return l.id;
+  return {};
+}
+
+std::string Text::LinkAt(Vec2 point) const {
+  const Rect r = Object()->WorldRect();
+  if (!r.Contains(point) || fontSize <= 0) return {};
+  const float charWidth = fontSize / 2, lineHeight = fontSize * 1.2f;
+  const size_t perLine = std::max<size_t>(1, static_cast<size_t>(r.w / charWidth));
+  const size_t wantLine = static_cast<size_t>((point.y - r.y) / lineHeight);
+  const size_t wantColumn = static_cast<size_t>((point.x - r.x) / charWidth);
+  size_t line = 0, column = 0, index = 0;
+  const std::vector<size_t> starts = CharacterStarts(plain_);
+  for (size_t start : starts) {
+    if (plain_[start] == '\n') {
+      ++line;
+      column = 0;
+      ++index;
+      continue;
+    }
+    if (column == perLine) {
+      ++line;
+      column = 0;
+    }
+    if (line == wantLine && column == wantColumn) return LinkAtCharacter(index);
+    ++column;
+    ++index;
+  }
+  return {};
+}
+
+std::string Text::DebugText() const { return Quoted(plain_); }
+
+// ---- Image ----
+
+void Image::SetSprite(std::string_view path) { sprite = LoadSprite(path); }
+
+void Image::SetFillAmount(float amount) { fill_ = std::clamp(amount, 0.0f, 1.0f); }
+
+void Image::Configure(const Properties& p) {
+  Graphic::Configure(p);
+  if (p.Has("sprite")) SetSprite(p.String("sprite"));
+  SetFillAmount(static_cast<float>(p.Number("fillAmount", 1)));
+}
+
+std::string Image::DebugText() const { return sprite ? sprite->path : std::string(); }
+
+// ---- controls ----
+
+bool Selectable::IsInteractable() const {
+  return interactable && IsActiveAndEnabled() && AllGroups(Object(), [](const CanvasGroup& g) { return g.interactable; });
+}
+
+void Selectable::Configure(const Properties& p) { interactable = p.Bool("interactable", true); }
+
+void Button::OnPointerClick(const PointerEvent&) {
+  if (IsInteractable()) onClick.Invoke();
+}
+
+std::string Button::DebugText() const { return interactable ? std::string() : "not interactable"; }
+
+void ToggleGroup::Configure(const Properties& p) { allowSwitchOff = p.Bool("allowSwitchOff", false); }
+
+void ToggleGroup::Add(Toggle* t) {
+  if (std::find(toggles_.begin(), toggles_.end(), Ref<Toggle>(t)) == toggles_.end()) toggles_.push_back(t);
+}
+
+void ToggleGroup::Remove(Toggle* t) { std::erase(toggles_, Ref<Toggle>(t)); }
+
+std::vector<Toggle*> ToggleGroup::Toggles() const {
+  std::vector<Toggle*> out;
+  for (const auto& r : toggles_)
+    if (Toggle* t = r.Get()) out.push_back(t);
+  return out;
+}
+
+void ToggleGroup::NotifyOn(Toggle* on) {
+  for (Toggle* t : Toggles())
+    if (t != on && t->IsOn()) t->SetIsOn(false);
+}
+
+bool ToggleGroup::AnyOn() const {
+  for (Toggle* t : Toggles())
+    if (t->IsOn()) return true;
+  return false;
+}
+
+void Toggle::Configure(const Properties& p) {
+  Selectable::Configure(p);
+  on_ = p.Bool("isOn", false);
+  groupName_ = p.String("group");
+}
+
+void Toggle::Awake() {
+  if (groupName_.empty()) return;
+  for (GameObject* o = Object()->Parent(); o; o = o->Parent()) {
+    if (o->Name() == groupName_) {
+      if (auto* g = o->GetComponent<ToggleGroup>()) {
+        SetGroup(g);
+        return;
+      }
+    }
+  }
+  log::Error("Toggle \"" + Name() + "\": no ancestor \"" + groupName_ + "\" with a ToggleGroup");
+}
+
+void Toggle::OnDestroy() {
+  if (ToggleGroup* g = group_.Get()) g->Remove(this);
+}
+
+void Toggle::SetGroup(ToggleGroup* group) {
+  if (ToggleGroup* old = group_.Get()) old->Remove(this);
+  group_ = group;
+  if (!group) return;
+  group->Add(this);
+  if (on_) group->NotifyOn(this);
+}
+
+void Toggle::Set(bool on, bool notify) {
+  if (on_ == on) return;
+  on_ = on;
+  if (ToggleGroup* g = group_.Get(); g && on) g->NotifyOn(this);
+  if (notify) onValueChanged.Invoke(on);
+}
+
+void Toggle::SetIsOn(bool on) { Set(on, true); }
+void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+
+void Toggle::OnPointerClick(const PointerEvent&) {
+  if (!IsInteractable()) return;
+  ToggleGroup* g = group_.Get();
+  if (on_ && g && !g->allowSwitchOff) return;  // a group keeps one on
+  SetIsOn(!on_);
+}
+
+std::string Toggle::DebugText() const { return on_ ? "on" : "off"; }
+
+float Slider::Clamp(float v) const {
+  if (std::isnan(v)) v = min_;
+  v = std::clamp(v, min_, max_);
+  return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::SetValue(float value) {
+  float v = Clamp(value);
+  if (v == value_) return;
+  value_ = v;
+  onValueChanged.Invoke(v);
+}
+
+void Slider::SetValueWithoutNotify(float value) { value_ = Clamp(value); }
+
+void Slider::SetRange(float min, float max) {
+  if (max < min) std::swap(min, max);
+  min_ = min;
+  max_ = max;
+  SetValue(value_);
+}
+
+void Slider::Configure(const Properties& p) {
+  Selectable::Configure(p);
+  wholeNumbers = p.Bool("wholeNumbers", false);
+  float lo = static_cast<float>(p.Number("min", 0)), hi = static_cast<float>(p.Number("max", 1));
+  if (hi < lo) std::swap(lo, hi);
+  min_ = lo;
+  max_ = hi;
+  value_ = Clamp(static_cast<float>(p.Number("value", lo)));
+}
+
+void Slider::OnPointerDown(const PointerEvent& e) {
+  if (!IsInteractable()) return;
+  const Rect r = Object()->WorldRect();
+  if (r.w <= 0) return;
+  SetValue(min_ + (max_ - min_) * std::clamp((e.position.x - r.x) / r.w, 0.0f, 1.0f));
+}
+
+std::string Slider::DebugText() const { return std::to_string(value_); }
+
+void InputField::Configure(const Properties& p) {
+  Selectable::Configure(p);
+  placeholder = p.String("placeholder");
+  characterLimit = static_cast<size_t>(std::max(0.0, p.Number("characterLimit", 0)));
+  password = p.Bool("password", false);
+  text_ = p.String("text");
+}
+
+void InputField::Awake() { Set(text_, false); }
+
+void InputField::Set(std::string text, bool notify) {
+  if (characterLimit > 0) {
+    std::vector<size_t> starts = CharacterStarts(text);
+    if (starts.size() > characterLimit) text.resize(starts[characterLimit]);
+  }
+  const bool changed = text != text_;
+  text_ = std::move(text);
+  Refresh();
+  if (changed && notify) onValueChanged.Invoke(text_);
+}
+
+void InputField::SetText(std::string text) { Set(std::move(text), true); }
+void InputField::SetTextWithoutNotify(std::string text) { Set(std::move(text), false); }
+
+void InputField::Type(std::string_view typed) {
+  if (!IsInteractable()) return;
+  Set(text_ + std::string(typed), true);
+  onEndEdit.Invoke(text_);
+}
+
+std::string InputField::DisplayText() const {
+  return password ? std::string(CharacterStarts(text_).size(), '*') : text_;
+}
+
+void InputField::Refresh() {
+  if (!Object()) return;
+  if (GameObject* shown = Object()->TryFind("Text"))
+    if (auto* t = shown->GetComponent<Text>()) t->SetText(DisplayText());
+  if (GameObject* ph = Object()->TryFind("Placeholder")) {
+    if (auto* t = ph->GetComponent<Text>(); t && !placeholder.empty()) t->SetText(placeholder);
+    ph->SetActive(text_.empty());
+  }
+}
+
+std::string InputField::DebugText() const { return Quoted(DisplayText()); }
+
+void ScrollRect::Configure(const Properties& p) {
+  contentPath_ = p.String("content", contentPath_);
+  horizontal = p.Bool("horizontal", false);
+  vertical = p.Bool("vertical", true);
+}
+
+void ScrollRect::Awake() {
+  content_ = Object()->TryFind(contentPath_);
+  if (!content_) content_ = Object()->TryFind("Content");
+  if (!content_) log::Error("ScrollRect \"" + Name() + "\": no content \"" + contentPath_ + "\"");
+}
+
+void ScrollRect::SetNormalizedPosition(float position) {
+  position_ = std::clamp(std::isnan(position) ? 1.0f : position, 0.0f, 1.0f);
+  GameObject* content = content_.Get();
+  if (!content) return;
+  const Rect view = Object()->WorldRect();
+  Rect r = content->LocalRect();
+  if (vertical) r.y = -std::max(0.0f, r.h - view.h) * (1 - position_);
+  if (horizontal) r.x = -std::max(0.0f, r.w - view.w) * (1 - position_);
+  content->SetRect(r);
+}
+
+// ---- hit test ----
+
+namespace widgets {
+namespace {
+GameObject* Hit(GameObject* o, Rect parentRect, Vec2 p) {
+  if (!o->ActiveInHierarchy() || o->IsDestroyed()) return nullptr;
+  for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
+    if (g->Enabled() && !g->blocksRaycasts) return nullptr;
+  const Rect lr = o->LocalRect();
+  const Rect r = o->HasRect() ? Rect{parentRect.x + lr.x, parentRect.y + lr.y, lr.w, lr.h} : parentRect;
+  const bool clips = o->GetComponent<ScrollRect>() != nullptr;
+  if (!clips || r.Contains(p)) {
+    for (size_t i = o->ChildCount(); i-- > 0;)
+      if (GameObject* hit = Hit(o->Child(i), r, p)) return hit;
+  }
+  if (!r.Contains(p)) return nullptr;
+  for (Graphic* g : o->GetComponents<Graphic>())
+    if (g->raycastTarget && g->IsActiveAndEnabled()) return o;
+  return nullptr;
+}
+}  // namespace
+
+GameObject* HitTest(Vec2 point) {
+  std::vector<Canvas*> canvases = FindObjectsOfType<Canvas>();
+  for (size_t i = canvases.size(); i-- > 0;) {
+    GameObject* root = canvases[i]->Object();
+    bool nested = false;
+    for (GameObject* p = root->Parent(); p && !nested; p = p->Parent()) nested = p->GetComponent<Canvas>() != nullptr;
+    if (nested) continue;  // tested as part of its outer canvas
+    const Rect parent = root->Parent() ? root->Parent()->WorldRect() : Rect{};
+    if (GameObject* hit = Hit(root, parent, point)) return hit;
+  }
+  return nullptr;
+}
+
+Component* PointerTargetAt(Vec2 point) {
+  for (GameObject* o = HitTest(point); o; o = o->Parent())
+    for (size_t i = 0; i < o->ComponentCount(); ++i) {
+      Component* c = o->ComponentAt(i);
+      if (c->WantsPointer() && c->IsActiveAndEnabled()) return c;
+    }
+  return nullptr;
+}
+}  // namespace widgets
+
+}  // namespace platform

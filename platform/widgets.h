@@ -1,0 +1,240 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/resources.h"
+#include "platform/types.h"
+
+namespace platform {
+
+// The root of a screen: its rectangle is the reference resolution that every screen object's
+// rectangle is given in. Objects placed later under it draw above earlier ones.
+class Canvas : public Component {
+ public:
+  static constexpr float kDefaultWidth = 1080, kDefaultHeight = 1920;
+  Vec2 ReferenceResolution() const { return {width_, height_}; }
+  void SetReferenceResolution(Vec2 size);
+
+ protected:
+  void Configure(const Properties& p) override;
+  void Awake() override;
+
+ private:
+  float width_ = kDefaultWidth, height_ = kDefaultHeight;
+};
+
+// Opacity and input for everything below its object.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1;
+  bool interactable = true;    // controls below react
+  bool blocksRaycasts = true;  // anything below takes touches at all
+  std::string DebugText() const override;
+
+ protected:
+  void Configure(const Properties& p) override;
+};
+
+class Graphic : public Component {
+ public:
+  Color color;
+  bool raycastTarget = true;  // takes touches (and so blocks what lies below)
+  // Opacity after every group above.
+  float EffectiveAlpha() const;
+
+ protected:
+  void Configure(const Properties& p) override;
+};
+
+// A text with rich-text markup: colour tags ("<#0008>", "<color=#fff>", "</color>"), link
+// spans ("<link=\"u12\">name</link>"), <b>, <i>, <size=..>. Headless layout: every character
+// is fontSize/2 wide, lines are fontSize*1.2 high and wrap at the rectangle's width.
+class Text : public Graphic {
+ public:
+  const std::string& GetText() const { return text_; }
+  void SetText(std::string text);
+  float fontSize = 32;
+  // The text without markup.
+  const std::string& PlainText() const { return plain_; }
+  // The link id at a character of the plain text (counted in characters), or "".
+  std::string LinkAtCharacter(size_t index) const;
+  // The link id under a point of the canvas, or "".
+  std::string LinkAt(Vec2 point) const;
+  std::string DebugText() const override;
+
+ protected:
+  void Configure(const Properties& p) override;
+
+ private:
+  struct Link {
+    size_t begin, end;  // characters of the plain text
+    std::string id;
+  };
+  void Parse();
+  std::string text_;
+  std::string plain_;
+  size_t characters_ = 0;
+  std::vector<Link> links_;
+};
+
+class Image : public Graphic {
+ public:
+  std::shared_ptr<const Sprite> sprite;
+  // Loads the sprite resource; a missing one is reported and leaves the image without sprite.
+  void SetSprite(std::string_view path);
+  float FillAmount() const { return fill_; }
+  void SetFillAmount(float amount);  // clamped to 0..1
+  std::string DebugText() const override;
+
+ protected:
+  void Configure(const Properties& p) override;
+
+ private:
+  float fill_ = 1;
+};
+
+// A control: reacts only when interactable itself and under groups that let controls react.
+class Selectable : public Component {
+ public:
+  bool interactable = true;
+  bool IsInteractable() const;
+  bool WantsPointer() const override { return true; }
+
+ protected:
+  void Configure(const Properties& p) override;
+};
+
+class Button : public Selectable {
+ public:
+  Event<> onClick;
+  std::string DebugText() const override;
+
+ protected:
+  void OnPointerClick(const PointerEvent&) override;
+};
+
+class Toggle;
+
+// Keeps at most one toggle on among those that join it (switched on by a tap: the others go off).
+class ToggleGroup : public Component {
+ public:
+  bool allowSwitchOff = false;
+  void NotifyOn(Toggle* on);
+  bool AnyOn() const;
+  std::vector<Toggle*> Toggles() const;
+  void Add(Toggle* t);
+  void Remove(Toggle* t);
+
+ protected:
+  void Configure(const Properties& p) override;
+
+ private:
+  std::vector<Ref<Toggle>> toggles_;
+};
+
+class Toggle : public Selectable {
+ public:
+  Event<bool> onValueChanged;
+  bool IsOn() const { return on_; }
+  void SetIsOn(bool on);
+  void SetIsOnWithoutNotify(bool on);
+  ToggleGroup* Group() const { return group_.Get(); }
+  void SetGroup(ToggleGroup* group);
+  std::string DebugText() const override;
+
+ protected:
+  void Configure(const Properties& p) override;
+  void Awake() override;
+  void OnDestroy() override;
+  void OnPointerClick(const PointerEvent&) override;
+
+ private:
+  void Set(bool on, bool notify);
+  bool on_ = false;
+  std::string groupName_;  // an ancestor carrying the group, from the template
+  Ref<ToggleGroup> group_;
+};
+
+class Slider : public Selectable {
+ public:
+  Event<float> onValueChanged;
+  float Value() const { return value_; }
+  void SetValue(float value);  // clamped to the range, rounded with whole numbers
+  void SetValueWithoutNotify(float value);
+  float MinValue() const { return min_; }
+  float MaxValue() const { return max_; }
+  void SetRange(float min, float max);
+  bool wholeNumbers = false;
+  std::string DebugText() const override;
+
+ protected:
+  void Configure(const Properties& p) override;
+  void OnPointerDown(const PointerEvent& e) override;
+
+ private:
+  float Clamp(float v) const;
+  float value_ = 0, min_ = 0, max_ = 1;
+};
+
+// A one-line text entry. Shows its text on a child "Text" and its placeholder on a child
+// "Placeholder" when those exist.
+class InputField : public Selectable {
+ public:
+  Event<std::string> onValueChanged;
+  Event<std::string> onEndEdit;
+  const std::string& GetText() const { return text_; }
+  void SetText(std::string text);  // raises onValueChanged when it changes
+  void SetTextWithoutNotify(std::string text);
+  // Keyboard input: appends within the limit, raises onValueChanged, then onEndEdit.
+  void Type(std::string_view typed);
+  std::string placeholder;
+  size_t characterLimit = 0;  // 0: none; counted in characters, never cutting one in half
+  bool password = false;
+  // What the field shows: the text, or one "*" per character in password mode.
+  std::string DisplayText() const;
+  std::string DebugText() const override;
+
+ protected:
+  void Configure(const Properties& p) override;
+  void Awake() override;
+
+ private:
+  void Set(std::string text, bool notify);
+  void Refresh();
+  std::string text_;
+};
+
+// A viewport over a content container; touches outside the viewport never reach the content.
+class ScrollRect : public Component {
+ public:
+  GameObject* Content() const { return content_.Get(); }
+  void SetContent(GameObject* content) { content_ = content; }
+  bool horizontal = false, vertical = true;
+  // 1 shows the top (or left) end, 0 the bottom (or right) end.
+  void SetNormalizedPosition(float position);
+  float NormalizedPosition() const { return position_; }
+
+ protected:
+  void Configure(const Properties& p) override;
+  void Awake() override;
+
+ private:
+  std::string contentPath_ = "Viewport/Content";
+  ObjectRef content_;
+  float position_ = 1;
+};
+
+namespace widgets {
+// The topmost graphic taking touches at a canvas point, over every canvas (later canvases
+// above earlier ones); none when nothing is there.
+GameObject* HitTest(Vec2 point);
+// The component that a touch at that point reaches: the first that wants pointer events on
+// the hit object or above it.
+Component* PointerTargetAt(Vec2 point);
+}  // namespace widgets
+
+}  // namespace platform
