@@ -81,11 +81,15 @@ std::optional<int64_t> Whole(const JsonValue& v) {
 
 }  // namespace
 
-int32_t JsonRead::Int(const JsonValue& v) {
-  auto n = Whole(v);
+namespace {
+int32_t Narrow(std::optional<int64_t> n) {
   if (!n || *n < std::numeric_limits<int32_t>::min() || *n > std::numeric_limits<int32_t>::max()) return 0;
   return static_cast<int32_t>(*n);
 }
+}  // namespace
+
+int32_t JsonRead::Int(const JsonValue& v) { return Narrow(Whole(v)); }
+int32_t JsonRead::IntFromText(std::string_view text) { return Narrow(WholeFromText(text)); }
 
 int64_t JsonRead::Int64(const JsonValue& v) { return Whole(v).value_or(0); }
 

@@ -14,6 +14,8 @@
 class JsonRead {
  public:
   static int32_t Int(const platform::JsonValue& v);
+  // The same rule for a number written in a text of our own (an entry of a list in one value).
+  static int32_t IntFromText(std::string_view text);
   // Also how 32-bit ids are widened to 64 bits: with their sign, so -1 stays -1.
   static int64_t Int64(const platform::JsonValue& v);
   static double Double(const platform::JsonValue& v);

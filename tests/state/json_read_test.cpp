@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "state_fixture.h"
+
 namespace {
 
 using platform::JsonDocument;
 
 // Parses `{"v": <json>}` and hands back the value; the document stays alive in the fixture.
-class JsonReadTest : public ::testing::Test {
+class JsonReadTest : public StateTest {
  protected:
   platform::JsonValue Value(const std::string& json) {
     docs_.emplace_back();
@@ -108,7 +110,6 @@ TEST_F(JsonReadTest, FloatsTextsAndFlags) {
 }
 
 TEST_F(JsonReadTest, PresentOnlyReadsLeaveAbsentTargetsAlone) {
-  platform::clock::UseVirtual(platform::WallTime{} + std::chrono::hours(1000));
   JsonDocument doc;
   ASSERT_TRUE(doc.Parse(R"({"i":"12","id":-1,"d":"0.5","f":2,"s":17,"n":null,"flag":"1","ts":-30})"));
   auto o = doc.Root();
@@ -143,7 +144,7 @@ TEST_F(JsonReadTest, PresentOnlyReadsLeaveAbsentTargetsAlone) {
   EXPECT_EQ(s, "17");
   EXPECT_EQ(n, "null");
   EXPECT_TRUE(flag);
-  EXPECT_EQ(ts, platform::clock::Now() - std::chrono::seconds(30));
+  EXPECT_EQ(ts, kStart - std::chrono::seconds(30));
   EXPECT_EQ(missingInt, 99);
   EXPECT_EQ(missingText, "old");
   EXPECT_TRUE(missingFlag);
@@ -155,8 +156,7 @@ TEST_F(JsonReadTest, PresentOnlyReadsLeaveAbsentTargetsAlone) {
   EXPECT_TRUE(JsonRead::Get(other.Root(), "i", i));
   EXPECT_EQ(i, 0);
   EXPECT_TRUE(JsonRead::Get(other.Root(), "ts", ts));
-  EXPECT_EQ(ts, platform::clock::Now());
-  platform::clock::UseSystem();
+  EXPECT_EQ(ts, kStart);
 }
 
 }  // namespace

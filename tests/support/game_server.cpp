@@ -1,10 +1,6 @@
 #include "tests/support/game_server.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -33,20 +29,6 @@ std::string Decode(std::string_view text) {
   return out;
 }
 
-// A socket bound to a free port but never listening: connections to it are refused, and the
-// port cannot be taken by anyone else while the server lives.
-int BindUnlistened(int& port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof addr;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
-    throw std::runtime_error("cannot reserve a refused port");
-  port = ntohs(addr.sin_port);
-  return fd;
-}
 }  // namespace
 
 Fields ParseForm(std::string_view body) {
@@ -68,7 +50,6 @@ Fields ParseForm(std::string_view body) {
 }
 
 GameServer::GameServer() : server_(std::make_unique<httplib::Server>()) {
-  refusedSocket_ = BindUnlistened(refusedPort_);
   // One request per connection: a kept-alive idle connection would hold up stopping.
   server_->set_keep_alive_max_count(1);
 
@@ -137,11 +118,10 @@ GameServer::~GameServer() {
   }
   server_->stop();
   thread_.join();
-  ::close(refusedSocket_);
 }
 
 std::string GameServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-std::string GameServer::RefusedBaseUrl() const { return "http://127.0.0.1:" + std::to_string(refusedPort_) + "/"; }
+std::string GameServer::RefusedBaseUrl() const { return "http://127.0.0.1:" + std::to_string(refused_.Port()) + "/"; }
 
 void GameServer::Script(const std::string& page, std::vector<Answer> answers) {
   std::lock_guard lock(mutex_);

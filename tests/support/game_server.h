@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/test_support.h"
+
 namespace httplib {
 class Server;
 }
@@ -84,8 +86,7 @@ class GameServer {
 
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
-  int refusedSocket_ = -1;
-  int refusedPort_ = 0;
+  RefusedPort refused_;
   std::thread thread_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;

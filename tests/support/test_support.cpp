@@ -1,6 +1,10 @@
 #include "tests/support/test_support.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -28,6 +32,20 @@ TempDir::~TempDir() {
 
 DataDir::DataDir() : previous_(platform::files::DataDir()) { platform::files::SetDataDir(dir_.Path()); }
 DataDir::~DataDir() { platform::files::SetDataDir(previous_); }
+
+RefusedPort::RefusedPort() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof addr;
+  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+    throw std::runtime_error("cannot reserve a port");
+  port_ = ntohs(addr.sin_port);
+}
+
+RefusedPort::~RefusedPort() { ::close(fd_); }
 
 namespace {
 bool Wait(const std::function<bool()>& done, std::chrono::milliseconds limit, bool poll) {

@@ -31,6 +31,21 @@ class DataDir {
   std::filesystem::path previous_;
 };
 
+// A port on 127.0.0.1 that is bound but never listens: connecting to it is refused, and nobody
+// else can take it while this lives.
+class RefusedPort {
+ public:
+  RefusedPort();
+  ~RefusedPort();
+  RefusedPort(const RefusedPort&) = delete;
+  RefusedPort& operator=(const RefusedPort&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 // Runs the platform polls, as the frame loop would, until `done` holds or `limit` passes.
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 

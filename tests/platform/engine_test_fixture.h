@@ -1,0 +1,46 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/driver.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+// A clean engine on the virtual clock with a temporary resources tree of its own.
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnhold-engine-XXXXXX").string();
+    resources_ = mkdtemp(pattern.data());
+    platform::resources::SetRoot(resources_);
+  }
+  ~EngineTest() override {
+    platform::ResetWorld();
+    platform::resources::SetRoot("resources");
+    std::error_code ec;
+    std::filesystem::remove_all(resources_, ec);
+  }
+
+  void WriteResource(const std::string& relative, const std::string& content) {
+    std::filesystem::path file = resources_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+  }
+
+  platform::GameObject* MakeCanvas() {
+    platform::GameObject* canvas = platform::GameObject::Create("Canvas");
+    canvas->AddComponent<platform::Canvas>();
+    return canvas;
+  }
+
+  std::filesystem::path resources_;
+  platform::HeadlessDriver driver_;
+};
