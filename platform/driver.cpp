@@ -3,6 +3,7 @@
 #include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/quoted.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -30,7 +31,7 @@ void DumpObject(const GameObject* o, int depth, std::string& out) {
 
 GameObject* Require(std::string_view path) {
   GameObject* o = FindObject(path);
-  if (!o) log::Error("driver: no active object \"" + std::string(path) + "\"");
+  if (!o) log::Error("driver: no active object " + Quoted(path));
   return o;
 }
 }  // namespace

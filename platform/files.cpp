@@ -137,7 +137,9 @@ bool WriteFileAtomic(const fs::path& file, std::string_view bytes, mode_t mode) 
     log::Error("files: cannot create " + dir.string() + ": " + ec.message());
     return false;
   }
-  std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+  // A hidden name beside the target, so the rename stays within one file system.
+  std::string temp = dir.string();
+  temp.append("/.").append(file.filename().string()).append(".XXXXXX");
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     log::Error("files: cannot write " + file.string() + ": " + Reason(errno));

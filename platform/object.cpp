@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/quoted.h"
 #include "platform/registry.h"
 #include "platform/task_scheduler.h"
 #include "platform/world.h"
@@ -25,10 +26,10 @@ std::string PathOf(const GameObject* object) {
 }
 
 void ReportMissing(const GameObject* from, std::string_view path, const std::type_info* component) {
-  std::string line = "\"" + PathOf(from) + "\": no ";
-  if (component)
-    line += "component " + TypeNameOf(*component) + " on ";
-  line += "child \"" + std::string(path) + "\"";
+  std::string line = Quoted(PathOf(from));
+  line += ": no ";
+  if (component) line += "component " + TypeNameOf(*component) + " on ";
+  line += "child " + Quoted(path);
   log::Error(line);
 }
 
@@ -239,7 +240,7 @@ bool Component::IsActiveAndEnabled() const {
 
 void Component::StartTask(Task task) {
   if (dead_) {
-    log::Error("StartTask on an ended component of \"" + detail::PathOf(object_) + "\"");
+    log::Error("StartTask on an ended component of " + Quoted(detail::PathOf(object_)));
     return;  // the task is destroyed unstarted
   }
   detail::StartTaskOf(handle_, std::move(task));
@@ -273,7 +274,7 @@ void GameObject::SetParent(GameObject* parent) {
   if (dead_ || parent == parent_) return;
   for (GameObject* p = parent; p; p = p->parent_) {
     if (p == this) {
-      log::Error("SetParent: \"" + name_ + "\" cannot go below itself");
+      log::Error("SetParent: " + Quoted(name_) + " cannot go below itself");
       return;
     }
   }
@@ -323,7 +324,7 @@ std::vector<GameObject*> GameObject::ChildrenWithPrefix(std::string_view prefix)
 Component* GameObject::AddComponent(std::string_view typeName) {
   std::unique_ptr<Component> c = CreateComponent(typeName);
   if (!c) {
-    log::Error("\"" + detail::PathOf(this) + "\": unknown component type \"" + std::string(typeName) + "\"");
+    log::Error(Quoted(detail::PathOf(this)) + ": unknown component type " + Quoted(typeName));
     return nullptr;
   }
   return Attach(std::move(c), nullptr);
@@ -331,7 +332,7 @@ Component* GameObject::AddComponent(std::string_view typeName) {
 
 Component* GameObject::Attach(std::unique_ptr<Component> component, const Properties* props) {
   if (dead_) {
-    log::Error("AddComponent on an ended object \"" + name_ + "\"");
+    log::Error("AddComponent on an ended object " + Quoted(name_));
     return nullptr;
   }
   Component* c = component.get();

@@ -1,6 +1,7 @@
 #include "platform/properties.h"
 
 #include "platform/log.h"
+#include "platform/quoted.h"
 
 namespace platform {
 
@@ -11,7 +12,7 @@ const PropertyValue* Properties::Get(std::string_view key) const {
 }
 
 void Properties::ReportType(std::string_view key, const char* expected) const {
-  log::Warning(context_ + ": property \"" + std::string(key) + "\" is not " + expected + "; default used");
+  log::Warning(context_ + ": property " + Quoted(key) + " is not " + expected + "; default used");
 }
 
 std::string Properties::String(std::string_view key, std::string fallback) const {

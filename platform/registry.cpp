@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/log.h"
+#include "platform/quoted.h"
 
 namespace platform {
 namespace {
@@ -23,7 +24,7 @@ Registry& R() {
 void RegisterComponentType(std::string name, std::type_index type, ComponentFactory factory) {
   Registry& r = R();
   if (r.byName.contains(name)) {
-    log::Error("component type \"" + name + "\" registered twice; the first one stays");
+    log::Error("component type " + Quoted(name) + " registered twice; the first one stays");
     return;
   }
   r.names.emplace(type, name);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/quoted.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -50,9 +51,9 @@ std::optional<std::filesystem::path> Locate(std::string_view path, std::initiali
 
 void ReportNotFound(std::string_view kind, std::string_view path) {
   if (!ValidPath(path))
-    log::Warning("invalid resource path \"" + std::string(path) + "\"");
+    log::Warning("invalid resource path " + Quoted(path));
   else
-    log::Warning(std::string(kind) + " not found: \"" + std::string(path) + "\"");
+    log::Warning(std::string(kind) + " not found: " + Quoted(path));
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file) {
@@ -130,7 +131,7 @@ struct Parser {
       values.emplace_back(std::string(key), std::move(v));
     }
     if (out.type.empty()) return Fail(where, "a component without \"type\"");
-    if (!IsComponentTypeRegistered(out.type)) return Fail(where, "unknown component type \"" + out.type + "\"");
+    if (!IsComponentTypeRegistered(out.type)) return Fail(where, "unknown component type " + Quoted(out.type));
     out.properties = Properties(path + ": " + where + " " + out.type, std::move(values));
     return true;
   }
@@ -170,7 +171,7 @@ struct Parser {
           if (child.name.empty()) child.name = "GameObject";
         }
       } else {
-        return Fail(where, "unknown key \"" + std::string(key) + "\"");
+        return Fail(where, "unknown key " + Quoted(key));
       }
     }
     return true;
@@ -198,7 +199,7 @@ std::optional<std::string> LoadText(std::string_view path) {
   auto file = FindFile(path, {".txt", ".json"});
   if (!file) return std::nullopt;
   auto text = ReadFile(*file);
-  if (!text) log::Warning("resource unreadable: \"" + std::string(path) + "\"");
+  if (!text) log::Warning("resource unreadable: " + Quoted(path));
   return text;
 }
 }  // namespace resources
@@ -243,7 +244,7 @@ std::shared_ptr<const Template> LoadTemplate(std::string_view path) {
   }
   auto text = ReadFile(*file);
   if (!text) {
-    log::Error("template unreadable: \"" + std::string(path) + "\"");
+    log::Error("template unreadable: " + Quoted(path));
     return nullptr;
   }
   std::string error;
@@ -277,7 +278,7 @@ std::unique_ptr<GameObject> World::Build(const TemplateNode& node) {
 namespace {
 GameObject* Place(const Template& tmpl, GameObject* parent, Vec3 position, Quaternion rotation) {
   if (parent && !detail::ResolveObject(parent->GetHandle())) {
-    log::Error("Instantiate \"" + tmpl.path + "\" under an ended object");
+    log::Error("Instantiate " + Quoted(tmpl.path) + " under an ended object");
     return nullptr;
   }
   auto built = detail::W().Build(tmpl.root);

@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include "platform/log.h"
+#include "platform/quoted.h"
 #include "platform/resources.h"
 #include "platform/task_scheduler.h"
 #include "platform/world.h"
@@ -15,7 +16,7 @@ const std::vector<Component*>& LiveComponents() { return W().live; }
 bool LoadScene(std::string_view name) {
   auto tmpl = LoadTemplate("scene/" + std::string(name));
   if (!tmpl) {
-    log::Error("LoadScene(\"" + std::string(name) + "\"): no such scene; the current scene stays");
+    log::Error("LoadScene(" + Quoted(name) + "): no such scene; the current scene stays");
     return false;
   }
   detail::World& w = W();

@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/properties.h"
+#include "platform/quoted.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 
@@ -29,8 +30,6 @@ std::vector<size_t> CharacterStarts(std::string_view s) {
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
   return starts;
 }
-
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Every CanvasGroup from the object up, nearest first.
 template <class Fn>
@@ -249,7 +248,7 @@ void Toggle::Awake() {
       }
     }
   }
-  log::Error("Toggle \"" + Name() + "\": no ancestor \"" + groupName_ + "\" with a ToggleGroup");
+  log::Error("Toggle " + Quoted(Name()) + ": no ancestor " + Quoted(groupName_) + " with a ToggleGroup");
 }
 
 void Toggle::OnDestroy() {
@@ -379,7 +378,7 @@ void ScrollRect::Configure(const Properties& p) {
 void ScrollRect::Awake() {
   content_ = Object()->TryFind(contentPath_);
   if (!content_) content_ = Object()->TryFind("Content");
-  if (!content_) log::Error("ScrollRect \"" + Name() + "\": no content \"" + contentPath_ + "\"");
+  if (!content_) log::Error("ScrollRect " + Quoted(Name()) + ": no content " + Quoted(contentPath_));
 }
 
 void ScrollRect::SetNormalizedPosition(float position) {

@@ -43,7 +43,7 @@ Image BaseRaid::GetIcon() const { return assets::Find(AssetSource::RaidBundle, m
 
 Image BaseRaid::GetImage() const { return assets::Find(AssetSource::RaidBundle, m_Icon); }
 
-std::string BaseRaid::GetName() const { return Language::Get("BaseRaid:{0}", m_Id); }
+std::string BaseRaid::GetName() const { return Language::Get(Language::Format("BaseRaid:{0}", m_Id)); }
 
 float BaseSkill::GetValue(int32_t level) const { return m_Value + m_ValueGain * static_cast<float>(level); }
 

@@ -1,7 +1,10 @@
 #include "platform/http.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <thread>
 
 #include "platform/log.h"
 #include "tests/support/game_server.h"
@@ -171,4 +174,32 @@ TEST(Http, DefaultTimeLimitsAreSound) {
   EXPECT_EQ(s.connectTimeoutSeconds, 15);
   EXPECT_EQ(s.lowSpeedBytesPerSecond, 1);
   EXPECT_EQ(s.lowSpeedSeconds, 30);
+}
+
+// A server whose certificate nobody vouches for is not talked to.
+TEST(Http, TlsPeersAreVerified) {
+  test_support::TempDir dir;
+  const auto cert = dir.Path() / "cert.pem", key = dir.Path() / "key.pem";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+                           key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl command to make a certificate";
+  httplib::SSLServer server(cert.c_str(), key.c_str());
+  ASSERT_TRUE(server.is_valid());
+  bool reached = false;
+  server.Get("/secret", [&](const httplib::Request&, httplib::Response& res) {
+    reached = true;
+    res.set_content("secret", "text/plain");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  ASSERT_TRUE(test_support::WaitUntil([&] { return server.is_running(); }));
+
+  auto t = http::Get("https://127.0.0.1:" + std::to_string(port) + "/secret");
+  Finish(t);
+  server.stop();
+  thread.join();
+  EXPECT_EQ(t->Result(), HttpResult::ConnectionError);
+  EXPECT_TRUE(t->Body().empty());
+  EXPECT_NE(t->Error().find("certificate"), std::string::npos) << t->Error();
+  EXPECT_FALSE(reached);
 }

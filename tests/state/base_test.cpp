@@ -167,10 +167,10 @@ TEST_F(BaseTest, RecordHelpers) {
     }
   }
 
-  Language::Add("BaseRaid:{0}", "Raid {0}");
+  Language::Add("BaseRaid:4", "Dragon");
   BaseRaid raid;
   raid.m_Id = 4;
-  EXPECT_EQ(raid.GetName(), "Raid 4");
+  EXPECT_EQ(raid.GetName(), "Dragon");
 }
 
 TEST_F(BaseTest, DecorationPositionTakesTheEarlierVariant) {

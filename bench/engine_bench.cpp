@@ -1,0 +1,105 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/driver.h"
+#include "platform/frame.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace {
+// What a panel's own code costs per frame in the typical case: a check and nothing to do.
+class BenchPanel : public platform::Component {
+ protected:
+  void Update() override { benchmark::DoNotOptimize(++frames_); }
+  void FixedUpdate() override { benchmark::DoNotOptimize(++steps_); }
+  int frames_ = 0, steps_ = 0;
+};
+VARNHOLD_COMPONENT(BenchPanel);
+
+// A panel of 50 objects: a background, a headline, a close button and 15 rows of icon,
+// label and button.
+std::string PanelJson() {
+  std::string rows;
+  for (int i = 0; i < 15; ++i) {
+    if (i) rows += ",";
+    rows += R"({"name": "Row)" + std::to_string(i) + R"(", "rect": [0, )" + std::to_string(100 + i * 80) +
+            R"(, 900, 70], "components": [{"type": "Image"}, {"type": "Button"}], "children": [
+      {"name": "Icon", "rect": [0, 0, 70, 70], "components": [{"type": "Image", "color": "#ffffff80"}]},
+      {"name": "Label", "rect": [80, 0, 600, 70], "components": [{"type": "Text", "text": "Row <#f00>)" +
+            std::to_string(i) + R"(</color>", "raycastTarget": false}]}]})";
+  }
+  return R"({"name": "BenchPanel", "components": [{"type": "CanvasGroup"}, {"type": "Image"}, {"type": "BenchPanel"}],
+    "children": [{"name": "Headline", "components": [{"type": "Text", "text": "Headline"}]},
+                 {"name": "Close", "rect": [900, 0, 100, 100], "components": [{"type": "Image"}, {"type": "Button"}]},
+                 {"name": "Rows", "children": [)" +
+         rows + "]}]}";
+}
+
+struct Resources {
+  Resources() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnhold-bench-XXXXXX").string();
+    root = mkdtemp(pattern.data());
+    std::filesystem::create_directories(root / "prefab");
+    std::ofstream(root / "prefab" / "BenchPanel.json") << PanelJson();
+    platform::resources::SetRoot(root);
+  }
+  ~Resources() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  std::filesystem::path root;
+};
+
+platform::GameObject* MakeCanvas() {
+  platform::GameObject* canvas = platform::GameObject::Create("Canvas");
+  canvas->AddComponent<platform::Canvas>();
+  return canvas;
+}
+
+void BM_FrameWith20Panels(benchmark::State& state) {
+  Resources resources;
+  platform::HeadlessDriver driver;
+  platform::GameObject* canvas = MakeCanvas();
+  for (int i = 0; i < 20; ++i) platform::Instantiate("prefab/BenchPanel", canvas);
+  driver.Step();
+  for (auto _ : state) driver.Step();
+  state.counters["objects"] = 20 * 50;
+}
+BENCHMARK(BM_FrameWith20Panels);
+
+void BM_InstantiatePanel(benchmark::State& state) {
+  Resources resources;
+  platform::HeadlessDriver driver;
+  platform::GameObject* canvas = MakeCanvas();
+  platform::Instantiate("prefab/BenchPanel", canvas);  // parsed once, cached
+  int open = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(platform::Instantiate("prefab/BenchPanel", canvas));
+    if (++open == 20) {
+      state.PauseTiming();
+      platform::ResetWorld();
+      canvas = MakeCanvas();
+      open = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_InstantiatePanel);
+
+void BM_TapThrough20Panels(benchmark::State& state) {
+  Resources resources;
+  platform::HeadlessDriver driver;
+  platform::GameObject* canvas = MakeCanvas();
+  for (int i = 0; i < 20; ++i) platform::Instantiate("prefab/BenchPanel", canvas);
+  for (auto _ : state) benchmark::DoNotOptimize(platform::widgets::PointerTargetAt({950, 50}));
+}
+BENCHMARK(BM_TapThrough20Panels);
+}  // namespace
+
+BENCHMARK_MAIN();
