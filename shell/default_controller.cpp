@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/chat_server.h"
+#include "net/server.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/input.h"
@@ -76,7 +77,7 @@ void DefaultController::RegisterPanel(platform::GameObject* go) {
 void DefaultController::UnregisterPanel(platform::GameObject* go) {
   auto it = std::find(m_PanelList.begin(), m_PanelList.end(), platform::ObjectRef(go));
   if (it == m_PanelList.end()) return;
-  platform::log::Debug("DefaultController.UnregisterPanel(): " + go->Name() + " unregistered.");
+  Server::Log("DefaultController.UnregisterPanel(): " + go->Name() + " unregistered.");
   m_PanelList.erase(it);
   ShowTutorial();
 }

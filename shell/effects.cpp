@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "net/server.h"
 #include "platform/clock.h"
-#include "platform/log.h"
 #include "platform/registry.h"
 #include "shell/ui.h"
 #include "state/helper.h"
@@ -244,7 +244,7 @@ void EffectFadePanel::Update() {
   }
   auto f = static_cast<float>((m_EndTime - Now()) / (m_EndTime - m_StartTime));
   m_CanvasGroup->alpha = m_FadeIn ? 1 - f : f;
-  platform::log::Debug("alpha: " + std::to_string(m_CanvasGroup->alpha));
+  Server::Log("alpha: " + std::to_string(m_CanvasGroup->alpha));
 }
 
 // --- MenuElement ---
