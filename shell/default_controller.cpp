@@ -147,7 +147,8 @@ void DefaultController::UpdateBottomMenuNew() {
 void DefaultController::UpdateBottomMenuEvent() {
   for (int i = 1; i < 6; ++i) {
     platform::Button* button = MenuButton(i);
-    if (button && Helper::IsEventLabelActive(kMenu[i].eventLabel))
+    // Called again after the main scene's answer: one label per button is enough.
+    if (button && !button->Object()->TryFind("EventLabel") && Helper::IsEventLabelActive(kMenu[i].eventLabel))
       platform::Instantiate("prefab/EventLabel", button->Object());
   }
 }
