@@ -6,9 +6,11 @@
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "shell/message_panel.h"
 #include "state/data.h"
 #include "state/json_read.h"
 #include "state/language.h"
+#include "state/my_scene_manager.h"
 
 namespace {
 
@@ -155,7 +157,8 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
   if (m_RC != 1) {
     m_ErrorMessage = "Invalid";
     if (answer.Has("msg")) m_ErrorMessage = TrimQuotes(JsonRead::Text(answer["msg"]));
-    // TODO(shell): MessagePanel::Show(Language::Get(m_ErrorMessage)), OnAsyncContinue on its close
+    MessagePanel* message = MessagePanel::Show(Language::Get(m_ErrorMessage));
+    if (message && m_ErrorMessage == kAsync) message->OnClose.AddListener(&Server::OnAsyncContinue);
     return false;
   }
   Parse(answer);
@@ -172,7 +175,7 @@ void Server::Parse(const platform::JsonValue& answer) {
 
 void Server::OnAsyncContinue() {
   Data::RefreshRequestValidationCode();
-  // TODO(shell): MySceneManager::LoadScene(8)
+  MySceneManager::LoadScene(MySceneManager::SCENE_WELCOME);
 }
 
 void Server::ParseSecurity(const platform::JsonValue& record) { JsonRead::Get(record, "arc", Data::m_AdsRequestCode); }
