@@ -166,11 +166,13 @@ TEST_F(ServerTest, EveryLogLineHidesTheSessionId) {
   EXPECT_EQ(Send(R"({"rc":1,"User":{"id":5,"sid" : "fresh-secret-id"},"note":"0123-secret-session"})"), true);
   Server::LogWarning("login as 0123-secret-session");
   Server::LogError(R"({"sid":12345,"x":1})");
+  Server::LogWarning("posted do=sell&sid=form-secret&rvc=5");
 
-  for (const char* secret : {"0123-secret-session", "fresh-secret-id", "12345"}) EXPECT_FALSE(log.Contains(secret)) << secret;
+  for (const char* secret : {"0123-secret-session", "fresh-secret-id", "12345", "form-secret"}) EXPECT_FALSE(log.Contains(secret)) << secret;
   EXPECT_TRUE(log.Contains(platform::LogLevel::Debug, R"([200] {"rc":1,"User":{"id":5,"sid" : "***"},"note":"***"})"));
   EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "login as ***"));
   EXPECT_TRUE(log.Contains(platform::LogLevel::Error, R"({"sid":***,"x":1})"));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "posted do=sell&sid=***&rvc=5"));
 
   Server::LOGGING = false;
   log.Clear();
