@@ -1,0 +1,44 @@
+// File MD5 throughput over a file of about 50 MB, to set beside the system's md5sum:
+//   build/release/varnhold_bench --benchmark_filter=Md5
+//   time md5sum <the file the benchmark prints>
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/md5.h"
+
+namespace {
+constexpr size_t kSize = 50 * 1000 * 1000;
+
+struct BenchFile {
+  std::filesystem::path dir;
+  BenchFile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnhold-bench-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    std::string bytes(kSize, '\0');
+    uint64_t x = 88172645463325252ull;
+    for (char& c : bytes) {
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+      c = static_cast<char>(x);
+    }
+    std::ofstream(dir / "base.asset", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    platform::files::SetDataDir(dir);
+    std::printf("file: %s\n", (dir / "base.asset").c_str());
+  }
+  ~BenchFile() { std::filesystem::remove_all(dir); }
+};
+
+void Md5OfFile(benchmark::State& state) {
+  static BenchFile file;
+  for (auto _ : state) benchmark::DoNotOptimize(platform::md5::OfFile("/base.asset"));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(Md5OfFile)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();

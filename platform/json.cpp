@@ -1,0 +1,243 @@
+#include "platform/json.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace platform {
+
+namespace dom = simdjson::dom;
+
+JsonType JsonValue::Type() const {
+  if (!element_) return JsonType::Missing;
+  switch (element_->type()) {
+    case dom::element_type::ARRAY: return JsonType::Array;
+    case dom::element_type::OBJECT: return JsonType::Object;
+    case dom::element_type::INT64: return JsonType::Int64;
+    case dom::element_type::UINT64: return JsonType::Uint64;
+    case dom::element_type::DOUBLE: return JsonType::Double;
+    case dom::element_type::STRING: return JsonType::String;
+    case dom::element_type::BOOL: return JsonType::Bool;
+    case dom::element_type::NULL_VALUE: return JsonType::Null;
+  }
+  return JsonType::Missing;
+}
+
+bool JsonValue::IsNumber() const {
+  JsonType t = Type();
+  return t == JsonType::Int64 || t == JsonType::Uint64 || t == JsonType::Double;
+}
+
+std::optional<bool> JsonValue::GetBool() const {
+  bool v;
+  if (!element_ || element_->get_bool().get(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int64_t> JsonValue::GetInt64() const {
+  int64_t v;
+  if (!element_ || element_->get_int64().get(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<uint64_t> JsonValue::GetUint64() const {
+  uint64_t v;
+  if (!element_ || element_->get_uint64().get(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> JsonValue::GetDouble() const {
+  double v;
+  if (!element_ || element_->get_double().get(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<std::string_view> JsonValue::GetString() const {
+  std::string_view v;
+  if (!element_ || element_->get_string().get(v)) return std::nullopt;
+  return v;
+}
+
+JsonValue JsonValue::operator[](std::string_view key) const {
+  dom::object object;
+  dom::element member;
+  if (!element_ || element_->get_object().get(object) || object.at_key(key).get(member)) return {};
+  return JsonValue(member);
+}
+
+JsonValue JsonValue::At(size_t index) const {
+  dom::array array;
+  dom::element item;
+  if (!element_ || element_->get_array().get(array) || array.at(index).get(item)) return {};
+  return JsonValue(item);
+}
+
+size_t JsonValue::Size() const {
+  dom::array array;
+  dom::object object;
+  if (!element_) return 0;
+  if (!element_->get_array().get(array)) return array.size();
+  if (!element_->get_object().get(object)) return object.size();
+  return 0;
+}
+
+std::vector<JsonValue> JsonValue::Items() const {
+  std::vector<JsonValue> items;
+  dom::array array;
+  if (!element_ || element_->get_array().get(array)) return items;
+  items.reserve(array.size());
+  for (dom::element item : array) items.emplace_back(item);
+  return items;
+}
+
+std::vector<JsonMember> JsonValue::Members() const {
+  std::vector<JsonMember> members;
+  dom::object object;
+  if (!element_ || element_->get_object().get(object)) return members;
+  members.reserve(object.size());
+  for (dom::key_value_pair pair : object) members.push_back({pair.key, JsonValue(pair.value)});
+  return members;
+}
+
+std::string JsonValue::ToJson() const { return element_ ? simdjson::minify(*element_) : std::string(); }
+
+JsonDocument::JsonDocument() : parser_(std::make_unique<dom::parser>()) {}
+
+bool JsonDocument::Parse(std::string_view text) {
+  root_ = {};
+  error_.clear();
+  dom::element root;
+  // The parser copies the text into its own padded buffer; the document lives in the parser.
+  if (auto err = parser_->parse(text.data(), text.size()).get(root)) {
+    error_ = simdjson::error_message(err);
+    return false;
+  }
+  root_ = JsonValue(root);
+  return true;
+}
+
+JsonNode JsonNode::Object() {
+  JsonNode n;
+  n.kind_ = Kind::Object;
+  return n;
+}
+
+JsonNode JsonNode::Array() {
+  JsonNode n;
+  n.kind_ = Kind::Array;
+  return n;
+}
+
+JsonNode& JsonNode::Set(std::string_view key, JsonNode value) {
+  if (kind_ != Kind::Object) *this = Object();
+  for (auto& member : members_) {
+    if (member.first == key) {
+      member.second = std::move(value);
+      return *this;
+    }
+  }
+  members_.emplace_back(std::string(key), std::move(value));
+  return *this;
+}
+
+JsonNode& JsonNode::Add(JsonNode value) {
+  if (kind_ != Kind::Array) *this = Array();
+  members_.emplace_back(std::string(), std::move(value));
+  return *this;
+}
+
+class JsonWriterImpl {
+ public:
+  JsonWriterImpl(const JsonWriteOptions& options, std::string& out) : options_(options), out_(out) {}
+
+  void Write(const JsonNode& n) {
+    using Kind = JsonNode::Kind;
+    switch (n.kind_) {
+      case Kind::Null: out_ += "null"; return;
+      case Kind::Bool: Scalar(n.int_ ? "true" : "false"); return;
+      case Kind::Int: Number(n.int_); return;
+      case Kind::Uint: Number(n.uint_); return;
+      case Kind::Float: Floating(static_cast<float>(n.double_)); return;
+      case Kind::Double: Floating(n.double_); return;
+      case Kind::String: String(n.text_); return;
+      case Kind::Array:
+      case Kind::Object: Container(n, n.kind_ == Kind::Object); return;
+    }
+  }
+
+ private:
+  void Container(const JsonNode& n, bool object) {
+    out_ += object ? '{' : '[';
+    for (size_t i = 0; i < n.members_.size(); ++i) {
+      if (i) out_ += options_.separator;
+      if (object) {
+        String(n.members_[i].first);
+        out_ += ':';
+      }
+      Write(n.members_[i].second);
+    }
+    out_ += object ? '}' : ']';
+  }
+
+  void Scalar(std::string_view text) {
+    if (options_.scalarsAsStrings) out_ += '"';
+    out_ += text;
+    if (options_.scalarsAsStrings) out_ += '"';
+  }
+
+  template <class T>
+  void Number(T v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    Scalar(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+  }
+
+  void Floating(float v) {
+    if (!std::isfinite(v)) return void(out_ += "null");
+    char buf[48];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
+    Scalar(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+  }
+
+  void Floating(double v) {
+    if (!std::isfinite(v)) return void(out_ += "null");
+    char buf[48];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    Scalar(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+  }
+
+  void String(std::string_view s) {
+    out_ += '"';
+    for (char c : s) {
+      switch (c) {
+        case '"': out_ += "\\\""; break;
+        case '\\': out_ += "\\\\"; break;
+        case '\n': out_ += "\\n"; break;
+        case '\r': out_ += "\\r"; break;
+        case '\t': out_ += "\\t"; break;
+        case '\b': out_ += "\\b"; break;
+        case '\f': out_ += "\\f"; break;
+        default:
+          if (static_cast<unsigned char>(c) < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out_ += "\\u00";
+            out_ += kHex[(c >> 4) & 0xF];
+            out_ += kHex[c & 0xF];
+          } else {
+            out_ += c;
+          }
+      }
+    }
+    out_ += '"';
+  }
+
+  const JsonWriteOptions& options_;
+  std::string& out_;
+};
+
+std::string WriteJson(const JsonNode& node, const JsonWriteOptions& options) {
+  std::string out;
+  JsonWriterImpl(options, out).Write(node);
+  return out;
+}
+
+}  // namespace platform

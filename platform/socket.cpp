@@ -1,0 +1,117 @@
+#include "platform/socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "platform/log.h"
+
+namespace platform {
+
+std::string SocketAddress::ToString() const {
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &ipv4.sin_addr, text, sizeof text);
+  return std::string(text) + ":" + std::to_string(ntohs(ipv4.sin_port));
+}
+
+std::optional<SocketAddress> ResolveIPv4(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  int error = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (error != 0 || !found) {
+    log::Warning("socket: no IPv4 address for " + host + ": " + gai_strerror(error));
+    if (found) freeaddrinfo(found);
+    return std::nullopt;
+  }
+  SocketAddress address;
+  std::memcpy(&address.ipv4, found->ai_addr, sizeof address.ipv4);
+  address.ipv4.sin_port = htons(static_cast<uint16_t>(port));
+  freeaddrinfo(found);
+  return address;
+}
+
+std::unique_ptr<TcpSocket> TcpSocket::Connect(const SocketAddress& address, double timeoutSeconds) {
+  auto fail = [&](int fd, int error) -> std::unique_ptr<TcpSocket> {
+    log::Warning("socket: cannot connect to " + address.ToString() + ": " + std::strerror(error));
+    if (fd >= 0) ::close(fd);
+    return nullptr;
+  };
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail(fd, errno);
+  // Non-blocking from the start so that the wait for the connection has a limit.
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.ipv4), sizeof address.ipv4) != 0) {
+    if (errno != EINPROGRESS) return fail(fd, errno);
+    pollfd p{fd, POLLOUT, 0};
+    int waited;
+    do {
+      waited = ::poll(&p, 1, static_cast<int>(std::ceil(std::max(0.0, timeoutSeconds) * 1000)));
+    } while (waited < 0 && errno == EINTR);
+    if (waited < 0) return fail(fd, errno);
+    if (waited == 0) return fail(fd, ETIMEDOUT);
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return fail(fd, errno);
+    if (error != 0) return fail(fd, error);
+  }
+  return std::unique_ptr<TcpSocket>(new TcpSocket(fd));
+}
+
+TcpSocket::~TcpSocket() { Close(); }
+
+void TcpSocket::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+long TcpSocket::Send(std::string_view bytes) {
+  if (fd_ < 0) return kFailed;
+  ssize_t n;
+  do {
+    n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);  // a closed peer must not raise SIGPIPE
+  } while (n < 0 && errno == EINTR);
+  if (n >= 0) return static_cast<long>(n);
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+  log::Warning(std::string("socket: send failed: ") + std::strerror(errno));
+  return kFailed;
+}
+
+std::optional<bool> TcpSocket::Readable(long timeoutMicroseconds) {
+  if (fd_ < 0) return std::nullopt;
+  timespec limit{timeoutMicroseconds / 1000000, (timeoutMicroseconds % 1000000) * 1000};
+  if (timeoutMicroseconds < 0) limit = {0, 0};
+  pollfd p{fd_, POLLIN, 0};
+  int n = ::ppoll(&p, 1, &limit, nullptr);
+  if (n < 0) return errno == EINTR ? std::optional<bool>(false) : std::nullopt;
+  if (n > 0 && (p.revents & POLLNVAL)) return std::nullopt;
+  return n > 0;
+}
+
+long TcpSocket::Available() {
+  int count = 0;
+  if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &count) != 0) return kFailed;
+  return count;
+}
+
+long TcpSocket::Receive(char* out, size_t max) {
+  if (fd_ < 0) return kFailed;
+  ssize_t n;
+  do {
+    n = ::recv(fd_, out, max, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n >= 0) return static_cast<long>(n);
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return kWouldBlock;
+  log::Warning(std::string("socket: receive failed: ") + std::strerror(errno));
+  return kFailed;
+}
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+#include "state/json_read.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using platform::JsonType;
+using platform::JsonValue;
+
+namespace {
+
+// A number written in the en-US form, taken apart.
+struct NumberText {
+  bool negative = false;
+  std::string whole;          // integer digits without separators, may be empty (".5")
+  std::string_view fraction;  // digits after the point
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::optional<NumberText> SplitNumber(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  NumberText n;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    n.negative = s.front() == '-';
+    s.remove_prefix(1);
+  } else if (!s.empty() && (s.back() == '+' || s.back() == '-')) {
+    n.negative = s.back() == '-';
+    s.remove_suffix(1);
+  }
+  size_t i = 0;
+  for (; i < s.size(); ++i) {
+    if (IsDigit(s[i])) {
+      n.whole += s[i];
+    } else if (s[i] != ',' || n.whole.empty()) {
+      break;  // a separator needs a digit before it
+    }
+  }
+  if (i < s.size() && s[i] == '.') {
+    size_t start = ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    n.fraction = s.substr(start, i - start);
+  }
+  if (i != s.size() || (n.whole.empty() && n.fraction.empty())) return std::nullopt;
+  return n;
+}
+
+// The whole number in a text, or nothing when it has a non-zero fraction or exceeds 64 bits.
+std::optional<int64_t> WholeFromText(std::string_view text) {
+  auto n = SplitNumber(text);
+  if (!n || n->fraction.find_first_not_of('0') != std::string_view::npos) return std::nullopt;
+  if (n->whole.empty()) return 0;  // ".0"
+  uint64_t magnitude = 0;
+  auto res = std::from_chars(n->whole.data(), n->whole.data() + n->whole.size(), magnitude);
+  if (res.ec != std::errc()) return std::nullopt;
+  constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (n->negative) {
+    if (magnitude > kMax + 1) return std::nullopt;
+    return static_cast<int64_t>(0 - magnitude);  // wraps exactly onto the minimum for kMax + 1
+  }
+  if (magnitude > kMax) return std::nullopt;
+  return static_cast<int64_t>(magnitude);
+}
+
+std::optional<int64_t> Whole(const JsonValue& v) {
+  switch (v.Type()) {
+    case JsonType::Int64: return v.GetInt64();
+    case JsonType::Double: {
+      double d = *v.GetDouble();
+      // 2^63 is exactly representable; the range is [-2^63, 2^63).
+      if (std::trunc(d) != d || d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
+      return static_cast<int64_t>(d);
+    }
+    case JsonType::String: return WholeFromText(*v.GetString());
+    default: return std::nullopt;  // too large, boolean, null, array, object, missing
+  }
+}
+
+}  // namespace
+
+namespace {
+int32_t Narrow(std::optional<int64_t> n) {
+  if (!n || *n < std::numeric_limits<int32_t>::min() || *n > std::numeric_limits<int32_t>::max()) return 0;
+  return static_cast<int32_t>(*n);
+}
+}  // namespace
+
+int32_t JsonRead::Int(const JsonValue& v) { return Narrow(Whole(v)); }
+int32_t JsonRead::IntFromText(std::string_view text) { return Narrow(WholeFromText(text)); }
+
+int64_t JsonRead::Int64(const JsonValue& v) { return Whole(v).value_or(0); }
+
+double JsonRead::Double(const JsonValue& v) {
+  if (v.IsNumber()) return *v.GetDouble();
+  if (!v.IsString()) return 0;
+  auto n = SplitNumber(*v.GetString());
+  if (!n) return 0;
+  std::string plain = (n->whole.empty() ? "0" : n->whole) + "." + std::string(n->fraction) + "0";
+  double d = 0;
+  auto res = std::from_chars(plain.data(), plain.data() + plain.size(), d);
+  if (res.ec != std::errc() || !std::isfinite(d)) return 0;
+  return n->negative ? -d : d;
+}
+
+std::string JsonRead::Text(const JsonValue& v) {
+  switch (v.Type()) {
+    case JsonType::String: return std::string(*v.GetString());
+    case JsonType::Null: return "null";
+    case JsonType::Missing: return {};
+    default: return v.ToJson();  // numbers, booleans, arrays and objects as compact JSON
+  }
+}
+
+platform::WallTime JsonRead::Time(const JsonValue& v) { return platform::clock::Now() + std::chrono::seconds(Int(v)); }
+
+namespace {
+template <class T, class Read>
+bool ReadMember(const JsonValue& object, std::string_view key, T& target, Read read) {
+  JsonValue v = object[key];
+  if (v.IsMissing()) return false;
+  target = read(v);
+  return true;
+}
+}  // namespace
+
+bool JsonRead::Get(const JsonValue& o, std::string_view key, int32_t& t) { return ReadMember(o, key, t, Int); }
+bool JsonRead::Get(const JsonValue& o, std::string_view key, int64_t& t) { return ReadMember(o, key, t, Int64); }
+bool JsonRead::Get(const JsonValue& o, std::string_view key, double& t) { return ReadMember(o, key, t, Double); }
+bool JsonRead::Get(const JsonValue& o, std::string_view key, float& t) { return ReadMember(o, key, t, Float); }
+bool JsonRead::Get(const JsonValue& o, std::string_view key, std::string& t) { return ReadMember(o, key, t, Text); }
+bool JsonRead::Get(const JsonValue& o, std::string_view key, bool& t) { return ReadMember(o, key, t, Flag); }
+bool JsonRead::Get(const JsonValue& o, std::string_view key, platform::WallTime& t) { return ReadMember(o, key, t, Time); }

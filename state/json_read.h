@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/json.h"
+
+// The value rules shared by every reader of server JSON (answers, definitions, socket messages).
+// A number may come as a JSON number or as a text holding one, read in the en-US form whatever the
+// process locale: "." decimal point, "," optional thousands separator, surrounding blanks and a
+// leading or trailing sign allowed. An integer must be whole ("1.00" is, "1.5" gives 0); a value
+// holding no number (a JSON null, a boolean, "abc") gives 0; a JSON null reads as the text "null".
+class JsonRead {
+ public:
+  static int32_t Int(const platform::JsonValue& v);
+  // The same rule for a number written in a text of our own (an entry of a list in one value).
+  static int32_t IntFromText(std::string_view text);
+  // Also how 32-bit ids are widened to 64 bits: with their sign, so -1 stays -1.
+  static int64_t Int64(const platform::JsonValue& v);
+  static double Double(const platform::JsonValue& v);
+  static float Float(const platform::JsonValue& v) { return static_cast<float>(Double(v)); }
+  static std::string Text(const platform::JsonValue& v);
+  // Set only by the value 1.
+  static bool Flag(const platform::JsonValue& v) { return Int(v) == 1; }
+  // Timer fields: whole seconds from now (negative for the past), as a local time.
+  static platform::WallTime Time(const platform::JsonValue& v);
+
+  // Present-only reads of one member of `object`: an absent key leaves `target` as it was.
+  // Each returns whether the key was present.
+  static bool Get(const platform::JsonValue& object, std::string_view key, int32_t& target);
+  static bool Get(const platform::JsonValue& object, std::string_view key, int64_t& target);
+  static bool Get(const platform::JsonValue& object, std::string_view key, double& target);
+  static bool Get(const platform::JsonValue& object, std::string_view key, float& target);
+  static bool Get(const platform::JsonValue& object, std::string_view key, std::string& target);
+  static bool Get(const platform::JsonValue& object, std::string_view key, bool& target);  // a flag
+  static bool Get(const platform::JsonValue& object, std::string_view key, platform::WallTime& target);
+};

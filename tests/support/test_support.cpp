@@ -1,0 +1,76 @@
+#include "tests/support/test_support.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/poll.h"
+
+namespace fs = std::filesystem;
+
+namespace test_support {
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "varnhold-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+DataDir::DataDir() : previous_(platform::files::DataDir()) { platform::files::SetDataDir(dir_.Path()); }
+DataDir::~DataDir() { platform::files::SetDataDir(previous_); }
+
+RefusedPort::RefusedPort() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof addr;
+  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+    throw std::runtime_error("cannot reserve a port");
+  port_ = ntohs(addr.sin_port);
+}
+
+RefusedPort::~RefusedPort() { ::close(fd_); }
+
+namespace {
+bool Wait(const std::function<bool()>& done, std::chrono::milliseconds limit, bool poll) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (poll) platform::RunPolls();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+}  // namespace
+
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) { return Wait(done, limit, true); }
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) { return Wait(done, limit, false); }
+
+std::string ReadWholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteWholeFile(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace test_support
