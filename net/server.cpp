@@ -6,11 +6,9 @@
 #include "platform/frame.h"
 #include "platform/http.h"
 #include "platform/log.h"
-#include "shell/message_panel.h"
 #include "state/data.h"
 #include "state/json_read.h"
 #include "state/language.h"
-#include "state/my_scene_manager.h"
 
 namespace {
 
@@ -157,8 +155,7 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
   if (m_RC != 1) {
     m_ErrorMessage = "Invalid";
     if (answer.Has("msg")) m_ErrorMessage = TrimQuotes(JsonRead::Text(answer["msg"]));
-    MessagePanel::Show(Language::Get(m_ErrorMessage));
-    if (m_ErrorMessage == kAsync) MessagePanel::Instance->OnClose.AddListener(&Server::OnAsyncContinue);
+    // TODO(shell): MessagePanel::Show(Language::Get(m_ErrorMessage)), OnAsyncContinue on its close
     return false;
   }
   Parse(answer);
@@ -175,7 +172,7 @@ void Server::Parse(const platform::JsonValue& answer) {
 
 void Server::OnAsyncContinue() {
   Data::RefreshRequestValidationCode();
-  MySceneManager::LoadScene(8);
+  // TODO(shell): MySceneManager::LoadScene(8)
 }
 
 void Server::ParseSecurity(const platform::JsonValue& record) { JsonRead::Get(record, "arc", Data::m_AdsRequestCode); }

@@ -6,8 +6,6 @@
 
 #include "net/server.h"
 #include "platform/device.h"
-#include "shell/loading_panel.h"
-#include "shell/message_panel.h"
 #include "state/data.h"
 #include "state/language.h"
 
@@ -20,7 +18,6 @@ std::string NumberText(T value) {
   return std::string(buffer, result.ptr);
 }
 
-bool NoMessageShown() { return !MessagePanel::IsOpen(); }
 
 }  // namespace
 
@@ -49,19 +46,17 @@ void ServerRequest::Start() {
 
 platform::Task ServerRequest::Execute() {
   for (;;) {
-    if (!platform::device::IsNetworkReachable()) {
-      MessagePanel::Show(Language::Get("Notification"), Language::Get("Error.NetworkUnavailable"));
-      // However the message goes (its button, the back key, or another message replacing it),
-      // the request tries again once no message is left; a network wait uses up no retry.
-      co_await platform::Until(&NoMessageShown);
+    if (platform::device::NetworkReachability() == platform::device::Reachability::None) {
+      // TODO(shell): network message, wait until no message is left
+      co_await platform::NextFrame();
       continue;
     }
-    if (m_ShowLoading) LoadingPanel::Show(true);
+    // TODO(shell): if (m_ShowLoading) LoadingPanel::Show(true);
 
     const std::shared_ptr<platform::HttpTransfer> transfer = co_await platform::Await(platform::http::Post(m_Url, m_Form));
     if (transfer->Succeeded()) {
       Server::Log("[" + std::to_string(transfer->StatusCode()) + "] " + transfer->Body());
-      LoadingPanel::Close();
+      // TODO(shell): LoadingPanel::Close();
       const bool accepted = Server::Parse(*transfer);
       // A callback may change the scene, which ends this request at once.
       const platform::Ref<ServerRequest> self(this);
@@ -75,6 +70,6 @@ platform::Task ServerRequest::Execute() {
     ++m_Retry;
     co_await platform::Seconds(1.0);
   }
-  LoadingPanel::Close();
+  // TODO(shell): LoadingPanel::Close();
   platform::Destroy(Object());
 }

@@ -9,8 +9,10 @@
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/scene.h"
+#ifdef HAVE_SHELL
 #include "shell/loading_panel.h"
 #include "shell/message_panel.h"
+#endif
 #include "state/data.h"
 #include "state/language.h"
 #include "tests/support/game_fixture.h"
@@ -67,6 +69,7 @@ TEST_F(ServerRequestTest, PostsTheFieldsOfItsFirstFrameWithSidAndRvcLast) {
   EXPECT_EQ(results, std::vector<bool>{true});
 }
 
+#ifdef HAVE_SHELL
 TEST_F(ServerRequestTest, LoginFormsCarryNoDefaultFieldsAndShowNoSpinner) {
   server.SetAnswer("login.php", Answer(R"({"rc":1})").Delay(std::chrono::milliseconds(100)));
   ServerRequest* request = Build("login.php");
@@ -81,6 +84,7 @@ TEST_F(ServerRequestTest, LoginFormsCarryNoDefaultFieldsAndShowNoSpinner) {
   EXPECT_EQ(server.Requests().at(0).fields, (Fields{{"do", "sell"}}));
 }
 
+#endif
 TEST_F(ServerRequestTest, ThreeConnectionFailuresThenSuccessCallBackOnceWithTheSameDefaults) {
   test_support::DroppingServer dropping(3, R"({"rc":1})");
   Server::SetHost(dropping.BaseUrl());
@@ -98,6 +102,7 @@ TEST_F(ServerRequestTest, ThreeConnectionFailuresThenSuccessCallBackOnceWithTheS
   EXPECT_EQ(LinesStartingWith("[ConnectionError] " + dropping.BaseUrl() + "sell_start.php"), 3u);
 }
 
+#ifdef HAVE_SHELL
 TEST_F(ServerRequestTest, FourFailuresEndSilentlyWithTheSpinnerClosed) {
   struct Case {
     const char* name;
@@ -136,7 +141,7 @@ TEST_F(ServerRequestTest, WithoutNetworkTheMessageComesBackUntilTheNetworkDoes) 
   Language::Add("Notification", "Note");
   Language::Add("Error.NetworkUnavailable", "No network");
   server.SetJson("p.php", R"({"rc":1})");
-  platform::device::SetNetworkReachability(platform::device::NetworkReachability::NotReachable);
+  platform::device::SetNetworkReachability(platform::device::Reachability::None);
   ServerRequest* request = Build("p.php");
 
   for (int round = 0; round < 2; ++round) {
@@ -150,7 +155,7 @@ TEST_F(ServerRequestTest, WithoutNetworkTheMessageComesBackUntilTheNetworkDoes) 
   EXPECT_EQ(request->m_Retry, 0);
   EXPECT_TRUE(server.Requests().empty());
 
-  platform::device::SetNetworkReachability(platform::device::NetworkReachability::LocalArea);
+  platform::device::SetNetworkReachability(platform::device::Reachability::LocalNetwork);
   driver.RunFrames(2);
   ASSERT_TRUE(MessagePanel::IsOpen());
   driver.Tap(kButton);
@@ -161,13 +166,13 @@ TEST_F(ServerRequestTest, WithoutNetworkTheMessageComesBackUntilTheNetworkDoes) 
 
 TEST_F(ServerRequestTest, ANetworkMessageReplacedByAnotherStillLeadsToANewAttempt) {
   server.SetJson("p.php", R"({"rc":1})");
-  platform::device::SetNetworkReachability(platform::device::NetworkReachability::NotReachable);
+  platform::device::SetNetworkReachability(platform::device::Reachability::None);
   Build("p.php");
   driver.RunFrames(2);
   ASSERT_TRUE(MessagePanel::IsOpen());
 
   MessagePanel::Show("Something else");
-  platform::device::SetNetworkReachability(platform::device::NetworkReachability::LocalArea);
+  platform::device::SetNetworkReachability(platform::device::Reachability::LocalNetwork);
   driver.RunFrames(3);
   EXPECT_TRUE(server.Requests().empty());  // waits for the player to close the replacing message
   driver.Tap(kButton);
@@ -175,6 +180,7 @@ TEST_F(ServerRequestTest, ANetworkMessageReplacedByAnotherStillLeadsToANewAttemp
   EXPECT_EQ(results, std::vector<bool>{true});
 }
 
+#endif
 TEST_F(ServerRequestTest, ARequestWithoutCallbackStillMergesItsAnswer) {
   server.SetJson("adventure2.php", R"({"rc":1,"Security":{"arc":77}})");
   ServerRequest::Instantiate()->SetPath("adventure2.php");
@@ -192,6 +198,7 @@ TEST_F(ServerRequestTest, ARequestEndsWithItsObjectWithoutCallback) {
   EXPECT_EQ(LinesStartingWith("[ConnectionError] "), 1u);
 }
 
+#ifdef HAVE_SHELL
 TEST_F(ServerRequestTest, ACallbackMayEndTheRequestAtOnce) {
   server.SetJson("p.php", R"({"rc":1})");
   ServerRequest* request = Build("p.php");
@@ -201,4 +208,5 @@ TEST_F(ServerRequestTest, ACallbackMayEndTheRequestAtOnce) {
   EXPECT_EQ(results, std::vector<bool>{true});
 }
 
+#endif
 }  // namespace

@@ -13,8 +13,11 @@
 
 #include "net/server.h"
 #include "platform/clock.h"
+#include "platform/device.h"
 #include "platform/object.h"
+#include "platform/protected_storage.h"
 #include "platform/widgets.h"
+#include "state/base.h"
 #include "state/data.h"
 #include "state/language.h"
 
@@ -91,17 +94,22 @@ void DroppingServer::Handle(int client) {
 
 // ---- GameFixture ----
 
-GameFixture::GameFixture() {
+GameFixture::GameFixture() : previousProtectedDir_(platform::protected_storage::Directory()) {
+  platform::protected_storage::SetDirectory(protectedDir.Path());
+  platform::device::Reset();
   Server::SetHost(server.BaseUrl());
   Server::LOGGING = false;
   Server::m_RC = 0;
   Server::m_ErrorMessage.clear();
   Language::Reset();
+  Base::Reset();
   Data::Init();
   platform::GameObject::Create("Canvas")->AddComponent<platform::Canvas>();
 }
 
 GameFixture::~GameFixture() {
+  platform::protected_storage::SetDirectory(previousProtectedDir_);
+  platform::device::Reset();
   Server::SetHost(build::kHost);
   Server::LOGGING = false;
 }

@@ -62,6 +62,9 @@ class GameFixture : public ::testing::Test {
   TempDir protectedDir;
   platform::HeadlessDriver driver;
   GameServer server;
+
+ private:
+  std::filesystem::path previousProtectedDir_;
 };
 
 }  // namespace test_support
