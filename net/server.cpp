@@ -18,7 +18,7 @@ constexpr std::string_view kAsync = "Response.Server.Async";
 // Merge order. Later parsers see what earlier ones merged from the same answer: the user record
 // comes before the lists, so they see the new account values.
 std::array<Server::Dispatch, Server::kDispatchCount> g_Dispatch{{
-    {"aServerAsset", nullptr},
+    {"aServerAsset", &Server::ParseServerAssetArray},
     {"Security", &Server::ParseSecurity},
     {"User", nullptr},
     {"Validation", &Server::ParseValidation},
