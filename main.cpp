@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/device.h"
 #include "platform/driver.h"
 #include "platform/frame.h"
 #include "platform/log.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   }
   platform::resources::SetRoot(resourcesDir);
   platform::clock::UseSystem();
-  platform::app::SetTargetFrameRate(30);
+  platform::device::SetTargetFrameRate(30);
 
   // Until the start scene exists, an empty screen stands in for it.
   std::error_code ec;

@@ -101,5 +101,3 @@ void BM_TapThrough20Panels(benchmark::State& state) {
 }
 BENCHMARK(BM_TapThrough20Panels);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -40,5 +40,3 @@ void Md5OfFile(benchmark::State& state) {
 }
 BENCHMARK(Md5OfFile)->Unit(benchmark::kMillisecond);
 }  // namespace
-
-BENCHMARK_MAIN();

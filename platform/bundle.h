@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/bundle_sprite.h"
+#include "platform/sprite.h"
 
 namespace platform {
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/poll.h"
 #include "platform/task_scheduler.h"
@@ -16,8 +17,6 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 
 struct AppState {
   bool paused = false;
-  int targetFrameRate = 0;
-  int vsyncCount = 0;
 };
 AppState& A() {
   static AppState a;
@@ -66,18 +65,13 @@ void SetApplicationPaused(bool paused) {
 bool ApplicationPaused() { return A().paused; }
 
 namespace app {
-void SetTargetFrameRate(int fps) { A().targetFrameRate = fps; }
-int TargetFrameRate() { return A().targetFrameRate; }
-void SetVSyncCount(int count) { A().vsyncCount = count; }
-int VSyncCount() { return A().vsyncCount; }
-
 void RunRealtime(double seconds) {
   using Steady = std::chrono::steady_clock;
   const auto start = Steady::now();
   auto last = start;
   auto next = start;
-  while (std::chrono::duration<double>(Steady::now() - start).count() < seconds) {
-    const int fps = A().targetFrameRate > 0 ? A().targetFrameRate : 30;
+  while (std::chrono::duration<double>(Steady::now() - start).count() < seconds && !device::QuitRequested()) {
+    const int fps = device::TargetFrameRate() > 0 ? device::TargetFrameRate() : 30;
     next += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / fps));
     std::this_thread::sleep_until(next);
     const auto now = Steady::now();

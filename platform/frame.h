@@ -19,13 +19,9 @@ uint64_t FrameCount();
 void SetApplicationPaused(bool paused);
 bool ApplicationPaused();
 
-// Settings the app records; the real-time loop paces itself by the target frame rate.
 namespace app {
-void SetTargetFrameRate(int fps);  // 0 or less: the default of 30
-int TargetFrameRate();
-void SetVSyncCount(int count);
-int VSyncCount();
-// Runs frames on the system clock for `seconds`, paced to the target frame rate.
+// Runs frames on the system clock for `seconds` or until a quit is requested, paced to the
+// device's target frame rate (30 when the platform default is in force).
 void RunRealtime(double seconds);
 }  // namespace app
 

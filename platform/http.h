@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bundle_sprite.h"
+#include "platform/sprite.h"
 
 namespace platform {
 

@@ -211,7 +211,10 @@ std::shared_ptr<const Sprite> LoadSprite(std::string_view path) {
     ReportNotFound("sprite", path);
     return nullptr;
   }
-  auto sprite = std::make_shared<const Sprite>(Sprite{std::string(path), *file});
+  auto made = std::make_shared<Sprite>();
+  made->path = std::string(path);
+  made->file = *file;
+  std::shared_ptr<const Sprite> sprite = made;
   C().sprites.emplace(std::string(path), sprite);
   return sprite;
 }

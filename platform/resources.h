@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/properties.h"
+#include "platform/sprite.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -24,10 +25,6 @@ std::optional<std::filesystem::path> FindFile(std::string_view path, std::initia
 std::optional<std::string> LoadText(std::string_view path);  // ".txt" or ".json"
 }  // namespace resources
 
-struct Sprite {
-  std::string path;
-  std::filesystem::path file;
-};
 // ".png" or ".jpg"; cached.
 std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
 

@@ -13,11 +13,15 @@
 
 #include "net/server.h"
 #include "platform/clock.h"
+#include "platform/audio.h"
 #include "platform/device.h"
+#include "platform/notifications.h"
 #include "platform/object.h"
 #include "platform/protected_storage.h"
 #include "platform/widgets.h"
+#include "shell/notification.h"
 #include "state/base.h"
+#include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"
 
@@ -97,12 +101,18 @@ void DroppingServer::Handle(int client) {
 GameFixture::GameFixture() : previousProtectedDir_(platform::protected_storage::Directory()) {
   platform::protected_storage::SetDirectory(protectedDir.Path());
   platform::device::Reset();
+  platform::notifications::Reset();
+  platform::audio::Reset();
   Server::SetHost(server.BaseUrl());
   Server::LOGGING = false;
   Server::m_RC = 0;
   Server::m_ErrorMessage.clear();
   Language::Reset();
   Base::Reset();
+  Config::Reset();
+  Config::SetUp();  // before the player state: clearing it reads the tutorial's done flag
+  while (Notification::Get()) {
+  }
   Data::Init();
   platform::GameObject::Create("Canvas")->AddComponent<platform::Canvas>();
 }

@@ -1,4 +1,4 @@
-#include "platform/bundle_sprite.h"
+#include "platform/sprite.h"
 
 #include <cstdint>
 #include <string_view>
