@@ -24,7 +24,7 @@ constexpr std::string_view kAsync = "Response.Server.Async";
 // comes before the lists, so they see the new account values. A record's parser takes its slot
 // here when it is written; until then the key is skipped.
 std::array<Server::Dispatch, Server::kDispatchCount> g_Dispatch{{
-    {"aServerAsset", nullptr},
+    {"aServerAsset", &Server::ParseServerAssetArray},
     {"Security", &Server::ParseSecurity},
     {"User", &Server::ParseUser},
     {"Validation", &Server::ParseValidation},

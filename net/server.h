@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "build_config.h"
 #include "platform/json.h"
@@ -10,6 +11,7 @@
 namespace platform {
 class HttpTransfer;
 }
+class ServerAsset;
 
 // The response side of the game-server connection: build flags, base address, the client's
 // logging, the envelope check of every answer and the dispatcher that merges its records into
@@ -112,4 +114,16 @@ class Server {
   // For tests: puts `parse` in the slot of `key` and returns what was there (none for an
   // unknown key, which changes nothing).
   static RecordParser ReplaceParser(std::string_view key, RecordParser parse);
+
+  // ---- Asset files, definitions and texts (net/server_asset.cpp, net/server_resources.cpp) ----
+  // The listed asset files whose local copy is missing or differs, in the order of the answer.
+  static std::vector<ServerAsset> m_ServerAssets;
+  static void ParseServerAssetArray(const platform::JsonValue& list);
+  // The definitions (texts "base" and "dungeon" of the bundle "base") and the current language's
+  // texts (bundle "lang"), read from the data directory.
+  static void LoadResourceBase();
+  static void LoadResourceLang();
+  static void ParseJsonFromAsset(std::string_view assetName, std::string_view fileName);
+  // The definitions dispatcher: the readers of its keys, in their fixed order.
+  static void ParseAsset(const platform::JsonValue& object);
 };
