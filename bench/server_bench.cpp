@@ -55,5 +55,3 @@ void BM_ServerParse(benchmark::State& state) {
 BENCHMARK(BM_ServerParse);
 
 }  // namespace
-
-BENCHMARK_MAIN();

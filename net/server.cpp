@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/frame.h"
+#include "platform/device.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "state/data.h"
@@ -118,8 +118,8 @@ void Server::SetHost(std::string base) {
 
 void Server::SetUp() {
   static const bool done = [] {
-    platform::app::SetTargetFrameRate(30);
-    platform::app::SetVSyncCount(2);
+    platform::device::SetTargetFrameRate(30);
+    platform::device::SetVSyncCount(2);
     return true;
   }();
   (void)done;
