@@ -57,8 +57,11 @@ void RequestFactory::AddLocalTime(ServerRequest* request) {
 
 void RequestFactory::Login(Callback callback, int32_t userId, int32_t langId, const std::string& sessionId) {
   const bool known = userId != 0;
-  SendLogin(std::move(callback), {{"mode", 1}, Device(), OnlyIf(known, {"uid", userId}),
-                                  OnlyIf(known, {"sid", sessionId}), OnlyIf(!known, {"lang", langId})});
+  SendLogin(std::move(callback), {{"mode", 1},
+                                  Device(),
+                                  OnlyIf(known, {"uid", userId}),
+                                  OnlyIf(known, {"sid", sessionId}),
+                                  OnlyIf(!known, {"lang", langId})});
 }
 void RequestFactory::LoginNamePass(Callback callback, const std::string& name, const std::string& pass) {
   SendLogin(std::move(callback), {Device(), {"mode", 2}, {"name", name}, {"pass", pass}});
@@ -69,9 +72,13 @@ void RequestFactory::LoginNewAccount(Callback callback, int32_t langId) {
 void RequestFactory::LoginRecovery(Callback callback) { SendLogin(std::move(callback), {Device(), {"mode", 3}}); }
 
 void RequestFactory::Main(Callback callback) { Send(std::move(callback), "main.php"); }
-void RequestFactory::News(Callback callback, int32_t langId) { Send(std::move(callback), "news.php", {{"lang", langId}}); }
+void RequestFactory::News(Callback callback, int32_t langId) {
+  Send(std::move(callback), "news.php", {{"lang", langId}});
+}
 void RequestFactory::MailLoad(Callback callback) { Send(std::move(callback), "mail_load.php"); }
-void RequestFactory::MailGet(Callback callback, int64_t mailId) { Send(std::move(callback), "mail_get.php", {{"id", mailId}}); }
+void RequestFactory::MailGet(Callback callback, int64_t mailId) {
+  Send(std::move(callback), "mail_get.php", {{"id", mailId}});
+}
 
 void RequestFactory::SettingsLang(Callback callback, int32_t langId) {
   Send(std::move(callback), "settings.php", {{"do", "lang"}, {"lang", langId}});

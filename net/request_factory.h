@@ -32,7 +32,8 @@ class RequestFactory {
   static void SettingsLang(Callback callback, int32_t langId);
   static void SettingsNotify(Callback callback, int32_t notify);
   static void SettingsName(Callback callback, const std::string& name, const std::string& pass);
-  static void Password(Callback callback, const std::string& name, const std::string& oldPass, const std::string& newPass);
+  static void Password(Callback callback, const std::string& name, const std::string& oldPass,
+                       const std::string& newPass);
   static void PasswordReset(Callback callback, const std::string& mail);
   static void EmailStatus(Callback callback);
   static void EmailRequest(Callback callback, const std::string& mail, const std::string& pass);
@@ -44,7 +45,8 @@ class RequestFactory {
   static void UserIconSave(Callback callback, const std::string& icon);
   static void UserIconTicket(Callback callback);
   static void UserInfo(Callback callback, int64_t userId);
-  static void ReportUserContent(Callback callback, const std::string& type, const std::string& data, const std::string& text);
+  static void ReportUserContent(Callback callback, const std::string& type, const std::string& data,
+                                const std::string& text);
   // `mode`: 10 join, 11 apply, 12 cancel an application, 13/14 accept/decline an invitation,
   // 21 invite a player, 22 cancel an invitation, 23/24 accept/decline an application.
   static void GuildRequest(Callback callback, int32_t mode, int64_t heroId);

@@ -1,6 +1,5 @@
 // The duel lobby and the dungeon.
 #include "net/request_factory.h"
-
 #include "platform/device.h"
 
 void RequestFactory::DuelResult(Callback callback) { Send(std::move(callback), "duel_result.php", {{"do", "list"}}); }
@@ -14,7 +13,11 @@ void RequestFactory::DuelTop(Callback callback) { Send(std::move(callback), "due
 void RequestFactory::Adventure(Callback callback) { Send(std::move(callback), "adventure2.php", {{"do", "list"}}); }
 void RequestFactory::AdventureStart(Callback callback, int64_t heroId, int32_t level, bool usePotion) {
   Send(std::move(callback), "adventure2.php",
-       {{"do", "start"}, {"hero_id", heroId}, {"level", level}, {"version", platform::device::AppVersion()}, OnlyIf(usePotion, {"potion", 1})});
+       {{"do", "start"},
+        {"hero_id", heroId},
+        {"level", level},
+        {"version", platform::device::AppVersion()},
+        OnlyIf(usePotion, {"potion", 1})});
 }
 void RequestFactory::AdventureLoot(Callback callback, int64_t adventureId) {
   Send(std::move(callback), "adventure2.php", {{"do", "loot"}, {"id", adventureId}});

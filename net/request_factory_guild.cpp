@@ -1,6 +1,5 @@
 // The guild and its raids.
 #include "net/request_factory.h"
-
 #include "state/data_guild.h"
 
 void RequestFactory::Guild(Callback callback, bool data, bool news, bool logs) {
@@ -68,7 +67,9 @@ void RequestFactory::GuildNews(Callback callback, int64_t newsId, const std::str
 
 // ---- Raids and their weekly schedule ----
 
-void RequestFactory::GuildRaid(Callback callback, int32_t id) { Send(std::move(callback), "guild_raid.php", {{"id", id}}); }
+void RequestFactory::GuildRaid(Callback callback, int32_t id) {
+  Send(std::move(callback), "guild_raid.php", {{"id", id}});
+}
 void RequestFactory::GuildRaidPlan(Callback callback) {
   ServerRequest* request = Make(std::move(callback), "guild_raid_plan.php");
   Add(request, {{"do", "show"}});
@@ -90,7 +91,9 @@ void RequestFactory::GuildRaidPlanSave(Callback callback, const DataGuildRaidPla
                 {"day6", Flag(plan.m_Day6)},
                 {"start", plan.m_TimeStart}});
 }
-void RequestFactory::Raid(Callback callback, int64_t raidId) { Send(std::move(callback), "raid.php", {{"id", raidId}}); }
+void RequestFactory::Raid(Callback callback, int64_t raidId) {
+  Send(std::move(callback), "raid.php", {{"id", raidId}});
+}
 void RequestFactory::RaidAttack(Callback callback, int64_t raidId, int64_t heroId1, int64_t heroId2, int64_t heroId3) {
   Send(std::move(callback), "raid_attack.php",
        {{"id", raidId}, {"hero1", heroId1}, {"hero2", heroId2}, {"hero3", heroId3}});
@@ -108,7 +111,8 @@ void RequestFactory::GuildSettingsSlot(Callback callback, const std::string& com
   Send(std::move(callback), "guild_settings.php", {{"do", command}});
 }
 void RequestFactory::GuildSettings(Callback callback, int32_t tax, int32_t mode) {
-  Send(std::move(callback), "guild_settings.php", {OnlyIf(tax != -1, {"tax", tax}), OnlyIf(mode != -1, {"mode", mode})});
+  Send(std::move(callback), "guild_settings.php",
+       {OnlyIf(tax != -1, {"tax", tax}), OnlyIf(mode != -1, {"mode", mode})});
 }
 void RequestFactory::GuildShop(Callback callback, int32_t ads, int32_t id) {
   Send(std::move(callback), "guild_shop.php", {{"ads", ads}, {"id", id}, AdsValidation()});

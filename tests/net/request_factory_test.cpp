@@ -91,7 +91,8 @@ TEST_F(RequestFactoryTest, EveryBuilderPostsItsPageAndFieldsInOrder) {
       {CALL(SettingsLang(cb, 12)), "settings.php", {{"do", "lang"}, {"lang", "12"}}},
       {CALL(SettingsNotify(cb, 0)), "settings.php", {{"do", "notify"}, {"notify", "0"}}},
       {CALL(SettingsName(cb, "Ragna", "pw")), "settings.php", {{"do", "name"}, {"name", "Ragna"}, {"pass", "pw"}}},
-      {CALL(Password(cb, "Ragna", "old1", "new2")), "password.php", {{"name", "Ragna"}, {"old", "old1"}, {"new", "new2"}}},
+      {CALL(Password(cb, "Ragna", "old1", "new2")), "password.php",
+       {{"name", "Ragna"}, {"old", "old1"}, {"new", "new2"}}},
       {CALL(PasswordReset(cb, "r@example.org")), "password_reset.php", {{"mail", "r@example.org"}}},
       {CALL(EmailStatus(cb)), "email.php", {{"do", "status"}}},
       {CALL(EmailRequest(cb, "r@example.org", "pw")), "email.php",
@@ -133,7 +134,8 @@ TEST_F(RequestFactoryTest, EveryBuilderPostsItsPageAndFieldsInOrder) {
       {CALL(HeroHeal(cb, 303, 2)), "hero_heal.php", {{"id", "303"}, {"mode", "2"}}},
       {CALL(HeroHire(cb, 7)), "hero_hire.php", {{"id", "7"}}},
       {CALL(HeroOptic(cb, 304, 9)), "hero_optic.php", {{"id", "304"}, {"icon_id", "9"}}},
-      {CALL(HeroSkill(cb, "change11", 305, 61)), "hero_skill.php", {{"do", "change11"}, {"id", "305"}, {"skill_id", "61"}}},
+      {CALL(HeroSkill(cb, "change11", 305, 61)), "hero_skill.php",
+       {{"do", "change11"}, {"id", "305"}, {"skill_id", "61"}}},
       {CALL(HeroSkillList(cb, 305)), "hero_skill.php", {{"do", "list"}, {"id", "305"}}},
       {CALL(HeroSlot(cb, 4)), "hero_slot.php", {{"id", "4"}}},
       {CALL(MercHire(cb)), "merc_hire.php", {}},
@@ -143,7 +145,8 @@ TEST_F(RequestFactoryTest, EveryBuilderPostsItsPageAndFieldsInOrder) {
       {CALL(MissionStart(cb, 17, 300, 301, 0)), "mission_start.php",
        {{"id", "17"}, {"hero_id1", "300"}, {"hero_id2", "301"}, {"hero_id3", "0"}}},
       {CALL(MissionDone(cb, 6000000003, true)), "mission_done.php", {{"id", "6000000003"}, {"tickets", "1"}}},
-      {CALL(TreasureOpen(cb, 1, 1, 1, 4)), "treasure_open.php", {{"id", "1"}, {"mode", "1"}, {"open", "1"}, {"avc", avc}}},
+      {CALL(TreasureOpen(cb, 1, 1, 1, 4)), "treasure_open.php",
+       {{"id", "1"}, {"mode", "1"}, {"open", "1"}, {"avc", avc}}},
       {CALL(TreasureOpen(cb, 2, 0, 2, 3)), "treasure_open.php",
        {{"id", "2"}, {"mode", "0"}, {"open", "2"}, {"avc", avc}, {"region", "3"}}},
       {CALL(PresentStart(cb, 2, 901)), "present_start.php", {{"type", "2"}, {"id", "901"}}},
@@ -225,10 +228,12 @@ TEST_F(RequestFactoryTest, EveryBuilderPostsItsPageAndFieldsInOrder) {
       {CALL(AdventureStart(cb, 300, 4, false)), "adventure2.php",
        {{"do", "start"}, {"hero_id", "300"}, {"level", "4"}, {"version", platform::device::AppVersion()}}},
       {CALL(AdventureStart(cb, 300, 4, true)), "adventure2.php",
-       {{"do", "start"}, {"hero_id", "300"}, {"level", "4"}, {"version", platform::device::AppVersion()}, {"potion", "1"}}},
+       {{"do", "start"}, {"hero_id", "300"}, {"level", "4"}, {"version", platform::device::AppVersion()},
+        {"potion", "1"}}},
       {CALL(AdventureLoot(cb, 77)), "adventure2.php", {{"do", "loot"}, {"id", "77"}}},
       {CALL(AdventureDrop(cb)), "adventure2.php", {{"do", "drop"}}},
-      {CALL(AdventureExit(cb, 77, "eyJrIjoidiJ9")), "adventure2.php", {{"do", "exit"}, {"id", "77"}, {"log", "eyJrIjoidiJ9"}}},
+      {CALL(AdventureExit(cb, 77, "eyJrIjoidiJ9")), "adventure2.php",
+       {{"do", "exit"}, {"id", "77"}, {"log", "eyJrIjoidiJ9"}}},
       {CALL(AdventureCancel(cb, 77, "eyJrIjoidiJ9")), "adventure2.php",
        {{"do", "cancel"}, {"id", "77"}, {"log", "eyJrIjoidiJ9"}}},
       {"AdventureRevive(77)", [](Cb) { RequestFactory::AdventureRevive(77); }, "adventure2.php",
@@ -250,7 +255,8 @@ TEST_F(RequestFactoryTest, EveryBuilderPostsItsPageAndFieldsInOrder) {
     EXPECT_EQ(made[0]->m_ShowLoading, !login);
     EXPECT_EQ(made[0]->OnComplete.ListenerCount(), row.kind == Kind::NoCallback ? 0u : 1u);
     Fields expected = row.fields;
-    if (!login) expected.insert(expected.end(), {{"sid", "s1d-77"}, {"rvc", std::to_string(Data::m_RequestValidationCode)}});
+    const std::string rvc = std::to_string(Data::m_RequestValidationCode);
+    if (!login) expected.insert(expected.end(), {{"sid", "s1d-77"}, {"rvc", rvc}});
 
     ASSERT_TRUE(RunUntil([] { return platform::FindObjectsOfType<ServerRequest>().empty(); }));
     const auto sent = server.Requests();
