@@ -4,6 +4,9 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/registry.h"
+
+VARNHOLD_COMPONENT(NotificationsConsole);
 
 int NotificationElement::CompareTo(const NotificationElement& other) const {
   return m_Timestamp < other.m_Timestamp ? -1 : other.m_Timestamp < m_Timestamp ? 1 : 0;
@@ -46,4 +49,49 @@ std::optional<NotificationElement> Notification::Get() {
 
 void Notification::Log() {
   for (const auto& e : Queue()) platform::log::Debug(std::to_string(e.m_EventId));
+}
+
+void NotificationsConsole::Awake() {
+  if (instance && instance != this) {
+    platform::Destroy(Object());
+    return;
+  }
+  instance = this;
+  platform::DontDestroyOnLoad(Object());
+}
+
+void NotificationsConsole::Start() {
+  // A second console's object is on its way out; it must not cancel what this run scheduled.
+  if (instance != this) return;
+  platform::notifications::RegisterChannel({ChannelId, "Default Channel", "Generic notifications"});
+  CancelPendingNotifications();
+}
+
+void NotificationsConsole::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void NotificationsConsole::CancelPendingNotifications() {
+  const std::vector<platform::notifications::Scheduled> pending = platform::notifications::Pending();
+  for (const auto& item : pending) {
+    platform::log::Debug("Cancel Pending Notification: " + std::to_string(item.id));
+    CancelPendingNotificationItem(item);
+  }
+}
+
+void NotificationsConsole::CancelPendingNotificationItem(const platform::notifications::Scheduled& itemToCancel) {
+  platform::notifications::Cancel(itemToCancel.id);
+}
+
+void NotificationsConsole::SendNotification(std::string title, std::string body, platform::WallTime deliveryTime,
+                                            bool reschedule, std::string smallIcon, std::string largeIcon) {
+  platform::notifications::Notification n;
+  n.title = std::move(title);
+  n.text = std::move(body);
+  n.group = ChannelId;
+  n.smallIcon = std::move(smallIcon);
+  n.largeIcon = std::move(largeIcon);
+  n.deliveryTime = deliveryTime;
+  n.reschedule = reschedule;
+  platform::notifications::Schedule(std::move(n));  // a refused one has been logged there
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/notifications.h"
+#include "platform/object.h"
 
 // Kinds of in-app events.
 enum NotificationType : int32_t {
@@ -39,4 +42,23 @@ class Notification {
 
  private:
   static std::vector<NotificationElement>& Queue();
+};
+
+// The phone notifications: one console for the process, on an object kept across scene changes
+// (the start scene makes it). At start it sets up the one channel and cancels what earlier runs
+// left pending; the server's answers then schedule their reminders through it.
+class NotificationsConsole : public platform::Component {
+ public:
+  static inline NotificationsConsole* instance = nullptr;
+  static constexpr const char* ChannelId = "game_channel0";
+
+  void CancelPendingNotifications();
+  void CancelPendingNotificationItem(const platform::notifications::Scheduled& itemToCancel);
+  void SendNotification(std::string title, std::string body, platform::WallTime deliveryTime, bool reschedule,
+                        std::string smallIcon, std::string largeIcon);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
 };

@@ -9,15 +9,16 @@ Image BaseItem::GetIcon() const { return GetIconByName(m_Icon); }
 Image BaseItem::GetIconByName(std::string_view name) { return assets::Find(AssetSource::ItemBundle, name); }
 
 bool BaseHero::CanEquip(int32_t itemType) const {
-  int flag = -1;
-  if (itemType == 111) flag = 0;
-  if (itemType == 112) flag = 1;
-  if (itemType == 113) flag = 3;
-  if (itemType == 114) flag = 2;
-  if (itemType >= 121 && itemType <= 126) flag = 4;
-  if (itemType >= 131 && itemType <= 136) flag = 5;
-  if (itemType == 141) flag = 6;
-  return flag >= 0 && m_WearFlags[static_cast<size_t>(flag)];
+  struct TypeFlag {
+    int32_t first, last;
+    size_t flag;
+  };
+  static constexpr TypeFlag kFlags[] = {{111, 111, 0}, {112, 112, 1}, {113, 113, 3}, {114, 114, 2},
+                                        {121, 126, 4}, {131, 136, 5}, {141, 141, 6}};
+  for (const auto& entry : kFlags) {
+    if (itemType >= entry.first && itemType <= entry.last) return m_WearFlags[entry.flag];
+  }
+  return false;
 }
 
 Image BaseHero::GetBackground() const { return Helper::GetQualityBackground(m_Quality); }

@@ -58,7 +58,7 @@ class Helper {
   static int32_t GetSilverChestPrice(int32_t level);
   static int32_t GetGoldenChestPrice(int32_t level);
   static int32_t GetTavernRaradovedPrice();
-  // One ticket per started 240 s.
+  // One ticket per started 240 s; none for a wait that is over.
   static int32_t GetRequiredTickets(int32_t seconds);
   static bool IsMissionAvailable(const BaseMission& baseMission);
   // "hh:mm:ss" with the whole hours ("25:01:01"); a negative time shows as "00:00:00".

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "state/base.h"
@@ -62,7 +63,8 @@ int32_t Helper::GetGoldenChestPrice(int32_t level) { return PricesAt(level).gold
 int32_t Helper::GetTavernRaradovedPrice() { return PricesAt(Data::m_Level).raradoved; }
 
 int32_t Helper::GetRequiredTickets(int32_t seconds) {
-  return static_cast<int32_t>(std::ceil(static_cast<float>(seconds) / 240.0f));
+  // A wait that is already over costs nothing, never a negative number of tickets.
+  return std::max(static_cast<int32_t>(std::ceil(static_cast<float>(seconds) / 240.0f)), 0);
 }
 
 bool Helper::IsMissionAvailable(const BaseMission& baseMission) {

@@ -58,7 +58,7 @@ Decimal ToDecimal(F value) {
   size_t dot = s.find('.');
   d.intDigits = std::string(s.substr(0, dot));
   if (dot != std::string_view::npos) d.fracDigits = std::string(s.substr(dot + 1));
-  if (d.intDigits.empty()) d.intDigits = "0";
+  if (d.intDigits.empty()) d.intDigits.assign(1, '0');
   return d;
 }
 
@@ -98,7 +98,7 @@ void RoundTo(Decimal& d, size_t places) {
 
 std::string Join(Decimal d, size_t minInt, bool dropZeroInt) {
   d.intDigits.erase(0, std::min(d.intDigits.find_first_not_of('0'), d.intDigits.size()));
-  if (d.intDigits.empty() && !dropZeroInt) d.intDigits = "0";
+  if (d.intDigits.empty() && !dropZeroInt) d.intDigits.assign(1, '0');
   if (d.intDigits.size() < minInt) d.intDigits.insert(0, minInt - d.intDigits.size(), '0');
   std::string out = (d.negative && !IsZero(d)) ? "-" : "";
   out += d.intDigits;

@@ -5,6 +5,9 @@
 #include <chrono>
 
 #include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/notifications.h"
+#include "tests/platform/engine_test_fixture.h"
 
 namespace {
 
@@ -95,6 +98,87 @@ TEST_F(NotificationTest, RescheduledEntryMovesToItsNewPlace) {
   Notification::Insert(NOTIFICATION_CRAFTSMAN, 1, At(15s));
   EXPECT_EQ(Notification::Get()->m_EventId, 2);
   EXPECT_EQ(Notification::Get()->m_EventId, 1);
+}
+
+namespace notifications = platform::notifications;
+
+class NotificationsConsoleTest : public EngineTest {
+ protected:
+  NotificationsConsoleTest() { notifications::Reset(); }
+  ~NotificationsConsoleTest() override { notifications::Reset(); }
+
+  static NotificationsConsole* MakeConsole() {
+    return platform::GameObject::Create("NotificationsConsole")->AddComponent<NotificationsConsole>();
+  }
+  static notifications::Notification Reminder(std::string title) {
+    notifications::Notification n;
+    n.title = std::move(title);
+    n.group = NotificationsConsole::ChannelId;
+    n.deliveryTime = platform::clock::Now() + std::chrono::hours(1);
+    return n;
+  }
+};
+
+TEST_F(NotificationsConsoleTest, StartSetsUpTheChannelAndCancelsWhatEarlierRunsLeft) {
+  notifications::RegisterChannel({NotificationsConsole::ChannelId, "old", "old"});
+  int first = notifications::Schedule(Reminder("Old 1"));
+  int second = notifications::Schedule(Reminder("Old 2"));
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+
+  platform::LogCapture log;
+  NotificationsConsole* console = MakeConsole();
+  EXPECT_EQ(NotificationsConsole::instance, console);
+  driver_.Step();
+
+  EXPECT_TRUE(notifications::Pending().empty());
+  EXPECT_TRUE(log.Contains("Cancel Pending Notification: " + std::to_string(first)));
+  EXPECT_TRUE(log.Contains("Cancel Pending Notification: " + std::to_string(second)));
+  ASSERT_EQ(notifications::Channels().size(), 1u);
+  EXPECT_EQ(notifications::Channels()[0].id, "game_channel0");
+  EXPECT_EQ(notifications::Channels()[0].name, "Default Channel");
+  EXPECT_EQ(notifications::Channels()[0].description, "Generic notifications");
+}
+
+TEST_F(NotificationsConsoleTest, SendNotificationSchedulesIntoTheGameChannel) {
+  NotificationsConsole* console = MakeConsole();
+  driver_.Step();
+  const platform::WallTime when = platform::clock::Now() + std::chrono::seconds(90);
+  console->SendNotification("Craftsman", "Your task is done", when, true, "", "");
+
+  ASSERT_EQ(notifications::Pending().size(), 1u);
+  const auto& n = notifications::Pending()[0].notification;
+  EXPECT_EQ(n.title, "Craftsman");
+  EXPECT_EQ(n.text, "Your task is done");
+  EXPECT_EQ(n.group, "game_channel0");
+  EXPECT_EQ(n.deliveryTime, when);
+  EXPECT_TRUE(n.reschedule);
+  EXPECT_EQ(n.smallIcon, "");
+  EXPECT_EQ(n.largeIcon, "");
+
+  driver_.RunFor(91);
+  EXPECT_TRUE(notifications::Pending().empty());
+  EXPECT_EQ(notifications::Delivered().size(), 1u);
+}
+
+TEST_F(NotificationsConsoleTest, OneConsoleForTheProcessAcrossSceneChanges) {
+  NotificationsConsole* console = MakeConsole();
+  driver_.Step();
+  console->SendNotification("Mission", "Back home", platform::clock::Now() + std::chrono::hours(2), true, "", "");
+
+  // The start scene opened again makes another console: it goes, and cancels nothing.
+  platform::ObjectRef duplicate = MakeConsole()->Object();
+  driver_.Step();
+  EXPECT_FALSE(duplicate) << "the second console's object is still there";
+  EXPECT_EQ(NotificationsConsole::instance, console);
+  EXPECT_EQ(notifications::Pending().size(), 1u);
+
+  platform::Ref<NotificationsConsole> kept = console;
+  WriteResource("scene/Next.json", R"({"name": "Next", "children": [{"name": "Controller"}]})");
+  ASSERT_TRUE(platform::LoadScene("Next"));
+  driver_.Step();
+  EXPECT_TRUE(kept) << "the console went with the scene";
+  EXPECT_EQ(NotificationsConsole::instance, kept.Get());
 }
 
 }  // namespace

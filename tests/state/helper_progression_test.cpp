@@ -72,7 +72,7 @@ TEST_F(HelperProgressionTest, SpeedUpTicketsOnePerStarted240Seconds) {
   struct Case {
     int32_t seconds, tickets;
   };
-  for (const auto& c : {Case{0, 0}, Case{1, 1}, Case{240, 1}, Case{241, 2}, Case{480, 2}, Case{86400, 360}}) {
+  for (const auto& c : {Case{0, 0}, Case{1, 1}, Case{240, 1}, Case{241, 2}, Case{480, 2}, Case{86400, 360}, Case{-241, 0}}) {
     EXPECT_EQ(Helper::GetRequiredTickets(c.seconds), c.tickets) << c.seconds;
   }
 }

@@ -1,0 +1,322 @@
+#include "net/chat_server.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "build_config.h"
+#include "duel/duel.h"
+#include "net/core_msg_type.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "state/config.h"
+#include "state/data.h"
+#include "state/json_read.h"
+#include "state/language.h"
+
+using platform::JsonNode;
+using platform::JsonValue;
+using platform::TcpSocket;
+
+namespace {
+
+// The connect blocks the frame; a server that neither answers nor refuses must not freeze it long.
+constexpr double kConnectTimeout = 5.0;
+
+// The global channel always, the guild channel only for a guild member.
+template <class Fn>
+void ForChannels(Fn fn) {
+  fn(*Data::m_ChatGlobal);
+  if (Data::m_GuildId > 0) fn(*Data::m_ChatGuild);
+}
+
+// A chat line (21, 22) or an announcement (23): the fields with their defaults for missing keys.
+struct ChatLine {
+  int32_t uid = 0;
+  int32_t id = 0;
+  std::string name;
+  std::string text;
+  int32_t info = 0;
+  std::string p1;
+  std::string p2;
+  int64_t ts = 0;
+
+  explicit ChatLine(const JsonValue& entry) {
+    JsonRead::Get(entry, "uid", uid);
+    JsonRead::Get(entry, "id", id);
+    JsonRead::Get(entry, "name", name);
+    JsonRead::Get(entry, "text", text);
+    JsonRead::Get(entry, "info", info);
+    JsonRead::Get(entry, "p1", p1);
+    JsonRead::Get(entry, "p2", p2);
+    JsonRead::Get(entry, "ts", ts);
+  }
+};
+
+}  // namespace
+
+std::string ChatServer::m_Host = build::kSocketHost;
+
+void ChatServer::Pump() {
+  if (!m_Active) return;
+  const double now = platform::clock::Time();
+  if (!m_Socket && now - m_LastConnect > GetWaitRetry()) {
+    m_LastConnect = now;
+    Open();
+  }
+  if (m_Socket && now - m_LastPoll > 0.1) {
+    m_LastPoll = now;
+    Poll();
+  }
+  SendQueued();
+  if (m_Socket && now - m_LastRecv > 0.5) {
+    m_LastRecv = now;
+    ReceiveMessages();
+  }
+}
+
+void ChatServer::Begin() { m_LastRecv = m_LastPoll = platform::clock::Time(); }
+
+void ChatServer::OnAppPause(bool paused) {
+  if (paused || !m_Active) return;
+  m_FailedConnect = 0;
+  RequestRefresh();
+}
+
+void ChatServer::Reconnect() {
+  // Same account, so what is queued still goes out, first on the new connection.
+  Close();
+  m_LastConnect = 0;
+  m_FailedConnect = 0;
+  m_Active = true;
+  Pump();
+}
+
+void ChatServer::Logout() {
+  m_Active = false;
+  Close();
+  m_Sending.clear();
+}
+
+void ChatServer::RequestLogin() {
+  Enqueue(JsonNode::Object()
+              .Set("msg", CoreMsgType::REQUEST_LOGIN)
+              .Set("sid", Data::m_SessionId)
+              .Set("lid", Config::m_ChatLangId));
+}
+
+void ChatServer::RequestChatGlobal(const std::string& text) {
+  Enqueue(JsonNode::Object().Set("msg", CoreMsgType::REQUEST_CHAT_GLOBAL).Set("text", text));
+}
+
+void ChatServer::RequestChatGuild(const std::string& text) {
+  Enqueue(JsonNode::Object().Set("msg", CoreMsgType::REQUEST_CHAT_GUILD).Set("text", text));
+}
+
+void ChatServer::RequestRefresh() {
+  Enqueue(JsonNode::Object()
+              .Set("msg", CoreMsgType::REQUEST_REFRESH)
+              .Set("global", Data::m_ChatGlobal->m_LastMsgId)
+              .Set("guild", Data::m_ChatGuild->m_LastMsgId));
+}
+
+void ChatServer::AddSending(const JsonNode& message) { Enqueue(message); }
+
+void ChatServer::SetEndpoint(std::string host, int32_t port) {
+  m_Host = std::move(host);
+  m_Port = port;
+}
+
+void ChatServer::Reset() {
+  Logout();
+  m_IsConnected = false;
+  m_FailedConnect = 0;
+  m_LastConnect = m_LastRecv = m_LastPoll = 0;
+  m_Stream.Reset();
+  SetEndpoint(build::kSocketHost, kDefaultPort);
+}
+
+std::string ChatServer::MessageText(const JsonNode& message) {
+  static const platform::JsonWriteOptions kOptions{.scalarsAsStrings = true, .separator = ", "};
+  return platform::WriteJson(message, kOptions);
+}
+
+std::string ChatServer::LogText(std::string_view message) {
+  constexpr std::string_view kSid = "\"sid\":\"";
+  const size_t key = message.find(kSid);
+  if (key == std::string_view::npos) return std::string(message);
+  const size_t begin = key + kSid.size();
+  size_t end = begin;
+  while (end < message.size() && message[end] != '"') end += message[end] == '\\' ? 2 : 1;
+  return std::string(message.substr(0, begin)) + "***" + std::string(message.substr(std::min(end, message.size())));
+}
+
+void ChatServer::Enqueue(const JsonNode& message) { m_Sending.push_back(MessageText(message)); }
+
+double ChatServer::GetWaitRetry() {
+  if (m_FailedConnect < 5) return 1;
+  if (m_FailedConnect < 10) return 2;
+  return 5;
+}
+
+void ChatServer::Open() {
+  m_Stream.Reset();
+  m_HeadSent = 0;
+  if (auto address = platform::ResolveIPv4(m_Host, m_Port)) m_Socket = TcpSocket::Connect(*address, kConnectTimeout);
+  if (!m_Socket) {
+    ++m_FailedConnect;
+    m_IsConnected = false;
+    ForChannels([](DataChat& channel) {
+      channel.m_Notify = false;
+      channel.AddSystemMessage(Language::Get("ChatServer.ServerUnavailable"));
+    });
+    return;
+  }
+  ForChannels([](DataChat& channel) { channel.AddSystemMessage(Language::Get("ChatServer.ConnectionEstablished")); });
+  m_FailedConnect = 0;
+  m_IsConnected = true;
+  RequestLogin();
+}
+
+void ChatServer::Close() {
+  if (m_Socket) {
+    m_Socket->Close();
+    m_Socket.reset();
+    ++m_Connection;
+  }
+  // The part of the first text that went out is lost with this connection; the next one sends
+  // it whole.
+  m_HeadSent = 0;
+  m_IsConnected = false;
+}
+
+void ChatServer::Poll() {
+  m_IsConnected = false;
+  const auto readable = m_Socket->Readable(1);
+  // Readable with nothing to read: the peer has closed.
+  const bool alive = readable && (!*readable || m_Socket->Available() > 0);
+  if (!alive) {
+    Close();
+    return;
+  }
+  m_IsConnected = true;
+}
+
+void ChatServer::SendQueued() {
+  while (m_Socket && !m_Sending.empty()) {
+    const std::string& text = m_Sending.front();
+    if (m_HeadSent == 0) platform::log::Debug("Socket.send(): " + LogText(text));
+    const long taken = m_Socket->Send(std::string_view(text).substr(m_HeadSent));
+    if (taken == TcpSocket::kFailed) {
+      Close();
+      return;
+    }
+    m_HeadSent += static_cast<size_t>(taken);
+    if (m_HeadSent < text.size()) return;  // the socket is full; the rest goes on the next pump
+    m_Sending.pop_front();
+    m_HeadSent = 0;
+  }
+}
+
+void ChatServer::ReceiveMessages() {
+  const auto readable = m_Socket->Readable(1000);
+  if (!readable) {
+    Close();
+    return;
+  }
+  if (!*readable) return;
+  for (size_t total = 0; m_Socket && total < kMaxReadPerPump;) {
+    const long got = m_Socket->Receive(m_RecvBuffer.data(), m_RecvBuffer.size());
+    if (got == TcpSocket::kWouldBlock) return;
+    if (got <= 0) {  // closed by the peer, or broken
+      Close();
+      return;
+    }
+    total += static_cast<size_t>(got);
+    const std::string_view bytes(m_RecvBuffer.data(), static_cast<size_t>(got));
+    platform::log::Debug("Socket.recv(): " + std::string(bytes));
+    HandleReceived(bytes);
+    if (!m_Socket || m_Socket->Available() <= 0) return;
+  }
+}
+
+void ChatServer::HandleReceived(std::string_view bytes) {
+  // A handler that drops the connection ends this read: what follows belonged to the old one.
+  const uint64_t connection = m_Connection;
+  for (std::string_view object : m_Stream.Feed(bytes)) {
+    if (!m_Document.Parse(object)) {
+      platform::log::Warning("Socket: skipped a message that is not JSON (" + m_Document.Error() + ")");
+      continue;
+    }
+    const JsonValue list = m_Document.Root()["r"];
+    if (list.IsMissing()) {
+      platform::log::Warning("Socket: skipped a message without \"r\"");
+      continue;
+    }
+    for (const JsonValue& entry : list.Items()) {
+      Dispatch(entry);
+      if (m_Connection != connection) return;
+    }
+  }
+}
+
+void ChatServer::Dispatch(const JsonValue& entry) {
+  using Handler = void (*)(const JsonValue&);
+  struct Route {
+    int32_t code;
+    Handler handler;
+  };
+  static constexpr Route kRoutes[] = {
+      {CoreMsgType::RESPONSE_LOGIN, &ChatServer::ResponseLogin},
+      {CoreMsgType::RESPONSE_CHAT_GLOBAL, &ChatServer::ResponseChatGlobal},
+      {CoreMsgType::RESPONSE_CHAT_GUILD, &ChatServer::ResponseChatGuild},
+      {CoreMsgType::RESPONSE_CHAT_NOTIFICATION, &ChatServer::ResponseChatNotification},
+      {CoreMsgType::RESPONSE_DUEL_SEARCH, &Duel::ResponseDuelSearch},
+      {CoreMsgType::RESPONSE_DUEL_START, &Duel::ResponseDuelStart},
+      {CoreMsgType::RESPONSE_DUEL_CANCEL, &Duel::ResponseDuelCancel},
+      {CoreMsgType::RESPONSE_DUEL_ATTACK, &Duel::ResponseDuelAttack},
+      {CoreMsgType::RESPONSE_DUEL_DEFEND, &Duel::ResponseDuelDefend},
+      {CoreMsgType::RESPONSE_DUEL_TARGET, &Duel::ResponseDuelTarget},
+      {CoreMsgType::RESPONSE_DUEL_SKILL_ACTIVATE, &Duel::ResponseDuelSkillActivate},
+      {CoreMsgType::RESPONSE_DUEL_SKILL_TARGET, &Duel::ResponseDuelSkillTarget},
+      {CoreMsgType::RESPONSE_DUEL_SKILL_EFFECT_INSERT, &Duel::ResponseDuelSkillEffectInsert},
+      {CoreMsgType::RESPONSE_DUEL_SKILL_EFFECT_REMOVE, &Duel::ResponseDuelSkillEffectRemove},
+      {CoreMsgType::RESPONSE_DUEL_END, &Duel::ResponseDuelEnd},
+      {CoreMsgType::RESPONSE_DUEL_RECONNECT, &Duel::ResponseDuelReconnect},
+      {CoreMsgType::RESPONSE_DUEL_HEAL, &Duel::ResponseDuelHeal},
+      {CoreMsgType::RESPONSE_DUEL_EVADE, &Duel::ResponseDuelEvade},
+  };
+  const JsonValue code = entry["msg"];
+  if (code.IsMissing()) return;
+  const int32_t msg = JsonRead::Int(code);
+  for (const Route& route : kRoutes) {
+    if (route.code == msg) {
+      route.handler(entry);
+      return;
+    }
+  }
+}
+
+void ChatServer::ResponseLogin(const JsonValue&) {
+  Data::m_ChatGlobal->Clear();
+  Data::m_ChatGuild->Clear();
+  ForChannels([](DataChat& channel) {
+    channel.AddSystemMessage(Language::Get("ChatServer.ChatReady"));
+    channel.m_Notify = true;
+  });
+}
+
+void ChatServer::ResponseChatGlobal(const JsonValue& entry) {
+  ChatLine line(entry);
+  Data::m_ChatGlobal->AddUserMessage(line.uid, std::move(line.name), line.id, std::move(line.text), line.ts);
+}
+
+void ChatServer::ResponseChatGuild(const JsonValue& entry) {
+  ChatLine line(entry);
+  Data::m_ChatGuild->AddUserMessage(line.uid, std::move(line.name), line.id, std::move(line.text), line.ts);
+}
+
+void ChatServer::ResponseChatNotification(const JsonValue& entry) {
+  ChatLine line(entry);
+  Data::m_ChatGlobal->AddNotification(line.uid, std::move(line.name), line.id, line.info, std::move(line.p1),
+                                      std::move(line.p2), line.ts);
+}
