@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "build_config.h"
+#include "platform/json.h"
+
+namespace platform {
+class HttpTransfer;
+}
+
+// The response side of the game-server connection: build flags, base address, the client's
+// logging, the envelope check of every answer and the dispatcher that merges its records into
+// `Data`.
+class Server {
+ public:
+  Server() = delete;
+
+  static constexpr int32_t LANG_DE = 1;
+  static constexpr int32_t LANG_EN = 2;
+  static constexpr int32_t LANG_FR = 3;
+  static constexpr int32_t LANG_ES = 4;
+  static constexpr int32_t LANG_PT = 5;
+  static constexpr int32_t LANG_RU = 6;
+  static constexpr int32_t LANG_ZH = 7;
+  static constexpr int32_t LANG_KO = 8;
+  static constexpr int32_t LANG_JA = 9;
+  static constexpr int32_t LANG_ID = 10;
+  static constexpr int32_t LANG_VI = 11;
+  static constexpr int32_t LANG_TH = 12;
+
+  // Build flags.
+  static constexpr bool AMAZON_APK = false;  // the build for the second Android store
+  static constexpr bool RELEASE = true;      // the build's address is the release server's
+  static constexpr bool LIVE_ADS = true;     // advertising in live mode rather than test mode
+  // Debug lines of `Log`. Off in shipped builds; a development run or a test switches it on
+  // before its first request.
+  static inline bool LOGGING = false;
+
+  // The game server's base address, ending in "/"; pages are appended directly. The build's
+  // VARNHOLD_HOST; development runs and tests point it elsewhere with SetHost.
+  static inline std::string HOST = build::kHost;
+  static void SetHost(std::string base);  // adds the final "/" when missing
+
+  // "rc" of the last answer examined (0 when absent), and the language key of the last refusal
+  // (empty after an accepted answer).
+  static inline int32_t m_RC = 0;
+  static inline std::string m_ErrorMessage;
+
+  // The first-use set-up: frame rate 30, vertical sync on every second refresh. Runs once;
+  // the start scene calls it first, every request makes sure of it.
+  static void SetUp();
+
+  // Logging for the whole client. Every line has the session id masked, whichever way it got
+  // into the text.
+  static void Log(std::string_view text);  // debug log, only while LOGGING
+  static void LogWarning(std::string_view text);
+  static void LogError(std::string_view text);
+  // The text with the current session id and the value of every "sid" JSON member replaced.
+  static std::string MaskSession(std::string_view text);
+
+  // The envelope check of a finished transfer: true when the answer is accepted and merged. A
+  // refusal shows its message and merges nothing; an answer that is not a JSON object gives
+  // false with no message.
+  static bool Parse(const platform::HttpTransfer& transfer);
+  // The dispatcher: merges every record of the answer, in the fixed order of the key table.
+  static void Parse(const platform::JsonValue& answer);
+
+  // Draws a new request validation code and loads the start scene, which logs in again.
+  static void OnAsyncContinue();
+
+  static void ParseSecurity(const platform::JsonValue& record);
+  static void ParseValidation(const platform::JsonValue& record);
+
+  // One entry of the dispatcher's table; keys whose parser is not built have none and are
+  // skipped with nothing merged.
+  using RecordParser = void (*)(const platform::JsonValue&);
+  struct Dispatch {
+    std::string_view key;
+    RecordParser parse;
+  };
+  static constexpr size_t kDispatchCount = 49;
+  // The table in merge order.
+  static const Dispatch* DispatchTable();
+  // For tests: puts `parse` in the slot of `key` and returns what was there (none for an
+  // unknown key, which changes nothing).
+  static RecordParser ReplaceParser(std::string_view key, RecordParser parse);
+};
