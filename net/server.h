@@ -73,6 +73,30 @@ class Server {
   static void ParseSecurity(const platform::JsonValue& record);
   static void ParseValidation(const platform::JsonValue& record);
 
+  // The player's own account and objects, and the outcomes of the player's actions; each takes
+  // the value of its top-level key (net/parse_user.cpp, parse_own.cpp, parse_results.cpp).
+  static void ParseUser(const platform::JsonValue& record);
+  static void ParseItemArray(const platform::JsonValue& list);
+  static void ParseCraftsmanArray(const platform::JsonValue& list);
+  static void ParseHeroArray(const platform::JsonValue& list);
+  static void ParseHeroSkillArray(const platform::JsonValue& list);
+  static void ParseMailArray(const platform::JsonValue& list);
+  static void ParseSellArray(const platform::JsonValue& list);
+  static void ParseMissionArray(const platform::JsonValue& list);
+  static void ParseEnemyArray(const platform::JsonValue& list);
+  static void ParsePresent(const platform::JsonValue& record);
+  static void ParseNewsArray(const platform::JsonValue& list);
+  static void ParseNotifyArray(const platform::JsonValue& list);
+  static void ParseDuelResultArray(const platform::JsonValue& list);
+  static void ParseBuffArray(const platform::JsonValue& list);
+  static void ParseDuelTopArray(const platform::JsonValue& list);
+  static void ParseCalendarArray(const platform::JsonValue& list);
+  static void ParseResultListChest(const platform::JsonValue& list);
+  static void ParseResultTask(const platform::JsonValue& record);
+  static void ParseResultMission(const platform::JsonValue& record);
+  static void ParseResultPresent(const platform::JsonValue& record);
+  static void ParseResultRaid(const platform::JsonValue& record);
+
   // One entry of the dispatcher's table; keys whose parser is not built have none and are
   // skipped with nothing merged.
   using RecordParser = void (*)(const platform::JsonValue&);
