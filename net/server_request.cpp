@@ -6,6 +6,8 @@
 
 #include "net/server.h"
 #include "platform/device.h"
+#include "shell/loading_panel.h"
+#include "shell/message_panel.h"
 #include "state/data.h"
 #include "state/language.h"
 
@@ -18,6 +20,8 @@ std::string NumberText(T value) {
   return std::string(buffer, result.ptr);
 }
 
+
+bool NoMessageShown() { return !MessagePanel::IsOpen(); }
 
 }  // namespace
 
@@ -47,16 +51,20 @@ void ServerRequest::Start() {
 platform::Task ServerRequest::Execute() {
   for (;;) {
     if (platform::device::NetworkReachability() == platform::device::Reachability::None) {
-      // TODO(shell): network message, wait until no message is left
+      MessagePanel::Show(Language::Get("Notification"), Language::Get("Error.NetworkUnavailable"));
+      // However the message goes (its button, the back key, or another message replacing it),
+      // the request tries again once no message is left; a network wait uses up no retry. At
+      // least a frame apart, even when no message could be shown.
       co_await platform::NextFrame();
+      co_await platform::Until(&NoMessageShown);
       continue;
     }
-    // TODO(shell): if (m_ShowLoading) LoadingPanel::Show(true);
+    if (m_ShowLoading) LoadingPanel::Show(true);
 
     const std::shared_ptr<platform::HttpTransfer> transfer = co_await platform::Await(platform::http::Post(m_Url, m_Form));
     if (transfer->Succeeded()) {
       Server::Log("[" + std::to_string(transfer->StatusCode()) + "] " + transfer->Body());
-      // TODO(shell): LoadingPanel::Close();
+      LoadingPanel::Close();
       const bool accepted = Server::Parse(*transfer);
       // A callback may change the scene, which ends this request at once.
       const platform::Ref<ServerRequest> self(this);
@@ -70,6 +78,6 @@ platform::Task ServerRequest::Execute() {
     ++m_Retry;
     co_await platform::Seconds(1.0);
   }
-  // TODO(shell): LoadingPanel::Close();
+  LoadingPanel::Close();
   platform::Destroy(Object());
 }
