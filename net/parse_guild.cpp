@@ -176,7 +176,8 @@ void Server::ParseGuildRaidPlanArray(const JsonValue& list) {
     auto [at, added] = Data::m_GuildRaidPlan.try_emplace(plan->m_Entry, plan);
     if (added) return;
     // The server's last word on an entry counts.
-    LogWarning("Server.Parse: \"aGuildRaidPlan\" names entry " + std::to_string(plan->m_Entry) + " twice; the later one is kept");
+    LogWarning("Server.Parse: \"aGuildRaidPlan\" names entry " + std::to_string(plan->m_Entry) +
+               " twice; the later one is kept");
     at->second = std::move(plan);
   });
 }

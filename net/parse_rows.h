@@ -44,7 +44,8 @@ using Finish = void (*)(const platform::JsonValue&, R&, size_t position);
 // `finish` for what the table does not cover. None when `list` is no list.
 template <class R>
 RecordList<R> Rows(std::string_view key, const platform::JsonValue& list,
-                   std::span<const Field<std::type_identity_t<R>>> fields, Finish<std::type_identity_t<R>> finish = nullptr) {
+                   std::span<const Field<std::type_identity_t<R>>> fields,
+                   Finish<std::type_identity_t<R>> finish = nullptr) {
   RecordList<R> rows;
   ForEachObject(key, list, [&](const platform::JsonValue& e, size_t position) {
     auto row = std::make_shared<R>();

@@ -164,7 +164,8 @@ void Server::ParseAdventureArray(const JsonValue& list) {
 
 void Server::ParseAdventureLootArray(const JsonValue& list) {
   parse::ForEachObject("aAdventureLoot", list, [](const JsonValue& e, size_t) {
-    if (const int32_t level = IntOr(e, "level"); level != 0) Data::m_AdventureLoot[level] = JsonRead::Float(e["reward"]);
+    if (const int32_t level = IntOr(e, "level"); level != 0)
+      Data::m_AdventureLoot[level] = JsonRead::Float(e["reward"]);
   });
 }
 

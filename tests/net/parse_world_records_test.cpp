@@ -40,7 +40,8 @@ TEST_F(ParseWorldRecordsTest, CompetitionAndResultsAreResetThenFilled) {
   Merge(R"({"Competition":{"id":6,"ts":7200,"count":40,"base_id2":15,"base_id5":"18","attempts":1,"max":3,
                            "aUser":[{"name":"Ada","pos":1,"points":90,"id":4},{"pos":7}],
                            "aReward":[{"rank":1,"item_id1":2,"item_amount1":5,"item_id3":7,"item_amount3":1}]},
-            "CompetitionResults":{"id":5,"count":38,"base_id1":11,"aUser":[{"name":"Bo","pos":2,"points":70,"id":9}]}})");
+            "CompetitionResults":{"id":5,"count":38,"base_id1":11,
+                                  "aUser":[{"name":"Bo","pos":2,"points":70,"id":9}]}})");
   const std::shared_ptr<DataCompetition> competition = Data::m_Competition;
   EXPECT_EQ(competition->m_Id, 6);
   EXPECT_EQ(competition->m_Timestamp, In(7200));
