@@ -40,15 +40,15 @@ void ServerRequest::AddField(std::string_view name, float value) { m_Form.Add(na
 void ServerRequest::AddField(std::string_view name, double value) { m_Form.Add(name, NumberText(value)); }
 
 void ServerRequest::Start() {
-  // Taken once, so every attempt posts the same values.
   if (m_UseDefaultParams) {
     AddField("sid", Data::m_SessionId);
     AddField("rvc", Data::m_RequestValidationCode);
   }
-  StartTask(Execute());
+  // Taken once: every attempt posts the same fields, whatever is added afterwards.
+  StartTask(Execute(m_Form));
 }
 
-platform::Task ServerRequest::Execute() {
+platform::Task ServerRequest::Execute(platform::HttpForm form) {
   for (;;) {
     if (platform::device::NetworkReachability() == platform::device::Reachability::None) {
       MessagePanel::Show(Language::Get("Notification"), Language::Get("Error.NetworkUnavailable"));
@@ -61,7 +61,7 @@ platform::Task ServerRequest::Execute() {
     }
     if (m_ShowLoading) LoadingPanel::Show(true);
 
-    const std::shared_ptr<platform::HttpTransfer> transfer = co_await platform::Await(platform::http::Post(m_Url, m_Form));
+    const std::shared_ptr<platform::HttpTransfer> transfer = co_await platform::Await(platform::http::Post(m_Url, form));
     if (transfer->Succeeded()) {
       Server::Log("[" + std::to_string(transfer->StatusCode()) + "] " + transfer->Body());
       LoadingPanel::Close();

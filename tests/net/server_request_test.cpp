@@ -51,7 +51,8 @@ class ServerRequestTest : public test_support::GameFixture {
 TEST_F(ServerRequestTest, PostsTheFieldsOfItsFirstFrameWithSidAndRvcLast) {
   server.SetJson("sell_start.php", R"({"rc":1})");
   const Fields defaults = DefaultFields();
-  ServerRequest* request = Build("sell_start.php");
+  ServerRequest* request = Build("sell.php");
+  request->SetPath("sell_start.php");
   request->AddField("id", int64_t{-5000000000});
   request->AddField("amount", 3);
   request->AddField("perc", 0.5);
@@ -86,8 +87,10 @@ TEST_F(ServerRequestTest, ThreeConnectionFailuresThenSuccessCallBackOnceWithTheS
   test_support::DroppingServer dropping(3, R"({"rc":1})");
   Server::SetHost(dropping.BaseUrl());
   const Fields defaults = DefaultFields();
-  Build("sell_start.php");
+  ServerRequest* request = Build("sell_start.php");
   const double start = platform::clock::Time();
+  driver.Step();
+  request->AddField("late", "1");  // not even on a retry
 
   ASSERT_TRUE(RunUntil([&] { return RequestGone(); }));
   EXPECT_EQ(results, std::vector<bool>{true});
