@@ -101,6 +101,35 @@ class Server {
   static void ParseResultPresent(const platform::JsonValue& record);
   static void ParseResultRaid(const platform::JsonValue& record);
 
+  // The guild and raid records, the competitions, dungeon runs, events, banners, icon lists, the
+  // tavern and the dungeon level; each takes the value of its top-level key
+  // (net/parse_guild.cpp, parse_world.cpp, parse_dungeon.cpp).
+  static void ParseGuildSearchArray(const platform::JsonValue& list);
+  static void ParseGuildRequestArray(const platform::JsonValue& list);
+  static void ParseGuildMemberArray(const platform::JsonValue& list);
+  static void ParseGuildLogArray(const platform::JsonValue& list);
+  static void ParseGuildShopArray(const platform::JsonValue& list);
+  static void ParseGuildRaidPlanArray(const platform::JsonValue& list);
+  static void ParseGuildExchangeArray(const platform::JsonValue& list);
+  static void ParseGuildNewsArray(const platform::JsonValue& list);
+  static void ParseGuildTask(const platform::JsonValue& record);
+  static void ParseGuild(const platform::JsonValue& record);
+  static void ParseUserInfo(const platform::JsonValue& record);
+  static void ParseGuildInfo(const platform::JsonValue& record);
+  static void ParseRaid(const platform::JsonValue& record);
+  static void ParseCompetition(const platform::JsonValue& record);
+  static void ParseCompetitionResults(const platform::JsonValue& record);
+  static void ParseAdventureArray(const platform::JsonValue& list);
+  static void ParseAdventureLootArray(const platform::JsonValue& list);
+  static void ParseAdventureDropArray(const platform::JsonValue& list);
+  static void ParseDungeon(const platform::JsonValue& record);
+  static void ParseEventArray(const platform::JsonValue& list);
+  static void ParseShowArray(const platform::JsonValue& list);
+  static void ParseUserIconArray(const platform::JsonValue& list);
+  static void ParseGuildIconArray(const platform::JsonValue& list);
+  static void ParseTavernTaskArray(const platform::JsonValue& list);
+  static void ParseTavernRaradoved(const platform::JsonValue& record);
+
   // One entry of the dispatcher's table; keys whose parser is not built have none and are
   // skipped with nothing merged.
   using RecordParser = void (*)(const platform::JsonValue&);
