@@ -6,6 +6,7 @@
 #include "build_config.h"
 #include "duel/duel.h"
 #include "net/core_msg_type.h"
+#include "net/server.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "state/config.h"
@@ -204,7 +205,7 @@ void ChatServer::Poll() {
 void ChatServer::SendQueued() {
   while (m_Socket && !m_Sending.empty()) {
     const std::string& text = m_Sending.front();
-    if (m_HeadSent == 0) platform::log::Debug("Socket.send(): " + LogText(text));
+    if (m_HeadSent == 0) Server::Log("Socket.send(): " + LogText(text));
     const long taken = m_Socket->Send(std::string_view(text).substr(m_HeadSent));
     if (taken == TcpSocket::kFailed) {
       Close();
@@ -233,7 +234,7 @@ void ChatServer::ReceiveMessages() {
     }
     total += static_cast<size_t>(got);
     const std::string_view bytes(m_RecvBuffer.data(), static_cast<size_t>(got));
-    platform::log::Debug("Socket.recv(): " + std::string(bytes));
+    Server::Log("Socket.recv(): " + std::string(bytes));
     HandleReceived(bytes);
     if (!m_Socket || m_Socket->Available() <= 0) return;
   }

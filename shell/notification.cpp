@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "net/server.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 
@@ -50,7 +51,7 @@ std::optional<NotificationElement> Notification::Get() {
 }
 
 void Notification::Log() {
-  for (const auto& e : Queue()) platform::log::Debug(std::to_string(e.m_EventId));
+  for (const auto& e : Queue()) Server::Log(std::to_string(e.m_EventId));
 }
 
 void NotificationsConsole::Awake() {
@@ -76,7 +77,7 @@ void NotificationsConsole::OnDestroy() {
 void NotificationsConsole::CancelPendingNotifications() {
   const std::vector<platform::notifications::Scheduled> pending = platform::notifications::Pending();
   for (const auto& item : pending) {
-    platform::log::Debug("Cancel Pending Notification: " + std::to_string(item.id));
+    Server::Log("Cancel Pending Notification: " + std::to_string(item.id));
     CancelPendingNotificationItem(item);
   }
 }

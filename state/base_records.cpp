@@ -1,5 +1,6 @@
 #include "state/base_records.h"
 
+#include "net/server.h"
 #include "platform/log.h"
 #include "state/helper.h"
 #include "state/language.h"
@@ -80,7 +81,7 @@ std::shared_ptr<const ObjectTemplate> LoadTemplate(std::shared_ptr<const ObjectT
   if (assets::Exists(AssetSource::Resources, path)) {
     cache = std::make_shared<const ObjectTemplate>(ObjectTemplate{path});
   } else if (logMissing) {
-    platform::log::Debug("Template not found: " + path);
+    Server::Log("Template not found: " + path);
   }
   return cache;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "net/server.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -139,19 +140,19 @@ platform::JsonNode Node(const T& value) {
 void Config::SetUp() {
   if (s_SetUp) return;
   s_SetUp = true;
-  platform::log::Debug("Config.Config()");
+  Server::Log("Config.Config()");
   SetDefaultValues();
   Load();
 }
 
 void Config::SetDefaultValues() {
-  platform::log::Debug("Config.SetDefaultValues()");
+  Server::Log("Config.SetDefaultValues()");
   for (const auto& setting : Settings())
     std::visit([](const auto& f) { *f.member = f.fallback; }, setting.field);
 }
 
 void Config::Load() {
-  platform::log::Debug("Config.Load()");
+  Server::Log("Config.Load()");
   m_SessionId = platform::protected_storage::Read(kSessionEntry);
   if (!platform::files::Exists(kFile)) return;
   auto text = platform::files::Read(kFile);
@@ -175,7 +176,7 @@ void Config::Load() {
 
 void Config::Save() {
   SetUp();
-  platform::log::Debug("Config.Save()");
+  Server::Log("Config.Save()");
   platform::JsonNode object = platform::JsonNode::Object();
   for (const auto& setting : Settings()) {
     if (!setting.written) continue;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "build_config.h"
+#include "net/server.h"
 #include "platform/bundle.h"
 #include "platform/log.h"
 #include "shell/notification.h"
@@ -145,7 +146,7 @@ void Data::RefreshRequestValidationCode() {
 }
 
 void Data::UnloadAssets() {
-  platform::log::Debug("Data.UnloadAssets()");
+  Server::Log("Data.UnloadAssets()");
   // Mission, raid, item: each closed together with the images taken from it.
   for (auto* bundle : {&m_BundleMission, &m_BundleRaid, &m_BundleItem}) {
     if (*bundle && (*bundle)->IsOpen()) (*bundle)->Close(true);
@@ -157,7 +158,7 @@ void Data::TutorialStepDone(int stepId) {
   if (stepId != Config::m_TutorialStep) return;
   Config::m_TutorialStep = stepId + 1;
   m_TutorialVisible = true;
-  platform::log::Debug("TutorialStepDone(" + std::to_string(stepId) + ")");
+  Server::Log("TutorialStepDone(" + std::to_string(stepId) + ")");
   // The tutorial overlay refreshes itself here once a scene carries one.
   if (Config::m_TutorialStep == 17) Config::m_TutorialDone = 1;
   Config::Save();

@@ -1,5 +1,6 @@
 #include "state/data_world.h"
 
+#include "net/server.h"
 #include "platform/bundle.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -10,13 +11,13 @@ void DataEvent::LoadAssets() {
   auto bundle = platform::Bundle::Open("/event.asset");
   if (!bundle) {
     // Stays unloaded: the next call tries again, once the file has been downloaded.
-    platform::log::Debug("Bundle event not found!");
+    Server::Log("Bundle event not found!");
     return;
   }
   if (bundle->Contains(m_Icon)) {
     m_AssetIcon = bundle->LoadSprite(m_Icon);
   } else {
-    platform::log::Debug("File " + m_Icon + " not found in bundle + event!");
+    Server::Log("File " + m_Icon + " not found in bundle + event!");
   }
   bundle->Close(false);
   m_AssetLoaded = true;

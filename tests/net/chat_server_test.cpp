@@ -14,6 +14,7 @@
 #include "state/config.h"
 #include "state/data.h"
 #include "tests/support/socket_server.h"
+#include "tests/support/server_logging.h"
 
 using platform::LogLevel;
 
@@ -45,6 +46,7 @@ class ChatServerTest : public ChatTest {
 }  // namespace
 
 TEST_F(ChatServerTest, LoginIsTheFirstThingOnTheWireAndItsSessionIdIsNotLogged) {
+  ServerLogging logging;
   Data::m_GuildId = 5;
   platform::LogCapture log;
   Connect();

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/notifications.h"
 #include "tests/platform/engine_test_fixture.h"
+#include "tests/support/server_logging.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ class NotificationsConsoleTest : public EngineTest {
 };
 
 TEST_F(NotificationsConsoleTest, StartSetsUpTheChannelAndCancelsWhatEarlierRunsLeft) {
+  ServerLogging logging;
   notifications::RegisterChannel({NotificationsConsole::ChannelId, "old", "old"});
   int first = notifications::Schedule(Reminder("Old 1"));
   int second = notifications::Schedule(Reminder("Old 2"));

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "state/helper.h"
 #include "state/language.h"
+#include "tests/support/server_logging.h"
 
 namespace {
 
@@ -185,6 +186,7 @@ TEST_F(BaseTest, DecorationPositionTakesTheEarlierVariant) {
 }
 
 TEST_F(BaseTest, TemplatesAreCachedAndAMissingOneIsLoggedAndTriedAgain) {
+  ServerLogging logging;
   BaseDungeonEnemy enemy;
   enemy.m_TemplatePath = "dungeon/orc";
   UseAssets({});
@@ -210,6 +212,7 @@ TEST_F(BaseTest, TemplatesAreCachedAndAMissingOneIsLoggedAndTriedAgain) {
 }
 
 TEST_F(BaseTest, IconPartsByTypeAndName) {
+  ServerLogging logging;
   auto eyes = Base::m_Icon.GetOrAdd("user_eyes_03");
   eyes->m_Id = "user_eyes_03";
   eyes->m_Sprite = Image{AssetSource::IconBundle, "user_eyes_03"};

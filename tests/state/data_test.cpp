@@ -5,6 +5,7 @@
 #include "build_config.h"
 #include "platform/log.h"
 #include "state_fixture.h"
+#include "tests/support/server_logging.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ TEST_F(DataTest, RequestValidationCodeNeverRepeatsTheLastOne) {
 }
 
 TEST_F(DataTest, UnloadAssetsWithoutBundlesOnlyLogs) {
+  ServerLogging logging;
   platform::LogCapture log;
   Data::UnloadAssets();
   EXPECT_EQ(log.Lines().size(), 1u);

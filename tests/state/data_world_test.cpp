@@ -4,6 +4,7 @@
 #include "state_fixture.h"
 #include "tests/support/png.h"
 #include "tests/support/zip.h"
+#include "tests/support/server_logging.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ TEST_F(DataWorldTest, EventDefaultsAndShopArgumentOrder) {
 }
 
 TEST_F(DataWorldTest, EventWithoutItsBundleTriesAgainNextTime) {
+  ServerLogging logging;
   DataEvent event;
   event.m_Icon = "spring";
   platform::LogCapture log;
@@ -66,6 +68,7 @@ TEST_F(DataWorldTest, EventWithoutItsBundleTriesAgainNextTime) {
 }
 
 TEST_F(DataWorldTest, EventImageComesFromTheEventBundleOnce) {
+  ServerLogging logging;
   test_support::MakeZip(data_.Path() / "event.asset", {{"spring.png", test_support::MakePng(4, 2)}});
   DataEvent found;
   found.m_Icon = "spring";
