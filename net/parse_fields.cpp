@@ -31,18 +31,20 @@ bool IsObject(std::string_view key, const platform::JsonValue& record) {
   return false;
 }
 
+bool IsList(std::string_view key, const platform::JsonValue& list) {
+  if (list.IsArray()) return true;
+  Server::LogWarning("Server.Parse: \"" + std::string(key) + "\" is no list; ignored");
+  return false;
+}
+
+void WarnNoObject(std::string_view key) {
+  Server::LogWarning("Server.Parse: an element of \"" + std::string(key) + "\" is no object; skipped");
+}
+
 std::vector<platform::JsonValue> Elements(std::string_view key, const platform::JsonValue& list, bool* ok) {
-  if (ok) *ok = list.IsArray();
-  if (!list.IsArray()) {
-    Server::LogWarning("Server.Parse: \"" + std::string(key) + "\" is no list; ignored");
-    return {};
-  }
-  std::vector<platform::JsonValue> elements = list.Items();
-  std::erase_if(elements, [&](const platform::JsonValue& e) {
-    if (e.IsObject()) return false;
-    Server::LogWarning("Server.Parse: an element of \"" + std::string(key) + "\" is no object; skipped");
-    return true;
-  });
+  std::vector<platform::JsonValue> elements;
+  const bool isList = ForEachObject(key, list, [&](const platform::JsonValue& e, size_t) { elements.push_back(e); });
+  if (ok) *ok = isList;
   return elements;
 }
 

@@ -55,6 +55,27 @@ void ReadBoxItem(const platform::JsonValue& object, DataItem& item);
 // as it is.
 bool IsObject(std::string_view key, const platform::JsonValue& record);
 
+// True when `list` is a list; otherwise a warning, and the caller keeps what it holds.
+bool IsList(std::string_view key, const platform::JsonValue& list);
+void WarnNoObject(std::string_view key);
+
+// Calls `each` with every element of `list` that is an object and its position in the list
+// (counted over all elements, so a skipped element keeps the numbering of the rest); the others
+// are skipped with a warning. False when `list` is no list.
+template <class Each>
+bool ForEachObject(std::string_view key, const platform::JsonValue& list, Each each) {
+  if (!IsList(key, list)) return false;
+  const std::vector<platform::JsonValue> elements = list.Items();
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i].IsObject()) {
+      each(elements[i], i);
+    } else {
+      WarnNoObject(key);
+    }
+  }
+  return true;
+}
+
 // The elements of the list of `key` that are objects, in order. A value that is no list gives
 // none (and `ok` false) with a warning; elements that are no objects are skipped with one.
 std::vector<platform::JsonValue> Elements(std::string_view key, const platform::JsonValue& list, bool* ok = nullptr);

@@ -13,30 +13,6 @@
 // Rows of the world records: lists of JSON objects turned into new records.
 namespace parse {
 
-// True when `list` is a list; otherwise a warning, and the caller keeps what it holds.
-inline bool IsList(std::string_view key, const platform::JsonValue& list) {
-  if (list.IsArray()) return true;
-  Server::LogWarning("Server.Parse: \"" + std::string(key) + "\" is no list; ignored");
-  return false;
-}
-
-// Calls `each` with every element of `list` that is an object and its position in the list
-// (counted over all elements, so a skipped element keeps the numbering of the rest). False when
-// `list` is no list.
-template <class Each>
-bool ForEachObject(std::string_view key, const platform::JsonValue& list, Each each) {
-  if (!IsList(key, list)) return false;
-  const std::vector<platform::JsonValue> elements = list.Items();
-  for (size_t i = 0; i < elements.size(); ++i) {
-    if (elements[i].IsObject()) {
-      each(elements[i], i);
-    } else {
-      Server::LogWarning("Server.Parse: an element of \"" + std::string(key) + "\" is no object; skipped");
-    }
-  }
-  return true;
-}
-
 template <class R>
 using Finish = void (*)(const platform::JsonValue&, R&, size_t position);
 
