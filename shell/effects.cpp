@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include "net/server.h"
 #include "platform/clock.h"
@@ -33,6 +34,17 @@ float PulseShape(double elapsed, float duration) {
 bool PulseEnded(int& runs) {
   if (runs >= 1) --runs;
   return runs == 0;
+}
+
+// This frame's pulse shape, restarting the pulse after each one; none once a limited run is over.
+std::optional<float> PulseStep(double& startTime, float duration, int& runs, double now) {
+  const double elapsed = now - startTime;
+  const float shape = PulseShape(elapsed, duration);
+  if (elapsed > duration) {
+    if (PulseEnded(runs)) return std::nullopt;
+    startTime = now;
+  }
+  return shape;
 }
 }  // namespace
 
@@ -102,16 +114,12 @@ void EffectScaleBump::End() {
 
 void EffectScaleBump::Update() {
   if (m_IsRunning) {
-    double elapsed = Now() - m_StartTime;
-    float s = PulseShape(elapsed, m_Duration);
-    if (elapsed > m_Duration) {
-      if (PulseEnded(m_Runs)) {
-        End();
-        return;
-      }
-      m_StartTime = Now();
+    auto s = PulseStep(m_StartTime, m_Duration, m_Runs, Now());
+    if (!s) {
+      End();
+      return;
     }
-    LocalScale::Set(Object(), {1 + 0.1f * s, 1 + 0.1f * s, 1});
+    LocalScale::Set(Object(), {1 + 0.1f * *s, 1 + 0.1f * *s, 1});
   }
   if (m_IsDestroyable) End();
 }
@@ -144,16 +152,12 @@ void EffectPulseImage::End() {
 
 void EffectPulseImage::Update() {
   if (m_IsRunning && m_Image) {
-    double elapsed = Now() - m_StartTime;
-    float s = PulseShape(elapsed, m_Duration);
-    if (elapsed > m_Duration) {
-      if (PulseEnded(m_Runs)) {
-        End();
-        return;
-      }
-      m_StartTime = Now();
+    auto pulse = PulseStep(m_StartTime, m_Duration, m_Runs, Now());
+    if (!pulse) {
+      End();
+      return;
     }
-    auto mix = [s](float from, float to) { return from + s * (to - from); };
+    auto mix = [s = *pulse](float from, float to) { return from + s * (to - from); };
     m_Image->color = {mix(m_Color.r, m_Fade.r), mix(m_Color.g, m_Fade.g), mix(m_Color.b, m_Fade.b),
                       mix(m_Color.a, m_Fade.a)};
   }
