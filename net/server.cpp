@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/http.h"
@@ -23,30 +24,30 @@ constexpr std::string_view kAsync = "Response.Server.Async";
 // comes before the lists, so they see the new account values. A record's parser takes its slot
 // here when it is written; until then the key is skipped.
 std::array<Server::Dispatch, Server::kDispatchCount> g_Dispatch{{
-    {"aServerAsset", nullptr},
+    {"aServerAsset", &Server::ParseServerAssetArray},
     {"Security", &Server::ParseSecurity},
-    {"User", nullptr},
+    {"User", &Server::ParseUser},
     {"Validation", &Server::ParseValidation},
-    {"aItem", nullptr},
-    {"aCraftsman", nullptr},
-    {"aHero", nullptr},
-    {"aHeroSkill", nullptr},
-    {"aMail", nullptr},
-    {"aSell", nullptr},
-    {"aMission", nullptr},
-    {"aEnemy", nullptr},
-    {"Present", nullptr},
-    {"aNews", nullptr},
-    {"aNotify", nullptr},
-    {"aDuelResult", nullptr},
-    {"aBuff", nullptr},
-    {"aDuelTop", nullptr},
-    {"aCalendar", nullptr},
-    {"ResultListChest", nullptr},
-    {"ResultTask", nullptr},
-    {"ResultMission", nullptr},
-    {"ResultPresent", nullptr},
-    {"ResultRaid", nullptr},
+    {"aItem", &Server::ParseItemArray},
+    {"aCraftsman", &Server::ParseCraftsmanArray},
+    {"aHero", &Server::ParseHeroArray},
+    {"aHeroSkill", &Server::ParseHeroSkillArray},
+    {"aMail", &Server::ParseMailArray},
+    {"aSell", &Server::ParseSellArray},
+    {"aMission", &Server::ParseMissionArray},
+    {"aEnemy", &Server::ParseEnemyArray},
+    {"Present", &Server::ParsePresent},
+    {"aNews", &Server::ParseNewsArray},
+    {"aNotify", &Server::ParseNotifyArray},
+    {"aDuelResult", &Server::ParseDuelResultArray},
+    {"aBuff", &Server::ParseBuffArray},
+    {"aDuelTop", &Server::ParseDuelTopArray},
+    {"aCalendar", &Server::ParseCalendarArray},
+    {"ResultListChest", &Server::ParseResultListChest},
+    {"ResultTask", &Server::ParseResultTask},
+    {"ResultMission", &Server::ParseResultMission},
+    {"ResultPresent", &Server::ParseResultPresent},
+    {"ResultRaid", &Server::ParseResultRaid},
     {"aGuildSearch", nullptr},
     {"aGuildRequest", nullptr},
     {"aGuildMember", nullptr},
@@ -143,8 +144,13 @@ void Server::SetUp() {
 
 std::string Server::MaskSession(std::string_view text) {
   std::string out(text);
-  // "0-NONE" stands for no session and is no secret.
-  if (!Data::m_SessionId.empty() && Data::m_SessionId != "0-NONE") MaskOccurrences(out, Data::m_SessionId);
+  // "0-NONE" stands for no session and is no secret. A session the user record has since
+  // replaced stays secret too.
+  static std::vector<std::string> sessions;
+  const std::string& current = Data::m_SessionId;
+  if (!current.empty() && current != "0-NONE" && std::find(sessions.begin(), sessions.end(), current) == sessions.end())
+    sessions.push_back(current);
+  for (const std::string& id : sessions) MaskOccurrences(out, id);
   MaskSidMembers(out);
   MaskSidFields(out);
   return out;

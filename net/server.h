@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "build_config.h"
 #include "platform/json.h"
@@ -10,6 +11,7 @@
 namespace platform {
 class HttpTransfer;
 }
+class ServerAsset;
 
 // The response side of the game-server connection: build flags, base address, the client's
 // logging, the envelope check of every answer and the dispatcher that merges its records into
@@ -75,6 +77,30 @@ class Server {
   static void ParseSecurity(const platform::JsonValue& record);
   static void ParseValidation(const platform::JsonValue& record);
 
+  // The player's own account and objects, and the outcomes of the player's actions; each takes
+  // the value of its top-level key (net/parse_user.cpp, parse_own.cpp, parse_results.cpp).
+  static void ParseUser(const platform::JsonValue& record);
+  static void ParseItemArray(const platform::JsonValue& list);
+  static void ParseCraftsmanArray(const platform::JsonValue& list);
+  static void ParseHeroArray(const platform::JsonValue& list);
+  static void ParseHeroSkillArray(const platform::JsonValue& list);
+  static void ParseMailArray(const platform::JsonValue& list);
+  static void ParseSellArray(const platform::JsonValue& list);
+  static void ParseMissionArray(const platform::JsonValue& list);
+  static void ParseEnemyArray(const platform::JsonValue& list);
+  static void ParsePresent(const platform::JsonValue& record);
+  static void ParseNewsArray(const platform::JsonValue& list);
+  static void ParseNotifyArray(const platform::JsonValue& list);
+  static void ParseDuelResultArray(const platform::JsonValue& list);
+  static void ParseBuffArray(const platform::JsonValue& list);
+  static void ParseDuelTopArray(const platform::JsonValue& list);
+  static void ParseCalendarArray(const platform::JsonValue& list);
+  static void ParseResultListChest(const platform::JsonValue& list);
+  static void ParseResultTask(const platform::JsonValue& record);
+  static void ParseResultMission(const platform::JsonValue& record);
+  static void ParseResultPresent(const platform::JsonValue& record);
+  static void ParseResultRaid(const platform::JsonValue& record);
+
   // One entry of the dispatcher's table; keys whose parser is not built have none and are
   // skipped with nothing merged.
   using RecordParser = void (*)(const platform::JsonValue&);
@@ -88,4 +114,16 @@ class Server {
   // For tests: puts `parse` in the slot of `key` and returns what was there (none for an
   // unknown key, which changes nothing).
   static RecordParser ReplaceParser(std::string_view key, RecordParser parse);
+
+  // ---- Asset files, definitions and texts (net/server_asset.cpp, net/server_resources.cpp) ----
+  // The listed asset files whose local copy is missing or differs, in the order of the answer.
+  static std::vector<ServerAsset> m_ServerAssets;
+  static void ParseServerAssetArray(const platform::JsonValue& list);
+  // The definitions (texts "base" and "dungeon" of the bundle "base") and the current language's
+  // texts (bundle "lang"), read from the data directory.
+  static void LoadResourceBase();
+  static void LoadResourceLang();
+  static void ParseJsonFromAsset(std::string_view assetName, std::string_view fileName);
+  // The definitions dispatcher: the readers of its keys, in their fixed order.
+  static void ParseAsset(const platform::JsonValue& object);
 };
