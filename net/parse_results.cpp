@@ -1,0 +1,112 @@
+#include <memory>
+
+#include "net/parse_fields.h"
+#include "net/server.h"
+#include "state/data.h"
+
+using parse::Field;
+using platform::JsonValue;
+
+// Each result describes only the last answer that carried it. The parsers build a new record and
+// put it in place of the old one, so a screen still showing the previous result keeps it whole.
+
+namespace {
+
+constexpr Field<DataResultChest> kChestFields[] = {
+    {"base_id", &DataResultChest::m_BaseId}, {"amount", &DataResultChest::m_Amount}, {"mailbox", &DataResultChest::m_Mailbox}};
+
+constexpr Field<DataResultTask> kTaskFields[] = {
+    {"id", &DataResultTask::m_Id},
+    {"mailbox", &DataResultTask::m_Mailbox},
+    {"gain_exp", &DataResultTask::m_GainExp},
+    {"gain_lvl", &DataResultTask::m_GainLevel},
+};
+
+constexpr Field<DataResultMission> kMissionFields[] = {
+    {"base_id", &DataResultMission::m_BaseId},
+    {"victory", &DataResultMission::m_Victory},
+    {"log", &DataResultMission::m_Log},
+    {"enemy_id", &DataResultMission::m_EnemyId},
+};
+constexpr Field<DataResultMissionHero> kMissionHeroFields[] = {
+    {"id", &DataResultMissionHero::m_Id},
+    {"gain_lvl", &DataResultMissionHero::m_GainLevel},
+    {"gain_exp", &DataResultMissionHero::m_GainExp},
+    {"hp_diff", &DataResultMissionHero::m_LifeDiff},
+};
+constexpr Field<DataResultMissionReward> kMissionRewardFields[] = {
+    {"base_id", &DataResultMissionReward::m_BaseId}, {"amount", &DataResultMissionReward::m_Amount}};
+
+constexpr Field<DataResultPresent> kPresentFields[] = {
+    {"present_id", &DataResultPresent::m_PresentId}, {"mailbox", &DataResultPresent::m_Mailbox}};
+constexpr Field<DataItem> kPresentItemFields[] = {{"base_id", &DataItem::m_BaseId}, {"amount", &DataItem::m_Amount}};
+
+constexpr Field<DataResultRaid> kRaidFields[] = {
+    {"log", &DataResultRaid::m_Log},
+    {"dmg_att1", &DataResultRaid::m_DamageAttack1},
+    {"dmg_att2", &DataResultRaid::m_DamageAttack2},
+    {"dmg_att3", &DataResultRaid::m_DamageAttack3},
+    {"dmg_sum", &DataResultRaid::m_DamageSum},
+};
+
+// The rows of a list in order, each a new record read by `fields`; false when it is no list.
+template <class R>
+bool AppendRows(std::string_view key, const JsonValue& list, RecordList<R>& rows,
+                std::span<const Field<std::type_identity_t<R>>> fields) {
+  bool ok = false;
+  for (const JsonValue& e : parse::Elements(key, list, &ok)) {
+    auto row = std::make_shared<R>();
+    parse::Read(e, *row, fields);
+    rows.push_back(std::move(row));
+  }
+  return ok;
+}
+
+}  // namespace
+
+void Server::ParseResultListChest(const JsonValue& list) {
+  RecordList<DataResultChest> rows;
+  // A single row may come as one object instead of a list of one.
+  if (list.IsObject()) {
+    rows.push_back(std::make_shared<DataResultChest>());
+    parse::Read(list, *rows.back(), kChestFields);
+  } else if (!AppendRows<DataResultChest>("ResultListChest", list, rows, kChestFields)) {
+    return;
+  }
+  Data::m_ResultChest = std::move(rows);
+}
+
+void Server::ParseResultTask(const JsonValue& record) {
+  if (!parse::IsObject("ResultTask", record)) return;
+  auto result = std::make_shared<DataResultTask>();
+  parse::Read(record, *result, kTaskFields);
+  if (const JsonValue item = record["item"]; item.IsObject()) parse::ReadItem(item, *result->m_Item);
+  Data::m_ResultTask = std::move(result);
+}
+
+void Server::ParseResultMission(const JsonValue& record) {
+  if (!parse::IsObject("ResultMission", record)) return;
+  auto result = std::make_shared<DataResultMission>();
+  parse::Read(record, *result, kMissionFields);
+  if (const JsonValue heroes = record["aHero"]; !heroes.IsMissing())
+    AppendRows<DataResultMissionHero>("ResultMission.aHero", heroes, result->m_Hero, kMissionHeroFields);
+  if (const JsonValue rewards = record["aReward"]; !rewards.IsMissing())
+    AppendRows<DataResultMissionReward>("ResultMission.aReward", rewards, result->m_Reward, kMissionRewardFields);
+  Data::m_ResultMission = std::move(result);
+}
+
+void Server::ParseResultPresent(const JsonValue& record) {
+  if (!parse::IsObject("ResultPresent", record)) return;
+  auto result = std::make_shared<DataResultPresent>();
+  parse::Read(record, *result, kPresentFields);
+  if (const JsonValue item = record["item"]; item.IsObject()) parse::Read(item, *result->m_Item, kPresentItemFields);
+  Data::m_ResultPresent = std::move(result);
+}
+
+void Server::ParseResultRaid(const JsonValue& record) {
+  if (!parse::IsObject("ResultRaid", record)) return;
+  auto result = std::make_shared<DataResultRaid>();
+  parse::ReadNumbered(record, "hero_id", "", result->m_HeroId);
+  parse::Read(record, *result, kRaidFields);
+  Data::m_ResultRaid = std::move(result);
+}

@@ -1,0 +1,191 @@
+#include "net/server.h"
+
+#include <array>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "state/data.h"
+#include "state/json_read.h"
+#include "state/language.h"
+
+namespace {
+
+constexpr std::string_view kMask = "***";
+constexpr std::string_view kAsync = "Response.Server.Async";
+
+// Merge order. Later parsers see what earlier ones merged from the same answer: the user record
+// comes before the lists, so they see the new account values.
+std::array<Server::Dispatch, Server::kDispatchCount> g_Dispatch{{
+    {"aServerAsset", &Server::ParseServerAssetArray},
+    {"Security", &Server::ParseSecurity},
+    {"User", &Server::ParseUser},
+    {"Validation", &Server::ParseValidation},
+    {"aItem", &Server::ParseItemArray},
+    {"aCraftsman", &Server::ParseCraftsmanArray},
+    {"aHero", &Server::ParseHeroArray},
+    {"aHeroSkill", &Server::ParseHeroSkillArray},
+    {"aMail", &Server::ParseMailArray},
+    {"aSell", &Server::ParseSellArray},
+    {"aMission", &Server::ParseMissionArray},
+    {"aEnemy", &Server::ParseEnemyArray},
+    {"Present", &Server::ParsePresent},
+    {"aNews", &Server::ParseNewsArray},
+    {"aNotify", &Server::ParseNotifyArray},
+    {"aDuelResult", &Server::ParseDuelResultArray},
+    {"aBuff", &Server::ParseBuffArray},
+    {"aDuelTop", &Server::ParseDuelTopArray},
+    {"aCalendar", &Server::ParseCalendarArray},
+    {"ResultListChest", &Server::ParseResultListChest},
+    {"ResultTask", &Server::ParseResultTask},
+    {"ResultMission", &Server::ParseResultMission},
+    {"ResultPresent", &Server::ParseResultPresent},
+    {"ResultRaid", &Server::ParseResultRaid},
+    {"aGuildSearch", nullptr},
+    {"aGuildRequest", nullptr},
+    {"aGuildMember", nullptr},
+    {"aGuildLog", nullptr},
+    {"aGuildShop", nullptr},
+    {"aGuildRaidPlan", nullptr},
+    {"aGuildExchange", nullptr},
+    {"aGuildNews", nullptr},
+    {"GuildTask", nullptr},
+    {"Guild", nullptr},
+    {"UserInfo", nullptr},
+    {"GuildInfo", nullptr},
+    {"Raid", nullptr},
+    {"Competition", nullptr},
+    {"CompetitionResults", nullptr},
+    {"aAdventure", nullptr},
+    {"aAdventureLoot", nullptr},
+    {"aAdventureDrop", nullptr},
+    {"Dungeon", nullptr},
+    {"aEvent", nullptr},
+    {"aShow", nullptr},
+    {"aUserIcon", nullptr},
+    {"aGuildIcon", nullptr},
+    {"aTavernTask", nullptr},
+    {"TavernRaradoved", nullptr},
+}};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Replaces the value after every `"sid"` key: a JSON string keeps its quotes, a bare value
+// runs to the next delimiter.
+void MaskSidMembers(std::string& text) {
+  constexpr std::string_view kKey = "\"sid\"";
+  for (size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at)) {
+    size_t i = at + kKey.size();
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i >= text.size() || text[i] != ':') {
+      at = i;
+      continue;
+    }
+    ++i;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    size_t begin = i, end = i;
+    if (i < text.size() && text[i] == '"') {
+      begin = end = i + 1;
+      while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+      end = std::min(end, text.size());
+    } else {
+      while (end < text.size() && text[end] != ',' && text[end] != '}' && text[end] != ']' && !IsBlank(text[end]))
+        ++end;
+    }
+    text.replace(begin, end - begin, kMask);
+    at = begin + kMask.size();
+  }
+}
+
+void MaskOccurrences(std::string& text, std::string_view secret) {
+  for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMask.size()))
+    text.replace(at, secret.size(), kMask);
+}
+
+std::string TrimQuotes(std::string text) {
+  const size_t begin = text.find_first_not_of('"');
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, text.find_last_not_of('"') - begin + 1);
+}
+
+}  // namespace
+
+void Server::SetHost(std::string base) {
+  if (base.empty() || base.back() != '/') base += '/';
+  HOST = std::move(base);
+}
+
+void Server::SetUp() {
+  static const bool done = [] {
+    platform::device::SetTargetFrameRate(30);
+    platform::device::SetVSyncCount(2);
+    return true;
+  }();
+  (void)done;
+}
+
+std::string Server::MaskSession(std::string_view text) {
+  std::string out(text);
+  // "0-NONE" stands for no session and is no secret.
+  if (!Data::m_SessionId.empty() && Data::m_SessionId != "0-NONE") MaskOccurrences(out, Data::m_SessionId);
+  MaskSidMembers(out);
+  return out;
+}
+
+void Server::Log(std::string_view text) {
+  if (LOGGING) platform::log::Debug(MaskSession(text));
+}
+void Server::LogWarning(std::string_view text) { platform::log::Warning(MaskSession(text)); }
+void Server::LogError(std::string_view text) { platform::log::Error(MaskSession(text)); }
+
+bool Server::Parse(const platform::HttpTransfer& transfer) {
+  m_ErrorMessage.clear();
+  m_RC = 0;
+
+  platform::JsonDocument document;
+  if (!document.Parse(transfer.Body()) || !document.Root().IsObject()) {
+    LogWarning("Server.Parse: the answer of " + transfer.Url() + " is no JSON object");
+    return false;
+  }
+  const platform::JsonValue answer = document.Root();
+  Data::RefreshRequestValidationCode();
+
+  JsonRead::Get(answer, "rc", m_RC);
+  if (m_RC != 1) {
+    m_ErrorMessage = "Invalid";
+    if (answer.Has("msg")) m_ErrorMessage = TrimQuotes(JsonRead::Text(answer["msg"]));
+    // TODO(shell): MessagePanel::Show(Language::Get(m_ErrorMessage)), OnAsyncContinue on its close
+    return false;
+  }
+  Parse(answer);
+  return true;
+}
+
+void Server::Parse(const platform::JsonValue& answer) {
+  for (const Dispatch& entry : g_Dispatch) {
+    if (!entry.parse) continue;
+    const platform::JsonValue record = answer[entry.key];
+    if (!record.IsMissing()) entry.parse(record);
+  }
+}
+
+void Server::OnAsyncContinue() {
+  Data::RefreshRequestValidationCode();
+  // TODO(shell): MySceneManager::LoadScene(8)
+}
+
+void Server::ParseSecurity(const platform::JsonValue& record) { JsonRead::Get(record, "arc", Data::m_AdsRequestCode); }
+
+void Server::ParseValidation(const platform::JsonValue& record) {
+  Data::m_EmailRequest.clear();
+  JsonRead::Get(record, "mail_request", Data::m_EmailRequest);
+}
+
+const Server::Dispatch* Server::DispatchTable() { return g_Dispatch.data(); }
+
+Server::RecordParser Server::ReplaceParser(std::string_view key, RecordParser parse) {
+  for (Dispatch& entry : g_Dispatch)
+    if (entry.key == key) return std::exchange(entry.parse, parse);
+  return nullptr;
+}

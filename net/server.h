@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "build_config.h"
+#include "platform/json.h"
+
+namespace platform {
+class HttpTransfer;
+}
+class ServerAsset;
+
+// The response side of the game-server connection: build flags, base address, the client's
+// logging, the envelope check of every answer and the dispatcher that merges its records into
+// `Data`.
+class Server {
+ public:
+  Server() = delete;
+
+  static constexpr int32_t LANG_DE = 1;
+  static constexpr int32_t LANG_EN = 2;
+  static constexpr int32_t LANG_FR = 3;
+  static constexpr int32_t LANG_ES = 4;
+  static constexpr int32_t LANG_PT = 5;
+  static constexpr int32_t LANG_RU = 6;
+  static constexpr int32_t LANG_ZH = 7;
+  static constexpr int32_t LANG_KO = 8;
+  static constexpr int32_t LANG_JA = 9;
+  static constexpr int32_t LANG_ID = 10;
+  static constexpr int32_t LANG_VI = 11;
+  static constexpr int32_t LANG_TH = 12;
+
+  // Build flags.
+  static constexpr bool AMAZON_APK = false;  // the build for the second Android store
+  static constexpr bool RELEASE = true;      // the build's address is the release server's
+  static constexpr bool LIVE_ADS = true;     // advertising in live mode rather than test mode
+  // Debug lines of `Log`. Off in shipped builds; a development run or a test switches it on
+  // before its first request.
+  static inline bool LOGGING = false;
+
+  // The game server's base address, ending in "/"; pages are appended directly. The build's
+  // VARNHOLD_HOST; development runs and tests point it elsewhere with SetHost.
+  static inline std::string HOST = build::kHost;
+  static void SetHost(std::string base);  // adds the final "/" when missing
+
+  // "rc" of the last answer examined (0 when absent), and the language key of the last refusal
+  // (empty after an accepted answer).
+  static inline int32_t m_RC = 0;
+  static inline std::string m_ErrorMessage;
+
+  // The first-use set-up: frame rate 30, vertical sync on every second refresh. Runs once;
+  // the start scene calls it first, every request makes sure of it.
+  static void SetUp();
+
+  // Logging for the whole client. Every line has the session id masked, whichever way it got
+  // into the text.
+  static void Log(std::string_view text);  // debug log, only while LOGGING
+  static void LogWarning(std::string_view text);
+  static void LogError(std::string_view text);
+  // The text with the current session id and the value of every "sid" JSON member replaced.
+  static std::string MaskSession(std::string_view text);
+
+  // The envelope check of a finished transfer: true when the answer is accepted and merged. A
+  // refusal shows its message and merges nothing; an answer that is not a JSON object gives
+  // false with no message.
+  static bool Parse(const platform::HttpTransfer& transfer);
+  // The dispatcher: merges every record of the answer, in the fixed order of the key table.
+  static void Parse(const platform::JsonValue& answer);
+
+  // Draws a new request validation code and loads the start scene, which logs in again.
+  static void OnAsyncContinue();
+
+  static void ParseSecurity(const platform::JsonValue& record);
+  static void ParseValidation(const platform::JsonValue& record);
+
+  // The player's own account and objects, and the outcomes of the player's actions; each takes
+  // the value of its top-level key (net/parse_user.cpp, parse_own.cpp, parse_results.cpp).
+  static void ParseUser(const platform::JsonValue& record);
+  static void ParseItemArray(const platform::JsonValue& list);
+  static void ParseCraftsmanArray(const platform::JsonValue& list);
+  static void ParseHeroArray(const platform::JsonValue& list);
+  static void ParseHeroSkillArray(const platform::JsonValue& list);
+  static void ParseMailArray(const platform::JsonValue& list);
+  static void ParseSellArray(const platform::JsonValue& list);
+  static void ParseMissionArray(const platform::JsonValue& list);
+  static void ParseEnemyArray(const platform::JsonValue& list);
+  static void ParsePresent(const platform::JsonValue& record);
+  static void ParseNewsArray(const platform::JsonValue& list);
+  static void ParseNotifyArray(const platform::JsonValue& list);
+  static void ParseDuelResultArray(const platform::JsonValue& list);
+  static void ParseBuffArray(const platform::JsonValue& list);
+  static void ParseDuelTopArray(const platform::JsonValue& list);
+  static void ParseCalendarArray(const platform::JsonValue& list);
+  static void ParseResultListChest(const platform::JsonValue& list);
+  static void ParseResultTask(const platform::JsonValue& record);
+  static void ParseResultMission(const platform::JsonValue& record);
+  static void ParseResultPresent(const platform::JsonValue& record);
+  static void ParseResultRaid(const platform::JsonValue& record);
+
+  // One entry of the dispatcher's table; keys whose parser is not built have none and are
+  // skipped with nothing merged.
+  using RecordParser = void (*)(const platform::JsonValue&);
+  struct Dispatch {
+    std::string_view key;
+    RecordParser parse;
+  };
+  static constexpr size_t kDispatchCount = 49;
+  // The table in merge order.
+  static const Dispatch* DispatchTable();
+  // For tests: puts `parse` in the slot of `key` and returns what was there (none for an
+  // unknown key, which changes nothing).
+  static RecordParser ReplaceParser(std::string_view key, RecordParser parse);
+
+  // ---- Asset files, definitions and texts (net/server_asset.cpp, net/server_resources.cpp) ----
+  // The listed asset files whose local copy is missing or differs, in the order of the answer.
+  static std::vector<ServerAsset> m_ServerAssets;
+  static void ParseServerAssetArray(const platform::JsonValue& list);
+  // The definitions (texts "base" and "dungeon" of the bundle "base") and the current language's
+  // texts (bundle "lang"), read from the data directory.
+  static void LoadResourceBase();
+  static void LoadResourceLang();
+  static void ParseJsonFromAsset(std::string_view assetName, std::string_view fileName);
+  // The definitions dispatcher: the readers of its keys, in their fixed order.
+  static void ParseAsset(const platform::JsonValue& object);
+};

@@ -1,0 +1,78 @@
+#include "net/server_asset.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "net/server.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/md5.h"
+#include "state/json_read.h"
+
+std::vector<ServerAsset> Server::m_ServerAssets;
+
+namespace {
+bool SameDigest(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+}  // namespace
+
+std::string ServerAsset::GetPath() const { return Server::HOST + m_Path + m_Name; }
+
+std::string ServerAsset::GetLocalPath() const { return "/" + m_Name + ".asset"; }
+
+bool ServerAsset::IsPlainName(std::string_view name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string_view::npos &&
+         name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::string ServerAsset::GetMD5HashFromFile(std::string_view path) {
+  return platform::md5::OfFile(path).value_or(std::string());
+}
+
+bool ServerAsset::ValidateLocal() const {
+  if (m_MD5.empty() || !IsPlainName(m_Name)) return false;
+  // A copy that cannot be read gives an empty digest, which never matches.
+  return SameDigest(GetMD5HashFromFile(GetLocalPath()), m_MD5);
+}
+
+bool ServerAsset::SaveLocal(const platform::HttpTransfer& transfer) const {
+  const std::string what = "ServerAsset.SaveLocal: " + m_Name + ": ";
+  if (!IsPlainName(m_Name)) {
+    Server::LogError(what + "no plain file name, nothing written");
+    return false;
+  }
+  if (!transfer.Succeeded()) {
+    Server::LogError(what + "the download failed (" + platform::HttpResultName(transfer.Result()) +
+                     "), the local copy is kept");
+    return false;
+  }
+  // A cut or altered download must not pass for the listed file.
+  if (!m_MD5.empty() && !SameDigest(platform::md5::OfBytes(transfer.Body()), m_MD5)) {
+    Server::LogError(what + "the downloaded bytes do not have the listed digest " + m_MD5 +
+                     ", the local copy is kept");
+    return false;
+  }
+  if (!platform::files::Write(GetLocalPath(), transfer.Body())) {
+    Server::LogError(what + "cannot write " + GetLocalPath());
+    return false;
+  }
+  return true;
+}
+
+void Server::ParseServerAssetArray(const platform::JsonValue& list) {
+  m_ServerAssets.clear();
+  for (const auto& entry : list.Items()) {
+    ServerAsset asset(JsonRead::Text(entry["name"]), JsonRead::Text(entry["path"]), JsonRead::Text(entry["md5"]),
+                      JsonRead::Int(entry["size"]));
+    if (!ServerAsset::IsPlainName(asset.m_Name)) {
+      LogError("Server.ParseServerAssetArray: skipped the asset \"" + asset.m_Name + "\", no plain file name");
+      continue;
+    }
+    // Valid copies are not fetched again; nothing is ever deleted.
+    if (!asset.ValidateLocal()) m_ServerAssets.push_back(std::move(asset));
+  }
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class HttpTransfer;
+}
+
+// One asset file listed by the game server ("aServerAsset"): a bundle kept in the data directory
+// as "/<name>.asset" and fetched again only when that copy is missing or its digest differs.
+class ServerAsset {
+ public:
+  ServerAsset(std::string name, std::string path, std::string md5, int32_t size)
+      : m_Name(std::move(name)), m_Path(std::move(path)), m_MD5(std::move(md5)), m_Size(size) {}
+
+  const std::string& GetName() const { return m_Name; }
+  const std::string& GetMD5() const { return m_MD5; }
+  int32_t GetSize() const { return m_Size; }
+
+  // The download address: Server::HOST, the path and the name, joined as they are.
+  std::string GetPath() const;
+  // "/<name>.asset" in the data directory.
+  std::string GetLocalPath() const;
+  // The local copy exists and its digest equals the listed one, letter case ignored. An empty
+  // listed digest never matches; neither does a name that is no plain file name.
+  bool ValidateLocal() const;
+  // Stores the bytes of a finished transfer as the local copy, atomically. Only a successful
+  // transfer whose bytes have the listed digest (when one is listed) is stored; anything else
+  // leaves the old copy and gives false with an error line.
+  bool SaveLocal(const platform::HttpTransfer& transfer) const;
+
+  // The digest of a data-directory file as 32 lower-case hexadecimal digits; empty when the file
+  // cannot be read.
+  static std::string GetMD5HashFromFile(std::string_view path);
+  // Whether the server's name can become a file name: not empty, no "/", "\" or "..".
+  static bool IsPlainName(std::string_view name);
+
+  std::string m_Name;  // also the bundle's name ("base", "lang", "item", …)
+  std::string m_Path;  // below the server's base address, put in front of the name
+  std::string m_MD5;   // hexadecimal, any letter case
+  int32_t m_Size;      // bytes
+};

@@ -1,0 +1,75 @@
+#include "net/server_request.h"
+
+#include <charconv>
+#include <memory>
+#include <string>
+
+#include "net/server.h"
+#include "platform/device.h"
+#include "state/data.h"
+#include "state/language.h"
+
+namespace {
+
+template <class T>
+std::string NumberText(T value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+
+}  // namespace
+
+ServerRequest* ServerRequest::Instantiate() {
+  Server::SetUp();
+  return platform::GameObject::Create("ServerRequest")->AddComponent<ServerRequest>();
+}
+
+void ServerRequest::SetPath(std::string_view page) { m_Url = Server::HOST + std::string(page); }
+
+void ServerRequest::AddField(std::string_view name, std::string_view value) { m_Form.Add(name, value); }
+void ServerRequest::AddField(std::string_view name, int32_t value) { m_Form.Add(name, NumberText(value)); }
+void ServerRequest::AddField(std::string_view name, int64_t value) { m_Form.Add(name, NumberText(value)); }
+// Invariant digits: the server reads "." as the decimal point whatever the device's language.
+void ServerRequest::AddField(std::string_view name, float value) { m_Form.Add(name, NumberText(value)); }
+void ServerRequest::AddField(std::string_view name, double value) { m_Form.Add(name, NumberText(value)); }
+
+void ServerRequest::Start() {
+  // Taken once, so every attempt posts the same values.
+  if (m_UseDefaultParams) {
+    AddField("sid", Data::m_SessionId);
+    AddField("rvc", Data::m_RequestValidationCode);
+  }
+  StartTask(Execute());
+}
+
+platform::Task ServerRequest::Execute() {
+  for (;;) {
+    if (platform::device::NetworkReachability() == platform::device::Reachability::None) {
+      // TODO(shell): network message, wait until no message is left
+      co_await platform::NextFrame();
+      continue;
+    }
+    // TODO(shell): if (m_ShowLoading) LoadingPanel::Show(true);
+
+    const std::shared_ptr<platform::HttpTransfer> transfer = co_await platform::Await(platform::http::Post(m_Url, m_Form));
+    if (transfer->Succeeded()) {
+      Server::Log("[" + std::to_string(transfer->StatusCode()) + "] " + transfer->Body());
+      // TODO(shell): LoadingPanel::Close();
+      const bool accepted = Server::Parse(*transfer);
+      // A callback may change the scene, which ends this request at once.
+      const platform::Ref<ServerRequest> self(this);
+      OnComplete.Invoke(accepted);
+      if (self) platform::Destroy(Object());
+      co_return;
+    }
+
+    Server::LogWarning(std::string("[") + platform::HttpResultName(transfer->Result()) + "] " + m_Url);
+    if (m_Retry >= MAX_RETRY) break;
+    ++m_Retry;
+    co_await platform::Seconds(1.0);
+  }
+  // TODO(shell): LoadingPanel::Close();
+  platform::Destroy(Object());
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/widgets.h"
+
+// The frame of the scenes 1 to 7: the stack of open panels, the bottom menu of the scenes 1 to 6,
+// the back key, and the per-step pump of the socket and of the in-app notifications.
+class DefaultController : public platform::Component {
+ public:
+  static constexpr double kBackKeyInterval = 0.5;
+
+  bool m_BottomMenuActive = false;
+  platform::Ref<platform::Button> m_MenuMain, m_MenuCraftsmen, m_MenuStorage, m_MenuHeroes, m_MenuTrading, m_MenuChests;
+  int m_Scene = 0;
+  std::vector<platform::ObjectRef> m_PanelList;  // the last entry is the top
+  double m_BackTime = 0;
+
+  void RegisterPanel(platform::GameObject* go);
+  void UnregisterPanel(platform::GameObject* go);
+  void ShowTutorial();
+  // "None" with no panel open, else the top panel's class name.
+  std::string GetPanel();
+
+  void DrawBottomMenu(int scene);
+  void UpdateBottomMenuNew();
+  void UpdateBottomMenuEvent();
+  void ClickHome();
+  void ClickCraftsmen();
+  void ClickStorage();
+  void ClickHeroes();
+  void ClickTrading();
+  void ClickChests();
+  void OnAndroidBackButton();
+  void ClickQuit();
+  int GetScene() const { return m_Scene; }
+  void SetScene(int id) { m_Scene = id; }
+
+  // The tutorial overlay installs how it opens itself or comes to the front and refreshes.
+  static void SetTutorialOverlay(std::function<void()> show);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void OnApplicationPause(bool paused) override;
+
+ private:
+  struct MenuEntry;
+  static const MenuEntry kMenu[6];
+  // Drops entries whose panels were destroyed without closing, so the back key never spends a
+  // press on them.
+  void DropEndedPanels();
+  platform::Button* MenuButton(int index) const;
+  void Click(int index);
+};

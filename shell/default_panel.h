@@ -1,0 +1,86 @@
+#pragma once
+#include <string>
+
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+#include "shell/default_controller.h"
+#include "shell/sound.h"
+
+// The base of every dialog panel: at most one open instance per class T, made from the template
+// "prefab/" + T's name under the scene's "Canvas", on the controller's panel stack while open.
+template <class T>
+class DefaultPanel : public platform::Component {
+ public:
+  static inline platform::Ref<T> Instance;
+  bool m_IsVisible = false;
+  platform::Ref<DefaultController> m_DefaultController;
+
+  // The class's registered name, which is also its template's and its object's name.
+  static std::string ClassName() { return platform::TypeNameOf(typeid(T)); }
+
+  void PreparePanel(T* obj, bool isVisible) {
+    Instance = obj;
+    Object()->SetName(ClassName());
+    m_DefaultController = platform::FindObjectOfType<DefaultController>();
+    if (m_DefaultController) m_DefaultController->RegisterPanel(Object());
+    if (!GetComponent<platform::CanvasGroup>()) Object()->template AddComponent<platform::CanvasGroup>();
+    SetVisible(isVisible);
+  }
+
+  void SetVisible(bool isVisible) {
+    m_IsVisible = isVisible;
+    auto* group = GetComponent<platform::CanvasGroup>();
+    group->alpha = isVisible ? 1.0f : 0.0f;
+    group->interactable = isVisible;
+    group->blocksRaycasts = isVisible;
+  }
+  bool IsVisible() const { return m_IsVisible; }
+  void StartPanel() { SoundHelper::Play(Sound::DefaultOpenMenu); }
+
+  void ShowTutorial() {
+    if (m_DefaultController) m_DefaultController->ShowTutorial();
+  }
+
+  void ClosePanel() {
+    if (m_DefaultController) m_DefaultController->UnregisterPanel(Object());
+    // A listener of this panel may already have opened a newer one of the class: keep that one.
+    ReleaseInstance();
+    platform::Destroy(Object());
+  }
+
+  static void Destroy() {
+    if (T* panel = Instance.Get()) platform::Destroy(panel);
+    Instance = {};
+  }
+
+ protected:
+  // Steps 1 and 2 of every panel's Show: closes the open one (through the class's own
+  // ClosePanel when it has one) and copies the template; the copy's creation step has run
+  // when this returns. None, with an error line, without a "Canvas" or a loadable template.
+  static T* Open() {
+    if (T* open = Instance.Get()) open->ClosePanel();
+    platform::GameObject* canvas = platform::FindObject("Canvas");
+    if (!canvas) {
+      platform::log::Error(ClassName() + ".Show(): the scene has no \"Canvas\"");
+      return nullptr;
+    }
+    platform::GameObject* copy = platform::Instantiate("prefab/" + ClassName(), canvas);
+    T* panel = copy ? copy->GetComponent<T>() : nullptr;
+    if (copy && !panel) {
+      platform::log::Error("prefab/" + ClassName() + " carries no " + ClassName());
+      platform::Destroy(copy);
+    }
+    return panel;
+  }
+
+  void OnDestroy() override { ReleaseInstance(); }
+
+ private:
+  void ReleaseInstance() {
+    if (Instance == platform::Ref<T>(static_cast<T*>(this))) Instance = {};
+  }
+};

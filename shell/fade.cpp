@@ -1,0 +1,20 @@
+#include "shell/fade.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/registry.h"
+
+VARNHOLD_COMPONENT(Fade);
+
+float Fade::BeginFade(int direction) {
+  fadeDir = direction;
+  return 1 / fadeSpeed;
+}
+
+void Fade::Start() { fadeOutTexture = platform::LoadSprite("misc/black"); }
+
+void Fade::OnDraw() {
+  // Headless there is no screen to cover; the opacity is what a renderer would draw with.
+  alpha = std::clamp(alpha + static_cast<float>(fadeDir * fadeSpeed * platform::clock::DeltaTime()), 0.0f, 1.0f);
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/object.h"
+#include "platform/widgets.h"
+
+// The busy overlay: a stepping wheel over an optional dimming background. It is no stack panel;
+// while it exists the back key does nothing, and it closes itself 20 s after it started.
+class LoadingPanel : public platform::Component {
+ public:
+  static constexpr double kLifetime = 20;
+
+  static inline platform::Ref<LoadingPanel> Instance;
+  platform::Ref<platform::Image> m_Load;
+  double m_StartTime = 0;
+
+  // Nested waits share one overlay: a second Show changes nothing.
+  static void Show(bool showBackground);
+  void ShowBackground(bool showBackground);
+  static void Close();
+  static bool IsVisible();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+};

@@ -1,0 +1,27 @@
+#include "shell/ui.h"
+
+#include "platform/log.h"
+
+namespace ui {
+
+void SetText(const platform::GameObject* root, std::string_view path, std::string text) {
+  if (auto* t = root->Find<platform::Text>(path)) t->SetText(std::move(text));
+}
+
+void SetBadge(const platform::GameObject* owner, bool on) {
+  for (std::string_view part : {"New", "New/Icon"})
+    if (platform::GameObject* go = owner->Find(part)) go->SetActive(on);
+}
+
+platform::Color ToPlatform(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+void SetImage(platform::Image* target, const Image& image) {
+  if (!target) return;
+  target->SetSprite(image.m_Source == AssetSource::Resources ? std::string_view(image.m_Name) : assets::kQuestion);
+}
+
+void DestroyChildren(const platform::GameObject* parent) {
+  for (size_t i = 0; i < parent->ChildCount(); ++i) platform::Destroy(parent->Child(i));
+}
+
+}  // namespace ui

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/object.h"
+#include "platform/types.h"
+#include "platform/widgets.h"
+#include "state/base_image.h"
+
+// Small steps that every screen repeats on its named parts.
+namespace ui {
+// Writes the text of the Text at `path` below `root`; a missing part is reported once by Find.
+void SetText(const platform::GameObject* root, std::string_view path, std::string text);
+// A badge is the image "New" and its child "Icon", switched together.
+void SetBadge(const platform::GameObject* owner, bool on);
+platform::Color ToPlatform(const Color& c);
+// Shows a picked image; images of the downloaded bundles are drawn by the asset loader's sprite
+// source once one is installed, until then the question mark stands in.
+void SetImage(platform::Image* target, const Image& image);
+void DestroyChildren(const platform::GameObject* parent);
+}  // namespace ui

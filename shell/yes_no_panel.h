@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "platform/event.h"
+#include "shell/default_panel.h"
+
+// The question dialog with two answers; the caller sets all four texts.
+class YesNoPanel : public DefaultPanel<YesNoPanel> {
+ public:
+  platform::Event<> OnClickYes;
+  platform::Event<> OnClickNo;
+
+  static YesNoPanel* Show() { return Open(); }
+  void SetHeadline(std::string s);
+  void SetContent(std::string s);
+  void SetYes(std::string s);
+  void SetNo(std::string s);
+  void ApproveButtonOnClick();
+  void CancelButtonOnClick();
+
+ protected:
+  void Awake() override;
+};

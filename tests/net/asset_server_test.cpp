@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "net/server.h"
+#include "net/server_asset.h"
+#include "platform/http.h"
+#include "platform/json.h"
+#include "platform/md5.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using test_support::Answer;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class AssetServerTest : public test_support::GameFixture {
+ protected:
+  AssetServerTest() { Server::m_ServerAssets.clear(); }
+  ~AssetServerTest() override { Server::m_ServerAssets.clear(); }
+
+  std::filesystem::path Local(const std::string& name) const { return dataDir.Path() / (name + ".asset"); }
+  void Store(const std::string& name, const std::string& bytes) const { test_support::WriteWholeFile(Local(name), bytes); }
+
+  // The answer's asset list through the dispatcher, as a login answer brings it.
+  void ParseAnswer(const std::string& json) {
+    platform::JsonDocument answer;
+    ASSERT_TRUE(answer.Parse(json));
+    Server::Parse(answer.Root());
+  }
+
+  std::vector<std::string> Listed() const {
+    std::vector<std::string> names;
+    for (const auto& asset : Server::m_ServerAssets) names.push_back(asset.GetName());
+    return names;
+  }
+
+  // One fetch as the start scene makes it: GET the address, then store a finished transfer.
+  bool Fetch(const ServerAsset& asset) {
+    auto transfer = platform::http::Get(asset.GetPath());
+    EXPECT_TRUE(RunUntil([&] { return transfer->IsDone(); }));
+    return asset.SaveLocal(*transfer);
+  }
+};
+
+TEST_F(AssetServerTest, ListsOnlyFilesWhoseCopyIsMissingOrDiffers) {
+  Store("item", "item bytes");
+  Store("raid", "old raid bytes");
+  Store("event", "event bytes");
+  const std::string itemDigest = Upper(platform::md5::OfBytes("item bytes"));  // the server may write upper case
+  ParseAnswer(R"({"aServerAsset": [
+      {"name": "base", "path": "files/", "md5": "0123456789abcdef0123456789abcdef", "size": 1048576},
+      {"name": "item", "path": "files/", "md5": ")" + itemDigest + R"(", "size": 10},
+      {"name": "raid", "path": "files/", "md5": ")" + platform::md5::OfBytes("new raid bytes") + R"(", "size": "2,048"},
+      {"name": "event", "path": "files/"}
+  ]})");
+
+  // An entry without a digest is always fetched; order is the answer's.
+  ASSERT_EQ(Listed(), (std::vector<std::string>{"base", "raid", "event"}));
+  const ServerAsset& base = Server::m_ServerAssets[0];
+  EXPECT_EQ(base.GetPath(), server.BaseUrl() + "files/base");
+  EXPECT_EQ(base.GetLocalPath(), "/base.asset");
+  EXPECT_EQ(base.GetSize(), 1048576);
+  EXPECT_EQ(Server::m_ServerAssets[1].GetSize(), 2048);
+  EXPECT_EQ(Server::m_ServerAssets[2].GetMD5(), "");
+  EXPECT_EQ(Server::m_ServerAssets[2].GetSize(), 0);
+
+  // A list whose digests all match replaces the earlier one with nothing.
+  ParseAnswer(R"({"aServerAsset": [{"name": "item", "path": "files/", "md5": ")" + itemDigest + R"("}]})");
+  EXPECT_TRUE(Server::m_ServerAssets.empty());
+  // Nothing is ever deleted.
+  EXPECT_TRUE(std::filesystem::exists(Local("raid")));
+}
+
+TEST_F(AssetServerTest, DigestOfAFileAndOfNothing) {
+  Store("abc", "abc");
+  EXPECT_EQ(ServerAsset::GetMD5HashFromFile("/abc.asset"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(ServerAsset::GetMD5HashFromFile("/missing.asset"), "");
+  EXPECT_TRUE(ServerAsset("abc", "", "900150983CD24FB0D6963F7D28E17F72", 3).ValidateLocal());
+  EXPECT_FALSE(ServerAsset("missing", "", "d41d8cd98f00b204e9800998ecf8427e", 0).ValidateLocal());
+}
+
+TEST_F(AssetServerTest, AMissingFileIsFetchedStoredAndThenNotListedAgain) {
+  const std::string bytes(200000, 'x');
+  server.ServeFile("files/item", bytes, 65536);
+  const std::string listed = R"({"aServerAsset": [{"name": "item", "path": "files/", "md5": ")" +
+                             Upper(platform::md5::OfBytes(bytes)) + R"(", "size": 200000}]})";
+  ParseAnswer(listed);
+  ASSERT_EQ(Listed(), std::vector<std::string>{"item"});
+
+  ASSERT_TRUE(Fetch(Server::m_ServerAssets[0]));
+  EXPECT_EQ(test_support::ReadWholeFile(Local("item")), bytes);
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].page, "files/item");
+
+  ParseAnswer(listed);
+  EXPECT_TRUE(Server::m_ServerAssets.empty());
+}
+
+TEST_F(AssetServerTest, ACopyWithAnotherDigestIsFetchedAgainAndReplaced) {
+  Store("lang", "old texts");
+  server.ServeFile("files/lang", "new texts");
+  ParseAnswer(R"({"aServerAsset": [{"name": "lang", "path": "files/", "md5": ")" +
+              platform::md5::OfBytes("new texts") + R"("}]})");
+  ASSERT_EQ(Listed(), std::vector<std::string>{"lang"});
+  ASSERT_TRUE(Fetch(Server::m_ServerAssets[0]));
+  EXPECT_EQ(test_support::ReadWholeFile(Local("lang")), "new texts");
+}
+
+TEST_F(AssetServerTest, AFailedOrWrongDownloadKeepsTheOldCopyAndReportsFailure) {
+  const std::string good = "the complete bundle, several bytes long";
+  const std::string digest = platform::md5::OfBytes(good);
+  struct Case {
+    const char* what;
+    Answer answer;
+  };
+  const std::vector<Case> cases = {
+      {"cut in the middle", Answer(good).CutAfter(10)},
+      {"an error status", Answer("not here", 404)},
+      {"other bytes than listed", Answer("a complete answer of other bytes")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store("base", "old copy");
+    server.SetAnswer("files/base", c.answer);
+    log.Clear();
+    EXPECT_FALSE(Fetch(ServerAsset("base", "files/", digest, static_cast<int32_t>(good.size()))));
+    EXPECT_EQ(test_support::ReadWholeFile(Local("base")), "old copy");
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "ServerAsset.SaveLocal: base: "));
+  }
+  // No temporary file is left beside the copy.
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dataDir.Path())) ++files;
+  EXPECT_EQ(files, 1u);
+}
+
+TEST_F(AssetServerTest, WithoutAListedDigestAFinishedDownloadIsStored) {
+  server.SetAnswer("files/event", Answer("event bytes"));
+  EXPECT_TRUE(Fetch(ServerAsset("event", "files/", "", 0)));
+  EXPECT_EQ(test_support::ReadWholeFile(Local("event")), "event bytes");
+}
+
+TEST_F(AssetServerTest, NamesThatAreNoPlainFileNamesAreSkippedAndNeverWritten) {
+  test_support::TempDir outside;
+  const std::string escape = (outside.Path() / "evil").string();
+  const std::vector<std::string> names = {"../evil", "..", "sub/evil", "sub\\evil", "", escape};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    log.Clear();
+    ParseAnswer(R"({"aServerAsset": [{"name": )" + platform::WriteJson(name) +
+                R"(, "path": "files/"}, {"name": "item", "path": "files/"}]})");
+    EXPECT_EQ(Listed(), std::vector<std::string>{"item"});
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Server.ParseServerAssetArray: skipped the asset"));
+
+    server.SetAnswer("files/" + name, Answer("payload"));
+    EXPECT_FALSE(Fetch(ServerAsset(name, "files/", "", 0)));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dataDir.Path()));
+  EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
+  EXPECT_FALSE(std::filesystem::exists(dataDir.Path().parent_path() / "evil.asset"));
+}
+
+}  // namespace

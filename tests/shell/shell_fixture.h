@@ -1,0 +1,69 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "net/chat_server.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/driver.h"
+#include "platform/input.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "shell/default_controller.h"
+#include "state/config.h"
+#include "state/data.h"
+#include "state/language.h"
+#include "state/my_scene_manager.h"
+#include "tests/support/test_support.h"
+
+// A clean engine on the virtual clock over a copy of the client's resources (so that a test can
+// add templates of its own), fresh settings and player state, on an Android phone.
+class ShellTest : public ::testing::Test {
+ protected:
+  ShellTest() {
+    std::filesystem::copy(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources", resources_.Path(),
+                          std::filesystem::copy_options::recursive);
+    platform::resources::SetRoot(resources_.Path());
+    Config::Reset();
+    Config::SetUp();
+    Config::m_TutorialDone = 1;
+    Data::Init();
+    Language::Reset();
+    ChatServer::Reset();
+    platform::audio::Reset();
+    platform::device::SetPlatformId(platform::device::PlatformId::Android);
+  }
+  ~ShellTest() override {
+    platform::input::Reset();
+    platform::ResetWorld();
+    DefaultController::SetTutorialOverlay(nullptr);
+    platform::device::SetPlatformId(platform::device::PlatformId::Other);
+    platform::audio::Reset();
+    platform::resources::SetRoot("resources");
+  }
+
+  void WriteResource(const std::string& relative, const std::string& content) {
+    std::ofstream(resources_.Path() / relative, std::ios::binary) << content;
+  }
+
+  // Loads the scene and runs its first frame.
+  void Enter(int sceneId) {
+    MySceneManager::LoadScene(sceneId);
+    driver_.Step();
+  }
+  DefaultController* Controller() const { return platform::FindObjectOfType<DefaultController>(); }
+
+  // Holds the back key for one frame.
+  void PressBack() {
+    platform::input::SetBackKey(true);
+    driver_.Step();
+    platform::input::SetBackKey(false);
+  }
+
+  test_support::DataDir dataDir_;
+  test_support::TempDir resources_;
+  platform::HeadlessDriver driver_;
+};
