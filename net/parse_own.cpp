@@ -3,7 +3,6 @@
 
 #include "net/parse_fields.h"
 #include "net/server.h"
-#include "platform/notifications.h"
 #include "shell/notification.h"
 #include "state/data.h"
 #include "state/language.h"
@@ -233,15 +232,9 @@ void Server::ParseNotifyArray(const JsonValue& list) {
     JsonRead::Get(e, "name", title);
     JsonRead::Get(e, "desc", body);
     JsonRead::Get(e, "ts", delivery);
-    // Into the one channel the notifications console sets up at start; before that, the
-    // platform refuses it and nothing is scheduled.
-    platform::notifications::Schedule({.title = Language::Get(title),
-                                       .text = Language::Get(body),
-                                       .group = "game_channel0",
-                                       .smallIcon = {},
-                                       .largeIcon = {},
-                                       .deliveryTime = delivery,
-                                       .reschedule = true});
+    // Without a console (before the start scene made it) nothing is scheduled.
+    if (NotificationsConsole::instance)
+      NotificationsConsole::instance->SendNotification(Language::Get(title), Language::Get(body), delivery, true, {}, {});
     Log("New Notification: " + title + ", " + body + ", " + LocalTimeText(delivery));
   }
 }

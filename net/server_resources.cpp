@@ -286,7 +286,12 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
                std::string_view keyName = "id") {
   if (fill != Fill::Merge) table.Clear();
   int32_t row = 0;
+  size_t skipped = 0;
   for (const auto& object : list.Items()) {
+    if (!object.IsObject()) {
+      ++skipped;
+      continue;
+    }
     std::shared_ptr<R> record = fill == Fill::Merge ? table.Find(JsonRead::Int(object[keyName])) : nullptr;
     if (!record) {
       record = std::make_shared<R>();
@@ -298,6 +303,7 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
     }
     ReadFields(object, *record, fields);
   }
+  if (skipped) Server::LogWarning("Server.ParseAsset: skipped " + std::to_string(skipped) + " entries that are no objects");
 }
 
 std::shared_ptr<platform::Bundle> OpenBundle(std::string_view name) {

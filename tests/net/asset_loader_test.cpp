@@ -1,0 +1,104 @@
+#include "net/asset_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "net/server.h"
+#include "platform/bundle.h"
+#include "platform/scene.h"
+#include "state/base_image.h"
+#include "state/base_records.h"
+#include "state/data.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/png.h"
+#include "tests/support/zip.h"
+
+namespace {
+
+class AssetLoaderTest : public test_support::GameFixture {
+ protected:
+  AssetLoaderTest() { Server::LOGGING = true; }
+  ~AssetLoaderTest() override {
+    Data::UnloadAssets();
+    assets::SetLookup(nullptr);
+  }
+
+  void Bundle(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
+    test_support::MakeZip(dataDir.Path() / (name + ".asset"), entries);
+  }
+
+  // Runs the loader to its end; whether it reported and removed itself.
+  bool RunLoader() {
+    bool loaded = false;
+    AssetLoader::Load([&loaded] { loaded = true; });
+    return RunUntil([&] { return loaded && !platform::FindObject("AssetLoader"); });
+  }
+};
+
+TEST_F(AssetLoaderTest, OpensTheIconBundlesWithoutBlockingAndReportsOnce) {
+  const std::string png = test_support::MakePng(4, 4);
+  Bundle("item", {{"icons/sword1.png", png}});
+  Bundle("mission", {{"forest.png", png}, {"forest_icon.png", png}});
+  // No raid bundle on the device.
+
+  int reports = 0;
+  AssetLoader* loader = AssetLoader::Load([&reports] { ++reports; });
+  EXPECT_EQ(loader->GetLoadStatus(), 0.0f);  // nothing starts before the frame loop runs it
+  EXPECT_FALSE(Data::m_BundleItem);
+  ASSERT_TRUE(RunUntil([] { return !platform::FindObject("AssetLoader"); }));
+  RunFor(0.2);
+  EXPECT_EQ(reports, 1);
+
+  ASSERT_TRUE(Data::m_BundleItem && Data::m_BundleMission);
+  EXPECT_FALSE(Data::m_BundleRaid);
+  for (const char* line : {"AssetLoader.LoadAssetsMission()", "AssetLoader.LoadAssetsRaid()", "AssetLoader.LoadAssetsItem()"})
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Debug, line)) << line;
+
+  // The definitions find their images in the open bundles, and the question mark elsewhere.
+  BaseItem sword;
+  sword.m_Icon = "sword1";
+  EXPECT_EQ(sword.GetIcon(), (Image{AssetSource::ItemBundle, "sword1"}));
+  sword.m_Icon = "axe";
+  EXPECT_EQ(sword.GetIcon(), assets::Resource(assets::kQuestion));
+  BaseMission forest;
+  forest.m_Icon = "forest";
+  EXPECT_EQ(forest.GetIcon(), (Image{AssetSource::MissionBundle, "forest_icon"}));
+  EXPECT_EQ(forest.GetImage(), (Image{AssetSource::MissionBundle, "forest"}));
+  BaseRaid boss;
+  boss.m_Icon = "forest";
+  EXPECT_EQ(boss.GetImage(), assets::Resource(assets::kQuestion));
+}
+
+TEST_F(AssetLoaderTest, ASecondRunKeepsTheOpenBundles) {
+  Bundle("item", {{"sword1.png", test_support::MakePng(2, 2)}});
+  ASSERT_TRUE(RunLoader());
+  auto first = Data::m_BundleItem;
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(RunLoader());
+  EXPECT_EQ(Data::m_BundleItem, first);
+  ASSERT_TRUE(Data::m_BundleItem->IsOpen());
+  EXPECT_TRUE(Data::m_BundleItem->LoadSprite("sword1"));
+}
+
+TEST_F(AssetLoaderTest, MissingOrBrokenBundlesLeaveTheHoldersEmptyAndStillReport) {
+  test_support::WriteWholeFile(dataDir.Path() / "item.asset", "no zip at all");
+  ASSERT_TRUE(RunLoader());
+  EXPECT_FALSE(Data::m_BundleItem);
+  EXPECT_FALSE(Data::m_BundleMission);
+  EXPECT_FALSE(Data::m_BundleRaid);
+  BaseItem sword;
+  sword.m_Icon = "sword1";
+  EXPECT_EQ(sword.GetIcon(), assets::Resource(assets::kQuestion));
+}
+
+TEST_F(AssetLoaderTest, ALoaderEndedByASceneChangeNeverReports) {
+  Bundle("item", {{"sword1.png", test_support::MakePng(2, 2)}});
+  bool loaded = false;
+  AssetLoader::Load([&loaded] { loaded = true; });
+  platform::ResetWorld();
+  RunFor(0.5);
+  EXPECT_FALSE(loaded);
+}
+
+}  // namespace
