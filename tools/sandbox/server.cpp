@@ -1,5 +1,5 @@
 // The sandbox game server for development: serves the sample world on loopback. Not part of the
-// client. Usage: varnhold_sandbox --world DIR [--port N]
+// client. Usage: varnhold_sandbox --world DIR [--port N] (N 0: any free port)
 // DIR holds what varnhold_sandbox_world wrote: "assets/<name>" bundles; the accounts it creates
 // are kept in DIR/accounts.json between runs.
 #include <httplib.h>
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (world.empty() || port <= 0) {
+  if (world.empty() || port < 0) {
     std::fprintf(stderr, "usage: varnhold_sandbox --world DIR [--port N]\n");
     return 2;
   }
@@ -292,8 +292,12 @@ int main(int argc, char** argv) {
                });
   }
 
-  if (!server.bind_to_port("127.0.0.1", port)) {
-    std::fprintf(stderr, "sandbox: cannot listen on 127.0.0.1:%d\n", port);
+  // Port 0: any free one, which the line below names.
+  const int requested = port;
+  if (port == 0) port = server.bind_to_any_port("127.0.0.1");
+  else if (!server.bind_to_port("127.0.0.1", port)) port = -1;
+  if (port <= 0) {
+    std::fprintf(stderr, "sandbox: cannot listen on 127.0.0.1:%d\n", requested);
     return 1;
   }
   std::printf("sandbox: serving %zu bundles on http://127.0.0.1:%d/\n", assets.size(), port);
