@@ -1,14 +1,18 @@
 #include "net/server.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "shell/message_panel.h"
 #include "state/data.h"
 #include "state/json_read.h"
 #include "state/language.h"
+#include "state/my_scene_manager.h"
 
 namespace {
 
@@ -16,7 +20,8 @@ constexpr std::string_view kMask = "***";
 constexpr std::string_view kAsync = "Response.Server.Async";
 
 // Merge order. Later parsers see what earlier ones merged from the same answer: the user record
-// comes before the lists, so they see the new account values.
+// comes before the lists, so they see the new account values. A record's parser takes its slot
+// here when it is written; until then the key is skipped.
 std::array<Server::Dispatch, Server::kDispatchCount> g_Dispatch{{
     {"aServerAsset", &Server::ParseServerAssetArray},
     {"Security", &Server::ParseSecurity},
@@ -98,6 +103,17 @@ void MaskSidMembers(std::string& text) {
   }
 }
 
+// A form or query field "sid=..." up to the next "&".
+void MaskSidFields(std::string& text) {
+  constexpr std::string_view kField = "sid=";
+  for (size_t at = text.find(kField); at != std::string::npos; at = text.find(kField, at + kField.size())) {
+    if (at > 0 && text[at - 1] != '&' && text[at - 1] != '?' && !IsBlank(text[at - 1])) continue;
+    const size_t begin = at + kField.size();
+    const size_t end = std::min(text.find('&', begin), text.size());
+    text.replace(begin, end - begin, kMask);
+  }
+}
+
 void MaskOccurrences(std::string& text, std::string_view secret) {
   for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMask.size()))
     text.replace(at, secret.size(), kMask);
@@ -130,6 +146,7 @@ std::string Server::MaskSession(std::string_view text) {
   // "0-NONE" stands for no session and is no secret.
   if (!Data::m_SessionId.empty() && Data::m_SessionId != "0-NONE") MaskOccurrences(out, Data::m_SessionId);
   MaskSidMembers(out);
+  MaskSidFields(out);
   return out;
 }
 
@@ -155,7 +172,8 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
   if (m_RC != 1) {
     m_ErrorMessage = "Invalid";
     if (answer.Has("msg")) m_ErrorMessage = TrimQuotes(JsonRead::Text(answer["msg"]));
-    // TODO(shell): MessagePanel::Show(Language::Get(m_ErrorMessage)), OnAsyncContinue on its close
+    MessagePanel* message = MessagePanel::Show(Language::Get(m_ErrorMessage));
+    if (message && m_ErrorMessage == kAsync) message->OnClose.AddListener(&Server::OnAsyncContinue);
     return false;
   }
   Parse(answer);
@@ -172,7 +190,7 @@ void Server::Parse(const platform::JsonValue& answer) {
 
 void Server::OnAsyncContinue() {
   Data::RefreshRequestValidationCode();
-  // TODO(shell): MySceneManager::LoadScene(8)
+  MySceneManager::LoadScene(MySceneManager::SCENE_WELCOME);
 }
 
 void Server::ParseSecurity(const platform::JsonValue& record) { JsonRead::Get(record, "arc", Data::m_AdsRequestCode); }
@@ -182,7 +200,7 @@ void Server::ParseValidation(const platform::JsonValue& record) {
   JsonRead::Get(record, "mail_request", Data::m_EmailRequest);
 }
 
-const Server::Dispatch* Server::DispatchTable() { return g_Dispatch.data(); }
+std::span<const Server::Dispatch> Server::DispatchTable() { return g_Dispatch; }
 
 Server::RecordParser Server::ReplaceParser(std::string_view key, RecordParser parse) {
   for (Dispatch& entry : g_Dispatch)

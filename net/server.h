@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +60,8 @@ class Server {
   static void Log(std::string_view text);  // debug log, only while LOGGING
   static void LogWarning(std::string_view text);
   static void LogError(std::string_view text);
-  // The text with the current session id and the value of every "sid" JSON member replaced.
+  // The text with the current session id, the value of every "sid" JSON member and every
+  // "sid=" form field replaced.
   static std::string MaskSession(std::string_view text);
 
   // The envelope check of a finished transfer: true when the answer is accepted and merged. A
@@ -108,7 +110,7 @@ class Server {
   };
   static constexpr size_t kDispatchCount = 49;
   // The table in merge order.
-  static const Dispatch* DispatchTable();
+  static std::span<const Dispatch> DispatchTable();
   // For tests: puts `parse` in the slot of `key` and returns what was there (none for an
   // unknown key, which changes nothing).
   static RecordParser ReplaceParser(std::string_view key, RecordParser parse);

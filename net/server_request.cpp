@@ -6,6 +6,8 @@
 
 #include "net/server.h"
 #include "platform/device.h"
+#include "shell/loading_panel.h"
+#include "shell/message_panel.h"
 #include "state/data.h"
 #include "state/language.h"
 
@@ -18,6 +20,8 @@ std::string NumberText(T value) {
   return std::string(buffer, result.ptr);
 }
 
+
+bool NoMessageShown() { return !MessagePanel::IsOpen(); }
 
 }  // namespace
 
@@ -36,27 +40,31 @@ void ServerRequest::AddField(std::string_view name, float value) { m_Form.Add(na
 void ServerRequest::AddField(std::string_view name, double value) { m_Form.Add(name, NumberText(value)); }
 
 void ServerRequest::Start() {
-  // Taken once, so every attempt posts the same values.
   if (m_UseDefaultParams) {
     AddField("sid", Data::m_SessionId);
     AddField("rvc", Data::m_RequestValidationCode);
   }
-  StartTask(Execute());
+  // Taken once: every attempt posts the same fields, whatever is added afterwards.
+  StartTask(Execute(m_Form));
 }
 
-platform::Task ServerRequest::Execute() {
+platform::Task ServerRequest::Execute(platform::HttpForm form) {
   for (;;) {
     if (platform::device::NetworkReachability() == platform::device::Reachability::None) {
-      // TODO(shell): network message, wait until no message is left
+      MessagePanel::Show(Language::Get("Notification"), Language::Get("Error.NetworkUnavailable"));
+      // However the message goes (its button, the back key, or another message replacing it),
+      // the request tries again once no message is left; a network wait uses up no retry. At
+      // least a frame apart, even when no message could be shown.
       co_await platform::NextFrame();
+      co_await platform::Until(&NoMessageShown);
       continue;
     }
-    // TODO(shell): if (m_ShowLoading) LoadingPanel::Show(true);
+    if (m_ShowLoading) LoadingPanel::Show(true);
 
-    const std::shared_ptr<platform::HttpTransfer> transfer = co_await platform::Await(platform::http::Post(m_Url, m_Form));
+    const std::shared_ptr<platform::HttpTransfer> transfer = co_await platform::Await(platform::http::Post(m_Url, form));
     if (transfer->Succeeded()) {
       Server::Log("[" + std::to_string(transfer->StatusCode()) + "] " + transfer->Body());
-      // TODO(shell): LoadingPanel::Close();
+      LoadingPanel::Close();
       const bool accepted = Server::Parse(*transfer);
       // A callback may change the scene, which ends this request at once.
       const platform::Ref<ServerRequest> self(this);
@@ -70,6 +78,6 @@ platform::Task ServerRequest::Execute() {
     ++m_Retry;
     co_await platform::Seconds(1.0);
   }
-  // TODO(shell): LoadingPanel::Close();
+  LoadingPanel::Close();
   platform::Destroy(Object());
 }

@@ -40,9 +40,9 @@ class ServerRequest : public platform::Component {
   void SetUseDefaultParams(bool use) { m_UseDefaultParams = use; }
   void SetShowLoading(bool show) { m_ShowLoading = show; }
 
-  // Attempts until the answer is handled or the retries are spent; while the network is
-  // missing it shows the network message and tries again once that message is gone.
-  platform::Task Execute();
+  // Attempts with `form` until the answer is handled or the retries are spent; while the
+  // network is missing it shows the network message and tries again once that message is gone.
+  platform::Task Execute(platform::HttpForm form);
 
  protected:
   void Start() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/chat_server.h"
+#include "net/server.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/input.h"
@@ -76,7 +77,7 @@ void DefaultController::RegisterPanel(platform::GameObject* go) {
 void DefaultController::UnregisterPanel(platform::GameObject* go) {
   auto it = std::find(m_PanelList.begin(), m_PanelList.end(), platform::ObjectRef(go));
   if (it == m_PanelList.end()) return;
-  platform::log::Debug("DefaultController.UnregisterPanel(): " + go->Name() + " unregistered.");
+  Server::Log("DefaultController.UnregisterPanel(): " + go->Name() + " unregistered.");
   m_PanelList.erase(it);
   ShowTutorial();
 }
@@ -146,7 +147,8 @@ void DefaultController::UpdateBottomMenuNew() {
 void DefaultController::UpdateBottomMenuEvent() {
   for (int i = 1; i < 6; ++i) {
     platform::Button* button = MenuButton(i);
-    if (button && Helper::IsEventLabelActive(kMenu[i].eventLabel))
+    // Called again after the main scene's answer: one label per button is enough.
+    if (button && !button->Object()->TryFind("EventLabel") && Helper::IsEventLabelActive(kMenu[i].eventLabel))
       platform::Instantiate("prefab/EventLabel", button->Object());
   }
 }

@@ -9,10 +9,9 @@
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/scene.h"
-#ifdef HAVE_SHELL
 #include "shell/loading_panel.h"
 #include "shell/message_panel.h"
-#endif
+#include "state/my_scene_manager.h"
 #include "state/data.h"
 #include "state/language.h"
 #include "tests/support/game_fixture.h"
@@ -52,7 +51,8 @@ class ServerRequestTest : public test_support::GameFixture {
 TEST_F(ServerRequestTest, PostsTheFieldsOfItsFirstFrameWithSidAndRvcLast) {
   server.SetJson("sell_start.php", R"({"rc":1})");
   const Fields defaults = DefaultFields();
-  ServerRequest* request = Build("sell_start.php");
+  ServerRequest* request = Build("sell.php");
+  request->SetPath("sell_start.php");
   request->AddField("id", int64_t{-5000000000});
   request->AddField("amount", 3);
   request->AddField("perc", 0.5);
@@ -69,7 +69,6 @@ TEST_F(ServerRequestTest, PostsTheFieldsOfItsFirstFrameWithSidAndRvcLast) {
   EXPECT_EQ(results, std::vector<bool>{true});
 }
 
-#ifdef HAVE_SHELL
 TEST_F(ServerRequestTest, LoginFormsCarryNoDefaultFieldsAndShowNoSpinner) {
   server.SetAnswer("login.php", Answer(R"({"rc":1})").Delay(std::chrono::milliseconds(100)));
   ServerRequest* request = Build("login.php");
@@ -84,13 +83,14 @@ TEST_F(ServerRequestTest, LoginFormsCarryNoDefaultFieldsAndShowNoSpinner) {
   EXPECT_EQ(server.Requests().at(0).fields, (Fields{{"do", "sell"}}));
 }
 
-#endif
 TEST_F(ServerRequestTest, ThreeConnectionFailuresThenSuccessCallBackOnceWithTheSameDefaults) {
   test_support::DroppingServer dropping(3, R"({"rc":1})");
   Server::SetHost(dropping.BaseUrl());
   const Fields defaults = DefaultFields();
-  Build("sell_start.php");
+  ServerRequest* request = Build("sell_start.php");
   const double start = platform::clock::Time();
+  driver.Step();
+  request->AddField("late", "1");  // not even on a retry
 
   ASSERT_TRUE(RunUntil([&] { return RequestGone(); }));
   EXPECT_EQ(results, std::vector<bool>{true});
@@ -102,7 +102,6 @@ TEST_F(ServerRequestTest, ThreeConnectionFailuresThenSuccessCallBackOnceWithTheS
   EXPECT_EQ(LinesStartingWith("[ConnectionError] " + dropping.BaseUrl() + "sell_start.php"), 3u);
 }
 
-#ifdef HAVE_SHELL
 TEST_F(ServerRequestTest, FourFailuresEndSilentlyWithTheSpinnerClosed) {
   struct Case {
     const char* name;
@@ -180,7 +179,19 @@ TEST_F(ServerRequestTest, ANetworkMessageReplacedByAnotherStillLeadsToANewAttemp
   EXPECT_EQ(results, std::vector<bool>{true});
 }
 
-#endif
+TEST_F(ServerRequestTest, ANetworkWaitWithoutAMessageStillGivesTheFrameBack) {
+  server.SetJson("p.php", R"({"rc":1})");
+  platform::Destroy(platform::FindObject("Canvas"));  // no dialog can be shown
+  driver.Step();
+  platform::device::SetNetworkReachability(platform::device::Reachability::None);
+  Build("p.php");
+  driver.RunFrames(3);
+  EXPECT_TRUE(server.Requests().empty());
+  platform::device::SetNetworkReachability(platform::device::Reachability::MobileData);
+  ASSERT_TRUE(RunUntil([&] { return !results.empty(); }));
+  EXPECT_EQ(results, std::vector<bool>{true});
+}
+
 TEST_F(ServerRequestTest, ARequestWithoutCallbackStillMergesItsAnswer) {
   server.SetJson("adventure2.php", R"({"rc":1,"Security":{"arc":77}})");
   ServerRequest::Instantiate()->SetPath("adventure2.php");
@@ -188,25 +199,24 @@ TEST_F(ServerRequestTest, ARequestWithoutCallbackStillMergesItsAnswer) {
   EXPECT_EQ(Data::m_AdsRequestCode, 77);
 }
 
-TEST_F(ServerRequestTest, ARequestEndsWithItsObjectWithoutCallback) {
+TEST_F(ServerRequestTest, ARequestEndsWithItsSceneWithoutCallback) {
   Server::SetHost(server.RefusedBaseUrl());
   Build("p.php");
   ASSERT_TRUE(RunUntil([&] { return log.Contains("[ConnectionError] "); }));
-  platform::Destroy(platform::FindObject("ServerRequest"));
+  MySceneManager::LoadScene(MySceneManager::SCENE_MAIN);
+  EXPECT_TRUE(RequestGone());
   RunFor(5);
   EXPECT_TRUE(results.empty());
   EXPECT_EQ(LinesStartingWith("[ConnectionError] "), 1u);
 }
 
-#ifdef HAVE_SHELL
 TEST_F(ServerRequestTest, ACallbackMayEndTheRequestAtOnce) {
   server.SetJson("p.php", R"({"rc":1})");
   ServerRequest* request = Build("p.php");
-  request->OnComplete.AddListener([](bool) { platform::ResetWorld(); });
+  request->OnComplete.AddListener([](bool) { MySceneManager::LoadScene(MySceneManager::SCENE_MAIN); });
   ASSERT_TRUE(RunUntil([&] { return !results.empty(); }));
   driver.RunFrames(2);
   EXPECT_EQ(results, std::vector<bool>{true});
 }
 
-#endif
 }  // namespace

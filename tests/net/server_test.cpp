@@ -10,6 +10,7 @@
 #include "ads/ads_helper.h"
 #include "net/server_request.h"
 #include "platform/scene.h"
+#include "shell/message_panel.h"
 #include "state/data.h"
 #include "state/language.h"
 #include "tests/support/game_fixture.h"
@@ -41,20 +42,22 @@ TEST_F(ServerTest, EnvelopeDecidesAcceptanceAndDrawsANewCodeForEveryJsonAnswer) 
     bool newCode;
     int rc;
     const char* error;
+    const char* shown;  // the message's text; none when no message shows
   };
   const Case cases[] = {
-      {R"({"rc":1})", true, true, 1, ""},
-      {R"({"rc":"1"})", true, true, 1, ""},
-      {R"({"rc":" 1 ","msg":"ignored"})", true, true, 1, ""},
-      {R"({"rc":0,"msg":"\"Error.Gold\""})", false, true, 0, "Error.Gold"},
-      {R"({"rc":2,"msg":"Error.Gold"})", false, true, 2, "Error.Gold"},
-      {R"({"rc":"1.5"})", false, true, 0, "Invalid"},
-      {R"({"msg":null})", false, true, 0, "null"},
-      {R"({})", false, true, 0, "Invalid"},
-      {"", false, false, 0, ""},
-      {"<html>Bad gateway</html>", false, false, 0, ""},
-      {R"({"rc":1)", false, false, 0, ""},
-      {R"([{"rc":1}])", false, false, 0, ""},
+      {R"({"rc":1})", true, true, 1, "", nullptr},
+      {R"({"rc":"1"})", true, true, 1, "", nullptr},
+      {R"({"rc":" 1 ","msg":"ignored"})", true, true, 1, "", nullptr},
+      {R"({"rc":0,"msg":"\"Error.Gold\""})", false, true, 0, "Error.Gold", "Not enough gold"},
+      {R"({"rc":2,"msg":"Error.Gold"})", false, true, 2, "Error.Gold", "Not enough gold"},
+      {R"({"rc":"1.5"})", false, true, 0, "Invalid", "Invalid"},
+      {R"({"rc":0,"msg":"Error.Unknown"})", false, true, 0, "Error.Unknown", "Error.Unknown"},
+      {R"({"msg":null})", false, true, 0, "null", "null"},
+      {R"({})", false, true, 0, "Invalid", "Invalid"},
+      {"", false, false, 0, "", nullptr},
+      {"<html>Bad gateway</html>", false, false, 0, "", nullptr},
+      {R"({"rc":1)", false, false, 0, "", nullptr},
+      {R"([{"rc":1}])", false, false, 0, "", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -65,7 +68,22 @@ TEST_F(ServerTest, EnvelopeDecidesAcceptanceAndDrawsANewCodeForEveryJsonAnswer) 
     EXPECT_EQ(Data::m_RequestValidationCode != code, c.newCode);
     EXPECT_EQ(Server::m_RC, c.rc);
     EXPECT_EQ(Server::m_ErrorMessage, c.error);
+    ASSERT_EQ(MessagePanel::IsOpen(), c.shown != nullptr);
+    if (c.shown) {
+      EXPECT_EQ(driver.TextOf("MessagePanel/Panel/Content/Text"), c.shown);
+      EXPECT_TRUE(driver.Tap("MessagePanel/Panel/Content/Button"));
+    }
   }
+}
+
+TEST_F(ServerTest, OutOfStepAnswerReturnsToTheStartSceneWhenItsMessageCloses) {
+  EXPECT_EQ(Send(R"({"rc":0,"msg":"Response.Server.Async","User":{}})"), false);
+  ASSERT_TRUE(MessagePanel::IsOpen());
+  const int32_t code = Data::m_RequestValidationCode;
+  EXPECT_NE(platform::SceneName(), "Welcome");
+  EXPECT_TRUE(driver.Tap("MessagePanel/Panel/Content/Button"));
+  EXPECT_EQ(platform::SceneName(), "Welcome");
+  EXPECT_NE(Data::m_RequestValidationCode, code);
 }
 
 TEST_F(ServerTest, ARefusalMergesNothingOfItsAnswer) {
@@ -148,11 +166,13 @@ TEST_F(ServerTest, EveryLogLineHidesTheSessionId) {
   EXPECT_EQ(Send(R"({"rc":1,"User":{"id":5,"sid" : "fresh-secret-id"},"note":"0123-secret-session"})"), true);
   Server::LogWarning("login as 0123-secret-session");
   Server::LogError(R"({"sid":12345,"x":1})");
+  Server::LogWarning("posted do=sell&sid=form-secret&rvc=5");
 
-  for (const char* secret : {"0123-secret-session", "fresh-secret-id", "12345"}) EXPECT_FALSE(log.Contains(secret)) << secret;
+  for (const char* secret : {"0123-secret-session", "fresh-secret-id", "12345", "form-secret"}) EXPECT_FALSE(log.Contains(secret)) << secret;
   EXPECT_TRUE(log.Contains(platform::LogLevel::Debug, R"([200] {"rc":1,"User":{"id":5,"sid" : "***"},"note":"***"})"));
   EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "login as ***"));
   EXPECT_TRUE(log.Contains(platform::LogLevel::Error, R"({"sid":***,"x":1})"));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "posted do=sell&sid=***&rvc=5"));
 
   Server::LOGGING = false;
   log.Clear();

@@ -165,6 +165,8 @@ TEST_F(ControllerTest, RunningEventsLabelTheirMenuButtons) {
   Data::m_Event[1] = event;
   EnterAndSettle(MySceneManager::SCENE_MAIN);
   Controller()->DrawBottomMenu(MySceneManager::SCENE_MAIN);
+  Controller()->UpdateBottomMenuEvent();  // again, as after the main scene's answer
+  EXPECT_EQ(platform::FindObject("Canvas/BottomMenuDefault/MenuTrading")->ChildrenWithPrefix("EventLabel").size(), 1u);
   for (const char* button : {"MenuCraftsmen", "MenuStorage", "MenuHeroes", "MenuTrading", "MenuChests"}) {
     bool labelled = std::string(button) == "MenuTrading" || std::string(button) == "MenuChests";
     EXPECT_EQ(platform::FindObject(std::string("Canvas/BottomMenuDefault/") + button + "/EventLabel") != nullptr, labelled)

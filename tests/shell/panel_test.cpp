@@ -62,7 +62,10 @@ TEST_F(PanelTest, PanelsOfTwoClassesStackInOrderAndCloseFromTheTop) {
   EXPECT_THAT(StackNames(*Controller()), ::testing::ElementsAre("MessagePanel", "YesNoPanel"));
   EXPECT_EQ(Controller()->GetPanel(), "YesNoPanel");
   EXPECT_GT(question->Object()->SiblingIndex(), MessagePanel::Instance->Object()->SiblingIndex());  // drawn above
+  Server::LOGGING = true;
+  platform::LogCapture log;
   question->ClosePanel();
+  EXPECT_TRUE(log.Contains("DefaultController.UnregisterPanel(): YesNoPanel unregistered."));
   EXPECT_EQ(Controller()->GetPanel(), "MessagePanel");
   EXPECT_FALSE(YesNoPanel::Instance);
   MessagePanel::Instance->ClosePanel();

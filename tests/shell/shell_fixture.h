@@ -6,6 +6,7 @@
 #include <string>
 
 #include "net/chat_server.h"
+#include "net/server.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/driver.h"
@@ -34,13 +35,15 @@ class ShellTest : public ::testing::Test {
     Language::Reset();
     ChatServer::Reset();
     platform::audio::Reset();
+    platform::device::Reset();
     platform::device::SetPlatformId(platform::device::PlatformId::Android);
   }
   ~ShellTest() override {
     platform::input::Reset();
     platform::ResetWorld();
     DefaultController::SetTutorialOverlay(nullptr);
-    platform::device::SetPlatformId(platform::device::PlatformId::Other);
+    Server::LOGGING = false;
+    platform::device::Reset();
     platform::audio::Reset();
     platform::resources::SetRoot("resources");
   }

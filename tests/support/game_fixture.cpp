@@ -11,6 +11,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/clock.h"
 #include "platform/audio.h"
@@ -18,6 +19,7 @@
 #include "platform/notifications.h"
 #include "platform/object.h"
 #include "platform/protected_storage.h"
+#include "platform/resources.h"
 #include "platform/widgets.h"
 #include "shell/notification.h"
 #include "state/base.h"
@@ -100,6 +102,7 @@ void DroppingServer::Handle(int client) {
 
 GameFixture::GameFixture() : previousProtectedDir_(platform::protected_storage::Directory()) {
   platform::protected_storage::SetDirectory(protectedDir.Path());
+  platform::resources::SetRoot(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
   platform::device::Reset();
   platform::notifications::Reset();
   platform::audio::Reset();
@@ -113,12 +116,14 @@ GameFixture::GameFixture() : previousProtectedDir_(platform::protected_storage::
   Config::SetUp();  // before the player state: clearing it reads the tutorial's done flag
   while (Notification::Get()) {
   }
+  ChatServer::Reset();
   Data::Init();
   platform::GameObject::Create("Canvas")->AddComponent<platform::Canvas>();
 }
 
 GameFixture::~GameFixture() {
   platform::protected_storage::SetDirectory(previousProtectedDir_);
+  platform::resources::SetRoot("resources");
   platform::device::Reset();
   Server::SetHost(build::kHost);
   Server::LOGGING = false;
