@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "net/server.h"
+#include "net/server_asset.h"
 #include "net/server_resources.h"
 #include "platform/bundle.h"
 #include "platform/files.h"
@@ -59,7 +60,7 @@ void AssetLoader::Start() {
 platform::Task AssetLoader::OpenBundle(const Opening* opening) {
   Server::Log(opening->logLine);
   if (!IsOpen(*opening->holder)) {
-    const std::string path = "/" + std::string(opening->name) + ".asset";
+    const std::string path = ServerAsset::LocalPathOf(opening->name);
     opening->holder->reset();
     if (platform::files::Exists(path)) {
       auto done = co_await platform::Await(platform::Bundle::OpenAsync(path));

@@ -20,6 +20,11 @@ void ReadItem(const platform::JsonValue& object, DataItem& item) {
   ReadAttributes(object, item);
 }
 
+void ReadBoxItem(const platform::JsonValue& object, DataItem& item) {
+  static constexpr Field<DataItem> kFields[] = {{"base_id", &DataItem::m_BaseId}, {"amount", &DataItem::m_Amount}};
+  Read(object, item, kFields);
+}
+
 bool IsObject(std::string_view key, const platform::JsonValue& record) {
   if (record.IsObject()) return true;
   Server::LogWarning("Server.Parse: \"" + std::string(key) + "\" is no object; ignored");

@@ -48,6 +48,8 @@ void ReadNumbered(const platform::JsonValue& object, std::string_view prefix, st
 void ReadAttributes(const platform::JsonValue& object, DataItem& item);
 // The item object of a mail or a crafting result: kind, amount, quality, masterpiece, attributes.
 void ReadItem(const platform::JsonValue& object, DataItem& item);
+// The items of reward boxes, which carry only their kind and amount.
+void ReadBoxItem(const platform::JsonValue& object, DataItem& item);
 
 // The record of `key` when it is an object; otherwise a warning, and the caller leaves the state
 // as it is.

@@ -13,12 +13,12 @@ using platform::JsonValue;
 namespace {
 
 constexpr Field<DataItem> kItemFields[] = {
-    {"base_id", &DataItem::m_BaseId}, {"hero_id", &DataItem::m_HeroId},     {"amount", &DataItem::m_Amount},
+    {"base_id", &DataItem::m_BaseId},  {"hero_id", &DataItem::m_HeroId}, {"amount", &DataItem::m_Amount},
     {"quality", &DataItem::m_Quality}, {"mp", &DataItem::m_Masterpiece},
 };
 
 constexpr Field<DataItem> kSellFields[] = {
-    {"ts", &DataItem::m_Timestamp},    {"base_id", &DataItem::m_BaseId},    {"amount", &DataItem::m_Amount},
+    {"ts", &DataItem::m_Timestamp},    {"base_id", &DataItem::m_BaseId}, {"amount", &DataItem::m_Amount},
     {"quality", &DataItem::m_Quality}, {"mp", &DataItem::m_Masterpiece}, {"price_gold", &DataItem::m_PriceGold},
 };
 
@@ -84,22 +84,25 @@ constexpr Field<DataBuff> kBuffFields[] = {
 constexpr Field<DataMail> kMailFields[] = {
     {"id", &DataMail::m_Id}, {"sender", &DataMail::m_Sender}, {"ts", &DataMail::m_Timestamp}};
 
-constexpr Field<DataNews> kNewsFields[] = {
-    {"id", &DataNews::m_NewsId}, {"title", &DataNews::m_Title}, {"date", &DataNews::m_Date}, {"text", &DataNews::m_Text}};
+constexpr Field<DataNews> kNewsFields[] = {{"id", &DataNews::m_NewsId},
+                                           {"title", &DataNews::m_Title},
+                                           {"date", &DataNews::m_Date},
+                                           {"text", &DataNews::m_Text}};
 
-constexpr Field<DataDuelTop> kDuelTopFields[] = {
-    {"id", &DataDuelTop::m_Id}, {"points", &DataDuelTop::m_Points}, {"pos", &DataDuelTop::m_Pos},
-    {"name", &DataDuelTop::m_Name}};
+constexpr Field<DataDuelTop> kDuelTopFields[] = {{"id", &DataDuelTop::m_Id},
+                                                 {"points", &DataDuelTop::m_Points},
+                                                 {"pos", &DataDuelTop::m_Pos},
+                                                 {"name", &DataDuelTop::m_Name}};
 
 constexpr Field<DataCalendar> kCalendarFields[] = {
-    {"day", &DataCalendar::m_Day},         {"button", &DataCalendar::m_Button},   {"base_id1", &DataCalendar::m_BaseId1},
-    {"amount1", &DataCalendar::m_Amount1}, {"status1", &DataCalendar::m_Status1}, {"base_id2", &DataCalendar::m_BaseId2},
-    {"amount2", &DataCalendar::m_Amount2}, {"status2", &DataCalendar::m_Status2},
+    {"day", &DataCalendar::m_Day},          {"button", &DataCalendar::m_Button},
+    {"base_id1", &DataCalendar::m_BaseId1}, {"amount1", &DataCalendar::m_Amount1},
+    {"status1", &DataCalendar::m_Status1},  {"base_id2", &DataCalendar::m_BaseId2},
+    {"amount2", &DataCalendar::m_Amount2},  {"status2", &DataCalendar::m_Status2},
 };
 
 constexpr Field<DataPresent> kPresentFields[] = {
     {"id", &DataPresent::m_Id}, {"type", &DataPresent::m_Type}, {"open", &DataPresent::m_Open}};
-constexpr Field<DataItem> kPresentItemFields[] = {{"base_id", &DataItem::m_BaseId}, {"amount", &DataItem::m_Amount}};
 
 enum class Keep { Always, WhileBaseId };
 
@@ -154,11 +157,10 @@ void Server::ParseItemArray(const JsonValue& list) {
 }
 
 void Server::ParseCraftsmanArray(const JsonValue& list) {
-  MergeById<Keep::Always, DataCraftsman>("aCraftsman", list, Data::m_Craftsman, kCraftsmanFields,
-                           [](const JsonValue&, DataCraftsman& c) {
-                             parse::Track(NOTIFICATION_CRAFTSMAN, c.m_Id, c.m_TaskBaseId != 0, c.m_TaskTimestamp,
-                                          Data::m_NewCraftsmen);
-                           });
+  MergeById<Keep::Always, DataCraftsman>(
+      "aCraftsman", list, Data::m_Craftsman, kCraftsmanFields, [](const JsonValue&, DataCraftsman& c) {
+        parse::Track(NOTIFICATION_CRAFTSMAN, c.m_Id, c.m_TaskBaseId != 0, c.m_TaskTimestamp, Data::m_NewCraftsmen);
+      });
 }
 
 void Server::ParseHeroArray(const JsonValue& list) {
@@ -168,9 +170,8 @@ void Server::ParseHeroArray(const JsonValue& list) {
 }
 
 void Server::ParseHeroSkillArray(const JsonValue& list) {
-  Refill("aHeroSkill", list, Data::m_HeroSkill, [](const JsonValue& e, size_t) {
-    Data::m_HeroSkill[JsonRead::Int(e["id"])] = JsonRead::Int(e["level"]);
-  });
+  Refill("aHeroSkill", list, Data::m_HeroSkill,
+         [](const JsonValue& e, size_t) { Data::m_HeroSkill[JsonRead::Int(e["id"])] = JsonRead::Int(e["level"]); });
 }
 
 void Server::ParseMailArray(const JsonValue& list) {
@@ -190,10 +191,10 @@ void Server::ParseSellArray(const JsonValue& list) {
 }
 
 void Server::ParseMissionArray(const JsonValue& list) {
-  MergeById<Keep::WhileBaseId, DataMission>("aMission", list, Data::m_Mission, kMissionFields,
-                         [](const JsonValue&, DataMission& m) {
-                           parse::Track(NOTIFICATION_MISSION, m.m_Id, m.m_BaseId != 0, m.m_Timestamp, Data::m_NewHeroes);
-                         });
+  MergeById<Keep::WhileBaseId, DataMission>(
+      "aMission", list, Data::m_Mission, kMissionFields, [](const JsonValue&, DataMission& m) {
+        parse::Track(NOTIFICATION_MISSION, m.m_Id, m.m_BaseId != 0, m.m_Timestamp, Data::m_NewHeroes);
+      });
 }
 
 void Server::ParseEnemyArray(const JsonValue& list) {
@@ -209,7 +210,7 @@ void Server::ParsePresent(const JsonValue& record) {
   if (const JsonValue items = record["aItem"]; !items.IsMissing()) {
     for (const JsonValue& e : parse::Elements("Present.aItem", items)) {
       auto item = std::make_shared<DataItem>();
-      parse::Read(e, *item, kPresentItemFields);
+      parse::ReadBoxItem(e, *item);
       present->m_Items.push_back(std::move(item));
     }
   }
@@ -234,7 +235,8 @@ void Server::ParseNotifyArray(const JsonValue& list) {
     JsonRead::Get(e, "ts", delivery);
     // Without a console (before the start scene made it) nothing is scheduled.
     if (NotificationsConsole::instance)
-      NotificationsConsole::instance->SendNotification(Language::Get(title), Language::Get(body), delivery, true, {}, {});
+      NotificationsConsole::instance->SendNotification(Language::Get(title), Language::Get(body), delivery, true, {},
+                                                       {});
     Log("New Notification: " + title + ", " + body + ", " + LocalTimeText(delivery));
   }
 }

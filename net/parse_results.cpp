@@ -12,8 +12,9 @@ using platform::JsonValue;
 
 namespace {
 
-constexpr Field<DataResultChest> kChestFields[] = {
-    {"base_id", &DataResultChest::m_BaseId}, {"amount", &DataResultChest::m_Amount}, {"mailbox", &DataResultChest::m_Mailbox}};
+constexpr Field<DataResultChest> kChestFields[] = {{"base_id", &DataResultChest::m_BaseId},
+                                                   {"amount", &DataResultChest::m_Amount},
+                                                   {"mailbox", &DataResultChest::m_Mailbox}};
 
 constexpr Field<DataResultTask> kTaskFields[] = {
     {"id", &DataResultTask::m_Id},
@@ -34,12 +35,11 @@ constexpr Field<DataResultMissionHero> kMissionHeroFields[] = {
     {"gain_exp", &DataResultMissionHero::m_GainExp},
     {"hp_diff", &DataResultMissionHero::m_LifeDiff},
 };
-constexpr Field<DataResultMissionReward> kMissionRewardFields[] = {
-    {"base_id", &DataResultMissionReward::m_BaseId}, {"amount", &DataResultMissionReward::m_Amount}};
+constexpr Field<DataResultMissionReward> kMissionRewardFields[] = {{"base_id", &DataResultMissionReward::m_BaseId},
+                                                                   {"amount", &DataResultMissionReward::m_Amount}};
 
-constexpr Field<DataResultPresent> kPresentFields[] = {
-    {"present_id", &DataResultPresent::m_PresentId}, {"mailbox", &DataResultPresent::m_Mailbox}};
-constexpr Field<DataItem> kPresentItemFields[] = {{"base_id", &DataItem::m_BaseId}, {"amount", &DataItem::m_Amount}};
+constexpr Field<DataResultPresent> kPresentFields[] = {{"present_id", &DataResultPresent::m_PresentId},
+                                                       {"mailbox", &DataResultPresent::m_Mailbox}};
 
 constexpr Field<DataResultRaid> kRaidFields[] = {
     {"log", &DataResultRaid::m_Log},
@@ -99,7 +99,7 @@ void Server::ParseResultPresent(const JsonValue& record) {
   if (!parse::IsObject("ResultPresent", record)) return;
   auto result = std::make_shared<DataResultPresent>();
   parse::Read(record, *result, kPresentFields);
-  if (const JsonValue item = record["item"]; item.IsObject()) parse::Read(item, *result->m_Item, kPresentItemFields);
+  if (const JsonValue item = record["item"]; item.IsObject()) parse::ReadBoxItem(item, *result->m_Item);
   Data::m_ResultPresent = std::move(result);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/http.h"
@@ -143,8 +144,13 @@ void Server::SetUp() {
 
 std::string Server::MaskSession(std::string_view text) {
   std::string out(text);
-  // "0-NONE" stands for no session and is no secret.
-  if (!Data::m_SessionId.empty() && Data::m_SessionId != "0-NONE") MaskOccurrences(out, Data::m_SessionId);
+  // "0-NONE" stands for no session and is no secret. A session the user record has since
+  // replaced stays secret too.
+  static std::vector<std::string> sessions;
+  const std::string& current = Data::m_SessionId;
+  if (!current.empty() && current != "0-NONE" && std::find(sessions.begin(), sessions.end(), current) == sessions.end())
+    sessions.push_back(current);
+  for (const std::string& id : sessions) MaskOccurrences(out, id);
   MaskSidMembers(out);
   MaskSidFields(out);
   return out;

@@ -22,7 +22,15 @@ bool SameDigest(std::string_view a, std::string_view b) {
 
 std::string ServerAsset::GetPath() const { return Server::HOST + m_Path + m_Name; }
 
-std::string ServerAsset::GetLocalPath() const { return "/" + m_Name + ".asset"; }
+std::string ServerAsset::GetLocalPath() const { return LocalPathOf(m_Name); }
+
+std::string ServerAsset::LocalPathOf(std::string_view name) {
+  // Appended piece by piece: GCC 12 warns falsely on "/" + name + ".asset" in optimised builds.
+  std::string path;
+  path.reserve(name.size() + 7);
+  path.append("/").append(name).append(".asset");
+  return path;
+}
 
 bool ServerAsset::IsPlainName(std::string_view name) {
   return !name.empty() && name.find_first_of("/\\") == std::string_view::npos &&

@@ -33,6 +33,8 @@ class ServerAsset {
   // The digest of a data-directory file as 32 lower-case hexadecimal digits; empty when the file
   // cannot be read.
   static std::string GetMD5HashFromFile(std::string_view path);
+  // The local copy of a bundle: "/<name>.asset" in the data directory.
+  static std::string LocalPathOf(std::string_view name);
   // Whether the server's name can become a file name: not empty, no "/", "\" or "..".
   static bool IsPlainName(std::string_view name);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/server.h"
+#include "net/server_asset.h"
 #include "platform/bundle.h"
 #include "platform/files.h"
 #include "platform/json.h"
@@ -307,7 +308,7 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
 }
 
 std::shared_ptr<platform::Bundle> OpenBundle(std::string_view name) {
-  const std::string path = "/" + std::string(name) + ".asset";
+  const std::string path = ServerAsset::LocalPathOf(name);
   // A missing file is an expected state before the first download; a broken one the bundle
   // service reports itself.
   auto bundle = platform::files::Exists(path) ? platform::Bundle::Open(path) : nullptr;

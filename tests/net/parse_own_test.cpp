@@ -16,7 +16,8 @@ using OwnTest = ParseTest;
 
 TEST_F(OwnTest, ItemsAreMergedByIdAndGoWithTheirBaseId) {
   Merge(R"({"aItem":[
-    {"id":1,"base_id":101,"hero_id":4,"amount":3,"quality":70,"mp":1,"attr_id1":11,"attr_id4":14,"attr_value1":5,"attr_value4":8},
+    {"id":1,"base_id":101,"hero_id":4,"amount":3,"quality":70,"mp":1,
+     "attr_id1":11,"attr_id4":14,"attr_value1":5,"attr_value4":8},
     {"id":2,"base_id":102,"amount":1}]})");
   ASSERT_EQ(Data::m_Item.size(), 2u);
   const std::shared_ptr<DataItem> first = Data::m_Item.at(1);
@@ -122,7 +123,8 @@ TEST_F(OwnTest, MissionsQueueTheirReturnOrMarkTheHeroes) {
 }
 
 TEST_F(OwnTest, HeroesEnemiesAndBuffsMergeByIdAndGoWithTheirBaseId) {
-  Merge(R"({"aHero":[{"id":3,"name":"Bors","base_id":2,"icon_id":4,"level":5,"exp":6,"life":7,"life_max":90,"life_ts":-12,
+  Merge(
+      R"({"aHero":[{"id":3,"name":"Bors","base_id":2,"icon_id":4,"level":5,"exp":6,"life":7,"life_max":90,"life_ts":-12,
               "damage":11,"armor":12,"stats":"0,0,0,0,0,0,0,0,0,0,0,5","skill_id1":21,"skill_level1":2,
               "skill_id12":31,"skill_level12":3}],
             "aEnemy":[{"id":4,"ts":600,"base_id":9}],
@@ -176,7 +178,8 @@ TEST_F(OwnTest, ViewListsHoldExactlyTheLastListReceived) {
                      {"id":6}],
             "aNews":[{"id":"n-a","title":"A","date":"1.1.","text":"x"},{"id":"n-b"},{"id":"n-c"}],
             "aDuelTop":[{"id":8,"points":900,"pos":1,"name":"Ana"},{"id":3,"points":800,"pos":2}],
-            "aCalendar":[{"day":2,"button":1,"base_id1":1,"amount1":100,"status1":1,"base_id2":2,"amount2":5,"status2":0},
+            "aCalendar":[{"day":2,"button":1,"base_id1":1,"amount1":100,"status1":1,
+                          "base_id2":2,"amount2":5,"status2":0},
                          {"day":1,"base_id1":1}]})");
   EXPECT_EQ(Data::m_HeroSkill, (std::map<int32_t, int32_t>{{1, 4}, {3, 0}}));
   ASSERT_EQ(Data::m_Mail.size(), 2u);

@@ -2,6 +2,7 @@
 
 #include "platform/audio.h"
 #include "platform/device.h"
+#include "platform/frame.h"
 #include "shell/loading_panel.h"
 #include "shell/message_panel.h"
 #include "shell/yes_no_panel.h"
@@ -172,4 +173,22 @@ TEST_F(ControllerTest, RunningEventsLabelTheirMenuButtons) {
     EXPECT_EQ(platform::FindObject(std::string("Canvas/BottomMenuDefault/") + button + "/EventLabel") != nullptr, labelled)
         << button;
   }
+}
+
+TEST_F(ControllerTest, ReturningFromAPauseAsksTheActiveSocketForTheMissedChat) {
+  test_support::RefusedPort refused;
+  ChatServer::SetEndpoint("127.0.0.1", refused.Port());
+  EnterAndSettle(MySceneManager::SCENE_GUILD);
+  platform::SetApplicationPaused(true);
+  platform::SetApplicationPaused(false);
+  EXPECT_TRUE(ChatServer::Sending().empty());  // no connection wanted: nothing to ask
+
+  ChatServer::SetActive(true);
+  platform::SetApplicationPaused(true);
+  EXPECT_TRUE(ChatServer::Sending().empty());
+  platform::SetApplicationPaused(false);
+  ASSERT_EQ(ChatServer::Sending().size(), 1u);
+  EXPECT_THAT(ChatServer::Sending().front(), ::testing::HasSubstr("\"global\""));
+  driver_.RunFor(0.5);  // the pump keeps it queued while the server refuses
+  EXPECT_EQ(ChatServer::Sending().size(), 1u);
 }

@@ -43,6 +43,7 @@ class ShellTest : public ::testing::Test {
     platform::ResetWorld();
     DefaultController::SetTutorialOverlay(nullptr);
     Server::LOGGING = false;
+    ChatServer::Reset();
     platform::device::Reset();
     platform::audio::Reset();
     platform::resources::SetRoot("resources");

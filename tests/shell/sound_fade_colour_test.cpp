@@ -4,6 +4,7 @@
 #include "shell/color_helper.h"
 #include "shell/fade.h"
 #include "shell/sound.h"
+#include "shell/standard_shader_utils.h"
 #include "tests/shell/shell_fixture.h"
 
 class SoundTest : public ShellTest {
@@ -166,4 +167,22 @@ TEST(ColorHelper, ReadsTheFourHexFormsAndGivesWhiteForAnythingElse) {
     EXPECT_FLOAT_EQ(got.b, c.colour.b) << c.text;
     EXPECT_FLOAT_EQ(got.a, c.colour.a) << c.text;
   }
+}
+
+TEST(StandardShaderUtils, EachModeSetsItsValuesKeywordsAndQueue) {
+  Material m;
+  StandardShaderUtils::ChangeRenderModeTransparent(m);
+  EXPECT_EQ(m.values, (std::map<std::string, int>{{"_Mode", 3}, {"_SrcBlend", 1}, {"_DstBlend", 10}, {"_ZWrite", 0}}));
+  EXPECT_EQ(m.keywords, std::set<std::string>{"_ALPHAPREMULTIPLY_ON"});
+  EXPECT_EQ(m.renderQueue, 3000);
+  StandardShaderUtils::ChangeRenderModeCutout(m);  // switches the earlier keyword off
+  EXPECT_EQ(m.keywords, std::set<std::string>{"_ALPHATEST_ON"});
+  EXPECT_EQ(m.renderQueue, 2450);
+  StandardShaderUtils::ChangeRenderModeFade(m);
+  EXPECT_EQ(m.values["_SrcBlend"], 5);
+  EXPECT_EQ(m.keywords, std::set<std::string>{"_ALPHABLEND_ON"});
+  StandardShaderUtils::ChangeRenderModeOpaque(m);
+  EXPECT_EQ(m.values, (std::map<std::string, int>{{"_Mode", 0}, {"_SrcBlend", 1}, {"_DstBlend", 0}, {"_ZWrite", 1}}));
+  EXPECT_TRUE(m.keywords.empty());
+  EXPECT_EQ(m.renderQueue, -1);
 }
