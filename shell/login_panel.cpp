@@ -122,7 +122,7 @@ void LoginPanel::ForgetSession() {
 void LoginPanel::LoginButtonOnClick() {
   const platform::InputField* name = NameInput();
   const platform::InputField* pass = PassInput();
-  // The button is enabled only for two filled inputs; a tap in the same frame as a change is not.
+  // Touches come before the frame's update of the button, so an input emptied since then is caught here.
   if (!name || !pass || name->GetText().empty() || pass->GetText().empty()) return;
   ForgetSession();
   if (WelcomeController* welcome = WelcomeController::Instance.Get())

@@ -7,6 +7,7 @@
 #include "ads/ads_config.h"
 #include "net/chat_server.h"
 #include "net/server.h"
+#include "net/server_asset.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/protected_storage.h"
@@ -246,7 +247,7 @@ TEST_F(WelcomePanelTest, LoginButtonNeedsBothInputs) {
   Input("PassInputField")->SetText("");
   driver.Step();
   EXPECT_FALSE(LoginButton()->interactable);
-  EXPECT_FALSE(driver.Tap("Canvas/LoginPanel/Panel/LoginControl/Button") && !Posts("login.php").empty());
+  driver.Tap("Canvas/LoginPanel/Panel/LoginControl/Button");
   RunFor(0.2);
   EXPECT_TRUE(Posts("login.php").empty());
 }
@@ -299,7 +300,6 @@ TEST_F(WelcomePanelTest, NewAccountAndRecoveryEmptyTheSessionFirst) {
     Enter();
     ASSERT_TRUE(driver.Tap(c.button));
     EXPECT_EQ(platform::protected_storage::Read("sessionId"), "");
-    ASSERT_TRUE(server.WaitForRequests(server.Requests().size() + 1) || RunUntil([&] { return Posts("login.php").size() > before; }));
     ASSERT_TRUE(RunUntil([&] { return Posts("login.php").size() > before && AlphaOf("Canvas/LoginPanel") == 1; }));
     const auto fields = Posts("login.php").back().fields;
     EXPECT_EQ(Field(fields, c.field), c.value);
