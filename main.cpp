@@ -17,7 +17,6 @@
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/input.h"
-#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/scene.h"

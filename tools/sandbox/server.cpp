@@ -4,6 +4,7 @@
 // are kept in DIR/accounts.json between runs.
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
