@@ -21,6 +21,14 @@ std::string NumberText(T value) {
 }
 
 
+// "[tag] text", the form of the transfer's log lines.
+std::string TaggedLine(std::string_view tag, std::string_view text) {
+  std::string line;
+  line.reserve(tag.size() + text.size() + 3);
+  line.append("[").append(tag).append("] ").append(text);
+  return line;
+}
+
 bool NoMessageShown() { return !MessagePanel::IsOpen(); }
 
 }  // namespace
@@ -63,7 +71,7 @@ platform::Task ServerRequest::Execute(platform::HttpForm form) {
 
     const std::shared_ptr<platform::HttpTransfer> transfer = co_await platform::Await(platform::http::Post(m_Url, form));
     if (transfer->Succeeded()) {
-      Server::Log("[" + std::to_string(transfer->StatusCode()) + "] " + transfer->Body());
+      Server::Log(TaggedLine(std::to_string(transfer->StatusCode()), transfer->Body()));
       LoadingPanel::Close();
       const bool accepted = Server::Parse(*transfer);
       // A callback may change the scene, which ends this request at once.
@@ -73,7 +81,7 @@ platform::Task ServerRequest::Execute(platform::HttpForm form) {
       co_return;
     }
 
-    Server::LogWarning(std::string("[") + platform::HttpResultName(transfer->Result()) + "] " + m_Url);
+    Server::LogWarning(TaggedLine(platform::HttpResultName(transfer->Result()), m_Url));
     if (m_Retry >= MAX_RETRY) break;
     ++m_Retry;
     co_await platform::Seconds(1.0);

@@ -17,6 +17,8 @@ std::vector<NotificationElement>& Notification::Queue() {
   return queue;
 }
 
+void Notification::Reset() { Queue().clear(); }
+
 void Notification::Insert(int32_t type, int64_t id, platform::WallTime ts) {
   Remove(type, id);
   auto& queue = Queue();

@@ -39,6 +39,7 @@ class Notification {
   // Takes the earliest entry out, due or not; none when the queue is empty.
   static std::optional<NotificationElement> Get();
   static void Log();
+  static void Reset();  // empties the queue (tests)
 
  private:
   static std::vector<NotificationElement>& Queue();

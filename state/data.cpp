@@ -4,7 +4,10 @@
 #include <string>
 
 #include "build_config.h"
+#include "platform/bundle.h"
 #include "platform/log.h"
+#include "shell/notification.h"
+#include "state/config.h"
 
 namespace {
 template <class T>
@@ -123,8 +126,7 @@ void Data::Clear() {
   Renew(m_ChatGlobal);
   Renew(m_ChatGuild);
 
-  // Unless the saved settings say the tutorial is done (Config::m_TutorialDone is 1).
-  m_TutorialVisible = true;
+  m_TutorialVisible = Config::m_TutorialDone != 1;
 
   m_UserIcon = {};
   m_GuildIcon = {};
@@ -144,18 +146,26 @@ void Data::RefreshRequestValidationCode() {
 
 void Data::UnloadAssets() {
   platform::log::Debug("Data.UnloadAssets()");
-  // Mission, raid, item. Closing a bundle together with the images taken from it is the bundle
-  // service's part; here the handles go.
-  for (auto* bundle : {&m_BundleMission, &m_BundleRaid, &m_BundleItem}) bundle->reset();
+  // Mission, raid, item: each closed together with the images taken from it.
+  for (auto* bundle : {&m_BundleMission, &m_BundleRaid, &m_BundleItem}) {
+    if (*bundle && (*bundle)->IsOpen()) (*bundle)->Close(true);
+    bundle->reset();
+  }
 }
 
-void Data::TutorialStepDone(int /*stepId*/) {
-  // The step, its completion and the save all live in the saved settings (Config): without them
-  // there is no step to compare with, so nothing changes here.
+void Data::TutorialStepDone(int stepId) {
+  if (stepId != Config::m_TutorialStep) return;
+  Config::m_TutorialStep = stepId + 1;
+  m_TutorialVisible = true;
+  platform::log::Debug("TutorialStepDone(" + std::to_string(stepId) + ")");
+  // The tutorial overlay refreshes itself here once a scene carries one.
+  if (Config::m_TutorialStep == 17) Config::m_TutorialDone = 1;
+  Config::Save();
 }
 
-void Data::UpdateNotifications(int /*sceneId*/) {
-  // The due event comes from the in-app notification queue; its kind goes to SetNotificationMarker.
+void Data::UpdateNotifications(int sceneId) {
+  if (!Notification::IsReady()) return;
+  if (auto due = Notification::Get()) SetNotificationMarker(due->m_EventType, sceneId);
 }
 
 void Data::SetNotificationMarker(int kind, int sceneId) {

@@ -1,22 +1,29 @@
 #include "state/data_world.h"
 
+#include "platform/bundle.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "state/data.h"
 
 void DataEvent::LoadAssets() {
   if (m_AssetLoaded) return;
-  // Opening "/event.asset" in the data directory, looking up m_Icon and closing the bundle while
-  // keeping the image belong to the bundle service. Without an opened bundle the event stays
-  // unloaded, so the next call tries again.
-  platform::log::Debug("Bundle event not found!");
+  auto bundle = platform::Bundle::Open("/event.asset");
+  if (!bundle) {
+    // Stays unloaded: the next call tries again, once the file has been downloaded.
+    platform::log::Debug("Bundle event not found!");
+    return;
+  }
+  if (bundle->Contains(m_Icon)) {
+    m_AssetIcon = bundle->LoadSprite(m_Icon);
+  } else {
+    platform::log::Debug("File " + m_Icon + " not found in bundle + event!");
+  }
+  bundle->Close(false);
+  m_AssetLoaded = true;
 }
 
 const std::string& DataShow::GetTarget() const {
-#if defined(__APPLE__)
-  return m_TargetIos;
-#else
-  return m_TargetAndroid;
-#endif
+  return platform::device::GetPlatformId() == platform::device::PlatformId::IPhone ? m_TargetIos : m_TargetAndroid;
 }
 
 const std::string& DataShow::GetText() const { return Data::m_LangId == 1 ? m_TextDe : m_TextEn; }

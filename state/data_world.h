@@ -4,11 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sprite.h"
 #include "state/data_record.h"
-
-namespace platform {
-class Sprite;
-}
 
 class DataCompetitionUser {
  public:

@@ -4,11 +4,9 @@
 #include <optional>
 #include <vector>
 
-#if defined(__APPLE__)
-#include <TargetConditionals.h>
-#endif
 
 #include "platform/clock.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -202,13 +200,14 @@ std::string Helper::GetLangName(int32_t id) {
 }
 
 int32_t Helper::GetPlatformId() {
-#if defined(__ANDROID__)
-  return 1;
-#elif defined(__APPLE__) && TARGET_OS_IPHONE
-  return 2;
-#else
-  return 0;
-#endif
+  switch (platform::device::GetPlatformId()) {
+    case platform::device::PlatformId::Android:
+      return 1;
+    case platform::device::PlatformId::IPhone:
+      return 2;
+    default:
+      return 0;
+  }
 }
 
 bool Helper::IsEventLabelActive(std::string_view label) {

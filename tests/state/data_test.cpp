@@ -165,4 +165,45 @@ TEST_F(DataTest, DueNotificationsMarkTheirMenuEntryOutsideTheirScene) {
   for (const Marker& m : markers) EXPECT_FALSE(*m.flag);
 }
 
+TEST_F(DataTest, UpdateNotificationsTakesOneDueEventPerCallAndMarksOutsideItsScene) {
+  Notification::Insert(1, 7, Now() - std::chrono::seconds(5));  // craftsman, due
+  Notification::Insert(3, 8, Now() - std::chrono::seconds(1));  // sale, due
+  Notification::Insert(2, 9, Now() + std::chrono::seconds(60));  // mission, not yet
+
+  Data::UpdateNotifications(2);  // in the craftsmen scene: taken, no marker
+  EXPECT_FALSE(Data::m_NewCraftsmen);
+  EXPECT_FALSE(Data::m_NewTrading);
+  Data::UpdateNotifications(2);
+  EXPECT_TRUE(Data::m_NewTrading);
+  Data::UpdateNotifications(2);  // the mission is not due
+  EXPECT_FALSE(Data::m_NewHeroes);
+  Advance(60);
+  Data::UpdateNotifications(2);
+  EXPECT_TRUE(Data::m_NewHeroes);
+  EXPECT_FALSE(Notification::Get());
+}
+
+TEST_F(DataTest, TutorialStepDoneAdvancesOnlyTheCurrentStepAndSaves) {
+  Config::m_TutorialStep = 16;
+  Data::m_TutorialVisible = false;
+  Data::TutorialStepDone(15);  // not the current step: ignored, nothing saved
+  EXPECT_EQ(Config::m_TutorialStep, 16);
+  EXPECT_FALSE(Data::m_TutorialVisible);
+  EXPECT_FALSE(std::filesystem::exists(data_.Path() / "config.json"));
+
+  Data::TutorialStepDone(16);
+  EXPECT_EQ(Config::m_TutorialStep, 17);
+  EXPECT_EQ(Config::m_TutorialDone, 1);
+  EXPECT_TRUE(Data::m_TutorialVisible);
+  Config::Reset();
+  Config::SetUp();
+  EXPECT_EQ(Config::m_TutorialStep, 17);
+  EXPECT_EQ(Config::m_TutorialDone, 1);
+
+  Data::TutorialStepDone(16);  // a second call changes nothing
+  EXPECT_EQ(Config::m_TutorialStep, 17);
+  Data::Clear();  // a finished tutorial stays hidden after a clear
+  EXPECT_FALSE(Data::m_TutorialVisible);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/log.h"
 #include "state_fixture.h"
+#include "tests/support/png.h"
+#include "tests/support/zip.h"
 
 namespace {
 
@@ -61,6 +63,26 @@ TEST_F(DataWorldTest, EventWithoutItsBundleTriesAgainNextTime) {
   event.m_AssetLoaded = true;
   event.LoadAssets();
   EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(DataWorldTest, EventImageComesFromTheEventBundleOnce) {
+  test_support::MakeZip(data_.Path() / "event.asset", {{"spring.png", test_support::MakePng(4, 2)}});
+  DataEvent found;
+  found.m_Icon = "spring";
+  found.LoadAssets();
+  ASSERT_TRUE(found.m_AssetIcon);
+  EXPECT_EQ(found.m_AssetIcon->width, 4);
+  EXPECT_FALSE(found.m_AssetIcon->released);  // the bundle closes, the image stays
+  EXPECT_TRUE(found.m_AssetLoaded);
+
+  // A bundle without the image marks the event loaded for good.
+  DataEvent missing;
+  missing.m_Icon = "winter";
+  platform::LogCapture log;
+  missing.LoadAssets();
+  EXPECT_TRUE(missing.m_AssetLoaded);
+  EXPECT_FALSE(missing.m_AssetIcon);
+  EXPECT_TRUE(log.Contains("File winter not found in bundle + event!"));
 }
 
 TEST_F(DataWorldTest, BannerHandsOutItsImagesInTurn) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/device.h"
 #include "platform/log.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -103,7 +104,13 @@ TEST_F(HelperMiscTest, LanguagesAndPlatform) {
     EXPECT_EQ(Helper::GetLang(c.id), c.code) << c.id;
     EXPECT_EQ(Helper::GetLangName(c.id), c.name) << c.id;
   }
-  EXPECT_EQ(Helper::GetPlatformId(), 0);  // this build runs on neither phone platform
+  const std::pair<platform::device::PlatformId, int> platforms[] = {
+      {platform::device::PlatformId::Other, 0}, {platform::device::PlatformId::Android, 1}, {platform::device::PlatformId::IPhone, 2}};
+  for (const auto& [platform, id] : platforms) {
+    platform::device::SetPlatformId(platform);
+    EXPECT_EQ(Helper::GetPlatformId(), id);
+  }
+  platform::device::Reset();
 }
 
 TEST_F(HelperMiscTest, EventLabelsCountOnlyWhileTheEventRuns) {

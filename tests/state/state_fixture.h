@@ -2,11 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/clock.h"
+#include "platform/protected_storage.h"
+#include "shell/notification.h"
+#include "state/base.h"
+#include "state/config.h"
 #include "state/data.h"
+#include "state/language.h"
+#include "tests/support/test_support.h"
 
-// Every state test starts from the process-start state on a virtual clock.
+// Every state test starts from the process-start state on a virtual clock, with a data
+// directory and a protected storage of its own.
 class StateTest : public ::testing::Test {
  protected:
   // 2024-03-05 12:00:00 UTC.
@@ -14,14 +22,28 @@ class StateTest : public ::testing::Test {
 
   void SetUp() override {
     platform::clock::UseVirtual(kStart);
+    previousStorage_ = platform::protected_storage::Directory();
+    platform::protected_storage::SetDirectory(storage_.Path());
+    Config::Reset();
+    Config::SetUp();
+    Language::Reset();
+    Base::Reset();
+    Notification::Reset();
     DataChat::SetTicker(nullptr);
     Data::Init();
   }
   void TearDown() override {
     DataChat::SetTicker(nullptr);
+    Notification::Reset();
+    Config::Reset();
+    platform::protected_storage::SetDirectory(previousStorage_);
     platform::clock::UseSystem();
   }
 
   static platform::WallTime Now() { return platform::clock::Now(); }
   static void Advance(double seconds) { platform::clock::Advance(seconds); }
+
+  test_support::DataDir data_;
+  test_support::TempDir storage_;
+  std::filesystem::path previousStorage_;
 };

@@ -19,6 +19,7 @@
 #include "platform/notifications.h"
 #include "platform/object.h"
 #include "platform/protected_storage.h"
+#include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/widgets.h"
 #include "shell/notification.h"
@@ -106,6 +107,7 @@ GameFixture::GameFixture() : previousProtectedDir_(platform::protected_storage::
   platform::device::Reset();
   platform::notifications::Reset();
   platform::audio::Reset();
+  platform::random::Script({});
   Server::SetHost(server.BaseUrl());
   Server::LOGGING = false;
   Server::m_RC = 0;
