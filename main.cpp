@@ -1,48 +1,183 @@
+// The client, headless: starts in the start scene and runs frames on the real clock until the
+// first game scene is reached or the time limit passes. Prints each scene and panel as it opens
+// and the final scene tree; exits 0 once a game scene is reached.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "net/server.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/driver.h"
+#include "platform/files.h"
 #include "platform/frame.h"
-#include "platform/log.h"
+#include "platform/input.h"
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "state/config.h"
+#include "state/data.h"
 
 namespace {
-constexpr double kRunSeconds = 3.0;
+
 constexpr const char* kStartScene = "Welcome";
+
+struct Options {
+  std::filesystem::path resources = "resources";
+  std::filesystem::path dataDir;
+  std::string server;
+  double timeLimit = 60;
+  bool acceptTerms = false;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: varnhold [--resources DIR] [--data-dir DIR] [--server URL] [--time-limit SECONDS]"
+               " [--accept-terms]\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--accept-terms") {
+      options.acceptTerms = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const char* value = argv[++i];
+    if (arg == "--resources") {
+      options.resources = value;
+    } else if (arg == "--data-dir") {
+      options.dataDir = value;
+    } else if (arg == "--server") {
+      options.server = value;
+    } else if (arg == "--time-limit") {
+      char* end = nullptr;
+      options.timeLimit = std::strtod(value, &end);
+      if (end == value || options.timeLimit <= 0) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+uint64_t Key(const platform::GameObject* object) {
+  const platform::Handle h = object->GetHandle();
+  return (static_cast<uint64_t>(h.generation) << 32) | h.index;
+}
+
+bool Visible(const platform::GameObject* object) {
+  const auto* group = object->GetComponent<platform::CanvasGroup>();
+  return object->ActiveInHierarchy() && (!group || group->alpha > 0);
+}
+
+// Watches the screen between frames: reports new scenes and panels, and plays the one part of the
+// player that a headless run needs.
+class Observer {
+ public:
+  explicit Observer(const Options& options) : options_(options) {}
+
+  // False once the run cannot go on without a person (a login form or button).
+  bool AfterFrame() {
+    if (platform::SceneName() != scene_) {
+      scene_ = platform::SceneName();
+      seen_.clear();
+      std::printf("scene %s\n", scene_.c_str());
+    }
+    platform::GameObject* canvas = platform::FindObject("Canvas");
+    if (!canvas) return true;
+    for (size_t i = 0; i < canvas->ChildCount(); ++i) {
+      platform::GameObject* child = canvas->Child(i);
+      const bool visible = Visible(child) && !child->IsDestroyed();
+      if (visible && (child->Name().ends_with("Panel") || child->Name() == "LoginButton") &&
+          seen_.insert(Key(child)).second) {
+        std::printf("panel %s\n", child->Name().c_str());
+        if (child->Name() == "MessagePanel")
+          if (const auto* text = child->TryFind("Panel/Content/Text"))
+            if (const auto* t = text->GetComponent<platform::Text>()) std::printf("  \"%s\"\n", t->GetText().c_str());
+        if (child->Name() == "LoginPanel" || child->Name() == "LoginButton") {
+          std::printf("the login needs a person: stopping\n");
+          return false;
+        }
+      }
+      if (!visible) seen_.erase(Key(child));
+      if (visible && options_.acceptTerms && child->Name() == "EulaAcceptancePanel" && !platform::FindObject("Canvas/MessagePanel"))
+        if (const platform::GameObject* agree = child->TryFind("Panel/Button1"))
+          if (agreed_.insert(Key(child)).second) {
+            std::printf("agreeing to the terms of use\n");
+            platform::input::Tap(agree->WorldRect().Center());
+          }
+    }
+    return true;
+  }
+
+  bool InGame() const { return !scene_.empty() && scene_ != kStartScene; }
+
+ private:
+  const Options& options_;
+  std::string scene_;
+  std::set<uint64_t> seen_;
+  std::set<uint64_t> agreed_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path resourcesDir = "resources";
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if ((arg == "--resources" || arg == "--data-dir") && i + 1 < argc) {
-      if (arg == "--resources") resourcesDir = argv[i + 1];
-      ++i;  // the data directory is taken once the services use it
-    } else {
-      platform::log::Warning("varnhold: ignored argument \"" + std::string(arg) + "\"");
-    }
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    Usage();
+    return 2;
   }
-  platform::resources::SetRoot(resourcesDir);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  platform::resources::SetRoot(options.resources);
+  if (!options.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    platform::files::SetDataDir(options.dataDir);
+  }
+  if (!options.server.empty()) Server::SetHost(options.server);
   platform::clock::UseSystem();
-  platform::device::SetTargetFrameRate(30);
 
-  // Until the start scene exists, an empty screen stands in for it.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(resourcesDir / "scene" / (std::string(kStartScene) + ".json"), ec) ||
-      !platform::LoadScene(kStartScene)) {
-    platform::GameObject::Create("Canvas")->AddComponent<platform::Canvas>();
+  // The settings first: clearing the player state reads the tutorial's done flag.
+  Config::SetUp();
+  Data::Init();
+
+  if (!platform::LoadScene(kStartScene)) {
+    std::fprintf(stderr, "varnhold: the start scene \"%s\" cannot be loaded from %s\n", kStartScene,
+                 options.resources.c_str());
+    return 1;
   }
 
-  platform::app::RunRealtime(kRunSeconds);
+  Observer observer(options);
+  using Steady = std::chrono::steady_clock;
+  const auto start = Steady::now();
+  auto last = start;
+  auto next = start;
+  bool goOn = observer.AfterFrame();
+  while (goOn && !observer.InGame() && !platform::device::QuitRequested() &&
+         std::chrono::duration<double>(Steady::now() - start).count() < options.timeLimit) {
+    const int fps = platform::device::TargetFrameRate() > 0 ? platform::device::TargetFrameRate() : 30;
+    next += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / fps));
+    std::this_thread::sleep_until(next);
+    const auto now = Steady::now();
+    platform::RunFrame(std::chrono::duration<double>(now - last).count());
+    last = now;
+    goOn = observer.AfterFrame();
+  }
+  // One more frame: the first scene's objects start.
+  if (observer.InGame()) platform::RunFrame(1.0 / 30);
+
+  const bool success = observer.InGame();
+  if (!success && goOn) std::printf("no game scene within %.0f s\n", options.timeLimit);
   std::printf("scene \"%s\" after %llu frames:\n%s", platform::SceneName().c_str(),
               static_cast<unsigned long long>(platform::FrameCount()), platform::DumpScene().c_str());
   platform::ResetWorld();
-  return 0;
+  return success ? 0 : 1;
 }

@@ -1,0 +1,34 @@
+#include "shell/eula_panel.h"
+
+#include <string_view>
+
+#include "shell/ui.h"
+#include "state/language.h"
+
+VARNHOLD_COMPONENT(EulaPanel);
+
+namespace {
+void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+}  // namespace
+
+std::string EulaTermsText() {
+  std::string text = Language::Get("Eula.Text");
+  ReplaceAll(text, "{Button}", Language::Get("Eula.ButtonAgree"));
+  ReplaceAll(text, "{Date}", Language::Get("Eula.Date"));
+  return text;
+}
+
+void FillEulaPanel(const platform::GameObject* panel) {
+  ui::SetText(panel, "Panel/Headline/Text", Language::Get("EulaAcceptancePanel.Headline"));
+  ui::SetText(panel, "Panel/TextControl/Scroll View/Viewport/Content/Text", EulaTermsText());
+}
+
+EulaPanel* EulaPanel::Show() { return Open(); }
+
+void EulaPanel::Awake() {
+  PreparePanel(this, true);
+  FillEulaPanel(Object());
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/event.h"
+#include "shell/default_panel.h"
+
+// The question before a download over mobile data: names the size; its one button continues.
+class LoadingAssetsPanel : public DefaultPanel<LoadingAssetsPanel> {
+ public:
+  platform::Event<> OnContinue;
+
+  static LoadingAssetsPanel* Show();
+  // The size in MiB, shown with one decimal place.
+  void Initialize(float sizeMiB);
+  void OnClickButton();
+
+ protected:
+  void Awake() override;
+};

@@ -1,0 +1,360 @@
+#include "shell/welcome_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "ads/ads_config.h"
+#include "net/asset_loader.h"
+#include "net/chat_server.h"
+#include "net/request_factory.h"
+#include "net/server.h"
+#include "net/server_asset.h"
+#include "net/server_request.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "shell/eula_acceptance_panel.h"
+#include "shell/loading_assets_panel.h"
+#include "shell/login_panel.h"
+#include "shell/message_panel.h"
+#include "state/config.h"
+#include "state/data.h"
+#include "state/language.h"
+#include "state/my_scene_manager.h"
+
+VARNHOLD_COMPONENT(WelcomeController);
+
+namespace {
+
+using platform::device::SystemLanguage;
+
+struct SystemLanguageId {
+  SystemLanguage language;
+  int32_t id;
+};
+constexpr SystemLanguageId kSystemLanguages[] = {
+    {SystemLanguage::German, Server::LANG_DE},     {SystemLanguage::French, Server::LANG_FR},
+    {SystemLanguage::Spanish, Server::LANG_ES},    {SystemLanguage::Portuguese, Server::LANG_PT},
+    {SystemLanguage::Russian, Server::LANG_RU},    {SystemLanguage::Chinese, Server::LANG_ZH},
+    {SystemLanguage::ChineseSimplified, Server::LANG_ZH}, {SystemLanguage::ChineseTraditional, Server::LANG_ZH},
+    {SystemLanguage::Korean, Server::LANG_KO},     {SystemLanguage::Japanese, Server::LANG_JA},
+    {SystemLanguage::Indonesian, Server::LANG_ID}, {SystemLanguage::Vietnamese, Server::LANG_VI},
+    {SystemLanguage::Thai, Server::LANG_TH},
+};
+
+constexpr std::string_view kDownloadFailedKey = "Welcome.DownloadFailed";
+// Until a texts file is on the device the key has no text of its own.
+constexpr std::string_view kDownloadFailedEnglish =
+    "The game data could not be loaded. Please check your Internet connection.";
+
+// A part of the scene's screen by its path below "Canvas"; a missing one is reported.
+template <class T = platform::GameObject>
+T* Part(std::string_view path) {
+  platform::GameObject* canvas = platform::FindObject("Canvas");
+  if (!canvas) {
+    platform::log::Error("WelcomeController: the scene has no \"Canvas\"");
+    return nullptr;
+  }
+  return canvas->Find<T>(path);
+}
+
+constexpr double kProgressInterval = 0.1;
+constexpr double kClosingStepPause = 0.2;
+constexpr float kSharesOfDownloads = 80;
+
+}  // namespace
+
+int32_t WelcomeController::LanguageOfSystem(SystemLanguage language) {
+  for (const auto& entry : kSystemLanguages)
+    if (entry.language == language) return entry.id;
+  return Server::LANG_EN;
+}
+
+std::string WelcomeController::DownloadFailedText() {
+  return Language::Exists(kDownloadFailedKey) ? Language::Get(kDownloadFailedKey) : std::string(kDownloadFailedEnglish);
+}
+
+void WelcomeController::Awake() {
+  Instance = this;
+  m_LoadingMessage = Part<platform::Text>("Loading/Message");
+  m_Info = Part<platform::Text>("Info");
+  m_LoginButtonText = Part<platform::Text>("LoginButton/Text");
+  m_Loading = Part<platform::CanvasGroup>("Loading");
+  m_LoginButton = Part<platform::CanvasGroup>("LoginButton");
+  m_ProgressFiller = Part<platform::Image>("Loading/Progress/Filler");
+  m_ProgressText = Part<platform::Text>("Loading/Progress/Text");
+  m_LoadingCircle = Part("Loading/LoadingCircle");
+  if (auto* version = Part<platform::Text>("Version")) version->SetText("Version " + platform::device::AppVersion());
+  if (auto* button = Part<platform::Button>("LoginButton")) button->onClick.AddListener(this, [this] { ClickButtonLogin(); });
+  UpdateProgress(0);
+}
+
+void WelcomeController::OnDestroy() {
+  if (Instance == platform::Ref<WelcomeController>(this)) Instance = {};
+}
+
+void WelcomeController::Start() {
+  Server::SetUp();
+  AdsConfigVarnhold::Initialize(Server::LIVE_ADS);
+
+  Data::m_LangId = Config::m_LangId;
+  if (Data::m_LangId == 0) {
+    Data::m_LangId = LanguageOfSystem(platform::device::GetSystemLanguage());
+    Config::m_LangId = Data::m_LangId;
+  }
+  m_StartLangId = Data::m_LangId;
+
+  if (platform::files::Exists("/lang.asset")) {
+    Server::LoadResourceLang();
+  } else {
+    InitWelcomeLanguage();
+  }
+  RefreshUI();
+  SetVisibleLoading(true);
+  SetVisibleLoginButton(false);
+
+  if (Data::m_AutoLogin) {
+    RequestLogin();
+  } else {
+    LoginPanel::Show();
+  }
+}
+
+void WelcomeController::FixedUpdate() {
+  if (platform::GameObject* circle = m_LoadingCircle.Get()) {
+    const double step = std::fmod(std::floor(platform::clock::Time() * 15), 12);
+    const double halfAngle = -30.0 * step * std::numbers::pi / 180.0 / 2;
+    circle->rotation = {0, 0, static_cast<float>(std::sin(halfAngle)), static_cast<float>(std::cos(halfAngle))};
+  }
+  if (!m_AssetsLoaded || !m_ResourcesLoaded) return;
+  UpdateProgress(100);
+  if (Config::m_Eula == Language::Get("Eula.Date")) {
+    MySceneManager::LoadScene(m_IsNewUser ? MySceneManager::SCENE_CRAFTSMEN : MySceneManager::SCENE_MAIN);
+  } else if (!EulaAcceptancePanel::Instance) {
+    EulaAcceptancePanel::Show();
+  }
+}
+
+void WelcomeController::UpdateProgress(int32_t percent) {
+  if (auto* filler = m_ProgressFiller.Get()) filler->SetFillAmount(static_cast<float>(percent) / 100.0f);
+  if (auto* text = m_ProgressText.Get()) text->SetText(Language::Format("{0}%", percent));
+}
+
+void WelcomeController::RefreshUI() {
+  if (auto* t = m_LoadingMessage.Get()) t->SetText(Language::Get("Welcome.Message"));
+  if (auto* t = m_Info.Get()) t->SetText(Language::Get("Welcome.Info"));
+  if (auto* t = m_LoginButtonText.Get()) t->SetText(Language::Get("Welcome.Login"));
+}
+
+void WelcomeController::InitWelcomeLanguage() {
+  Language::LoadBuiltInTexts();
+  RefreshUI();
+}
+
+void WelcomeController::SetGroupVisible(platform::CanvasGroup* group, bool visible) {
+  if (!group) return;
+  group->alpha = visible ? 1.0f : 0.0f;
+  group->interactable = visible;
+  group->blocksRaycasts = visible;
+}
+
+void WelcomeController::SetVisibleLoading(bool visible) { SetGroupVisible(m_Loading.Get(), visible); }
+void WelcomeController::SetVisibleLoginButton(bool visible) { SetGroupVisible(m_LoginButton.Get(), visible); }
+
+// ---- logins ----
+
+void WelcomeController::SendLogin(LoginKind kind, const std::function<void(std::function<void(bool)>)>& send) {
+  // The builder makes its request at once; the new one among the live requests is this login's.
+  const std::vector<ServerRequest*> before = platform::FindObjectsOfType<ServerRequest>();
+  m_LoginPending = true;
+  send([kind](bool success) {
+    if (WelcomeController* self = Instance.Get()) self->OnLoginResult(kind, success);
+  });
+  for (ServerRequest* request : platform::FindObjectsOfType<ServerRequest>()) {
+    if (std::find(before.begin(), before.end(), request) == before.end()) {
+      StartTask(WatchLogin(request, kind));
+      break;
+    }
+  }
+}
+
+platform::Task WelcomeController::WatchLogin(platform::Ref<ServerRequest> request, LoginKind kind) {
+  co_await platform::Until([request] { return !request; });
+  if (!m_LoginPending) co_return;
+  // The transport spent its retries without an answer and calls nobody back.
+  m_LoginPending = false;
+  platform::log::Warning("WelcomeController: the login got no answer");
+  if (kind == LoginKind::Panel) {
+    LoginPanel::Show();
+  } else {
+    SetVisibleLoading(false);
+    SetVisibleLoginButton(true);
+  }
+}
+
+void WelcomeController::RequestLogin() {
+  if (Config::m_UserId == 0) m_IsNewUser = true;
+  SendLogin(LoginKind::Automatic, [](std::function<void(bool)> done) {
+    RequestFactory::Login(std::move(done), Config::m_UserId, Data::m_LangId, Config::m_SessionId);
+  });
+}
+
+void WelcomeController::OnLoginResult(LoginKind kind, bool success) {
+  platform::log::Debug("RequestLoginResult()");
+  m_LoginPending = false;
+  if (success) {
+    TakeLogin();
+    if (kind == LoginKind::Automatic) {
+      SetVisibleLoading(true);
+      SetVisibleLoginButton(false);
+    }
+    LoadingAssets();
+  } else if (kind == LoginKind::Panel) {
+    // The refusal's message is already showing; the inputs kept what was typed.
+    LoginPanel::Show();
+  } else {
+    Config::m_SessionId.clear();
+    Config::m_UserId = 0;
+    SetVisibleLoading(false);
+    SetVisibleLoginButton(true);
+  }
+}
+
+// Saved later, in the closing steps of the download.
+void WelcomeController::TakeLogin() {
+  Config::m_SessionId = Data::m_SessionId;
+  Config::m_UserId = Data::m_Id;
+  Config::m_LangId = Data::m_LangId;
+}
+
+void WelcomeController::ClickButtonLogin() {
+  SetVisibleLoading(true);
+  SetVisibleLoginButton(false);
+  if (Config::m_UserId != 0) {
+    RequestLogin();
+  } else {
+    LoginPanel::Show();
+  }
+}
+
+void WelcomeController::SetLang(int32_t id) {
+  Config::m_LangId = id;
+  Data::m_LangId = id;
+  m_StartLangId = id;
+  InitWelcomeLanguage();
+  RequestLogin();
+}
+
+void WelcomeController::BeginPanelLogin() {
+  LoginPanel::Hide();
+  Data::Clear();
+  ChatServer::Logout();
+}
+
+void WelcomeController::RequestLoginNamePass(const std::string& name, const std::string& password) {
+  BeginPanelLogin();
+  SendLogin(LoginKind::Panel, [name, password](std::function<void(bool)> done) {
+    RequestFactory::LoginNamePass(std::move(done), name, password);
+  });
+}
+
+void WelcomeController::SendRequestLoginNewAccount() {
+  BeginPanelLogin();
+  Config::SetDefaultValues();
+  m_IsNewUser = true;
+  // Clearing the state and the settings dropped the language this scene chose.
+  const int32_t langId = m_StartLangId;
+  SendLogin(LoginKind::Panel, [langId](std::function<void(bool)> done) {
+    RequestFactory::LoginNewAccount(std::move(done), langId);
+  });
+}
+
+void WelcomeController::RequestLoginRecovery() {
+  BeginPanelLogin();
+  SendLogin(LoginKind::Panel, [](std::function<void(bool)> done) { RequestFactory::LoginRecovery(std::move(done)); });
+}
+
+// ---- download ----
+
+void WelcomeController::LoadingAssets() {
+  int64_t total = 0;
+  for (const ServerAsset& asset : Server::m_ServerAssets) total += std::max<int32_t>(asset.GetSize(), 0);
+  if (total >= 1 && platform::device::NetworkReachability() == platform::device::Reachability::MobileData) {
+    if (LoadingAssetsPanel* panel = LoadingAssetsPanel::Show()) {
+      panel->Initialize(static_cast<float>(total / kBytesPerMiB));
+      panel->OnContinue.AddListener(this, [this] { OnAssetsContinue(); });
+      return;
+    }
+  }
+  OnAssetsContinue();
+}
+
+void WelcomeController::OnAssetsContinue() {
+  // A second login while the files are loading uses the same loop.
+  if (m_DownloadStarted) return;
+  m_DownloadStarted = true;
+  StartTask(RequestServerAsset());
+}
+
+platform::Task WelcomeController::RequestServerAsset() {
+  size_t failures = 0;
+  while (m_ServerAsset < static_cast<int32_t>(Server::m_ServerAssets.size())) {
+    const ServerAsset asset = Server::m_ServerAssets[static_cast<size_t>(m_ServerAsset)];
+    const std::shared_ptr<platform::HttpTransfer> transfer = platform::http::Get(asset.GetPath());
+    m_IsDownloading = true;
+    StartTask(UpdateDownloadProgress(transfer, m_ServerAsset));
+    co_await platform::Await(transfer);
+    m_IsDownloading = false;
+    Server::Log(asset.GetPath());
+    // A transfer that succeeded but whose bytes are not the listed file is not stored either.
+    if (transfer && transfer->Succeeded() && asset.SaveLocal(*transfer)) {
+      failures = 0;
+      ++m_ServerAsset;
+      continue;
+    }
+    Server::Log(transfer ? transfer->Error() : std::string("no transfer"));
+    if (failures < std::size(kDownloadRetryPause)) {
+      co_await platform::Seconds(kDownloadRetryPause[failures]);
+      ++failures;
+      continue;
+    }
+    platform::log::Warning("WelcomeController: " + asset.GetName() + " could not be loaded, asking the player");
+    MessagePanel::Show(Language::Get("Error.Headline"), DownloadFailedText());
+    co_await platform::Until([] { return !MessagePanel::IsOpen(); });
+    failures = 0;
+  }
+
+  UpdateProgress(80);
+  co_await platform::Seconds(kClosingStepPause);
+  Server::LoadResourceLang();
+  RefreshUI();
+  UpdateProgress(85);
+  co_await platform::Seconds(kClosingStepPause);
+  Server::LoadResourceBase();
+  UpdateProgress(90);
+  co_await platform::Seconds(kClosingStepPause);
+  Config::Save();
+  UpdateProgress(95);
+  co_await platform::Seconds(kClosingStepPause);
+  AssetLoader::Load([] {
+    if (WelcomeController* self = Instance.Get()) self->m_AssetsLoaded = true;
+  });
+  UpdateProgress(98);
+  ChatServer::SetActive(true);
+  m_ResourcesLoaded = true;
+}
+
+platform::Task WelcomeController::UpdateDownloadProgress(std::shared_ptr<platform::HttpTransfer> transfer,
+                                                         int32_t index) {
+  const float sharePerFile = kSharesOfDownloads / static_cast<float>(Server::m_ServerAssets.size());
+  float shareOfFile = 0;
+  while (m_ServerAsset == index && m_IsDownloading && transfer && !transfer->IsDone()) {
+    if (transfer->Progress() > 0) shareOfFile = static_cast<float>(transfer->Progress()) * sharePerFile;
+    UpdateProgress(static_cast<int32_t>(std::floor(shareOfFile + sharePerFile * static_cast<float>(m_ServerAsset))));
+    co_await platform::Seconds(kProgressInterval);
+  }
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/http.h"
+#include "platform/object.h"
+#include "platform/task.h"
+#include "platform/widgets.h"
+
+class ServerRequest;
+
+// The start scene ("Welcome"): language, texts, login, the asset download with its progress, the
+// definitions, the icon bundles, the socket and the terms of use; then the first scene.
+class WelcomeController : public platform::Component {
+ public:
+  static inline platform::Ref<WelcomeController> Instance;
+
+  // Pauses before the next attempt at a failed file transfer; once they are spent the player is
+  // told and the transfer starts again when the message is closed.
+  static constexpr double kDownloadRetryPause[] = {1.0, 2.0, 5.0};
+  static constexpr int32_t kBytesPerMiB = 1048576;
+
+  platform::Ref<platform::Text> m_LoadingMessage;
+  platform::Ref<platform::Text> m_Info;
+  platform::Ref<platform::Text> m_LoginButtonText;
+  platform::Ref<platform::CanvasGroup> m_Loading;
+  platform::Ref<platform::CanvasGroup> m_LoginButton;
+  int32_t m_ServerAsset = 0;
+  bool m_IsNewUser = false;
+  bool m_IsDownloading = false;
+  platform::Ref<platform::Image> m_ProgressFiller;
+  platform::Ref<platform::Text> m_ProgressText;
+  bool m_ResourcesLoaded = false;
+  bool m_AssetsLoaded = false;
+  platform::ObjectRef m_LoadingCircle;
+
+  void UpdateProgress(int32_t percent);
+  void RefreshUI();
+  void InitWelcomeLanguage();
+  void SetVisibleLoading(bool visible);
+  void SetVisibleLoginButton(bool visible);
+
+  void RequestLogin();
+  void ClickButtonLogin();
+  void SetLang(int32_t id);
+  void RequestLoginNamePass(const std::string& name, const std::string& password);
+  void SendRequestLoginNewAccount();
+  void RequestLoginRecovery();
+
+  void LoadingAssets();
+  void OnAssetsContinue();
+  platform::Task RequestServerAsset();
+  platform::Task UpdateDownloadProgress(std::shared_ptr<platform::HttpTransfer> transfer, int32_t index);
+  void SetAssetsLoaded(bool loaded) { m_AssetsLoaded = loaded; }
+
+  // The language id for the phone's system language; English (2) for any other.
+  static int32_t LanguageOfSystem(platform::device::SystemLanguage language);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  enum class LoginKind { Automatic, Panel };
+  // Sends the login that `send` builds and watches its request: when the transport gives up
+  // without an answer, the player gets a way back to a login.
+  void SendLogin(LoginKind kind, const std::function<void(std::function<void(bool)>)>& send);
+  void OnLoginResult(LoginKind kind, bool success);
+  platform::Task WatchLogin(platform::Ref<ServerRequest> request, LoginKind kind);
+  void BeginPanelLogin();
+  void TakeLogin();
+  static void SetGroupVisible(platform::CanvasGroup* group, bool visible);
+  // The message once the pauses of a failing transfer are spent.
+  static std::string DownloadFailedText();
+
+  int32_t m_StartLangId = 0;  // the language chosen when the scene started
+  bool m_LoginPending = false;
+  bool m_DownloadStarted = false;
+};

@@ -1,0 +1,282 @@
+#include "tools/sandbox/world.h"
+
+#include <zip.h>
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+
+#include "platform/json.h"
+#include "platform/md5.h"
+
+namespace sandbox {
+namespace {
+
+using platform::JsonNode;
+
+// Any fixed moment: the entries' time stamps are part of the zip's bytes.
+constexpr std::time_t kEntryTime = 1767225600;  // 2026-01-01
+
+const std::vector<std::pair<std::string, std::string>> kTexts = {
+    {"Lang.Version", "en"},
+    {"Welcome.Message", "Loading game data..."},
+    {"Welcome.Info", "A stable Internet connection is required, to load more data.\nThe game starts as soon as all "
+                     "data has been loaded!"},
+    {"Welcome.Login", "Login"},
+    {"Welcome.DownloadFailed", "The game data could not be loaded. Please check your Internet connection."},
+    {"LoginPanel.Headline", "Welcome to Varnhold"},
+    {"LoginPanel.Login.Info", "Sign in with the name and password of your account."},
+    {"LoginPanel.Login.Name", "Name"},
+    {"LoginPanel.Login.Pass", "Password"},
+    {"LoginPanel.Login.Button", "Sign in"},
+    {"LoginPanel.Login.ButtonReset", "Forgot password?"},
+    {"LoginPanel.Start.Headline", "New here?"},
+    {"LoginPanel.Start.Info", "Start a new game with a new account."},
+    {"LoginPanel.Start.Button", "New game"},
+    {"LoginPanel.Recovery.Headline", "Lost your account?"},
+    {"LoginPanel.Recovery.Info", "Continue the last game played on this device."},
+    {"LoginPanel.Recovery.Button", "Recover"},
+    {"LoadingAssetsPanel.Headline", "Required Data"},
+    {"LoadingAssetsPanel.Info.Text",
+     "<b>Varnhold</b> requires additional data. {1} MB will be downloaded as soon as <b>{0}</b> is pressed."},
+    {"EulaAcceptancePanel.Headline", "Terms of Use"},
+    {"EulaAcceptancePanel.NotAgreeInfo", "You can only play Varnhold after agreeing to the terms of use."},
+    {"Eula.Date", kEulaDate},
+    {"Eula.ButtonAgree", "Agree"},
+    {"Eula.ButtonNotAgree", "Disagree"},
+    {"Eula.Text", "Terms of use of Varnhold, as of {Date}.\n\nThis is the sandbox world for development. By pressing "
+                  "\"{Button}\" you accept these terms."},
+    {"All.Continue", "Continue"},
+    {"All.Cancel", "Cancel"},
+    {"MessagePanel.Headline", "Message"},
+    {"MessagePanel.Content", ""},
+    {"MessagePanel.Continue", "Continue"},
+    {"Error.Headline", "Error Message"},
+    {"Error.NetworkUnavailable", "No Internet connection. Please check your network and try again."},
+    {"Invalid", "The server could not handle the request."},
+    {"Response.Server.Async", "The game has changed in the meantime and is loaded again."},
+    {"Response.Login.Session", "Your session has ended. Please sign in again."},
+    {"Response.Login.Password", "Name or password is wrong."},
+    {"Response.Login.Recovery", "No account of this device was found."},
+    {"Response.Session.Invalid", "Your session has ended. Please sign in again."},
+    {"YesNoPanel.Quit.Headline", "Quit"},
+    {"YesNoPanel.Quit.Content", "Do you want to quit the game?"},
+    {"YesNoPanel.Quit.Yes", "Quit"},
+    {"ChatServer.ChatReady", "Chat is ready."},
+    {"ChatServer.ConnectionEstablished", "Connected to the chat."},
+    {"ChatServer.ServerUnavailable", "The chat is not available."},
+    {"Heroes.Mercenary", "Mercenary"},
+    {"BaseItem:1", "Gold"},
+    {"BaseItem:2", "Diamonds"},
+    {"BaseItem:101", "Iron Ore"},
+    {"BaseItem:102", "Oak Wood"},
+    {"BaseItem:201", "Iron Sword"},
+    {"BaseItem:202", "Oak Shield"},
+    {"BaseHero:1", "Warrior"},
+    {"BaseHero:2", "Ranger"},
+    {"Region:1", "Greenvale"},
+    {"BaseMission:1", "Wolves at the Mill"},
+    {"BaseMission:2", "The Old Mine"},
+};
+
+// The language texts of the bundle; every one carries the English sample texts.
+constexpr std::array<const char*, 12> kLanguageTexts = {"qv_de", "qv_en", "qv_fr", "qv_es", "qv_pt", "qv_ru",
+                                                        "qv_zh", "qv_ko", "qv_ja", "qv_id", "qv_vn", "qv_th"};
+
+// The avatar and emblem parts, also the images of the "icon" bundle.
+constexpr std::array<const char*, 6> kIconParts = {"face01", "hair01", "eyes01", "emblem01", "emblem02", "frame01"};
+
+JsonNode Row(std::initializer_list<std::pair<const char*, JsonNode>> members) {
+  JsonNode row = JsonNode::Object();
+  for (const auto& [key, value] : members) row.Set(key, value);
+  return row;
+}
+
+JsonNode Rows(std::initializer_list<JsonNode> rows) {
+  JsonNode list = JsonNode::Array();
+  for (const auto& row : rows) list.Add(row);
+  return list;
+}
+
+std::string Definitions() {
+  JsonNode base = JsonNode::Object();
+  base.Set("aBaseItem", Rows({
+                            Row({{"id", 1}, {"type", 0}, {"icon", "gold"}}),
+                            Row({{"id", 2}, {"type", 0}, {"icon", "cash"}}),
+                            Row({{"id", 101}, {"type", 1}, {"quality", 1}, {"level", 1}, {"icon", "ore"}, {"selling", 1}, {"gold", 5}}),
+                            Row({{"id", 102}, {"type", 1}, {"quality", 1}, {"level", 1}, {"icon", "wood"}, {"selling", 1}, {"gold", 4}}),
+                            Row({{"id", 201}, {"type", 2}, {"quality", 2}, {"level", 1}, {"icon", "sword"}, {"selling", 1}, {"gold", 40}, {"damage", 12}}),
+                            Row({{"id", 202}, {"type", 3}, {"quality", 2}, {"level", 1}, {"icon", "shield"}, {"selling", 1}, {"gold", 35}, {"armor", 9}}),
+                        }));
+  base.Set("aBaseHero", Rows({
+                            Row({{"id", 1}, {"quality", 1}, {"icon", "warrior"}, {"gold", 100}, {"life", 120}, {"damage", 10}, {"armor", 8}, {"life_level", 12}, {"damage_level", 2}, {"armor_level", 1}, {"equip", "1101000"}}),
+                            Row({{"id", 2}, {"quality", 1}, {"icon", "ranger"}, {"gold", 120}, {"life", 90}, {"damage", 14}, {"armor", 5}, {"life_level", 9}, {"damage_level", 3}, {"armor_level", 1}, {"equip", "1100100"}}),
+                        }));
+  base.Set("aBaseLoot", Rows({
+                            Row({{"loot_id", 1}, {"base_id", 101}, {"min", 1}, {"max", 3}}),
+                            Row({{"loot_id", 1}, {"base_id", 102}, {"min", 1}, {"max", 2}}),
+                        }));
+  base.Set("aBaseRecipe", Rows({
+                              Row({{"id", 201}, {"craftsman", 1}, {"duration", 60}, {"amount", 1}, {"req_id1", 101}, {"req_amount1", 3}}),
+                              Row({{"id", 202}, {"craftsman", 2}, {"duration", 60}, {"amount", 1}, {"req_id1", 102}, {"req_amount1", 3}}),
+                          }));
+  base.Set("aBaseMission", Rows({
+                               Row({{"id", 1}, {"region", 1}, {"level", 1}, {"duration", 120}, {"icon", "mill"}, {"type", 1}, {"waves", 1}, {"reward_id", 1}, {"reward_amount", 50}, {"loot_id", 1}, {"mapx", 300}, {"mapy", 400}}),
+                               Row({{"id", 2}, {"region", 1}, {"level", 2}, {"duration", 300}, {"icon", "mine"}, {"type", 1}, {"waves", 2}, {"reward_id", 1}, {"reward_amount", 90}, {"loot_id", 1}, {"mapx", 600}, {"mapy", 700}}),
+                           }));
+  JsonNode levels = JsonNode::Array();
+  for (int level = 1; level <= 10; ++level)
+    levels.Add(Row({{"level", level}, {"user", level * level * 100}, {"hero", level * level * 80},
+                    {"craftsman", level * level * 60}, {"guild", level * level * 1000}, {"stable", level * level * 50}}));
+  base.Set("aBaseLevel", levels);
+  JsonNode icons = JsonNode::Array();
+  for (size_t i = 0; i < kIconParts.size(); ++i)
+    icons.Add(Row({{"id", kIconParts[i]}, {"type", static_cast<int>(i < 3 ? 1 : 2)}, {"price", 0}, {"scale", 1.0}, {"posx", 0.0}, {"posy", 0.0}}));
+  base.Set("aBaseIcon", icons);
+  return platform::WriteJson(base);
+}
+
+std::string Dungeon() {
+  JsonNode dungeon = JsonNode::Object();
+  dungeon.Set("aBaseDungeonEnemy", Rows({Row({{"id", 1}, {"name", "Rat"}, {"prefab", "dungeon/Rat"}, {"chaseRadius", 6.0}, {"attackRadius", 1.5}, {"attackDelay", 1.2}, {"agentSpeed", 3.0}})}));
+  dungeon.Set("aBaseDungeonDecoration", Rows({Row({{"id", 1}, {"name", "Barrel"}, {"prefab", "dungeon/Barrel"}, {"task_id", 0}})}));
+  return platform::WriteJson(dungeon);
+}
+
+std::string Texts() {
+  JsonNode list = JsonNode::Array();
+  for (const auto& [key, text] : kTexts) list.Add(Row({{"k", key}, {"v", text}}));
+  JsonNode root = JsonNode::Object();
+  root.Set("aLang", list);
+  return platform::WriteJson(root);
+}
+
+// ---- PNG by hand: stored (uncompressed) deflate blocks need no compressor ----
+
+uint32_t Crc32(const std::string& bytes, size_t from) {
+  uint32_t crc = 0xffffffffu;
+  for (size_t i = from; i < bytes.size(); ++i) {
+    crc ^= static_cast<unsigned char>(bytes[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xffffffffu;
+}
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+  PutU32(out, static_cast<uint32_t>(data.size()));
+  const size_t start = out.size();
+  out.append(type, 4);
+  out += data;
+  PutU32(out, Crc32(out, start));
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& EnglishTexts() { return kTexts; }
+
+std::string MakePng(unsigned width, unsigned height, unsigned char grey) {
+  std::string raw;
+  for (unsigned y = 0; y < height; ++y) {
+    raw.push_back(0);  // no filter
+    raw.append(width, static_cast<char>(grey));
+  }
+  std::string zlib = {0x78, 0x01};
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+  for (size_t at = 0; at == 0 || at < raw.size(); at += 65535) {
+    const size_t n = std::min<size_t>(65535, raw.size() - at);
+    zlib.push_back(at + n >= raw.size() ? 1 : 0);
+    zlib.push_back(static_cast<char>(n & 0xff));
+    zlib.push_back(static_cast<char>(n >> 8));
+    zlib.push_back(static_cast<char>(~n & 0xff));
+    zlib.push_back(static_cast<char>((~n >> 8) & 0xff));
+    zlib.append(raw, at, n);
+  }
+  PutU32(zlib, (b << 16) | a);
+
+  std::string header;
+  PutU32(header, width);
+  PutU32(header, height);
+  header += {8, 0, 0, 0, 0};  // 8-bit greyscale, deflate, adaptive filters, no interlace
+  std::string png = "\x89PNG\r\n\x1a\n";
+  PutChunk(png, "IHDR", header);
+  PutChunk(png, "IDAT", zlib);
+  PutChunk(png, "IEND", "");
+  return png;
+}
+
+std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+  zip_error_fini(&error);
+  if (!zip) {
+    if (buffer) zip_source_free(buffer);
+    return {};
+  }
+  zip_source_keep(buffer);  // read back after zip_close
+  bool ok = true;
+  for (const auto& [name, bytes] : entries) {
+    // The entries' strings outlive zip_close, which reads them.
+    zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+    const zip_int64_t index = source ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+      if (source) zip_source_free(source);
+      ok = false;
+      break;
+    }
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+    zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), kEntryTime, 0);
+  }
+  if (!ok) {
+    zip_discard(zip);
+    zip_source_free(buffer);
+    return {};
+  }
+  std::string out;
+  if (zip_close(zip) == 0 && zip_source_open(buffer) == 0) {
+    zip_source_seek(buffer, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(buffer);
+    zip_source_seek(buffer, 0, SEEK_SET);
+    if (size > 0) {
+      out.resize(static_cast<size_t>(size));
+      if (zip_source_read(buffer, out.data(), static_cast<zip_uint64_t>(size)) != size) out.clear();
+    }
+    zip_source_close(buffer);
+  } else {
+    zip_discard(zip);
+  }
+  zip_source_free(buffer);
+  return out;
+}
+
+std::vector<AssetFile> MakeAssets() {
+  const std::string texts = Texts();
+  std::vector<std::pair<std::string, std::string>> languages;
+  for (const char* name : kLanguageTexts) languages.emplace_back(std::string(name) + ".json", texts);
+  std::vector<std::pair<std::string, std::string>> images;
+  for (size_t i = 0; i < kIconParts.size(); ++i)
+    images.emplace_back(std::string(kIconParts[i]) + ".png", MakePng(16, 16, static_cast<unsigned char>(60 + 30 * i)));
+  return {
+      {"base", MakeZip({{"base.json", Definitions()}, {"dungeon.json", Dungeon()}})},
+      {"lang", MakeZip(languages)},
+      {"icon", MakeZip(images)},
+  };
+}
+
+std::string AssetListJson(const std::vector<AssetFile>& assets) {
+  JsonNode list = JsonNode::Array();
+  for (const auto& asset : assets)
+    list.Add(Row({{"name", asset.name},
+                  {"path", kAssetPath},
+                  {"md5", platform::md5::OfBytes(asset.bytes)},
+                  {"size", static_cast<int64_t>(asset.bytes.size())}}));
+  return platform::WriteJson(list);
+}
+
+}  // namespace sandbox

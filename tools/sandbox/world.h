@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+// The sandbox's sample world: the asset bundles a client downloads after its login, made the same
+// way on every run so that their digests stay put and a client downloads them once.
+namespace sandbox {
+
+struct AssetFile {
+  std::string name;   // the bundle's name, also its file name below "assets/"
+  std::string bytes;  // a zip file
+};
+
+// The "base", "lang" and "icon" bundles, in the order the asset list names them.
+std::vector<AssetFile> MakeAssets();
+
+// The English texts of the built screens, by key; every language's text of the "lang" bundle
+// carries them.
+const std::vector<std::pair<std::string, std::string>>& EnglishTexts();
+
+// The acceptance date of the terms that the texts carry ("Eula.Date").
+inline constexpr const char* kEulaDate = "01.03.2026";
+
+// Where the bundles lie below the server's base address.
+inline constexpr const char* kAssetPath = "assets/";
+
+// The asset list of a login answer ("aServerAsset") for these files: name, path, MD5 and size.
+std::string AssetListJson(const std::vector<AssetFile>& assets);
+
+// Writes a zip file's bytes holding the entries (name, bytes), deflated, with a fixed time stamp so
+// that the same entries always give the same bytes. Empty when libzip fails.
+std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries);
+
+// A small grey PNG image of the given size.
+std::string MakePng(unsigned width, unsigned height, unsigned char grey);
+
+}  // namespace sandbox
