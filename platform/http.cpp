@@ -114,8 +114,23 @@ int OnProgress(void* transfer, curl_off_t total, curl_off_t now, curl_off_t, cur
   return 0;
 }
 
+// A transfer nobody waits for any more (its request ended with its scene) is dropped silently
+// rather than left to finish and report into whatever runs by then.
+void DropAbandoned(Client& c) {
+  for (auto it = c.running.begin(); it != c.running.end();) {
+    if (it->second.transfer.use_count() == 1) {
+      curl_multi_remove_handle(c.multi, it->first);
+      curl_easy_cleanup(it->first);
+      it = c.running.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void Poll() {
   Client& c = TheClient();
+  DropAbandoned(c);
   if (c.running.empty()) return;
   int still = 0;
   curl_multi_perform(c.multi, &still);
@@ -185,6 +200,7 @@ std::shared_ptr<HttpTransfer> Post(std::string url, const HttpForm& form) {
 }
 std::shared_ptr<HttpTransfer> Get(std::string url) { return Start(std::move(url), nullptr, false); }
 std::shared_ptr<HttpTransfer> GetImage(std::string url) { return Start(std::move(url), nullptr, true); }
+size_t RunningTransfers() { return TheClient().running.size(); }
 }  // namespace http
 
 }  // namespace platform

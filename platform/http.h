@@ -38,7 +38,7 @@ class HttpForm {
 };
 
 // One transfer. The HTTP service completes it from its poll, once per frame; await it with
-// `co_await platform::Await(transfer)` or look at `IsDone`.
+// `co_await platform::Await(transfer)` or look at `IsDone`. It runs only while somebody holds it.
 class HttpTransfer {
  public:
   explicit HttpTransfer(std::string url) : url_(std::move(url)) {}
@@ -74,6 +74,8 @@ std::shared_ptr<HttpTransfer> Post(std::string url, const HttpForm& form);
 std::shared_ptr<HttpTransfer> Get(std::string url);
 // A GET whose answer must be a PNG image; anything else ends as a data-processing error.
 std::shared_ptr<HttpTransfer> GetImage(std::string url);
+// Transfers still under way. One that every holder has let go of is dropped at the next poll.
+size_t RunningTransfers();
 }  // namespace http
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "platform/device.h"
 #include "platform/frame.h"
 #include "platform/properties.h"
 #include "platform/registry.h"
@@ -159,11 +158,7 @@ TEST_F(Templates, TheTemplateCheckCatchesABrokenTemplate) {
 }
 
 TEST(EngineResources, EveryTemplateOfTheClientLoads) {
-  // Offline: a scene that logs in when it starts would leave a transfer running that ends, and
-  // logs, in a later template's frames.
-  device::SetNetworkReachability(device::Reachability::None);
   auto failures = TemplatesThatDoNotLoad(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
-  device::Reset();
   resources::SetRoot("resources");
   for (const auto& f : failures) ADD_FAILURE() << f;
 }

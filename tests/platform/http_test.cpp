@@ -158,6 +158,19 @@ TEST(Http, TransfersRunSideBySideAndEndInTheirOwnTime) {
   EXPECT_EQ(fast->Body(), "fast");
 }
 
+TEST(Http, ATransferNobodyHoldsIsDroppedWithoutAWord) {
+  GameServer server;
+  server.SetAnswer("slow.php", Answer("slow").Delay(std::chrono::milliseconds(300)));
+  platform::LogCapture log;
+  auto kept = http::Post(server.BaseUrl() + "slow.php", HttpForm());
+  http::Post(server.BaseUrl() + "slow.php", HttpForm());  // let go at once
+  ASSERT_TRUE(PollUntil([&] { return http::RunningTransfers() == 1; }));
+  Finish(kept);
+  EXPECT_EQ(kept->Body(), "slow");
+  EXPECT_EQ(http::RunningTransfers(), 0u);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST(Http, AStalledAnswerIsGivenUpAfterTheLowSpeedTime) {
   GameServer server;
   server.SetAnswer("stall.php", Answer("late").Delay(std::chrono::seconds(8)));
