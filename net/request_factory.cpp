@@ -26,7 +26,7 @@ void RequestFactory::Send(Callback callback, std::string_view page, std::initial
   Add(Make(std::move(callback), page), fields);
 }
 
-void RequestFactory::SendLogin(Callback callback, std::initializer_list<Field> fields) {
+ServerRequest* RequestFactory::SendLogin(Callback callback, std::initializer_list<Field> fields) {
   ServerRequest* request = Make(std::move(callback), "login.php");
   request->m_UseDefaultParams = false;
   request->m_ShowLoading = false;
@@ -34,6 +34,7 @@ void RequestFactory::SendLogin(Callback callback, std::initializer_list<Field> f
   Add(request, fields);
   Add(request, {{"inst_name", platform::device::InstallerName()},
                 {"inst_mode", platform::device::InstallModeName(platform::device::GetInstallMode())}});
+  return request;
 }
 
 RequestFactory::Field RequestFactory::Version() { return {"vers", platform::device::AppVersion()}; }
@@ -55,21 +56,23 @@ void RequestFactory::AddLocalTime(ServerRequest* request) {
 
 // ---- Session and account ----
 
-void RequestFactory::Login(Callback callback, int32_t userId, int32_t langId, const std::string& sessionId) {
+ServerRequest* RequestFactory::Login(Callback callback, int32_t userId, int32_t langId, const std::string& sessionId) {
   const bool known = userId != 0;
-  SendLogin(std::move(callback), {{"mode", 1},
+  return SendLogin(std::move(callback), {{"mode", 1},
                                   Device(),
                                   OnlyIf(known, {"uid", userId}),
                                   OnlyIf(known, {"sid", sessionId}),
                                   OnlyIf(!known, {"lang", langId})});
 }
-void RequestFactory::LoginNamePass(Callback callback, const std::string& name, const std::string& pass) {
-  SendLogin(std::move(callback), {Device(), {"mode", 2}, {"name", name}, {"pass", pass}});
+ServerRequest* RequestFactory::LoginNamePass(Callback callback, const std::string& name, const std::string& pass) {
+  return SendLogin(std::move(callback), {Device(), {"mode", 2}, {"name", name}, {"pass", pass}});
 }
-void RequestFactory::LoginNewAccount(Callback callback, int32_t langId) {
-  SendLogin(std::move(callback), {Device(), {"init", 1}, {"lang", langId}});
+ServerRequest* RequestFactory::LoginNewAccount(Callback callback, int32_t langId) {
+  return SendLogin(std::move(callback), {Device(), {"init", 1}, {"lang", langId}});
 }
-void RequestFactory::LoginRecovery(Callback callback) { SendLogin(std::move(callback), {Device(), {"mode", 3}}); }
+ServerRequest* RequestFactory::LoginRecovery(Callback callback) {
+  return SendLogin(std::move(callback), {Device(), {"mode", 3}});
+}
 
 void RequestFactory::Main(Callback callback) { Send(std::move(callback), "main.php"); }
 void RequestFactory::News(Callback callback, int32_t langId) {

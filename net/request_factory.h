@@ -21,10 +21,12 @@ class RequestFactory {
 
   // --- Session, account, main scene, news, mail, settings, avatar, profiles, reports ---
   // With a user id, the stored session is resumed; without one (0), a new player in `langId`.
-  static void Login(Callback callback, int32_t userId, int32_t langId, const std::string& sessionId);
-  static void LoginNamePass(Callback callback, const std::string& name, const std::string& pass);
-  static void LoginNewAccount(Callback callback, int32_t langId);
-  static void LoginRecovery(Callback callback);
+  // The logins hand back their request, so that the start scene can tell when the transport
+  // gives up on one without an answer.
+  static ServerRequest* Login(Callback callback, int32_t userId, int32_t langId, const std::string& sessionId);
+  static ServerRequest* LoginNamePass(Callback callback, const std::string& name, const std::string& pass);
+  static ServerRequest* LoginNewAccount(Callback callback, int32_t langId);
+  static ServerRequest* LoginRecovery(Callback callback);
   static void Main(Callback callback);
   static void News(Callback callback, int32_t langId);
   static void MailLoad(Callback callback);
@@ -176,7 +178,7 @@ class RequestFactory {
   static void Add(ServerRequest* request, std::initializer_list<Field> fields);
   static void Send(Callback callback, std::string_view page, std::initializer_list<Field> fields = {});
   // The logins: device fields around their own, no default fields, no spinner.
-  static void SendLogin(Callback callback, std::initializer_list<Field> fields);
+  static ServerRequest* SendLogin(Callback callback, std::initializer_list<Field> fields);
   static Field Version();
   static Field Platform();
   static Field Device();

@@ -167,22 +167,16 @@ void WelcomeController::SetVisibleLoginButton(bool visible) { SetGroupVisible(m_
 
 // ---- logins ----
 
-void WelcomeController::SendLogin(LoginKind kind, const std::function<void(std::function<void(bool)>)>& send) {
-  // The builder makes its request at once; the new one among the live requests is this login's.
-  const std::vector<ServerRequest*> before = platform::FindObjectsOfType<ServerRequest>();
+std::function<void(bool)> WelcomeController::LoginResult(LoginKind kind) {
   m_LoginPending = true;
-  send([kind](bool success) {
+  return [kind](bool success) {
     if (WelcomeController* self = Instance.Get()) self->OnLoginResult(kind, success);
-  });
-  for (ServerRequest* request : platform::FindObjectsOfType<ServerRequest>()) {
-    if (std::find(before.begin(), before.end(), request) == before.end()) {
-      StartTask(WatchLogin(request, kind));
-      break;
-    }
-  }
+  };
 }
 
-platform::Task WelcomeController::WatchLogin(platform::Ref<ServerRequest> request, LoginKind kind) {
+void WelcomeController::WatchLogin(ServerRequest* request, LoginKind kind) { StartTask(WaitForLogin(request, kind)); }
+
+platform::Task WelcomeController::WaitForLogin(platform::Ref<ServerRequest> request, LoginKind kind) {
   co_await platform::Until([request] { return !request; });
   if (!m_LoginPending) co_return;
   // The transport spent its retries without an answer and calls nobody back.
@@ -198,9 +192,8 @@ platform::Task WelcomeController::WatchLogin(platform::Ref<ServerRequest> reques
 
 void WelcomeController::RequestLogin() {
   if (Config::m_UserId == 0) m_IsNewUser = true;
-  SendLogin(LoginKind::Automatic, [](std::function<void(bool)> done) {
-    RequestFactory::Login(std::move(done), Config::m_UserId, Data::m_LangId, Config::m_SessionId);
-  });
+  WatchLogin(RequestFactory::Login(LoginResult(LoginKind::Automatic), Config::m_UserId, Data::m_LangId, Config::m_SessionId),
+             LoginKind::Automatic);
 }
 
 void WelcomeController::OnLoginResult(LoginKind kind, bool success) {
@@ -257,9 +250,7 @@ void WelcomeController::BeginPanelLogin() {
 
 void WelcomeController::RequestLoginNamePass(const std::string& name, const std::string& password) {
   BeginPanelLogin();
-  SendLogin(LoginKind::Panel, [name, password](std::function<void(bool)> done) {
-    RequestFactory::LoginNamePass(std::move(done), name, password);
-  });
+  WatchLogin(RequestFactory::LoginNamePass(LoginResult(LoginKind::Panel), name, password), LoginKind::Panel);
 }
 
 void WelcomeController::SendRequestLoginNewAccount() {
@@ -267,15 +258,12 @@ void WelcomeController::SendRequestLoginNewAccount() {
   Config::SetDefaultValues();
   m_IsNewUser = true;
   // Clearing the state and the settings dropped the language this scene chose.
-  const int32_t langId = m_StartLangId;
-  SendLogin(LoginKind::Panel, [langId](std::function<void(bool)> done) {
-    RequestFactory::LoginNewAccount(std::move(done), langId);
-  });
+  WatchLogin(RequestFactory::LoginNewAccount(LoginResult(LoginKind::Panel), m_StartLangId), LoginKind::Panel);
 }
 
 void WelcomeController::RequestLoginRecovery() {
   BeginPanelLogin();
-  SendLogin(LoginKind::Panel, [](std::function<void(bool)> done) { RequestFactory::LoginRecovery(std::move(done)); });
+  WatchLogin(RequestFactory::LoginRecovery(LoginResult(LoginKind::Panel)), LoginKind::Panel);
 }
 
 // ---- download ----

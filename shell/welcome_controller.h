@@ -67,11 +67,13 @@ class WelcomeController : public platform::Component {
 
  private:
   enum class LoginKind { Automatic, Panel };
-  // Sends the login that `send` builds and watches its request: when the transport gives up
-  // without an answer, the player gets a way back to a login.
-  void SendLogin(LoginKind kind, const std::function<void(std::function<void(bool)>)>& send);
+  // The result handler of a login about to be sent.
+  std::function<void(bool)> LoginResult(LoginKind kind);
+  // Watches a login's request: when the transport gives up without an answer, the player gets a
+  // way back to a login.
+  void WatchLogin(ServerRequest* request, LoginKind kind);
   void OnLoginResult(LoginKind kind, bool success);
-  platform::Task WatchLogin(platform::Ref<ServerRequest> request, LoginKind kind);
+  platform::Task WaitForLogin(platform::Ref<ServerRequest> request, LoginKind kind);
   void BeginPanelLogin();
   void TakeLogin();
   static void SetGroupVisible(platform::CanvasGroup* group, bool visible);
