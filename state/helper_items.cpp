@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "platform/log.h"
+#include "net/server.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -38,7 +38,7 @@ Image Helper::GetItemBackground(int32_t baseId) {
   if (baseId >= kGold && baseId <= kHealing) return GetQualityBackground(0);
   if (baseId == kGuildBuffPoints) return assets::Resource("gbg");
   if (auto base = Base::m_Item.Find(baseId)) return GetQualityBackground(base->m_Quality);
-  platform::log::Warning("BaseItem[" + std::to_string(baseId) + "] does not exist!");
+  Server::LogWarning("BaseItem[" + std::to_string(baseId) + "] does not exist!");
   return GetQualityBackground(0);
 }
 
