@@ -13,6 +13,9 @@
 class DataItem;
 class DataBuff;
 class DataChatMessage;
+namespace platform {
+class GameObject;
+}
 
 // The game rules, lookups and formats that every screen shares. They read their arguments,
 // Data and Base, and change neither.
@@ -127,4 +130,6 @@ class Helper {
   static Image GetTaskIcon(int32_t type);
   static Image GetGuildTaskIcon(int32_t type);
   static std::string GetGuildTaskLabel(int32_t type);
+  // Empties a list before it is filled anew; the children leave at the end of the frame.
+  static void DestroyChilds(const platform::GameObject* node);
 };

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/object.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -236,4 +236,9 @@ Image Helper::GetGuildTaskIcon(int32_t type) {
 std::string Helper::GetGuildTaskLabel(int32_t type) {
   const GuildTaskRow* row = FindGuildTask(type);
   return row ? Language::Get(row->label) : std::string();
+}
+
+void Helper::DestroyChilds(const platform::GameObject* node) {
+  if (!node) return;
+  for (size_t i = 0; i < node->ChildCount(); ++i) platform::Destroy(node->Child(i));
 }

@@ -3,7 +3,9 @@
 #include <chrono>
 
 #include "platform/device.h"
+#include "platform/driver.h"
 #include "platform/log.h"
+#include "platform/object.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -173,6 +175,27 @@ TEST_F(HelperMiscTest, TaskImagesAndLabels) {
   }
   assets::SetLookup(nullptr);  // item bundle closed
   EXPECT_EQ(Helper::GetTaskIcon(31), Res("symbol/question"));
+}
+
+TEST_F(HelperMiscTest, DestroyChildsEmptiesAListAtTheEndOfTheFrame) {
+  platform::HeadlessDriver driver(1.0 / 30, Now());
+  platform::GameObject* list = platform::GameObject::Create("List");
+  platform::GameObject* row = platform::GameObject::Create("Row", list);
+  platform::GameObject::Create("Cell", row);
+  platform::GameObject::Create("Row", list);
+  platform::ObjectRef listRef = list, rowRef = row;
+  driver.Step();
+
+  Helper::DestroyChilds(list);
+  Helper::DestroyChilds(nullptr);
+  EXPECT_EQ(list->ChildCount(), 2u);  // the old rows stay until the frame ends
+  EXPECT_TRUE(list->Child(0)->IsDestroyed());
+  EXPECT_TRUE(list->Child(1)->IsDestroyed());
+  EXPECT_FALSE(list->IsDestroyed());
+  driver.Step();
+  EXPECT_FALSE(rowRef);
+  ASSERT_TRUE(listRef);
+  EXPECT_EQ(list->ChildCount(), 0u);
 }
 
 }  // namespace
