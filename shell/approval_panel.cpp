@@ -87,7 +87,7 @@ void ApprovalPanel::CancelButtonOnClick() {
 void ApprovalPanel::Awake() {
   PreparePanel(this, true);
   for (std::string_view list : {"Panel/ItemList", "Panel/Button/CurrencyList"})
-    if (platform::GameObject* go = Find(list)) ui::DestroyChildren(go);
+    if (platform::GameObject* go = Find(list)) Helper::DestroyChilds(go);
   if (auto* approve = Find<platform::Button>("Panel/Button"))
     approve->onClick.AddListener(this, [this] { ApproveButtonOnClick(); });
   if (auto* cancel = Find<platform::Button>("Panel/ButtonCancel"))

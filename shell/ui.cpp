@@ -20,8 +20,4 @@ void SetImage(platform::Image* target, const Image& image) {
   target->SetSprite(image.m_Source == AssetSource::Resources ? std::string_view(image.m_Name) : assets::kQuestion);
 }
 
-void DestroyChildren(const platform::GameObject* parent) {
-  for (size_t i = 0; i < parent->ChildCount(); ++i) platform::Destroy(parent->Child(i));
-}
-
 }  // namespace ui

@@ -17,5 +17,4 @@ platform::Color ToPlatform(const Color& c);
 // Shows a picked image; images of the downloaded bundles are drawn by the asset loader's sprite
 // source once one is installed, until then the question mark stands in.
 void SetImage(platform::Image* target, const Image& image);
-void DestroyChildren(const platform::GameObject* parent);
 }  // namespace ui
