@@ -250,6 +250,9 @@ void WelcomeController::BeginPanelLogin() {
 
 void WelcomeController::RequestLoginNamePass(const std::string& name, const std::string& password) {
   BeginPanelLogin();
+  // An account that exists already: a refused automatic login of a new device must not send it
+  // to the craftsmen.
+  m_IsNewUser = false;
   WatchLogin(RequestFactory::LoginNamePass(LoginResult(LoginKind::Panel), name, password), LoginKind::Panel);
 }
 
@@ -263,6 +266,7 @@ void WelcomeController::SendRequestLoginNewAccount() {
 
 void WelcomeController::RequestLoginRecovery() {
   BeginPanelLogin();
+  m_IsNewUser = false;
   WatchLogin(RequestFactory::LoginRecovery(LoginResult(LoginKind::Panel)), LoginKind::Panel);
 }
 

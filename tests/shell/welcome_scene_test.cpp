@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,38 @@ TEST_F(WelcomePanelTest, NewAccountAndRecoveryEmptyTheSessionFirst) {
     EXPECT_EQ(Field(fields, c.field), c.value);
     EXPECT_FALSE(Field(fields, "sid"));
     EXPECT_EQ(Welcome()->m_IsNewUser, c.newUser);
+  }
+}
+
+TEST_F(WelcomeTest, ExistingAccountFromThePanelGoesToMainAfterANewDevicesLoginWasRefused) {
+  struct Case {
+    const char* what;
+    std::function<void()> login;
+  };
+  const std::vector<Case> cases = {
+      {"name and password",
+       [&] {
+         driver.Type("Canvas/LoginPanel/Panel/LoginControl/NameInputField", "demo");
+         driver.Type("Canvas/LoginPanel/Panel/LoginControl/PassInputField", "secret");
+         driver.Step();
+         ASSERT_TRUE(driver.Tap("Canvas/LoginPanel/Panel/LoginControl/Button"));
+       }},
+      {"recovery", [&] { ASSERT_TRUE(driver.Tap("Canvas/LoginPanel/Panel/RecoveryControl/Button")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    Config::m_UserId = 0;  // a new device, also after the first case stored its account
+    Config::m_Eula = "Eula.Date";  // accepted already: the built-in texts have no date of their own
+    server.Script("login.php", {Answer(R"({"rc":0,"msg":"Response.Login.Device"})"), Answer(Accepted(1000, "1000-s", 2, "[]"))});
+    Enter();
+    ASSERT_TRUE(RunUntil([&] { return AlphaOf("Canvas/LoginButton") == 1; }));
+    ASSERT_TRUE(driver.Tap("Canvas/MessagePanel/Panel/Content/Button"));
+    ASSERT_TRUE(driver.Tap("Canvas/LoginButton"));
+    ASSERT_TRUE(LoginPanel::Instance);
+    c.login();
+    ASSERT_TRUE(RunUntil([&] { return InScene("Main") || InScene("Craftsmen"); }));
+    EXPECT_TRUE(InScene("Main"));
   }
 }
 
