@@ -21,8 +21,7 @@ constexpr std::string_view kMask = "***";
 constexpr std::string_view kAsync = "Response.Server.Async";
 
 // Merge order. Later parsers see what earlier ones merged from the same answer: the user record
-// comes before the lists, so they see the new account values. A record's parser takes its slot
-// here when it is written; until then the key is skipped.
+// comes before the lists, so they see the new account values.
 std::array<Server::Dispatch, Server::kDispatchCount> g_Dispatch{{
     {"aServerAsset", &Server::ParseServerAssetArray},
     {"Security", &Server::ParseSecurity},

@@ -130,8 +130,7 @@ class Server {
   static void ParseTavernTaskArray(const platform::JsonValue& list);
   static void ParseTavernRaradoved(const platform::JsonValue& record);
 
-  // One entry of the dispatcher's table; keys whose parser is not built have none and are
-  // skipped with nothing merged.
+  // One entry of the dispatcher's table; a slot a test has emptied is skipped.
   using RecordParser = void (*)(const platform::JsonValue&);
   struct Dispatch {
     std::string_view key;
