@@ -30,7 +30,7 @@ class Server {
   static constexpr int32_t LANG_KO = 8;
   static constexpr int32_t LANG_JA = 9;
   static constexpr int32_t LANG_ID = 10;
-  static constexpr int32_t LANG_VI = 11;
+  static constexpr int32_t LANG_VN = 11;
   static constexpr int32_t LANG_TH = 12;
 
   // Build flags.

@@ -42,7 +42,7 @@ constexpr SystemLanguageId kSystemLanguages[] = {
     {SystemLanguage::Russian, Server::LANG_RU},    {SystemLanguage::Chinese, Server::LANG_ZH},
     {SystemLanguage::ChineseSimplified, Server::LANG_ZH}, {SystemLanguage::ChineseTraditional, Server::LANG_ZH},
     {SystemLanguage::Korean, Server::LANG_KO},     {SystemLanguage::Japanese, Server::LANG_JA},
-    {SystemLanguage::Indonesian, Server::LANG_ID}, {SystemLanguage::Vietnamese, Server::LANG_VI},
+    {SystemLanguage::Indonesian, Server::LANG_ID}, {SystemLanguage::Vietnamese, Server::LANG_VN},
     {SystemLanguage::Thai, Server::LANG_TH},
 };
 
