@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
+#include "net/server.h"
 
 namespace {
 void Arrived(std::string_view handler, const platform::JsonValue& entry) {
-  platform::log::Debug("Duel::" + std::string(handler) + ": " + entry.ToJson());
+  Server::Log("Duel::" + std::string(handler) + ": " + entry.ToJson());
 }
 }  // namespace
 
