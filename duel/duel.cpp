@@ -3,11 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
+#include "net/server.h"
+#include "platform/clock.h"
+#include "state/data.h"
+#include "state/json_read.h"
 
 namespace {
 void Arrived(std::string_view handler, const platform::JsonValue& entry) {
-  platform::log::Debug("Duel::" + std::string(handler) + ": " + entry.ToJson());
+  Server::Log("Duel::" + std::string(handler) + ": " + entry.ToJson());
 }
 }  // namespace
 
@@ -21,7 +24,19 @@ void Duel::ResponseDuelSkillActivate(const platform::JsonValue& entry) { Arrived
 void Duel::ResponseDuelSkillTarget(const platform::JsonValue& entry) { Arrived("ResponseDuelSkillTarget", entry); }
 void Duel::ResponseDuelSkillEffectInsert(const platform::JsonValue& entry) { Arrived("ResponseDuelSkillEffectInsert", entry); }
 void Duel::ResponseDuelSkillEffectRemove(const platform::JsonValue& entry) { Arrived("ResponseDuelSkillEffectRemove", entry); }
-void Duel::ResponseDuelEnd(const platform::JsonValue& entry) { Arrived("ResponseDuelEnd", entry); }
+void Duel::ResponseDuelEnd(const platform::JsonValue& entry) {
+  Arrived("ResponseDuelEnd", entry);
+  // The fight ran on the server: the own heroes come back with the life it left them.
+  for (const char* key : {"hero1", "hero2", "hero3"}) {
+    const platform::JsonValue hero = entry[key];
+    int64_t id = 0;
+    if (!JsonRead::Get(hero, "id", id)) continue;
+    const auto found = Data::m_Hero.find(id);
+    if (found == Data::m_Hero.end()) continue;
+    DataHero& record = *found->second;
+    if (JsonRead::Get(hero, "life", record.m_Life)) record.m_LifeTimestamp = platform::clock::Now();
+  }
+}
 void Duel::ResponseDuelReconnect(const platform::JsonValue& entry) { Arrived("ResponseDuelReconnect", entry); }
 void Duel::ResponseDuelHeal(const platform::JsonValue& entry) { Arrived("ResponseDuelHeal", entry); }
 void Duel::ResponseDuelEvade(const platform::JsonValue& entry) { Arrived("ResponseDuelEvade", entry); }

@@ -3,7 +3,8 @@
 
 // The duels' side of the socket: one handler per duel message code. Each takes the whole entry of
 // the message's "r" list and reads its own fields. The lobby, the search panel and the fight scene
-// are not here yet; until they are, a handler only records that its event arrived.
+// are not here yet; until they are, a handler only writes a debug line that its event arrived,
+// and the end of a duel also brings the heroes' remaining life into their records.
 class Duel {
  public:
   static void ResponseDuelSearch(const platform::JsonValue& entry);            // 41

@@ -7,6 +7,7 @@
 #include "net/chat_server.h"
 #include "platform/log.h"
 #include "tests/net/chat_test_support.h"
+#include "tests/support/server_logging.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ std::string StrayBytes(std::mt19937& rng) {
 }  // namespace
 
 TEST_F(ChatTest, RandomCutsAndGarbageNeverLoseOrRepeatAValidMessage) {
+  ServerLogging logging;  // the duel handlers' debug lines are the duel events seen here
   std::vector<std::string> events;
   DataChat::SetTicker([&](const DataChat::Line& line) { events.push_back("chat " + line->m_Text); });
   platform::log::SetReceiver([&](platform::LogLevel, std::string_view text) {

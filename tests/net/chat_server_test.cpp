@@ -80,6 +80,7 @@ TEST_F(ChatServerTest, QueuedLinesGoOutInOrderBehindTheLogin) {
 
 TEST_F(ChatServerTest, TwoMessagesInOneWriteAreDispatchedInOrder) {
   Connect();
+  ServerLogging logging;
   platform::LogCapture log;
   ASSERT_TRUE(Deliver(ChatLineJson(21, 1, "first") + R"({"r":[{"msg":"44","att_id":"7","def_id":"8"}]})" +
                           ChatLineJson(21, 2, "a}{b"),
@@ -172,6 +173,7 @@ TEST_F(ChatServerTest, EveryDuelCodeReachesItsHandler) {
       {61, "Heal"},             {62, "Evade"}};
   std::string entries;
   for (const auto& [code, name] : routes) entries += std::string(entries.empty() ? "" : ",") + R"({"msg":")" + std::to_string(code) + "\"}";
+  ServerLogging logging;
   platform::LogCapture log;
   ASSERT_TRUE(Deliver(R"({"r":[)" + entries + "]}", [&] { return log.Contains("Duel::ResponseDuelEvade"); }));
   std::vector<std::string> seen;
