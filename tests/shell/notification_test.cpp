@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/notifications.h"
 #include "tests/platform/engine_test_fixture.h"
+#include "tests/shell/shell_fixture.h"
 #include "tests/support/server_logging.h"
 
 namespace {
@@ -184,3 +185,33 @@ TEST_F(NotificationsConsoleTest, OneConsoleForTheProcessAcrossSceneChanges) {
 }
 
 }  // namespace
+
+class StartSceneConsoleTest : public ShellTest {
+ protected:
+  StartSceneConsoleTest() { notifications::Reset(); }
+  ~StartSceneConsoleTest() override { notifications::Reset(); }
+};
+
+TEST_F(StartSceneConsoleTest, TheStartSceneMakesTheOneConsoleThatCancelsWhatEarlierRunsLeft) {
+  notifications::RegisterChannel({NotificationsConsole::ChannelId, "old", "old"});
+  notifications::Notification old;
+  old.title = "Old";
+  old.group = NotificationsConsole::ChannelId;
+  old.deliveryTime = platform::clock::Now() + std::chrono::hours(1);
+  ASSERT_GT(notifications::Schedule(old), 0);
+
+  Enter(MySceneManager::SCENE_WELCOME);
+  driver_.Step();
+  NotificationsConsole* console = NotificationsConsole::instance;
+  ASSERT_NE(console, nullptr) << "answers with \"aNotify\" would find no console";
+  EXPECT_TRUE(notifications::Pending().empty());
+  ASSERT_EQ(notifications::Channels().size(), 1u);
+  EXPECT_EQ(notifications::Channels()[0].id, "game_channel0");
+
+  // Logging out opens the start scene again: still the one console.
+  Enter(MySceneManager::SCENE_MAIN);
+  Enter(MySceneManager::SCENE_WELCOME);
+  driver_.Step();
+  EXPECT_EQ(NotificationsConsole::instance, console);
+  EXPECT_EQ(platform::FindObjectsOfType<NotificationsConsole>().size(), 1u);
+}
