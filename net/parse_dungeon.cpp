@@ -85,6 +85,10 @@ std::vector<int32_t> DecodeCells(std::string_view text, size_t cells) {
 
 void Server::ParseDungeon(const JsonValue& record) {
   if (!parse::IsObject("Dungeon", record)) return;
+  // Every level replaces the one before, a refused one too: the previous run's level must not be
+  // played in its place.
+  DataDungeon& dungeon = *Data::m_Dungeon;
+  dungeon.Reset();
   int32_t size = 0;
   JsonRead::Get(record, "size", size);
   if (size < 0 || size > kMaxSize) {
@@ -93,8 +97,6 @@ void Server::ParseDungeon(const JsonValue& record) {
     return;
   }
 
-  DataDungeon& dungeon = *Data::m_Dungeon;
-  dungeon.Reset();
   parse::Read(record, dungeon, kDungeonFields);
   dungeon.m_Size = size;
 

@@ -203,18 +203,17 @@ void Server::ParseEnemyArray(const JsonValue& list) {
 
 void Server::ParsePresent(const JsonValue& record) {
   if (!parse::IsObject("Present", record)) return;
-  // A new record in place of the old one: a screen still showing the previous box keeps it whole.
-  auto present = std::make_shared<DataPresent>(*Data::m_Present);
-  parse::Read(record, *present, kPresentFields);
-  present->m_Items.clear();
+  // Set key by key on the one record, so the reward-box panel holding it sees the box's new state.
+  DataPresent& present = *Data::m_Present;
+  parse::Read(record, present, kPresentFields);
+  present.m_Items.clear();
   if (const JsonValue items = record["aItem"]; !items.IsMissing()) {
     for (const JsonValue& e : parse::Elements("Present.aItem", items)) {
       auto item = std::make_shared<DataItem>();
       parse::ReadBoxItem(e, *item);
-      present->m_Items.push_back(std::move(item));
+      present.m_Items.push_back(std::move(item));
     }
   }
-  Data::m_Present = std::move(present);
 }
 
 void Server::ParseNewsArray(const JsonValue& list) {

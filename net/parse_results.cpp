@@ -7,8 +7,8 @@
 using parse::Field;
 using platform::JsonValue;
 
-// Each result describes only the last answer that carried it. The parsers build a new record and
-// put it in place of the old one, so a screen still showing the previous result keeps it whole.
+// Each result describes only the last answer that carried it: its record is reset and refilled in
+// place, so a screen holding it reads the new outcome (a reset item is a new object, though).
 
 namespace {
 
@@ -78,35 +78,35 @@ void Server::ParseResultListChest(const JsonValue& list) {
 
 void Server::ParseResultTask(const JsonValue& record) {
   if (!parse::IsObject("ResultTask", record)) return;
-  auto result = std::make_shared<DataResultTask>();
-  parse::Read(record, *result, kTaskFields);
-  if (const JsonValue item = record["item"]; item.IsObject()) parse::ReadItem(item, *result->m_Item);
-  Data::m_ResultTask = std::move(result);
+  DataResultTask& result = *Data::m_ResultTask;
+  result.Reset();
+  parse::Read(record, result, kTaskFields);
+  if (const JsonValue item = record["item"]; item.IsObject()) parse::ReadItem(item, *result.m_Item);
 }
 
 void Server::ParseResultMission(const JsonValue& record) {
   if (!parse::IsObject("ResultMission", record)) return;
-  auto result = std::make_shared<DataResultMission>();
-  parse::Read(record, *result, kMissionFields);
+  DataResultMission& result = *Data::m_ResultMission;
+  result.Reset();
+  parse::Read(record, result, kMissionFields);
   if (const JsonValue heroes = record["aHero"]; !heroes.IsMissing())
-    AppendRows<DataResultMissionHero>("ResultMission.aHero", heroes, result->m_Hero, kMissionHeroFields);
+    AppendRows<DataResultMissionHero>("ResultMission.aHero", heroes, result.m_Hero, kMissionHeroFields);
   if (const JsonValue rewards = record["aReward"]; !rewards.IsMissing())
-    AppendRows<DataResultMissionReward>("ResultMission.aReward", rewards, result->m_Reward, kMissionRewardFields);
-  Data::m_ResultMission = std::move(result);
+    AppendRows<DataResultMissionReward>("ResultMission.aReward", rewards, result.m_Reward, kMissionRewardFields);
 }
 
 void Server::ParseResultPresent(const JsonValue& record) {
   if (!parse::IsObject("ResultPresent", record)) return;
-  auto result = std::make_shared<DataResultPresent>();
-  parse::Read(record, *result, kPresentFields);
-  if (const JsonValue item = record["item"]; item.IsObject()) parse::ReadBoxItem(item, *result->m_Item);
-  Data::m_ResultPresent = std::move(result);
+  DataResultPresent& result = *Data::m_ResultPresent;
+  result.Reset();
+  parse::Read(record, result, kPresentFields);
+  if (const JsonValue item = record["item"]; item.IsObject()) parse::ReadBoxItem(item, *result.m_Item);
 }
 
 void Server::ParseResultRaid(const JsonValue& record) {
   if (!parse::IsObject("ResultRaid", record)) return;
-  auto result = std::make_shared<DataResultRaid>();
-  parse::ReadNumbered(record, "hero_id", "", result->m_HeroId);
-  parse::Read(record, *result, kRaidFields);
-  Data::m_ResultRaid = std::move(result);
+  DataResultRaid& result = *Data::m_ResultRaid;
+  result.Reset();
+  parse::ReadNumbered(record, "hero_id", "", result.m_HeroId);
+  parse::Read(record, result, kRaidFields);
 }

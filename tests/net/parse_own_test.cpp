@@ -224,14 +224,13 @@ TEST_F(OwnTest, ThePresentIsSetKeyByKeyWithItsItemsRefilled) {
   EXPECT_EQ(shown->m_Items[0]->m_Amount, 500);
   EXPECT_EQ(shown->m_Items[1]->m_Amount, 0);
 
+  // The panel showing the box reads its new state from the record it holds.
   Merge(R"({"Present":{"open":2}})");
-  EXPECT_EQ(Data::m_Present->m_Id, 12);
-  EXPECT_EQ(Data::m_Present->m_Type, 3);
-  EXPECT_EQ(Data::m_Present->m_Open, 2);
-  EXPECT_TRUE(Data::m_Present->m_Items.empty());
-  // A screen still showing the box before this answer keeps it as it was.
-  EXPECT_EQ(shown->m_Open, 1);
-  EXPECT_EQ(shown->m_Items.size(), 2u);
+  EXPECT_EQ(Data::m_Present, shown);
+  EXPECT_EQ(shown->m_Id, 12);
+  EXPECT_EQ(shown->m_Type, 3);
+  EXPECT_EQ(shown->m_Open, 2);
+  EXPECT_TRUE(shown->m_Items.empty());
 }
 
 TEST_F(OwnTest, PhoneNotificationsAreScheduledThroughTheConsole) {

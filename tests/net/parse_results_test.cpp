@@ -39,7 +39,7 @@ TEST_F(ResultTest, ChestResultsHoldTheRowsOfTheLastList) {
   EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "\"ResultListChest\" is no list"));
 }
 
-TEST_F(ResultTest, AMissionResultReplacesThePreviousOneWhole) {
+TEST_F(ResultTest, AMissionResultIsResetAndRefilledInPlace) {
   Merge(R"({"ResultMission":{"base_id":7,"victory":1,"log":"1,2,3;4","enemy_id":9,
       "aHero":[{"id":10,"gain_lvl":1,"gain_exp":300,"hp_diff":-20},{"id":-1}],
       "aReward":[{"base_id":1,"amount":250},{"base_id":31,"amount":1}]}})");
@@ -55,16 +55,16 @@ TEST_F(ResultTest, AMissionResultReplacesThePreviousOneWhole) {
   ASSERT_EQ(shown->m_Reward.size(), 2u);
   EXPECT_EQ(shown->m_Reward[1]->m_BaseId, 31);
 
+  // The same record, so a report holding it reads the new mission; no reward list means none.
   Merge(R"({"ResultMission":{"base_id":8,"victory":2,"aHero":[{"id":11}]}})");
-  const DataResultMission& next = *Data::m_ResultMission;
-  EXPECT_EQ(next.m_BaseId, 8);
-  EXPECT_FALSE(next.m_Victory);
-  EXPECT_EQ(next.m_Log, "");
-  EXPECT_EQ(next.m_EnemyId, 0);
-  EXPECT_EQ(next.m_Hero.size(), 1u);
-  EXPECT_TRUE(next.m_Reward.empty());
-  // The report still open on the previous mission keeps showing it.
-  EXPECT_EQ(shown->m_Reward.size(), 2u);
+  ASSERT_EQ(Data::m_ResultMission, shown);
+  EXPECT_EQ(shown->m_BaseId, 8);
+  EXPECT_FALSE(shown->m_Victory);
+  EXPECT_EQ(shown->m_Log, "");
+  EXPECT_EQ(shown->m_EnemyId, 0);
+  ASSERT_EQ(shown->m_Hero.size(), 1u);
+  EXPECT_EQ(shown->m_Hero[0]->m_Id, 11);
+  EXPECT_TRUE(shown->m_Reward.empty());
 }
 
 TEST_F(ResultTest, TaskPresentAndRaidResultsAreResetAndRefilled) {
@@ -73,6 +73,9 @@ TEST_F(ResultTest, TaskPresentAndRaidResultsAreResetAndRefilled) {
             "ResultPresent":{"present_id":12,"mailbox":1,"item":{"base_id":21,"amount":3}},
             "ResultRaid":{"hero_id1":10,"hero_id2":11,"hero_id3":-1,"log":"x","dmg_att1":100,"dmg_att2":200,
                           "dmg_att3":300,"dmg_sum":600}})");
+  const std::shared_ptr<DataResultTask> task = Data::m_ResultTask;
+  const std::shared_ptr<DataResultPresent> present = Data::m_ResultPresent;
+  const std::shared_ptr<DataResultRaid> raidShown = Data::m_ResultRaid;
   const std::shared_ptr<DataItem> crafted = Data::m_ResultTask->m_Item;
   EXPECT_EQ(Data::m_ResultTask->m_Id, 3);
   EXPECT_EQ(Data::m_ResultTask->m_GainLevel, 1);
@@ -85,6 +88,10 @@ TEST_F(ResultTest, TaskPresentAndRaidResultsAreResetAndRefilled) {
   EXPECT_EQ(Data::m_ResultRaid->m_DamageSum, 600);
 
   Merge(R"({"ResultTask":{"id":4},"ResultPresent":{},"ResultRaid":{"hero_id1":10,"dmg_att1":100}})");
+  EXPECT_EQ(Data::m_ResultTask, task);
+  EXPECT_EQ(Data::m_ResultPresent, present);
+  EXPECT_EQ(Data::m_ResultRaid, raidShown);
+  // The crafted item is a new object: a screen that kept the old one keeps showing it.
   EXPECT_EQ(Data::m_ResultTask->m_Mailbox, 0);
   EXPECT_EQ(Data::m_ResultTask->m_Item->m_BaseId, 0);
   EXPECT_NE(Data::m_ResultTask->m_Item, crafted);

@@ -100,19 +100,22 @@ TEST_F(ParseDungeonTest, MapPresenceFollowsTheDataKey) {
   EXPECT_EQ(Map(), Cells(12, 0));
 }
 
-TEST_F(ParseDungeonTest, ASizeOutsideZeroToHundredIsRefusedAndKeepsTheLevel) {
-  Merge(R"({"Dungeon":{"id":8,"size":2,"data":"f","start_x":1,"aTask":[{"id":1,"amount":2}]}})");
+TEST_F(ParseDungeonTest, ASizeOutsideZeroToHundredIsRefusedAndLeavesNoLevelToPlay) {
   for (const char* size : {"-1", "101", "100000"}) {
     SCOPED_TRACE(size);
+    Merge(R"({"Dungeon":{"id":8,"size":2,"data":"f","start_x":1,"aTask":[{"id":1,"amount":2}],
+                         "hero":{"life":40}}})");
     log.Clear();
-    Merge(std::string(R"({"Dungeon":{"id":9,"data":"0","size":)") + size + "}}");
+    Merge(std::string(R"({"Dungeon":{"id":9,"data":"0","hero":{"life":50},"size":)") + size + "}}");
     EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("size ") + size));
+    // Nothing of the previous run's level is left to be played instead.
     const DataDungeon& level = *Data::m_Dungeon;
-    EXPECT_EQ(level.m_Id, 8);
-    EXPECT_EQ(level.m_Size, 2);
-    EXPECT_EQ(Map(), (Cells{1, 1, 1, 1}));
-    EXPECT_EQ(level.m_StartX, 1);
-    EXPECT_EQ(level.m_TaskList.size(), 1u);
+    EXPECT_EQ(level.m_Id, 0);
+    EXPECT_EQ(level.m_Size, 0);
+    EXPECT_FALSE(level.m_Map.has_value());
+    EXPECT_EQ(level.m_StartX, 0);
+    EXPECT_TRUE(level.m_TaskList.empty());
+    EXPECT_EQ(level.m_Hero->m_Life, 0);
   }
   MergeLevel(100, std::string(2500, 'f'));
   EXPECT_EQ(Data::m_Dungeon->m_Size, 100);
