@@ -1,10 +1,10 @@
-// File MD5 throughput over a file of about 50 MB, to set beside the system's md5sum:
+// File MD5 throughput over a file of about 50 MB, to set beside the system's md5sum (the
+// benchmark's own file is removed when it ends, so time md5sum on one of the same size):
 //   build/release/varnhold_bench --benchmark_filter=Md5
-//   time md5sum <the file the benchmark prints>
+//   head -c 50000000 /dev/urandom > /tmp/md5-50mb && time md5sum /tmp/md5-50mb
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,7 +28,6 @@ struct BenchFile {
     }
     std::ofstream(dir / "base.asset", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     platform::files::SetDataDir(dir);
-    std::printf("file: %s\n", (dir / "base.asset").c_str());
   }
   ~BenchFile() { std::filesystem::remove_all(dir); }
 };

@@ -71,7 +71,9 @@ bool HeadlessDriver::Tap(std::string_view path) {
   if (!o) return false;
   const Vec2 centre = o->WorldRect().Center();
   Component* target = widgets::PointerTargetAt(centre);
-  const bool reaches = target && target->Object() == o;
+  // A control that is reached but not interactable takes the touch and does nothing.
+  const auto* control = dynamic_cast<const Selectable*>(target);
+  const bool reaches = target && target->Object() == o && (!control || control->IsInteractable());
   input::Tap(centre);
   Step();
   return reaches;

@@ -24,7 +24,8 @@ class HeadlessDriver {
 
   // Taps the centre of the object at `path` (see FindObject) and runs one frame. The tap goes
   // through the hit test, so a control that is covered, under a group that takes no touches
-  // or not interactable does not react. True when the tap reached that object's control.
+  // or not interactable does not react. True when the tap reached that object's control and
+  // the control reacts to it.
   bool Tap(std::string_view path);
   // Types into the input field at `path` (when the tap reaches it) and ends the edit.
   bool Type(std::string_view path, std::string_view text);

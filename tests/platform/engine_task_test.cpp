@@ -16,6 +16,12 @@ struct FakeOp {
   bool IsDone() const { return done; }
 };
 
+// Objects whose seconds wait ran to its end; kept outside the workers, which may be gone.
+std::vector<std::string>& Completed() {
+  static std::vector<std::string> completed;
+  return completed;
+}
+
 class Worker : public Component {
  public:
   std::vector<std::string> steps;
@@ -27,6 +33,7 @@ class Worker : public Component {
     resumedFrame = FrameCount();
     resumedAt = clock::Time();
     steps.push_back("done");
+    Completed().push_back(Name());
   }
   Task Named(std::string name, int frames) {
     for (int i = 0; i < frames; ++i) co_await NextFrame();
@@ -111,12 +118,14 @@ TEST_F(Tasks, AwaitingATaskRunsItAndGoesOnWhenItEnds) {
 }
 
 TEST_F(Tasks, TasksEndWithoutCompletionWhenTheirOwnerIsDestroyed) {
+  Completed().clear();
   Worker* w = NewWorker();
   w->StartTask(w->Outer());
   w->StartTask(w->WaitSeconds(0.5));
   Destroy(w->Object());
   driver_.RunFor(1.0);
   EXPECT_THAT(detail::TaskCount(), 0u);
+  EXPECT_TRUE(Completed().empty());
 }
 
 TEST_F(Tasks, AMissingOperationOrAnExceptionIsLoggedAndEndsTheWaitOrTask) {
@@ -133,6 +142,7 @@ TEST_F(Tasks, AMissingOperationOrAnExceptionIsLoggedAndEndsTheWaitOrTask) {
 
 TEST_F(Tasks, ASceneLoadEndsWaitingTasksAtOnceWhileKeptObjectsSurvive) {
   WriteResource("scene/Next.json", R"({"name": "Next", "children": [{"name": "Controller"}]})");
+  Completed().clear();
   Worker* waiting = NewWorker("Old");
   waiting->StartTask(waiting->WaitSeconds(1.0));
   Worker* kept = NewWorker("Kept");
@@ -147,6 +157,7 @@ TEST_F(Tasks, ASceneLoadEndsWaitingTasksAtOnceWhileKeptObjectsSurvive) {
   EXPECT_NE(FindObject("Controller"), nullptr);
   driver_.RunFor(2.0);
   EXPECT_EQ(kept->steps, std::vector<std::string>{"done"});
+  EXPECT_THAT(Completed(), ElementsAre("Kept"));  // the old scene's wait never completed
   EXPECT_EQ(detail::TaskCount(), 0u);
 
   LogCapture log;

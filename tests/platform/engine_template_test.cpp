@@ -29,10 +29,13 @@ VARNHOLD_COMPONENT(Greeter);
 std::vector<std::string> TemplatesThatDoNotLoad(const std::filesystem::path& root) {
   std::vector<std::string> failures;
   std::error_code ec;
-  if (!std::filesystem::is_directory(root, ec)) return failures;
+  // A wrong root must fail the check, not pass it with nothing checked.
+  if (!std::filesystem::is_directory(root, ec)) return {"no resources directory " + root.string()};
   resources::SetRoot(root);
+  size_t checked = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    ++checked;
     std::string path = std::filesystem::relative(entry.path(), root).replace_extension().generic_string();
     HeadlessDriver driver;
     LogCapture log;
@@ -51,6 +54,7 @@ std::vector<std::string> TemplatesThatDoNotLoad(const std::filesystem::path& roo
       failures.push_back(failure);
     }
   }
+  if (checked == 0) failures.push_back("no templates under " + root.string());
   return failures;
 }
 }  // namespace
@@ -155,6 +159,7 @@ TEST_F(Templates, TheTemplateCheckCatchesABrokenTemplate) {
   auto failures = TemplatesThatDoNotLoad(resources_);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_THAT(failures[0], ::testing::StartsWith("prefab/Bad"));
+  EXPECT_EQ(TemplatesThatDoNotLoad(resources_ / "nowhere").size(), 1u);
 }
 
 TEST(EngineResources, EveryTemplateOfTheClientLoads) {

@@ -53,12 +53,10 @@ TEST_F(Widgets, ATapReachesAButtonOnlyWhenNothingHidesBlocksOrDisablesIt) {
       {"object inactive", [](CanvasGroup&, Button& b) { b.Object()->SetActive(false); },
        [](CanvasGroup&, Button& b) { b.Object()->SetActive(true); }},
   };
-  const Vec2 centre = button_->Object()->WorldRect().Center();
   for (const Case& c : cases) {
     clicks_ = 0;
     c.block(*group_, *button_);
-    input::Tap(centre);
-    driver_.Step();
+    EXPECT_FALSE(driver_.Tap("Canvas/Screen/Group/Button")) << c.what;
     EXPECT_EQ(clicks_, 0) << c.what;
     c.unblock(*group_, *button_);
     EXPECT_TRUE(driver_.Tap("Canvas/Screen/Group/Button")) << c.what;

@@ -15,24 +15,24 @@ using platform::WriteJson;
 
 TEST(JsonWriter, NestedObjectWithEscapesKeepsKeyOrder) {
   JsonNode inner = JsonNode::Object();
-  inner.Set("z", 1).Set("a", -2.5).Set("ok", true).Set("none", nullptr);
+  inner.Set("z", 1).Set("a", -2.5).Set("ok", true).Set("none", nullptr).Set("k\"\n", "v");
   JsonNode list = JsonNode::Array();
   list.Add("x").Add(uint64_t{18446744073709551615u}).Add(JsonNode::Object());
   JsonNode root = JsonNode::Object();
-  root.Set("text", std::string("say \"hi\"\\\n\t\x01\x1f end \xc3\xa4\xe2\x82\xac/"))
+  root.Set("text", std::string("say \"hi\"\\\n\r\t\b\f\x01\x1f end \xc3\xa4\xe2\x82\xac/"))
       .Set("inner", std::move(inner))
       .Set("list", std::move(list))
       .Set("f", 0.75f);
 
   EXPECT_EQ(WriteJson(root),
-            R"({"text":"say \"hi\"\\\n\t\u0001\u001f end )"
+            R"({"text":"say \"hi\"\\\n\r\t\b\f\u0001\u001f end )"
             "\xc3\xa4\xe2\x82\xac/"
-            R"(","inner":{"z":1,"a":-2.5,"ok":true,"none":null},"list":["x",18446744073709551615,{}],"f":0.75})");
+            R"(","inner":{"z":1,"a":-2.5,"ok":true,"none":null,"k\"\n":"v"},"list":["x",18446744073709551615,{}],"f":0.75})");
 
   // What we write, we read back the same.
   JsonDocument doc;
   ASSERT_TRUE(doc.Parse(WriteJson(root)));
-  EXPECT_EQ(*doc.Root()["text"].GetString(), "say \"hi\"\\\n\t\x01\x1f end \xc3\xa4\xe2\x82\xac/");
+  EXPECT_EQ(*doc.Root()["text"].GetString(), "say \"hi\"\\\n\r\t\b\f\x01\x1f end \xc3\xa4\xe2\x82\xac/");
 }
 
 TEST(JsonWriter, SettingAKeyAgainKeepsItsPlace) {

@@ -161,3 +161,15 @@ TEST(Socket, ConnectEndsAtItsTimeLimit) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "timed out"));
   ::close(listener);
 }
+
+// The loopback server itself: a client that never reads fills the connection, and the
+// server's write then fails within its limit instead of holding the test forever.
+TEST(Socket, TheTestServersWriteToAClientThatNeverReadsEndsInTime) {
+  SocketServer server;
+  auto socket = ConnectTo(server.Port());
+  ASSERT_TRUE(socket);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(server.Write(std::string(64 * 1024 * 1024, 'x')));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}

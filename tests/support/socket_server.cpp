@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,6 +57,9 @@ void SocketServer::Run() {
     if (fds[0].revents & POLLIN) {
       int accepted = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
       if (accepted >= 0) {
+        // A client that stops reading must fail a write, not hang the test that makes it.
+        const timeval limit{1, 0};
+        ::setsockopt(accepted, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         CloseClientLocked();
         client_ = accepted;
         ++connections_;

@@ -29,7 +29,8 @@ class SocketServer {
   std::string Received() const;  // every byte of every connection, in order
   bool WaitForReceived(std::string_view fragment, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
-  // One write of the bytes (several messages may share it). False when no client is there.
+  // One write of the bytes (several messages may share it). False when no client is there or
+  // it takes nothing for 1 s.
   bool Write(std::string_view bytes);
   // The bytes in separate writes, cut at the given offsets, with a pause between the writes so
   // that each part travels on its own.
