@@ -125,7 +125,7 @@ TEST_F(DialogsTest, ConfirmWorksOnlyWhileTheTickBoxIsSetAndRunsCallbacksInOrder)
     calls.push_back(ConfirmationPanel::Instance ? 2 : -2);  // still open while the callbacks run
   });
   driver_.Step();
-  driver_.Tap("Canvas/ConfirmationPanel/Panel/Button");
+  EXPECT_FALSE(driver_.Tap("Canvas/ConfirmationPanel/Panel/Button"));
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(ConfirmationPanel::Instance);
   EXPECT_TRUE(driver_.Tap("Canvas/ConfirmationPanel/Panel/Toggle"));
