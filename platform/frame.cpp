@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/device.h"
+#include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/poll.h"
 #include "platform/task_scheduler.h"
@@ -50,7 +51,9 @@ void RunFrame(double dt) {
   w.RunUpdates();
   detail::ResumeTasks();
   w.EndOfFrame();
+  detail::BeginDrawPass();
   w.RunDraws();
+  detail::EndDrawPass();
   input::detail::EndFrame();
 }
 

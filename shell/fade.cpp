@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
+#include "platform/draw.h"
 #include "platform/registry.h"
 
 VARNHOLD_COMPONENT(Fade);
@@ -15,6 +16,6 @@ float Fade::BeginFade(int direction) {
 void Fade::Start() { fadeOutTexture = platform::LoadSprite("misc/black"); }
 
 void Fade::OnDraw() {
-  // Headless there is no screen to cover; the opacity is what a renderer would draw with.
   alpha = std::clamp(alpha + static_cast<float>(fadeDir * fadeSpeed * platform::clock::DeltaTime()), 0.0f, 1.0f);
+  platform::draw::FullScreen(fadeOutTexture, drawDepth, alpha);
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/audio.h"
+#include "platform/draw.h"
 #include "shell/color_helper.h"
 #include "shell/fade.h"
 #include "shell/sound.h"
@@ -105,6 +106,12 @@ TEST_F(FadeTest, AFadingSceneStartsBlackAndClearsInFourTenthsOfASecond) {
   EXPECT_FLOAT_EQ(fade->alpha, 1);
   driver_.RunFor(0.2);
   EXPECT_NEAR(fade->alpha, 0.5, 0.1);
+  // Each drawing pass covers the whole screen with the black texture at the fade's depth.
+  ASSERT_EQ(platform::draw::LastFrame().size(), 1u);
+  const platform::FullScreenDraw& drawn = platform::draw::LastFrame().front();
+  EXPECT_EQ(drawn.texture, fade->fadeOutTexture);
+  EXPECT_EQ(drawn.depth, -1000);
+  EXPECT_FLOAT_EQ(drawn.alpha, fade->alpha);
   driver_.RunFor(0.25);
   EXPECT_FLOAT_EQ(fade->alpha, 0);
   EXPECT_NE(fade->fadeOutTexture, nullptr);
