@@ -7,9 +7,9 @@
 // then call Save. Everything but the session id lives in "/config.json" in the data directory;
 // the session id is a server credential and lives in the protected storage only.
 //
-// SetUp must run before the first read or write of a member (the start scene's first step does
-// it); it is idempotent, and Save runs it too, so a save can never replace a stored file with
-// defaults that were never loaded.
+// SetUp must run before the first read or write of a member (the process does it at start,
+// before the player state is first cleared); it is idempotent, and Save runs it too, so a save
+// can never replace a stored file with defaults that were never loaded.
 class Config {
  public:
   static inline std::vector<std::string> m_Help;

@@ -155,8 +155,8 @@ class Data {
   inline static std::shared_ptr<platform::Bundle> m_BundleRaid;
   inline static std::shared_ptr<platform::Bundle> m_BundleItem;
 
-  // The first-use set-up: the values the holder has at process start, then Clear. The start
-  // scene runs it once after the settings are set up; tests run it to start from that state.
+  // The first-use set-up: the values the holder has at process start, then Clear. The process
+  // runs it once at start, after the settings are set up; tests run it to start from that state.
   static void Init();
   // The full reset of the player state, at first use and before each login chosen on the login
   // panel. Keeps the values the next "User" record brings anyway (see data.cpp).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "state/data.h"
+#include "state/helper.h"
 #include "state/json_read.h"
 
 void DataHero::SetStats(std::string_view s) {
@@ -48,3 +49,7 @@ bool DataHero::IsBusy() const {
   }
   return false;
 }
+
+Image DataHero::GetImage() const { return Helper::GetHeroImage(m_IconId); }
+
+Image DataHero::GetIcon() const { return Helper::GetHeroIcon(m_IconId); }

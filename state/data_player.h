@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "state/base_image.h"
 #include "state/data_record.h"
 
 // One item: in storage, on sale, in a mail, a reward box, a result or a guild exchange entry.
@@ -56,6 +57,9 @@ class DataHero {
   int32_t GetLife() const;
   // On a running mission.
   bool IsBusy() const;
+  // The portrait of m_IconId, full size and small.
+  Image GetImage() const;
+  Image GetIcon() const;
 };
 
 // Keyed in Data by m_Id widened to 64 bits.

@@ -3,12 +3,15 @@
 #include "net/server.h"
 #include "platform/bundle.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "state/data.h"
 
 void DataEvent::LoadAssets() {
   if (m_AssetLoaded) return;
-  auto bundle = platform::Bundle::Open("/event.asset");
+  constexpr std::string_view kPath = "/event.asset";
+  // A file not downloaded yet is no fault; a broken one the bundle service reports itself.
+  auto bundle = platform::files::Exists(kPath) ? platform::Bundle::Open(kPath) : nullptr;
   if (!bundle) {
     // Stays unloaded: the next call tries again, once the file has been downloaded.
     Server::Log("Bundle event not found!");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "state/helper.h"
 #include "state_fixture.h"
 
 namespace {
@@ -83,6 +84,17 @@ TEST_F(DataHeroTest, MissionHeroTests) {
   EXPECT_FALSE(m.IsHeroBusy(13));
   m.m_HeroId2 = 5;
   EXPECT_FALSE(m.IsMercBusy());
+}
+
+TEST_F(DataHeroTest, PortraitFollowsTheIconId) {
+  DataHero hero;
+  hero.m_BaseId = 3;
+  hero.m_IconId = 22;  // portraits 21 to 23 use the pictures of 11 to 13
+  EXPECT_EQ(hero.GetIcon(), Helper::GetHeroIcon(22));
+  EXPECT_EQ(hero.GetIcon().m_Name, "hero/hero12_icon");
+  EXPECT_EQ(hero.GetImage().m_Name, "hero/hero12");
+  hero.m_IconId = 5;
+  EXPECT_EQ(hero.GetImage().m_Name, "hero/hero5");
 }
 
 // Every bonus with its attribute code.

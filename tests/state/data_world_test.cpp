@@ -59,6 +59,7 @@ TEST_F(DataWorldTest, EventWithoutItsBundleTriesAgainNextTime) {
   EXPECT_FALSE(event.m_AssetLoaded);
   EXPECT_FALSE(event.m_AssetIcon);
   EXPECT_EQ(log.Count(platform::LogLevel::Debug), 2u);
+  EXPECT_EQ(log.Lines().size(), 2u) << "a file not downloaded yet is only a debug line";
   EXPECT_TRUE(log.Contains("Bundle event not found!"));
 
   log.Clear();
