@@ -10,19 +10,14 @@
 
 #include <stdexcept>
 
+#include "tests/support/test_support.h"
+
 namespace test_support {
 
 SocketServer::SocketServer() {
-  listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof addr;
-  if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listen_, 8) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &size) != 0 ||
-      ::pipe2(wake_, O_CLOEXEC) != 0)
+  listen_ = BindLoopback(port_);
+  if (listen_ < 0 || ::listen(listen_, 8) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0)
     throw std::runtime_error("cannot start the socket server");
-  port_ = ntohs(addr.sin_port);
   thread_ = std::thread([this] { Run(); });
 }
 

@@ -33,16 +33,24 @@ TempDir::~TempDir() {
 DataDir::DataDir() : previous_(platform::files::DataDir()) { platform::files::SetDataDir(dir_.Path()); }
 DataDir::~DataDir() { platform::files::SetDataDir(previous_); }
 
-RefusedPort::RefusedPort() {
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int BindLoopback(int& port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof addr;
-  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
-    throw std::runtime_error("cannot reserve a port");
-  port_ = ntohs(addr.sin_port);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
+RefusedPort::RefusedPort() {
+  fd_ = BindLoopback(port_);
+  if (fd_ < 0) throw std::runtime_error("cannot reserve a port");
 }
 
 RefusedPort::~RefusedPort() { ::close(fd_); }

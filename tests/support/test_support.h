@@ -31,6 +31,9 @@ class DataDir {
   std::filesystem::path previous_;
 };
 
+// A new TCP socket bound to an ephemeral port on 127.0.0.1; -1 when that fails. `port` gets the port.
+int BindLoopback(int& port);
+
 // A port on 127.0.0.1 that is bound but never listens: connecting to it is refused, and nobody
 // else can take it while this lives.
 class RefusedPort {
