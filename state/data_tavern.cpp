@@ -1,7 +1,10 @@
 #include "state/data_tavern.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "net/server.h"
 #include "state/json_read.h"
 
 DataTavernTask::DataTavernTask(const platform::JsonValue& json) : m_Timestamp(kMinTime) {
@@ -45,6 +48,15 @@ DataTavernRaradoved::DataTavernRaradoved(const platform::JsonValue& json) {
   JsonRead::Get(json, "result", m_Result);
   JsonRead::Get(json, "points1", m_OpponentPoints);
   JsonRead::Get(json, "points2", m_PlayerPoints);
-  for (const auto& move : json["aMove1"].Items()) m_OpponentMoves.push_back(std::make_shared<DataTavernRaradovedMove>(move));
-  for (const auto& move : json["aMove2"].Items()) m_PlayerMoves.push_back(std::make_shared<DataTavernRaradovedMove>(move));
+  const std::pair<const char*, RecordList<DataTavernRaradovedMove>*> moves[] = {{"aMove1", &m_OpponentMoves},
+                                                                               {"aMove2", &m_PlayerMoves}};
+  for (const auto& [key, target] : moves) {
+    for (const auto& move : json[key].Items()) {
+      if (move.IsObject()) {
+        target->push_back(std::make_shared<DataTavernRaradovedMove>(move));
+      } else {
+        Server::LogWarning(std::string("TavernRaradoved: an element of \"") + key + "\" is no object; skipped");
+      }
+    }
+  }
 }

@@ -1,5 +1,6 @@
 #include "state/data_tavern.h"
 
+#include "platform/log.h"
 #include "state_fixture.h"
 
 namespace {
@@ -55,6 +56,7 @@ TEST_F(DataTavernTest, TaskWithOnlyAnIdStartsAtTheSmallestTime) {
 }
 
 TEST_F(DataTavernTest, DiceGameReadsBothMoveLists) {
+  platform::LogCapture log;
   DataTavernRaradoved game(Parse(R"({"id":5,"result":2,"points1":"12","points2":20,
       "aMove2":[{"d1":3,"d2":5},{"d1":6,"d2":6,"no":123},"junk"]})"));
   EXPECT_EQ(game.m_Id, 5);
@@ -62,11 +64,12 @@ TEST_F(DataTavernTest, DiceGameReadsBothMoveLists) {
   EXPECT_EQ(game.m_OpponentPoints, 12);
   EXPECT_EQ(game.m_PlayerPoints, 20);
   EXPECT_TRUE(game.m_OpponentMoves.empty());
-  ASSERT_EQ(game.m_PlayerMoves.size(), 3u);
+  // An element that is no move is skipped with a warning rather than shown as a throw of zeros.
+  ASSERT_EQ(game.m_PlayerMoves.size(), 2u);
   EXPECT_EQ(game.m_PlayerMoves[0]->m_Dice2, 5);
   EXPECT_EQ(game.m_PlayerMoves[0]->m_Number, 0);
   EXPECT_EQ(game.m_PlayerMoves[1]->m_Number, 123);
-  EXPECT_EQ(game.m_PlayerMoves[2]->m_Dice1, 0);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "\"aMove2\" is no object"));
 
   game.m_Result = 1;
   game.Clear();
