@@ -131,14 +131,13 @@ void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& record
   }
 }
 
-// Empties `records` and refills it from the list; a value that is no list keeps what is held.
+// Empties `records` and refills it from the list, each object with its position in the list as
+// sent; a value that is no list keeps what is held.
 template <class Container, class Add>
 void Refill(std::string_view key, const JsonValue& list, Container& records, Add add) {
-  bool ok = false;
-  const auto elements = parse::Elements(key, list, &ok);
-  if (!ok) return;
+  if (!parse::IsList(key, list)) return;
   records.clear();
-  for (size_t i = 0; i < elements.size(); ++i) add(elements[i], i);
+  parse::ForEachObject(key, list, add);
 }
 
 std::string LocalTimeText(platform::WallTime t) {
