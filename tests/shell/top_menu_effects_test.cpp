@@ -97,22 +97,22 @@ TEST_F(EffectsTest, ScaleBumpPulsesItsRunsAndAnEndlessOneStopsOnRequest) {
   auto* bump = once->AddComponent<EffectScaleBump>();
   bump->m_Duration = 0.3f;
   driver_.RunFor(0.15);
-  EXPECT_GT(LocalScale::Of(once).x, 1.05f);
-  EXPECT_LE(LocalScale::Of(once).x, 1.1f);
+  EXPECT_GT(once->localScale.x, 1.05f);
+  EXPECT_LE(once->localScale.x, 1.1f);
   driver_.RunFor(0.3);
-  EXPECT_EQ(LocalScale::Of(once).x, 1);
+  EXPECT_EQ(once->localScale.x, 1);
   EXPECT_TRUE(once->GetComponents<EffectScaleBump>().empty());
 
   platform::GameObject* endless = MakeImage();
   auto* forever = endless->AddComponent<EffectScaleBump>();
   forever->SetPulseCount(-1);
   driver_.RunFor(3.3);
-  EXPECT_NE(LocalScale::Of(endless).x, 1);
+  EXPECT_NE(endless->localScale.x, 1);
   forever->StopDestroy();
   driver_.Step();
   driver_.Step();
-  EXPECT_EQ(LocalScale::Of(endless).x, 1);
-  EXPECT_EQ(LocalScale::Of(endless).y, 1);
+  EXPECT_EQ(endless->localScale.x, 1);
+  EXPECT_EQ(endless->localScale.y, 1);
   EXPECT_TRUE(endless->GetComponents<EffectScaleBump>().empty());
 }
 
@@ -165,15 +165,15 @@ TEST_F(EffectsTest, CrosshairShrinksWhileBecomingOpaqueOnceASecond) {
   platform::GameObject* go = MakeImage();
   go->AddComponent<EffectCrosshair>();
   driver_.Step();
-  EXPECT_NEAR(LocalScale::Of(go).x, 1, 0.05);
+  EXPECT_NEAR(go->localScale.x, 1, 0.05);
   EXPECT_NEAR(ColourOf(go).a, 0.3, 0.05);
   EXPECT_EQ(ColourOf(go).r, 1);
   EXPECT_EQ(ColourOf(go).g, 0);
   driver_.RunFor(0.9);
-  EXPECT_NEAR(LocalScale::Of(go).x, 0.46, 0.05);
+  EXPECT_NEAR(go->localScale.x, 0.46, 0.05);
   EXPECT_NEAR(ColourOf(go).a, 0.93, 0.05);
   driver_.RunFor(0.2);  // the next shrink begins
-  EXPECT_GT(LocalScale::Of(go).x, 0.8);
+  EXPECT_GT(go->localScale.x, 0.8);
 }
 
 TEST_F(EffectsTest, FadePanelDrivesTheGroupAndLeavesItsControlsAccordingly) {
