@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "shell/effects.h"
 #include "shell/top_menu.h"
 #include "state/base.h"
@@ -192,4 +193,30 @@ TEST_F(EffectsTest, FadePanelDrivesTheGroupAndLeavesItsControlsAccordingly) {
   driver_.RunFor(0.6);
   EXPECT_EQ(group->alpha, 1);
   EXPECT_TRUE(go->GetComponents<EffectFadePanel>().empty());
+}
+
+TEST_F(EffectsTest, AButtonSwollenByThePulseTakesTapsWithinItsScaledRectangleOnly) {
+  platform::GameObject* go = MakeImage();
+  go->SetRect({100, 100, 200, 100});  // swells about its centre (200, 150) to 220 x 110
+  int clicks = 0;
+  go->AddComponent<platform::Button>()->onClick.AddListener([&clicks] { ++clicks; });
+  auto* pulse = go->AddComponent<EffectScaleBump>();
+  pulse->SetPulseCount(-1);
+  pulse->SetPulseDuration(2);
+  driver_.RunFor(1.0);  // the top of the swell
+  ASSERT_GT(go->localScale.x, 1.09f);
+  auto tapAt = [this, &clicks](platform::Vec2 p) {
+    const int before = clicks;
+    platform::input::Tap(p);
+    driver_.Step();
+    return clicks > before;
+  };
+  EXPECT_TRUE(tapAt({93, 150}));    // outside the button's own rectangle, inside the swollen one
+  EXPECT_TRUE(tapAt({200, 97}));
+  EXPECT_FALSE(tapAt({88, 150}));   // beyond the swell
+  EXPECT_FALSE(tapAt({200, 207}));
+  pulse->StopDestroy();
+  driver_.Step();
+  EXPECT_FALSE(tapAt({93, 150}));   // back to its own size
+  EXPECT_TRUE(tapAt({101, 150}));
 }
