@@ -305,3 +305,25 @@ TEST_F(Screen, TweensDriveTheirPropertyOnTheGameClockAndEndWithTheirObject) {
   EXPECT_EQ(tween::Fade(GameObject::Create("Bare", canvas_), 0, 1), nullptr);
   EXPECT_EQ(log.Lines().size(), 1u);
 }
+
+TEST_F(Screen, AHorizontalScrollViewDragsAndScrollsSideways) {
+  WriteResource("prefab/Strip.json", R"({"name": "Strip", "rect": [100, 1000, 250, 100],
+    "components": [{"type": "ScrollRect", "horizontal": true, "vertical": false}], "children": [
+    {"name": "Viewport", "components": [{"type": "Image", "color": "#0000"}], "children": [
+      {"name": "Content", "components": [{"type": "HorizontalLayoutGroup", "spacing": 10}]}]}]})");
+  WriteResource("prefab/Tile.json", R"({"name": "Tile", "rect": [0, 0, 100, 100],
+    "components": [{"type": "Image"}, {"type": "Button"}]})");
+  GameObject* strip = Instantiate("prefab/Strip", canvas_);
+  auto* scroll = strip->GetComponent<ScrollRect>();
+  GameObject* content = scroll->Content();
+  AddRows(content, 6, "prefab/Tile");  // 650 wide
+  EXPECT_TRUE(driver_.Drag("Canvas/Strip/Viewport/Content/Row:0", {-200, 30}));
+  EXPECT_FLOAT_EQ(content->WorldRect().x, 100 - 200);
+  EXPECT_FLOAT_EQ(content->WorldRect().y, 1000);
+  EXPECT_NEAR(scroll->NormalizedPosition(), 1 - 200.0f / 400, 1e-5);
+  EXPECT_FALSE(driver_.Tap("Canvas/Strip/Viewport/Content/Row:5"));
+  EXPECT_TRUE(driver_.ScrollTo("Canvas/Strip/Viewport/Content/Row:5"));
+  EXPECT_EQ(scroll->NormalizedPosition(), 0);
+  EXPECT_TRUE(driver_.Tap("Canvas/Strip/Viewport/Content/Row:5"));
+  EXPECT_THAT(taps_, ElementsAre(5));
+}
