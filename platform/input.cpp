@@ -65,6 +65,8 @@ void Handle(const Event& e) {
   switch (e.kind) {
     case Event::Kind::Down: {
       if (Touch* t = Find(e.id)) t->phase = TouchPhase::Ended;  // a lost up: end the old finger
+      if (auto old = s.pressed.find(e.id); old != s.pressed.end() && old->second.dragging)
+        if (Component* d = old->second.drag.Get()) d->OnEndDrag(pe);
       s.touches.push_back({e.id, e.position, TouchPhase::Began});
       Component* target = widgets::PointerTargetAt(e.position);
       s.pressed[e.id] = {target, widgets::DragTargetAt(e.position), e.position, e.position, false};

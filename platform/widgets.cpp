@@ -152,12 +152,15 @@ std::string Text::LinkAtCharacter(size_t index) const {
 }
 
 std::string Text::LinkAt(Vec2 point) const {
-  const Rect r = Object()->WorldRect();
-  if (!r.Contains(point) || fontSize <= 0) return {};
+  // Laid out in the text's own units; the point is taken back through its scale.
+  const ScreenFrame f = Object()->WorldFrame();
+  if (!f.ToRect().Contains(point) || fontSize <= 0 || f.scale.x == 0 || f.scale.y == 0) return {};
+  const Vec2 local{(point.x - f.origin.x) / f.scale.x, (point.y - f.origin.y) / f.scale.y};
+  if (local.x < 0 || local.y < 0) return {};
   const float charWidth = fontSize / 2, lineHeight = fontSize * 1.2f;
-  const size_t perLine = std::max<size_t>(1, static_cast<size_t>(r.w / charWidth));
-  const size_t wantLine = static_cast<size_t>((point.y - r.y) / lineHeight);
-  const size_t wantColumn = static_cast<size_t>((point.x - r.x) / charWidth);
+  const size_t perLine = std::max<size_t>(1, static_cast<size_t>(f.size.x / charWidth));
+  const size_t wantLine = static_cast<size_t>(local.y / lineHeight);
+  const size_t wantColumn = static_cast<size_t>(local.x / charWidth);
   size_t line = 0, column = 0, index = 0;
   const std::vector<size_t> starts = CharacterStarts(plain_);
   for (size_t start : starts) {
