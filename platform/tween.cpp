@@ -5,12 +5,9 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/quoted.h"
-#include "platform/registry.h"
 #include "platform/widgets.h"
 
 namespace platform {
-
-VARNHOLD_COMPONENT_NAMED(Tween, "Tween", Tween);
 
 Tween* MakeTween(GameObject* object, Tween::Property property, Vec3 to, float seconds) {
   if (!object || object->IsDestroyed()) return nullptr;
