@@ -33,6 +33,10 @@ std::string PathBelow(const GameObject* root, const GameObject* object) {
   return path;
 }
 
+std::string TypeLabel(const std::type_info& type) {
+  return type == typeid(GameObject) ? "object" : TypeNameOf(type);
+}
+
 bool DeclaresParts(const GameObject* object) {
   for (size_t i = 0; i < object->ComponentCount(); ++i)
     if (dynamic_cast<const PartsOwner*>(object->ComponentAt(i))) return true;
@@ -47,7 +51,7 @@ void Parts::Report(const std::string& line) {
 
 GameObject* Parts::Find(std::string_view path, const std::type_info& type) {
   GameObject* found = owner_.Object()->TryFind(path);
-  if (!found) Report("part " + Quoted(path) + " (" + TypeNameOf(type) + ") is missing");
+  if (!found) Report("part " + Quoted(path) + " (" + TypeLabel(type) + ") is missing");
   return found;
 }
 
