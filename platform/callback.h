@@ -89,6 +89,14 @@ BoundFunction<std::function<void(A...)>> Bind(O* owner, R (C::*method)(A...)) {
           std::function<void(A...)>([self, method](A... args) { (self->*method)(std::forward<A>(args)...); })};
 }
 
+template <class O, class C, class R, class... A>
+  requires std::is_base_of_v<C, O> && std::is_base_of_v<Component, O>
+BoundFunction<std::function<void(A...)>> Bind(const O* owner, R (C::*method)(A...) const) {
+  const C* self = owner;
+  return {true, owner ? owner->GetHandle() : Handle{},
+          std::function<void(A...)>([self, method](A... args) { (self->*method)(std::forward<A>(args)...); })};
+}
+
 // A callback that belongs to no component (process-wide code, tests): always called.
 template <class F>
 BoundFunction<std::decay_t<F>> Unowned(F&& fn) {

@@ -22,6 +22,8 @@ class Waiter : public Component {
   std::vector<std::string> log;
   void OnAnswer(bool ok) { log.push_back(ok ? "yes" : "no"); }
   void OnPlain() { log.push_back("plain"); }
+  void Report(int n) const { reported += n; }
+  mutable int reported = 0;
 };
 
 int g_Answers = 0;
@@ -93,6 +95,10 @@ TEST_F(CallbackTest, UnownedEmptyAndOwnerlessCallbacks) {
   Waiter* newer = GameObject::Create("Second")->AddComponent<Waiter>();
   EXPECT_FALSE(plain());
   EXPECT_TRUE(newer->log.empty());
+
+  const Callback<int> constMethod = Bind(newer, &Waiter::Report);
+  EXPECT_TRUE(constMethod(3));
+  EXPECT_EQ(newer->reported, 3);
 }
 
 TEST_F(CallbackTest, EventSubscriptionsEndWithTheirSubscriber) {
