@@ -8,6 +8,11 @@
 
 #include "platform/registry.h"
 #include "shell/approval_panel.h"
+#include "shell/help.h"
+#include "shell/mail_panel.h"
+#include "shell/news_panel.h"
+#include "shell/story_panel.h"
+#include "shell/tutorial_panel.h"
 #include "shell/confirmation_panel.h"
 #include "shell/eula_acceptance_panel.h"
 #include "shell/eula_panel.h"
@@ -23,10 +28,12 @@ namespace {
 // How each panel class of the client opens; a panel template without a row here fails the test.
 const std::map<std::string, std::function<bool()>>& Openers() {
   static const std::map<std::string, std::function<bool()>> openers{
+      {"AboutPanel", [] { return AboutPanel::Show() != nullptr; }},
       {"ApprovalPanel", [] { return ApprovalPanel::Show() != nullptr; }},
       {"ConfirmationPanel", [] { return ConfirmationPanel::Show() != nullptr; }},
       {"EulaAcceptancePanel", [] { return EulaAcceptancePanel::Show() != nullptr; }},
       {"EulaPanel", [] { return EulaPanel::Show() != nullptr; }},
+      {"HelpPanel", [] { return HelpPanel::Show("Help.Topic") != nullptr; }},
       {"LoadingAssetsPanel", [] { return LoadingAssetsPanel::Show() != nullptr; }},
       {"LoadingPanel",
        [] {
@@ -34,7 +41,15 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return LoadingPanel::IsVisible();
        }},
       {"LoginPanel", [] { return LoginPanel::Show() != nullptr; }},
+      {"MailPanel", [] { return MailPanel::Show() != nullptr; }},
       {"MessagePanel", [] { return MessagePanel::Show() != nullptr; }},
+      {"NewsPanel", [] { return NewsPanel::Show() != nullptr; }},
+      {"StoryPanel", [] { return StoryPanel::Show() != nullptr; }},
+      {"TutorialPanel",
+       [] {
+         TutorialPanel::Instantiate();
+         return static_cast<bool>(TutorialPanel::Instance);
+       }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
   };
   return openers;

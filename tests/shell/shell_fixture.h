@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "build_config.h"
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/audio.h"
@@ -28,6 +29,8 @@ class ShellTest : public ::testing::Test {
     std::filesystem::copy(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources", resources_.Path(),
                           std::filesystem::copy_options::recursive);
     platform::resources::SetRoot(resources_.Path());
+    // No game server: the main scene's own request is refused at once.
+    Server::SetHost("http://127.0.0.1:" + std::to_string(refused_.Port()) + "/");
     Config::Reset();
     Config::SetUp();
     Config::m_TutorialDone = 1;
@@ -43,6 +46,7 @@ class ShellTest : public ::testing::Test {
     platform::ResetWorld();
     DefaultController::SetTutorialOverlay(nullptr);
     Server::LOGGING = false;
+    Server::SetHost(build::kHost);
     ChatServer::Reset();
     platform::device::Reset();
     platform::audio::Reset();
@@ -67,6 +71,7 @@ class ShellTest : public ::testing::Test {
     platform::input::SetBackKey(false);
   }
 
+  test_support::RefusedPort refused_;
   test_support::DataDir dataDir_;
   test_support::TempDir resources_;
   platform::HeadlessDriver driver_;
