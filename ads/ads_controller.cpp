@@ -1,7 +1,5 @@
 #include "ads/ads_controller.h"
 
-#include <charconv>
-
 #include "ads/ads_user_consent_panel.h"
 #include "platform/log.h"
 #include "platform/properties.h"

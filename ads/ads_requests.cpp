@@ -1,5 +1,7 @@
 // The two form requests of the ad mediation to its own advertising server.
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "ads/ads_controller.h"
