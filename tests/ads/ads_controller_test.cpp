@@ -240,9 +240,9 @@ TEST_F(AdsTest, OnlyTheScreenStartedLastIsPaidAndAGoneScreenNever) {
   controller->ShowRewardedVideo("rvCopperChest");
   platform::Destroy(gone->Object());
   driver.Step(0);
-  ASSERT_TRUE(Settle([&] { return ads.Placements().size() == 2 && !controller->IsRewardedVideoAvailable() &&
-                                  controller->rewardedVideoProvider && controller->rewardedVideoProvider->used; }));
+  ASSERT_TRUE(Settle([&] { return Count("ShowRewardedVideo, adapterId = 0") == 2; }));
   EXPECT_EQ(calls, 0);
+  EXPECT_EQ(newer->rewards, 1);
 }
 
 TEST_F(AdsTest, OfflineOrderEndsTheWaitFirstAndIsValidatedWithIdZero) {
