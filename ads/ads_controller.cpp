@@ -1,6 +1,7 @@
 #include "ads/ads_controller.h"
 
 #include "ads/ads_user_consent_panel.h"
+#include "platform/callback.h"
 #include "platform/log.h"
 #include "platform/properties.h"
 #include "platform/registry.h"
@@ -85,7 +86,7 @@ void AdsController::AskConsent(void (AdsController::*answer)(bool)) {
     platform::log::Error("AdsController: no consent dialog from \"" + UserConsentTemplate + "\"");
     return;
   }
-  dialog->OnUserConsent.AddListener(this, [this, answer](bool consent) { (this->*answer)(consent); });
+  dialog->OnUserConsent.AddListener(platform::Bind(this, answer));
 }
 
 void AdsController::RewardedVideoUserConsentCallback(bool consent) {

@@ -7,29 +7,35 @@
 
 VARNHOLD_COMPONENT(AdsUserConsentPanel);
 
+void AdsUserConsentPanel::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Name, "Panel/Name");
+  parts.Bind(m_Icon, "Panel/IconMask/Icon");
+  parts.Bind(m_Intro, "Panel/Intro");
+  parts.Bind(m_Question, "Panel/Question");
+  parts.Bind(m_Info, "Panel/Info");
+  parts.Bind(m_ButtonYes, "Panel/ButtonYes");
+  parts.Bind(m_YesText, "Panel/ButtonYes/Text");
+  parts.Bind(m_ButtonNo, "Panel/ButtonNo");
+  parts.Bind(m_NoText, "Panel/ButtonNo/Text");
+}
+
 void AdsUserConsentPanel::Awake() {
   if (Instance && Instance.Get() != this) {
     // One dialog at a time: the open one receives this caller's subscription and answers both.
     platform::Destroy(Object());
     return;
   }
-  Instance = this;
-  for (const auto& [path, yes] : {std::pair{"Panel/ButtonYes", true}, std::pair{"Panel/ButtonNo", false}}) {
-    if (auto* button = Find<platform::Button>(path)) {
-      button->onClick.RemoveAllListeners();
-      button->onClick.AddListener(this, [this, yes = yes] { yes ? OnClickYes() : OnClickNo(); });
-    }
-  }
-}
-
-void AdsUserConsentPanel::OnDestroy() {
-  if (Instance == platform::Ref<AdsUserConsentPanel>(this)) Instance = {};
+  PrepareDialog(this, true);
+  for (platform::Button* button : {m_ButtonYes.Get(), m_ButtonNo.Get()})
+    if (button) button->onClick.RemoveAllListeners();
+  ui::OnClick(m_ButtonYes, this, [this] { OnClickYes(); });
+  ui::OnClick(m_ButtonNo, this, [this] { OnClickNo(); });
 }
 
 void AdsUserConsentPanel::Start() {
   if (Instance.Get() != this) return;
-  ui::SetText(Object(), "Panel/Name", appName);
-  if (auto* icon = Find<platform::Image>("Panel/IconMask/Icon")) icon->sprite = appIcon;
+  ui::SetText(m_Name, appName);
+  if (platform::Image* icon = m_Icon.Get()) icon->sprite = appIcon;
 
   using platform::device::SystemLanguage;
   switch (platform::device::GetSystemLanguage()) {
@@ -65,11 +71,11 @@ void AdsUserConsentPanel::Translate(const std::string& intro, const std::string&
   std::string filled = info;
   for (size_t at = filled.find("{0}"); at != std::string::npos; at = filled.find("{0}", at + appName.size()))
     filled.replace(at, 3, appName);
-  ui::SetText(Object(), "Panel/Intro", intro);
-  ui::SetText(Object(), "Panel/Question", question);
-  ui::SetText(Object(), "Panel/Info", filled);
-  ui::SetText(Object(), "Panel/ButtonYes/Text", buttonYes);
-  ui::SetText(Object(), "Panel/ButtonNo/Text", buttonNo);
+  ui::SetText(m_Intro, intro);
+  ui::SetText(m_Question, question);
+  ui::SetText(m_Info, std::move(filled));
+  ui::SetText(m_YesText, buttonYes);
+  ui::SetText(m_NoText, buttonNo);
 }
 
 void AdsUserConsentPanel::TranslateEnglish() {

@@ -5,16 +5,18 @@
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/sprite.h"
+#include "platform/widgets.h"
+#include "shell/standalone_dialog.h"
 
 // Asks whether the ad networks may keep using the player's data to tailor ads, in the phone's
 // system language, and reports the answer through OnUserConsent; then it closes. It stores
-// nothing: its callers keep the answer. A copy of its template at the top level of the scene,
-// with a canvas of its own, outside the panel stack.
-class AdsUserConsentPanel : public platform::Component {
+// nothing: its callers keep the answer. Its callers copy its template at the top level of the
+// scene (it has a canvas of its own) and subscribe to `Instance`; it is outside the panel stack
+// and ends with its scene, unanswered.
+class AdsUserConsentPanel : public StandaloneDialog<AdsUserConsentPanel> {
  public:
   using FlagEvent = platform::Event<bool>;
 
-  static inline platform::Ref<AdsUserConsentPanel> Instance;
   static inline std::string appName = "MyApp";
   static inline std::shared_ptr<const platform::Sprite> appIcon;
 
@@ -39,11 +41,14 @@ class AdsUserConsentPanel : public platform::Component {
   void TranslateThai();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void Answer(bool consent);
   bool answered_ = false;
+  platform::Ref<platform::Text> m_Name, m_Intro, m_Question, m_Info, m_YesText, m_NoText;
+  platform::Ref<platform::Image> m_Icon;
+  platform::Ref<platform::Button> m_ButtonYes, m_ButtonNo;
 };
