@@ -12,6 +12,7 @@
 #include "shell/message_panel.h"
 #include "shell/ui.h"
 #include "state/data.h"
+#include "net/server.h"
 #include "state/config.h"
 #include "state/helper.h"
 #include "state/language.h"
@@ -127,10 +128,15 @@ TEST_F(AdsTest, SetupStoresTheAnswerShowsErrorsAndTurnsTheWaitIntoTheSpinner) {
   EXPECT_EQ(controller->GetAdapter(0), AdsAdapterTest::Adapter.Get());
   EXPECT_EQ(controller->userConsent, AdsController::UserConsent::Required);
 
-  ads.ScriptPlacements({Answer(R"({"rc":0})"), AdsServer::Offer(1, 1, "0")});
+  ads.ScriptPlacements({Answer(R"({"rc":0})"), Answer(R"({"rc":0})"), AdsServer::Offer(1, 1, "0")});
   controller->ShowRewardedVideo(AdsConfigVarnhold::RV_CALENDAR);
+  EXPECT_FALSE(log.Contains("AdsController.ShowRewardedVideo(rvCalendar)"));  // a test build logs only when asked
+  Server::LOGGING = true;
+  controller->ShowRewardedVideo(AdsConfigVarnhold::RV_CALENDAR);
+  EXPECT_TRUE(log.Contains("AdsController.ShowRewardedVideo(rvCalendar)"));
+  Server::LOGGING = false;
   EXPECT_TRUE(LoadingPanel::IsVisible());
-  ASSERT_TRUE(Answered());
+  ASSERT_TRUE(Answered(2));
   driver.Step();
   EXPECT_FALSE(LoadingPanel::IsVisible());
   EXPECT_EQ(driver.TextOf(kMessage), "The video could not be played. [AdsController.InvalidRequestData]");
