@@ -46,6 +46,7 @@ HeadlessDriver::HeadlessDriver(double frameSeconds, WallTime start) : frameSecon
   ResetWorld();
   input::Reset();
   SetApplicationPaused(false);
+  SetApplicationFocus(true);
   clock::UseVirtual(start);
 }
 
