@@ -71,6 +71,8 @@ std::shared_ptr<BundleOpening> Bundle::OpenAsync(std::string_view path) {
   return opening;
 }
 
+size_t Bundle::OpeningsInFlight() { return BundleOpenings::Get().pending.size(); }
+
 Bundle::Bundle(std::string path, zip_t* zip) : path_(std::move(path)), zip_(zip) {
   zip_int64_t count = zip_get_num_entries(zip_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {

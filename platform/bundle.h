@@ -24,6 +24,8 @@ class Bundle {
   static std::shared_ptr<Bundle> Open(std::string_view path);
   // Opens off the frame loop; the result arrives with the platform polls.
   static std::shared_ptr<BundleOpening> OpenAsync(std::string_view path);
+  // Openings whose result has not yet arrived with the polls.
+  static size_t OpeningsInFlight();
 
   Bundle(std::string path, zip_t* zip);
   ~Bundle();  // closes, keeping what was loaded

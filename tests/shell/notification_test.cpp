@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class NotificationTest : public ::testing::Test {
+class NotificationTest : public test_support::FreshProcess {
  protected:
   void SetUp() override {
     platform::clock::UseVirtual(start_);

@@ -18,11 +18,12 @@
 #include "state/data.h"
 #include "state/language.h"
 #include "state/my_scene_manager.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/test_support.h"
 
 // A clean engine on the virtual clock over a copy of the client's resources (so that a test can
 // add templates of its own), fresh settings and player state, on an Android phone.
-class ShellTest : public ::testing::Test {
+class ShellTest : public test_support::FreshProcess {
  protected:
   ShellTest() {
     std::filesystem::copy(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources", resources_.Path(),

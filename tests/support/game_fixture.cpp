@@ -15,7 +15,9 @@
 #include "net/server.h"
 #include "platform/clock.h"
 #include "platform/audio.h"
+#include "platform/bundle.h"
 #include "platform/device.h"
+#include "platform/http.h"
 #include "platform/notifications.h"
 #include "platform/object.h"
 #include "platform/protected_storage.h"
@@ -136,8 +138,14 @@ bool GameFixture::RunUntil(const std::function<bool()>& done, double maxSeconds)
   const auto realEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!done()) {
     if (platform::clock::Time() >= end || std::chrono::steady_clock::now() >= realEnd) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    driver.Step();
+    const auto inFlight = [] { return platform::http::RunningTransfers() > 0 || platform::Bundle::OpeningsInFlight() > 0; };
+    if (inFlight()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(realEnd - std::chrono::steady_clock::now());
+      driver.WaitFor([&] { return done() || !inFlight(); }, left);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      driver.Step();
+    }
   }
   return true;
 }
