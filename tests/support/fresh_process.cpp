@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/notifications.h"
 #include "platform/random.h"
+#include "platform/sprite.h"
 #include "shell/default_controller.h"
 #include "shell/notification.h"
 #include "state/base.h"
@@ -26,6 +27,7 @@ void ResetStaticHolders() {
   platform::notifications::Reset();
   platform::random::Script({});
   assets::SetLookup(nullptr);
+  platform::sprites::ResetSources();
 
   Server::SetHost(build::kHost);
   Server::LOGGING = false;
