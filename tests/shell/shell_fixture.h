@@ -29,24 +29,13 @@ class ShellTest : public test_support::FreshProcess {
     std::filesystem::copy(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources", resources_.Path(),
                           std::filesystem::copy_options::recursive);
     platform::resources::SetRoot(resources_.Path());
-    Config::Reset();
     Config::SetUp();
     Config::m_TutorialDone = 1;
     Data::Init();
-    Language::Reset();
-    ChatServer::Reset();
-    platform::audio::Reset();
-    platform::device::Reset();
     platform::device::SetPlatformId(platform::device::PlatformId::Android);
   }
   ~ShellTest() override {
-    platform::input::Reset();
     platform::ResetWorld();
-    DefaultController::SetTutorialOverlay(nullptr);
-    Server::LOGGING = false;
-    ChatServer::Reset();
-    platform::device::Reset();
-    platform::audio::Reset();
     platform::resources::SetRoot("resources");
   }
 

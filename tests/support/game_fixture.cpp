@@ -106,21 +106,8 @@ void DroppingServer::Handle(int client) {
 GameFixture::GameFixture() : previousProtectedDir_(platform::protected_storage::Directory()) {
   platform::protected_storage::SetDirectory(protectedDir.Path());
   platform::resources::SetRoot(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
-  platform::device::Reset();
-  platform::notifications::Reset();
-  platform::audio::Reset();
-  platform::random::Script({});
   Server::SetHost(server.BaseUrl());
-  Server::LOGGING = false;
-  Server::m_RC = 0;
-  Server::m_ErrorMessage.clear();
-  Language::Reset();
-  Base::Reset();
-  Config::Reset();
   Config::SetUp();  // before the player state: clearing it reads the tutorial's done flag
-  while (Notification::Get()) {
-  }
-  ChatServer::Reset();
   Data::Init();
   platform::GameObject::Create("Canvas")->AddComponent<platform::Canvas>();
 }
@@ -128,9 +115,6 @@ GameFixture::GameFixture() : previousProtectedDir_(platform::protected_storage::
 GameFixture::~GameFixture() {
   platform::protected_storage::SetDirectory(previousProtectedDir_);
   platform::resources::SetRoot("resources");
-  platform::device::Reset();
-  Server::SetHost(build::kHost);
-  Server::LOGGING = false;
 }
 
 bool GameFixture::RunUntil(const std::function<bool()>& done, double maxSeconds) {

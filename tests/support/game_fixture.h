@@ -44,7 +44,7 @@ class DroppingServer {
 };
 
 // The shared set-up of tests that run the game: the static holders back to their state at
-// process start, the data directory and the protected storage in temporary directories, the
+// process start (FreshProcess), the data directory and the protected storage in temporary directories, the
 // engine headless on the virtual clock with a "Canvas", the network reachable, and the loopback
 // game server with `Server::HOST` pointed at it. Every line of the log is captured.
 class GameFixture : public FreshProcess {
