@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ads/ads_adapter_test.h"
@@ -77,9 +76,6 @@ class ScriptedAdapter : public IAdsAdapter {
 class AdsTest : public test_support::GameFixture {
  protected:
   AdsTest() {
-    AdsConfigVarnhold::Reset();
-    AdsUserConsentPanel::appName = "MyApp";
-    AdsUserConsentPanel::appIcon = nullptr;
     platform::device::SetSystemLanguage(platform::device::SystemLanguage::English);
     auto* object = platform::GameObject::Create("AdsController");
     controller = object->AddComponent<AdsController>();
@@ -91,12 +87,6 @@ class AdsTest : public test_support::GameFixture {
     controller->OnSystemUserConsent.AddListener([this](bool consent) { consents.push_back(consent); });
     controller->OnRewardedVideoAvailabilityChanged.AddListener([this](bool a) { availability.push_back(a); });
   }
-  ~AdsTest() override {
-    AdsConfigVarnhold::Reset();
-    AdsUserConsentPanel::appName = "MyApp";
-    AdsUserConsentPanel::appIcon = nullptr;
-  }
-
   ScriptedAdapter* Add(int32_t id, ScriptedAdapter::Load load = ScriptedAdapter::Load::Silent,
                        ScriptedAdapter::Show show = ScriptedAdapter::Show::Complete) {
     auto* adapter = controller->Object()->AddComponent<ScriptedAdapter>(id, load, show);
@@ -104,17 +94,8 @@ class AdsTest : public test_support::GameFixture {
     return adapter;
   }
 
-  // Frames that take no game time, until `done` holds or 5 s of real time have passed: the
-  // transfer finishes while no watcher moves.
-  bool Settle(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      driver.Step(0);
-    }
-    return true;
-  }
+  // Frames that take no game time, so no watcher moves while a transfer finishes.
+  bool Settle(const std::function<bool()>& done) { return driver.WaitFor(done, std::chrono::seconds(5)); }
   // Until the placement reply has been read.
   bool Answered(size_t replies = 1) {
     return RunUntil([&] { return Count("Response: ") >= replies; });
