@@ -1,6 +1,7 @@
 #include "tests/support/fresh_process.h"
 
 #include "ads/ads_config.h"
+#include "ads/ads_user_consent_panel.h"
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/audio.h"
@@ -43,6 +44,8 @@ void ResetStaticHolders() {
   Data::Init();  // after the settings: clearing the player state reads the tutorial's flag
 
   AdsConfigVarnhold::Reset();
+  AdsUserConsentPanel::appName = "MyApp";
+  AdsUserConsentPanel::appIcon = nullptr;
   DefaultController::SetTutorialOverlay(nullptr);
 }
 
