@@ -78,6 +78,7 @@ HelpPanel* HelpPanel::Show(std::string key) {
 }
 
 void HelpPanel::DeclareParts(platform::Parts& parts) {
+  parts.Operation("ClosePanel", [this] { ClosePanel(); });
   parts.Bind(m_Headline, "Panel/Headline/Text");
   parts.Bind(m_Text, "Panel/Text");
 }

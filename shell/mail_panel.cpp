@@ -24,6 +24,7 @@ void MailPanel::Configure(const platform::Properties& p) {
 }
 
 void MailPanel::DeclareParts(platform::Parts& parts) {
+  parts.Operation("ClosePanel", [this] { ClosePanel(); });
   parts.Bind(m_Headline, "Panel/Headline/Text");
   parts.Bind(m_List, "Panel/Scrollable/Rect/Content");
 }

@@ -16,6 +16,7 @@ void NewsPanel::Configure(const platform::Properties& p) {
 }
 
 void NewsPanel::DeclareParts(platform::Parts& parts) {
+  parts.Operation("ClosePanel", [this] { ClosePanel(); });
   parts.Bind(m_Headline, "Panel/Headline/Text");
   parts.Bind(m_HeadlineText, "Panel/HeadlineText");
   parts.Bind(m_HeadlineTextText, "Panel/HeadlineText/Text");

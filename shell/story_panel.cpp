@@ -13,7 +13,10 @@ void BindText(platform::Parts& parts, platform::Ref<platform::Text>& headline, p
 }
 }  // namespace
 
-void StoryPanel::DeclareParts(platform::Parts& parts) { BindText(parts, m_Headline, m_Content); }
+void StoryPanel::DeclareParts(platform::Parts& parts) {
+  BindText(parts, m_Headline, m_Content);
+  parts.Operation("ClosePanel", [this] { ClosePanel(); });
+}
 
 void StoryPanel::Awake() {
   PreparePanel(this, true);
@@ -21,7 +24,10 @@ void StoryPanel::Awake() {
   ui::SetText(m_Content, Language::Get("StoryPanel.Content"));
 }
 
-void AboutPanel::DeclareParts(platform::Parts& parts) { BindText(parts, m_Headline, m_Content); }
+void AboutPanel::DeclareParts(platform::Parts& parts) {
+  BindText(parts, m_Headline, m_Content);
+  parts.Operation("ClosePanel", [this] { ClosePanel(); });
+}
 
 void AboutPanel::Awake() {
   PreparePanel(this, true);

@@ -48,6 +48,22 @@ class MainMenuTest : public test_support::GameFixture {
   }
 };
 
+TEST_F(MainMenuTest, TheMainSceneHoldsEveryPartTheMenuReads) {
+  Enter();
+  for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+  MainController* menu = Menu();
+  ASSERT_NE(menu, nullptr);
+  for (const auto* button : {&menu->m_MenuMailbox, &menu->m_MenuTasks, &menu->m_MenuTavern, &menu->m_MenuDuels,
+                             &menu->m_MenuGuild, &menu->m_MenuCalendar, &menu->m_MenuCompetition,
+                             &menu->m_MenuAdventure, &menu->m_MenuEvents})
+    EXPECT_NE(button->Get(), nullptr);
+  EXPECT_NE(menu->m_UserIcon.Get(), nullptr);
+  EXPECT_NE(platform::FindObject("ShowControl"), nullptr);
+  EXPECT_EQ(driver.TextOf(std::string(kButtons) + "Group1/MenuMailbox/Label"), "Menu.Mailbox");
+  EXPECT_EQ(driver.TextOf("Canvas/AccountControl/MenuWiki/Text"), "Main.Faq");
+  EXPECT_EQ(Sent("main.php"), 1);
+}
+
 TEST_F(MainMenuTest, AdventureAndDuelsUnlockAtTheirLevels) {
   const struct {
     int level;

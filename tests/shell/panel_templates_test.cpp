@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "ads/ads_user_consent_panel.h"
 #include "platform/registry.h"
 #include "shell/approval_panel.h"
 #include "shell/help.h"
@@ -29,6 +30,9 @@ namespace {
 const std::map<std::string, std::function<bool()>>& Openers() {
   static const std::map<std::string, std::function<bool()>> openers{
       {"AboutPanel", [] { return AboutPanel::Show() != nullptr; }},
+      // Its callers copy it at the top level of the scene: it brings its own canvas.
+      {"AdsUserConsentPanel",
+       [] { return platform::Instantiate("prefab/AdsUserConsentPanel") && AdsUserConsentPanel::Instance; }},
       {"ApprovalPanel", [] { return ApprovalPanel::Show() != nullptr; }},
       {"ConfirmationPanel", [] { return ConfirmationPanel::Show() != nullptr; }},
       {"EulaAcceptancePanel", [] { return EulaAcceptancePanel::Show() != nullptr; }},
@@ -90,8 +94,21 @@ TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLi
     EXPECT_TRUE(opener->second());
     driver_.Step();  // its start step
     for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
-    EXPECT_NE(platform::FindObject("Canvas/" + name), nullptr);
+    EXPECT_TRUE(platform::FindObject("Canvas/" + name) || (name == "AdsUserConsentPanel" && platform::FindObject(name)));
   }
+}
+
+TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
+  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair"}) {
+    SCOPED_TRACE(path);
+    platform::LogCapture log;
+    EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);
+    driver_.Step();
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+  }
+  for (const char* part : {"Label", "Date"}) EXPECT_NE(platform::FindObject("Canvas/NewsElement")->TryFind(part), nullptr);
+  EXPECT_NE(platform::FindObject("Canvas/NewsElement")->GetComponent<platform::Button>(), nullptr);
+  EXPECT_NE(platform::FindObject("Canvas/HelpMessage")->TryFind("Text"), nullptr);
 }
 
 // The message dialog without its headline's text.
