@@ -5,6 +5,7 @@
 #include "guild/guild_icon.h"
 #include "platform/device.h"
 #include "platform/scene.h"
+#include "progression/show_control.h"
 #include "shell/main_controller.h"
 #include "shell/message_panel.h"
 #include "shell/user_icon.h"
@@ -173,6 +174,18 @@ TEST_F(MainMenuTest, TheCalendarOpensOnceForEachAnswerThatAsksForIt) {
   log.Clear();
   Enter();
   EXPECT_FALSE(log.Contains("CalendarPanelV2.Show()"));
+}
+
+TEST_F(MainMenuTest, TheBannerStartsWhenTheAnswerBringsShows) {
+  server.Script("main.php", {test_support::Answer(R"({"rc":1,"aShow":[{"type":"a"},{"type":"b"}]})"),
+                             test_support::Answer(R"({"rc":1,"aShow":[]})")});
+  Data::m_ShowPosition = 5;
+  Enter();
+  auto* banner = platform::FindObject("ShowControl")->GetComponent<ShowControl>();
+  EXPECT_TRUE(banner->m_Initialized);
+  EXPECT_EQ(Data::m_ShowPosition, 1);  // kept within the shows
+  Enter();
+  EXPECT_FALSE(platform::FindObject("ShowControl")->GetComponent<ShowControl>()->m_Initialized);
 }
 
 TEST_F(MainMenuTest, AFailedMainAnswerLeavesTheMenuAsTheStateHadIt) {
