@@ -106,6 +106,7 @@ void WelcomeController::OnDestroy() {
 
 void WelcomeController::Start() {
   Server::SetUp();
+  Server::ForgetSessions();
   AdsConfigVarnhold::Initialize(Server::LIVE_ADS);
 
   Data::m_LangId = Config::m_LangId;
@@ -251,6 +252,7 @@ void WelcomeController::SetLang(int32_t id) {
 }
 
 void WelcomeController::BeginPanelLogin() {
+  Server::ForgetSessions();
   LoginPanel::Hide();
   Data::Clear();
   ChatServer::Logout();
