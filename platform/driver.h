@@ -1,17 +1,24 @@
 #pragma once
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/types.h"
 
 namespace platform {
 
 // Runs the engine headless on the virtual clock, for tests and tools. Creating one gives a
-// clean engine (no objects, no tasks, no input) whose game time starts at 0; destroying it
-// ends everything again.
+// clean engine (no objects, no tasks, no input) whose game time starts at 0 and whose wall clock
+// starts at `start`; destroying it ends everything again.
 class HeadlessDriver {
  public:
-  explicit HeadlessDriver(double frameSeconds = 1.0 / 30, WallTime start = std::chrono::system_clock::now());
+  // 2024-03-05 12:00:00 UTC: every run sees the same dates unless it asks for others.
+  static constexpr WallTime kDefaultStart{std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} +
+                                          std::chrono::hours(12)};
+
+  explicit HeadlessDriver(double frameSeconds = 1.0 / 30, WallTime start = kDefaultStart);
   ~HeadlessDriver();
   HeadlessDriver(const HeadlessDriver&) = delete;
   HeadlessDriver& operator=(const HeadlessDriver&) = delete;
@@ -21,6 +28,10 @@ class HeadlessDriver {
   void RunFrames(int frames);
   // Frames until at least `seconds` of game time have passed.
   void RunFor(double seconds);
+  // Frames of no game time until `done` holds, for what finishes in real time (a transfer in
+  // flight): the clock stands still, so what the test then sees of game time is the same on
+  // every machine. False once `realLimit` has passed.
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds realLimit = std::chrono::seconds(10));
 
   // Taps the centre of the object at `path` (see FindObject) and runs one frame. The tap goes
   // through the hit test, so a control that is covered, under a group that takes no touches
@@ -29,6 +40,13 @@ class HeadlessDriver {
   bool Tap(std::string_view path);
   // Types into the input field at `path` (when the tap reaches it) and ends the edit.
   bool Type(std::string_view path, std::string_view text);
+  // Scrolls the nearest scroll view around the object at `path` so that the object is in view,
+  // and runs one frame. False (and an error line) when no scroll view holds it.
+  bool ScrollTo(std::string_view path);
+  // A drag through the input system: a finger goes down on the centre of the object at `path`,
+  // moves by `delta` and comes up, in one frame. True when a drag handler (a scroll view) was
+  // under the finger.
+  bool Drag(std::string_view path, Vec2 delta);
   // The text of the Text on that object, or else of the first Text below it; "" when none.
   std::string TextOf(std::string_view path) const;
   // The scene tree as indented text.
