@@ -1,6 +1,9 @@
 #include "net/chat_server.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -14,6 +17,7 @@
 #include "state/config.h"
 #include "state/data.h"
 #include "tests/support/socket_server.h"
+#include "tests/support/test_support.h"
 #include "tests/support/server_logging.h"
 
 using platform::LogLevel;
@@ -338,4 +342,66 @@ TEST_F(ChatServerTest, AFailedSendKeepsItsMessageFirstForTheNextConnection) {
   EXPECT_EQ(ChatServer::Sending().front(), R"({"msg":"11", "text":"kept"})");
   const std::string expected = kLogin + R"({"msg":"11", "text":"kept"})" + kLogin;
   ASSERT_TRUE(PumpUntil([&] { return server_.Received() == expected; }));
+}
+
+namespace {
+
+// A listener whose accept queue is full and never served: the handshakes of further connects
+// are not answered, so they stay under way as with a server that has gone silent.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = test_support::BindLoopback(port_);
+    if (fd_ < 0 || ::listen(fd_, 0) != 0) return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < 3; ++i) {
+      const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      ::connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+      fillers_.push_back(filler);
+    }
+  }
+  ~SilentListener() {
+    for (int fd : fillers_) ::close(fd);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::vector<int> fillers_;
+};
+
+}  // namespace
+
+TEST_F(ChatTest, AConnectThatIsNotAnsweredNeverHoldsUpAFrameAndFailsAfterFiveSeconds) {
+  SilentListener silent;
+  ChatServer::SetEndpoint("127.0.0.1", silent.Port());
+  ChatServer::SetActive(true);
+  platform::clock::Advance(1.5);
+  const auto before = std::chrono::steady_clock::now();
+  ChatServer::Pump();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1)) << "the pump waited for the connect";
+  EXPECT_EQ(ChatServer::m_FailedConnect, 0) << "given up before any frame passed";
+  EXPECT_FALSE(ChatServer::IsConnected());
+
+  // Still under way for five seconds of frames, then unavailable.
+  double failedAt = 0;
+  for (int frame = 0; frame < 200 && failedAt == 0; ++frame) {
+    platform::clock::Advance(0.05);
+    ChatServer::Pump();
+    if (ChatServer::m_FailedConnect == 1) failedAt = platform::clock::Time();
+  }
+  EXPECT_NEAR(failedAt - 1.5, 5.0, 0.1);
+  EXPECT_EQ(SystemTexts(*Data::m_ChatGlobal), std::vector<std::string>{"ChatServer.ServerUnavailable"});
+}
+
+TEST_F(ChatServerTest, AHostNameIsLookedUpBesideTheFrameLoop) {
+  ChatServer::SetEndpoint("localhost", server_.Port());
+  Connect();
+  EXPECT_TRUE(ChatServer::IsConnected());
+  EXPECT_EQ(ChatServer::m_FailedConnect, 0);
 }
