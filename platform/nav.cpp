@@ -130,6 +130,7 @@ void NavGrid::Build() {
         }
     }
   }
+  BuildRegions();
   stamp_.assign(cells, 0);
   cost_.assign(cells, 0);
   from_.assign(cells, -1);
@@ -213,76 +214,95 @@ bool NavGrid::LineOfSight(Vec3 from, Vec3 to) const {
   return true;
 }
 
-bool NavGrid::CoarseOpen(int cx, int cz) const {
-  for (int z = 0; z < divisions; ++z)
-    for (int x = 0; x < divisions; ++x)
-      if (Open(cx * divisions + x, cz * divisions + z)) return true;
-  return false;
-}
-
-bool NavGrid::CoarseLinked(int cx, int cz, int nx, int nz) const {
-  // Some pair of open fine cells faces each other across the shared side.
-  for (int k = 0; k < divisions; ++k) {
-    if (nx != cx) {
-      int a = nx > cx ? cx * divisions + divisions - 1 : cx * divisions;
-      int b = nx > cx ? a + 1 : a - 1;
-      int z = cz * divisions + k;
-      if (Open(a, z) && Open(b, z)) return true;
-    } else {
-      int a = nz > cz ? cz * divisions + divisions - 1 : cz * divisions;
-      int b = nz > cz ? a + 1 : a - 1;
-      int x = cx * divisions + k;
-      if (Open(x, a) && Open(x, b)) return true;
+void NavGrid::BuildRegions() {
+  const int cw = width_ / divisions;
+  regionOf_.assign(open_.size(), -1);
+  regionCell_.clear();
+  regionLinks_.clear();
+  std::vector<int> stack;
+  // Flood fill within each coarse cell, with the fine search's own moves (diagonals only where
+  // both cells beside them are open).
+  for (int start = 0; start < static_cast<int>(open_.size()); ++start) {
+    if (!open_[start] || regionOf_[start] >= 0) continue;
+    const int region = static_cast<int>(regionCell_.size());
+    const int sx = start % width_, sz = start / width_;
+    const int cx = sx / divisions, cz = sz / divisions;
+    regionCell_.push_back(cz * cw + cx);
+    regionOf_[start] = region;
+    stack.assign(1, start);
+    while (!stack.empty()) {
+      const int i = stack.back();
+      stack.pop_back();
+      const int x = i % width_, z = i / width_;
+      for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, nz = z + dz;
+          if ((!dx && !dz) || nx / divisions != cx || nz / divisions != cz || nx < 0 || nz < 0) continue;
+          if (!Open(nx, nz) || regionOf_[nz * width_ + nx] >= 0) continue;
+          if (dx && dz && (!Open(x + dx, z) || !Open(x, z + dz))) continue;
+          regionOf_[nz * width_ + nx] = region;
+          stack.push_back(nz * width_ + nx);
+        }
     }
   }
-  return false;
+  regionLinks_.resize(regionCell_.size());
+  auto link = [&](int a, int b) {
+    if (a < 0 || b < 0 || a == b) return;
+    auto& la = regionLinks_[static_cast<size_t>(a)];
+    if (std::find(la.begin(), la.end(), b) == la.end()) {
+      la.push_back(b);
+      regionLinks_[static_cast<size_t>(b)].push_back(a);
+    }
+  };
+  // Across every side between two coarse cells.
+  for (int z = 0; z < height_; ++z)
+    for (int x = divisions - 1; x + 1 < width_; x += divisions) link(regionOf_[z * width_ + x], regionOf_[z * width_ + x + 1]);
+  for (int z = divisions - 1; z + 1 < height_; z += divisions)
+    for (int x = 0; x < width_; ++x) link(regionOf_[z * width_ + x], regionOf_[(z + 1) * width_ + x]);
 }
 
-std::vector<int> NavGrid::CoarsePath(int from, int to) const {
-  const int cw = width_ / divisions, ch = height_ / divisions;
-  const size_t n = static_cast<size_t>(cw) * static_cast<size_t>(ch);
+std::vector<int> NavGrid::CoarsePath(int from, int to, bool& reached) const {
+  const int cw = width_ / divisions;
+  const int start = regionOf_[from], goal = regionOf_[to];
+  const size_t n = regionCell_.size();
   std::vector<float> cost(n, std::numeric_limits<float>::max());
   std::vector<int> parent(n, -1);
   std::vector<uint8_t> closed(n, 0);
   OpenList open;
-  const int gx = to % cw, gz = to / cw;
-  cost[from] = 0;
-  open.push({Octile(from % cw, from / cw, gx, gz), 0, from});
-  int best = from;
-  float bestH = Octile(from % cw, from / cw, gx, gz);
+  const int gx = regionCell_[goal] % cw, gz = regionCell_[goal] / cw;
+  auto h = [&](int region) { return Octile(regionCell_[region] % cw, regionCell_[region] / cw, gx, gz); };
+  cost[start] = 0;
+  open.push({h(start), h(start), start});
+  int best = start;
+  float bestH = h(start);
+  reached = false;
   while (!open.empty()) {
     OpenEntry e = open.top();
     open.pop();
     if (closed[e.index]) continue;
     closed[e.index] = 1;
-    if (e.index == to) {
-      best = to;
+    if (e.index == goal) {
+      best = goal;
+      reached = true;
       break;
     }
-    const int x = e.index % cw, z = e.index / cw;
-    if (float h = Octile(x, z, gx, gz); h < bestH) {
-      bestH = h;
+    if (e.h < bestH) {
+      bestH = e.h;
       best = e.index;
     }
-    const int nbs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& d : nbs) {
-      int nx = x + d[0], nz = z + d[1];
-      if (nx < 0 || nz < 0 || nx >= cw || nz >= ch) continue;
-      int ni = nz * cw + nx;
-      if (closed[ni] || !CoarseLinked(x, z, nx, nz)) continue;
+    for (int next : regionLinks_[static_cast<size_t>(e.index)]) {
+      if (closed[next]) continue;
       float c = cost[e.index] + 1;
-      if (c < cost[ni]) {
-        cost[ni] = c;
-        parent[ni] = e.index;
-        float h = Octile(nx, nz, gx, gz);
-        open.push({c + h, h, ni});
+      if (c < cost[next]) {
+        cost[next] = c;
+        parent[next] = e.index;
+        open.push({c + h(next), h(next), next});
       }
     }
   }
-  std::vector<int> path;
-  for (int i = best; i >= 0; i = parent[i]) path.push_back(i);
-  std::reverse(path.begin(), path.end());
-  return path;
+  std::vector<int> cells;
+  for (int r = best; r >= 0; r = parent[r]) cells.push_back(regionCell_[r]);
+  return cells;
 }
 
 std::vector<int> NavGrid::FinePath(int start, int goal, const std::vector<uint8_t>* allowed, bool& reached) const {
@@ -363,9 +383,9 @@ bool NavGrid::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
   }
   // The corridor: the cells of the coarse path and their neighbours.
   const int cw = width_ / divisions, ch = height_ / divisions;
-  auto coarseOf = [&](int fineIndex) { return (fineIndex / width_ / divisions) * cw + (fineIndex % width_) / divisions; };
   std::vector<uint8_t> allowed(static_cast<size_t>(cw) * static_cast<size_t>(ch), 0);
-  for (int c : CoarsePath(coarseOf(start), coarseOf(goal))) {
+  bool linked;
+  for (int c : CoarsePath(start, goal, linked)) {
     for (int dz = -1; dz <= 1; ++dz)
       for (int dx = -1; dx <= 1; ++dx) {
         int x = c % cw + dx, z = c / cw + dz;
@@ -374,7 +394,8 @@ bool NavGrid::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
   }
   bool reached;
   std::vector<int> cells = FinePath(start, goal, &allowed, reached);
-  if (!reached) cells = FinePath(start, goal, nullptr, reached);
+  // The regions promise a way inside the corridor; should it still miss, the whole grid.
+  if (!reached && linked) cells = FinePath(start, goal, nullptr, reached);
   if (!reached) end = CentreOf(cells.back(), y);
   // Straightened: from each corner on to the farthest cell still in sight.
   std::vector<Vec3> points;
@@ -436,11 +457,24 @@ void NavAgent::Update() {
   velocity_ = {};
   if (dt <= 0 || !grid || !hasDestination_) return;
   Vec3 position = Object()->Position();
-  // A new plan when the destination moved to another fine cell or something else moved the
-  // object off the path it had.
+  // A new plan when something else moved the object off its path, or when the destination
+  // moved by half a fine cell, or by a tenth of the way for an agent still far from it: a
+  // chaser need not plan anew for every step of a distant quarry.
   const float fine = grid->cellSize / static_cast<float>(grid->divisions);
-  if (!planned_ || Horizontal(plannedFor_, destination_) >= fine / 2 || Horizontal(lastPosition_, position) > 1e-4f) {
+  const float drift = std::max(fine / 2, 0.1f * Horizontal(position, destination_));
+  if (!planned_ || Horizontal(plannedFor_, destination_) >= drift || Horizontal(lastPosition_, position) > 1e-4f) {
     Plan(*grid, position);
+  } else if (grid->IsOpen(destination_)) {
+    // Between plans the path's end follows the destination while the last leg stays clear.
+    Vec3 from = corners_.size() > 1 ? corners_[corners_.size() - 2] : position;
+    Vec3 end{destination_.x, position.y, destination_.z};
+    if (grid->LineOfSight(from, end)) {
+      if (corners_.empty()) {
+        corners_.push_back(end);
+      } else {
+        corners_.back() = end;
+      }
+    }
   }
   const float remaining = RemainingDistance();
   float target = 0;

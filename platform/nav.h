@@ -45,9 +45,10 @@ class NavGrid : public Component {
   bool Open(int x, int z) const { return x >= 0 && z >= 0 && x < width_ && z < height_ && open_[z * width_ + x]; }
   Vec3 CentreOf(int index, float y) const;
   int NearestOpen(Vec3 p) const;
-  bool CoarseOpen(int cx, int cz) const;
-  bool CoarseLinked(int cx, int cz, int nx, int nz) const;
-  std::vector<int> CoarsePath(int from, int to) const;
+  void BuildRegions();
+  // The coarse cells along a way over regions from the region of fine cell `from` to that of
+  // `to`, or to the region nearest to it when there is none.
+  std::vector<int> CoarsePath(int from, int to, bool& reached) const;
   // A* over the fine cells, limited to `allowed` coarse cells when given; to the reachable cell
   // nearest to `goal` when `goal` is out of reach.
   std::vector<int> FinePath(int start, int goal, const std::vector<uint8_t>* allowed, bool& reached) const;
@@ -55,6 +56,11 @@ class NavGrid : public Component {
   float originX_ = 0, originZ_ = 0;
   int width_ = 0, height_ = 0;  // fine cells
   std::vector<uint8_t> open_;
+  // A region is a connected piece of the open fine cells within one coarse cell; a crate may
+  // split a cell in two. Regions of neighbouring cells that touch are linked.
+  std::vector<int> regionOf_;  // per fine cell, -1 when closed
+  std::vector<int> regionCell_;  // per region, its coarse cell
+  std::vector<std::vector<int>> regionLinks_;
   // Search scratch, reused between queries: a cell's values count only when its stamp is the
   // current one.
   mutable std::vector<uint32_t> stamp_;

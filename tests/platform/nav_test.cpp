@@ -246,3 +246,34 @@ TEST_F(Navigation, AgentsComeAndGoAtRunTimeAndAFrozenOneNeitherMovesNorTurns) {
   frames = Walk(frozen, grid_level::Centre(0, 1), 10);
   EXPECT_LT(frames.back().position.x, grid_level::Centre(9, 0).x);
 }
+
+TEST_F(Navigation, ACrateThatClosesTheShortWaySendsTheChaserRoundAndItKeepsUpWithAMovingQuarry) {
+  // Two ways from the left column to the right one; the crate fills the lower one's middle cell.
+  grid_level::Level level = grid_level::Build({".....", ".###.", "....."}, {{2, 0, {1, 0, -1}, {1.9f, 1, 1.9f}}});
+  grid_ = level.floor->AddComponent<NavGrid>();
+  grid_->Build();
+  const std::vector<Bounds> obstacles = Obstacles(level);
+  NavAgent* agent = MakeAgent(grid_level::Centre(0, 0));
+  agent->stoppingDistance = 1;
+
+  // The quarry walks from the right end of the lower way up to the upper one and along it to
+  // the left; the chaser is told where it is every frame.
+  Vec3 quarry = grid_level::Centre(4, 0);
+  Vec3 previous = agent->Object()->Position();
+  float highest = previous.z;
+  for (int frame = 0; frame < 30 * 20; ++frame) {
+    if (frame < 30 * 6) {
+      Vec3 target = frame < 30 * 2 ? grid_level::Centre(4, 2) : grid_level::Centre(0, 2);
+      quarry = MoveTowards(quarry, target, 1.4f / 30);
+    }
+    agent->SetDestination(quarry);
+    driver_.Step();
+    Vec3 at = agent->Object()->Position();
+    for (const Bounds& b : obstacles) ASSERT_FALSE(Crosses(previous, at, b)) << frame;
+    highest = std::max(highest, at.z);
+    previous = at;
+  }
+  EXPECT_GT(highest, 2);  // it took the upper way
+  EXPECT_LE(std::hypot(previous.x - quarry.x, previous.z - quarry.z), agent->stoppingDistance + 1e-3f);
+  EXPECT_EQ(agent->Velocity(), (Vec3{}));
+}
