@@ -6,6 +6,7 @@
 
 #include "platform/driver.h"
 #include "platform/nav.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/transform3d.h"
 #include "tests/platform/grid_level.h"
@@ -81,4 +82,21 @@ void BM_FiftyAgentsChasingOneFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FiftyAgentsChasingOneFrame)->Unit(benchmark::kMillisecond);
+
+// What the hero's targeting costs per frame on the largest level: a ray ahead and the sweep of
+// twenty more at half-degree steps, each up to 20 units.
+void BM_TwentyOneRaysOnTheLevel(benchmark::State& state) {
+  platform::HeadlessDriver driver;
+  const auto rows = BigMap();
+  grid_level::Build(rows, Crates(rows));
+  const platform::Vec3 eye = grid_level::Centre(20, 20, 1);
+  for (auto _ : state) {
+    for (int k = -10; k <= 10; ++k) {
+      platform::RaycastHit hit;
+      benchmark::DoNotOptimize(
+          platform::Physics::Raycast(eye, platform::Euler(0, 0.5f * static_cast<float>(k), 0) * platform::Vec3{0, 0, 1}, 20, &hit));
+    }
+  }
+}
+BENCHMARK(BM_TwentyOneRaysOnTheLevel)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -74,7 +74,8 @@ Vec3 CharacterMover::Resolve(Vec3 position) {
   float half = std::max(height / 2 - radius, 0.0f);
   for (int pass = 0; pass < kPasses; ++pass) {
     bool pushed = false;
-    for (Collider* c : Collider::Active()) {
+    const Vec3 reach{radius + 0.1f, half + radius + 0.1f, radius + 0.1f};
+    for (Collider* c : Collider::Near({position + center - reach, position + center + reach})) {
       if (c->Object() == Object()) continue;
       Vec3 mid = position + center;
       Contact contact;

@@ -25,16 +25,20 @@ struct Level {
 };
 
 inline platform::GameObject* Piece(platform::GameObject* parent, const std::string& name, platform::Vec3 position,
-                                   platform::Vec3 euler, platform::Vec3 center, platform::Vec3 size) {
+                                   platform::Vec3 euler, platform::Vec3 center, platform::Vec3 size, bool isStatic) {
   platform::GameObject* o = platform::GameObject::Create(name, parent);
   o->localPosition = position;
   o->localRotation = platform::Euler(euler);
-  o->AddComponent<platform::Collider>()->SetBox(center, size);
+  platform::Collider* c = o->AddComponent<platform::Collider>();
+  c->SetStatic(isStatic);
+  c->SetBox(center, size);
   return o;
 }
 
 // `rows` from z = 0 upward, each a row of cells from x = 0; '#' is rock, anything else floor.
-inline Level Build(const std::vector<std::string>& rows, const std::vector<Decoration>& decorations = {}) {
+// The pieces are static colliders, as the level's templates make them, unless told otherwise.
+inline Level Build(const std::vector<std::string>& rows, const std::vector<Decoration>& decorations = {},
+                   bool isStatic = true) {
   using platform::GameObject;
   Level level{GameObject::Create("Floor"), GameObject::Create("Wall"), GameObject::Create("Ceil"),
               GameObject::Create("Decoration")};
@@ -49,17 +53,17 @@ inline Level Build(const std::vector<std::string>& rows, const std::vector<Decor
       if (!floorAt(x, z)) continue;
       const float fx = 2.0f * static_cast<float>(x), fz = 2.0f * static_cast<float>(z);
       const std::string at = "_x" + std::to_string(x) + "_z" + std::to_string(z);
-      Piece(level.floor, "Floor" + at, {fx, 0, fz}, {-90, 0, 0}, {1, 1, -0.05f}, {2, 2, 0.1f});
-      Piece(level.ceil, "Ceil" + at, {fx, 2, fz}, {90, 0, 0}, {1, -1, -0.05f}, {2, 2, 0.1f});
-      if (!floorAt(x - 1, z)) Piece(level.wall, "Wall1" + at, {fx, 2, fz}, {0, 90, 0}, wallCenter, wallSize);
-      if (!floorAt(x + 1, z)) Piece(level.wall, "Wall2" + at, {fx + 2, 2, fz - 2}, {0, -90, 0}, wallCenter, wallSize);
-      if (!floorAt(x, z - 1)) Piece(level.wall, "Wall3" + at, {fx, 2, fz - 2}, {0, 0, 0}, wallCenter, wallSize);
-      if (!floorAt(x, z + 1)) Piece(level.wall, "Wall4" + at, {fx + 2, 2, fz}, {0, 180, 0}, wallCenter, wallSize);
+      Piece(level.floor, "Floor" + at, {fx, 0, fz}, {-90, 0, 0}, {1, 1, -0.05f}, {2, 2, 0.1f}, isStatic);
+      Piece(level.ceil, "Ceil" + at, {fx, 2, fz}, {90, 0, 0}, {1, -1, -0.05f}, {2, 2, 0.1f}, isStatic);
+      if (!floorAt(x - 1, z)) Piece(level.wall, "Wall1" + at, {fx, 2, fz}, {0, 90, 0}, wallCenter, wallSize, isStatic);
+      if (!floorAt(x + 1, z)) Piece(level.wall, "Wall2" + at, {fx + 2, 2, fz - 2}, {0, -90, 0}, wallCenter, wallSize, isStatic);
+      if (!floorAt(x, z - 1)) Piece(level.wall, "Wall3" + at, {fx, 2, fz - 2}, {0, 0, 0}, wallCenter, wallSize, isStatic);
+      if (!floorAt(x, z + 1)) Piece(level.wall, "Wall4" + at, {fx + 2, 2, fz}, {0, 180, 0}, wallCenter, wallSize, isStatic);
     }
   }
   for (const Decoration& d : decorations) {
     platform::Vec3 corner{2.0f * static_cast<float>(d.x), 0, 2.0f * static_cast<float>(d.z)};
-    Piece(level.decoration, "Decoration", corner + d.offset, {0, 0, 0}, {0, d.size.y / 2, 0}, d.size);
+    Piece(level.decoration, "Decoration", corner + d.offset, {0, 0, 0}, {0, d.size.y / 2, 0}, d.size, isStatic);
   }
   return level;
 }

@@ -135,10 +135,77 @@ TEST_F(Queries, CollidersComeFromTemplates) {
   EXPECT_NEAR(hit.distance, 4, 1e-4f);  // turned: its long side now lies along x
 }
 
+TEST_F(Queries, StaticPiecesAnswerRaysAsMovingOnesDo) {
+  // The same level twice, once looked up through the grid, once collider by collider.
+  const std::vector<std::string> rows = {"....#", ".##..", "....#", "#....", "..#.."};
+  const std::vector<grid_level::Decoration> crates = {{3, 1, {1, 0, -1}, {0.8f, 1, 0.8f}}};
+  struct Ray3 {
+    Vec3 origin, direction;
+    float length;
+  };
+  std::vector<Ray3> rays;
+  for (int i = 0; i < 24; ++i) {
+    float angle = 15.0f * static_cast<float>(i) + 0.25f;
+    rays.push_back({grid_level::Centre(0, 0, 1), Euler(0, angle, 0) * Vec3{0, 0, 1}, 20});
+    rays.push_back({grid_level::Centre(2, 2, 1), Euler(10, angle, 0) * Vec3{0, 0, 1}, 20});
+    rays.push_back({grid_level::Centre(3, 1, 0.5f), Euler(0, angle, 0) * Vec3{0, 0, 1}, 1.5f});
+  }
+  rays.push_back({grid_level::Centre(1, 0, 1), {0, -1, 0}, 20});  // straight down onto the floor
+  rays.push_back({grid_level::Centre(1, 0, 1), {0, 1, 0}, 20});   // and up to the ceiling
+  rays.push_back({{-5, 1, -1}, {1, 0, 0}, 30});                    // from outside the level
+  rays.push_back({{1, 1, -1}, {0, 0, 1}, 20});                     // along the cell lines
+  auto cast = [&](bool isStatic) {
+    ResetWorld();
+    grid_level::Build(rows, crates, isStatic);
+    std::vector<std::pair<std::string, float>> out;
+    for (const Ray3& r : rays) {
+      RaycastHit hit;
+      bool any = Physics::Raycast(r.origin, r.direction, r.length, &hit);
+      out.emplace_back(any ? hit.object->Parent()->Name() + "/" + hit.object->Name() : "-", any ? hit.distance : -1);
+    }
+    return out;
+  };
+  auto grid = cast(true), each = cast(false);
+  ASSERT_EQ(grid.size(), each.size());
+  int hits = 0;
+  for (size_t i = 0; i < grid.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(grid[i].first, each[i].first);
+    EXPECT_FLOAT_EQ(grid[i].second, each[i].second);
+    hits += grid[i].first != "-";
+  }
+  EXPECT_GT(hits, static_cast<int>(rays.size()) / 2);
+}
+
+TEST_F(Queries, AStaticColliderTakesItsNewPlaceWhenSwitchedOnAgainOrReshaped) {
+  GameObject* door = GameObject::Create("Door");
+  door->localPosition = {0, 0, 3};
+  Collider* c = door->AddComponent<Collider>();
+  c->SetStatic(true);
+  c->SetBox({0, 1, 0}, {2, 2, 0.2f});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10, &hit));
+  EXPECT_NEAR(hit.distance, 2.9f, 1e-5f);
+  c->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10, &hit));
+  door->localPosition = {0, 0, 6};
+  c->SetEnabled(true);
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10, &hit));
+  EXPECT_NEAR(hit.distance, 5.9f, 1e-5f);
+  c->SetBox({0, 1, 0}, {2, 2, 2});
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10, &hit));
+  EXPECT_NEAR(hit.distance, 5, 1e-5f);
+  c->SetStatic(false);
+  door->localPosition = {0, 0, 8};
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10, &hit));
+  EXPECT_NEAR(hit.distance, 7, 1e-5f);
+}
+
 class Mover : public EngineTest {
  protected:
   Mover() {
     floor_ = Box("Floor", {-10, -0.1f, -10}, {10, 0, 10});
+    floor_->GetComponent<Collider>()->SetStatic(true);  // as the level's are; the walls below move
     mover_ = GameObject::Create("Hero")->AddComponent<CharacterMover>();
   }
   GameObject* floor_;
