@@ -3,7 +3,12 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/audio_source.h"
+#include "platform/camera.h"
+#include "platform/mover.h"
+#include "platform/nav.h"
+#include "platform/physics.h"
 #include "platform/renderer.h"
+#include "platform/transform3d.h"
 #include "shell/standard_shader_utils.h"
 #include "tests/platform/engine_test_fixture.h"
 
@@ -97,4 +102,37 @@ TEST_F(SceneParts, SoundsAreRecordedWithClipPointAndVolume) {
     EXPECT_FLOAT_EQ(played[i].volume, expected[i].volume);
     EXPECT_EQ(played[i].oneShot, expected[i].oneShot);
   }
+}
+
+TEST_F(SceneParts, TemplatesCarryTheSettingsOfTheSceneParts) {
+  WriteResource("prefab/Hero.json", R"({"name": "Hero", "components": [
+    {"type": "Camera", "fieldOfView": 70},
+    {"type": "CharacterMover", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
+    {"type": "NavAgent", "speed": 20, "angularSpeed": 360, "acceleration": 50, "stoppingDistance": 2.5,
+     "autoBraking": false},
+    {"type": "NavGrid", "cellSize": 4, "divisions": 2, "agentRadius": 0.5, "agentHeight": 1.5},
+    {"type": "Collider", "shape": "box", "size": [2, 1, 3], "static": true}]})");
+  LogCapture log;
+  GameObject* hero = Instantiate("prefab/Hero");
+  ASSERT_NE(hero, nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(hero->GetComponent<Camera>()->fieldOfView, 70);
+  auto* mover = hero->GetComponent<CharacterMover>();
+  EXPECT_EQ(mover->center, (Vec3{0, 0.9f, 0}));
+  EXPECT_FLOAT_EQ(mover->radius, 0.3f);
+  EXPECT_FLOAT_EQ(mover->height, 1.8f);
+  auto* agent = hero->GetComponent<NavAgent>();
+  EXPECT_EQ(agent->speed, 20);
+  EXPECT_EQ(agent->angularSpeed, 360);
+  EXPECT_EQ(agent->acceleration, 50);
+  EXPECT_EQ(agent->stoppingDistance, 2.5f);
+  EXPECT_FALSE(agent->autoBraking);
+  auto* grid = hero->GetComponent<NavGrid>();
+  EXPECT_EQ(grid->cellSize, 4);
+  EXPECT_EQ(grid->divisions, 2);
+  EXPECT_EQ(grid->agentRadius, 0.5f);
+  EXPECT_EQ(grid->agentHeight, 1.5f);
+  auto* collider = hero->GetComponent<Collider>();
+  EXPECT_EQ(collider->size, (Vec3{2, 1, 3}));
+  EXPECT_TRUE(collider->IsStatic());
 }
