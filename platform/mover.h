@@ -10,7 +10,7 @@ class Collider;
 // gravity while it does not stand on something, and sliding along whatever it meets (it is
 // pushed out along the contact, so the part of the motion along the surface remains). Colliders
 // on its own object are not in its way. Template properties: "center" [x, y, z] (the capsule's
-// middle in the object's own axes), "radius", "height".
+// middle from the object's position; the capsule stays upright), "radius", "height".
 class CharacterMover : public Component {
  public:
   static constexpr float kGravity = 9.81f;

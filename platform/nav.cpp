@@ -446,7 +446,9 @@ float NavAgent::RemainingDistance() const {
 
 void NavAgent::Plan(const NavGrid& grid, Vec3 position) {
   grid.FindPath(position, destination_, corners_);
-  if (!corners_.empty()) corners_.erase(corners_.begin());  // where the agent stands
+  // The first corner is where the agent stands, unless it stands off the open cells: then it
+  // walks back onto them first.
+  if (!corners_.empty() && Horizontal(corners_.front(), position) < 1e-4f) corners_.erase(corners_.begin());
   planned_ = true;
   plannedFor_ = destination_;
 }

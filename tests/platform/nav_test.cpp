@@ -277,3 +277,25 @@ TEST_F(Navigation, ACrateThatClosesTheShortWaySendsTheChaserRoundAndItKeepsUpWit
   EXPECT_LE(std::hypot(previous.x - quarry.x, previous.z - quarry.z), agent->stoppingDistance + 1e-3f);
   EXPECT_EQ(agent->Velocity(), (Vec3{}));
 }
+
+TEST_F(Navigation, AnAgentPutDownAgainstAWallStepsBackOntoTheOpenCellsFirst) {
+  grid_level::Build({".....", "....."});
+  grid_ = FindObject("Floor")->AddComponent<NavGrid>();
+  grid_->Build();
+  const Vec3 start{0.2f, 0, 1.8f};  // in the corner, within the agent's radius of both walls
+  ASSERT_FALSE(grid_->IsOpen(start));
+  NavAgent* agent = MakeAgent(start);
+  agent->SetDestination(grid_level::Centre(4, 0));
+  driver_.Step();
+  // Its first leg ends on the nearest open cell, not somewhere along the wall.
+  ASSERT_FALSE(agent->Corners().empty());
+  EXPECT_TRUE(grid_->IsOpen(agent->Corners().front()));
+  EXPECT_LT(Distance(agent->Corners().front(), start), 0.75f);
+  std::vector<Frame> frames = Walk(agent, grid_level::Centre(4, 0), 30 * 8);
+  size_t onto = 0;
+  while (onto < frames.size() && !grid_->IsOpen(frames[onto].position)) ++onto;
+  ASSERT_LT(onto, frames.size());
+  for (size_t i = onto; i < frames.size(); ++i) EXPECT_TRUE(grid_->IsOpen(frames[i].position)) << i;
+  const Vec3 end = frames.back().position;
+  EXPECT_LE(std::hypot(end.x - 9, end.z + 1), agent->stoppingDistance + 1e-3f);
+}
