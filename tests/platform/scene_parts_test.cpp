@@ -14,11 +14,7 @@
 
 using namespace platform;
 
-class SceneParts : public EngineTest {
- protected:
-  SceneParts() { audio::Reset(); }
-  ~SceneParts() override { audio::Reset(); }
-};
+class SceneParts : public EngineTest {};
 
 TEST_F(SceneParts, AnimatorFlagsAreReadBackByNameOrKey) {
   Animator* animator = GameObject::Create("Bat")->AddComponent<Animator>();
