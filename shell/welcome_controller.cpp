@@ -136,7 +136,7 @@ void WelcomeController::FixedUpdate() {
   if (platform::GameObject* circle = m_LoadingCircle.Get()) {
     const double step = std::fmod(std::floor(platform::clock::Time() * 15), 12);
     const double halfAngle = -30.0 * step * std::numbers::pi / 180.0 / 2;
-    circle->rotation = {0, 0, static_cast<float>(std::sin(halfAngle)), static_cast<float>(std::cos(halfAngle))};
+    circle->localRotation = {0, 0, static_cast<float>(std::sin(halfAngle)), static_cast<float>(std::cos(halfAngle))};
   }
   if (!m_AssetsLoaded || !m_ResourcesLoaded) return;
   UpdateProgress(100);

@@ -5,6 +5,7 @@
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/notifications.h"
@@ -29,6 +30,7 @@ void ResetStaticHolders() {
   platform::random::Script({});
   assets::SetLookup(nullptr);
   platform::sprites::ResetSources();
+  platform::lighting::SetAmbientLight({});
 
   Server::SetHost(build::kHost);
   Server::LOGGING = false;
