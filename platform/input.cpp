@@ -21,6 +21,7 @@ struct State {
   std::map<int, Ref<Component>> pressed;  // the control each finger went down on
   bool back = false;
   Vec2 stick;
+  std::optional<Vec2> primaryDown;  // this frame's
 };
 State& S() {
   static State s;
@@ -40,6 +41,7 @@ void Handle(const Event& e) {
     case Event::Kind::Down: {
       if (Touch* t = Find(e.id)) t->phase = TouchPhase::Ended;  // a lost up: end the old finger
       s.touches.push_back({e.id, e.position, TouchPhase::Began});
+      if (e.id == 0 && !s.primaryDown) s.primaryDown = e.position;
       Component* target = widgets::PointerTargetAt(e.position);
       s.pressed[e.id] = target;
       if (target) target->OnPointerDown(pe);
@@ -82,6 +84,7 @@ size_t TouchCount() { return S().touches.size(); }
 Touch GetTouch(size_t index) { return index < S().touches.size() ? S().touches[index] : Touch{}; }
 bool BackKeyHeld() { return S().back; }
 Vec2 Stick() { return S().stick; }
+std::optional<Vec2> PrimaryDown() { return S().primaryDown; }
 
 void Reset() { S() = State{}; }
 
@@ -94,6 +97,7 @@ void ProcessEvents() {
 }
 
 void EndFrame() {
+  S().primaryDown.reset();
   auto& touches = S().touches;
   std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : touches) t.phase = TouchPhase::Stationary;

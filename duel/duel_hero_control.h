@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
+
+class DuelHero;
+
+// One hero of the fight scene: portrait, level, attack kind, life bar and timed effects; on the
+// player's side also the name, the weapon button and the skill buttons with their fillers. It
+// turns the fight's events into animations and hands the player's taps to the fight scene; it
+// never talks to the server. The hero record belongs to the duel state; the tile writes the life
+// and the timers that the events report into it.
+class DuelHeroControl : public platform::Component {
+ public:
+  static constexpr int32_t MODE_USER = 1;
+  static constexpr int32_t MODE_ENEMY = 2;
+
+  platform::ObjectRef m_Skill0, m_Skill1, m_Skill2, m_Skill3;
+  int32_t m_Mode = MODE_USER;
+  platform::ObjectRef m_HeroElement;
+  platform::Ref<platform::Image> m_LifeBar;
+  std::shared_ptr<DuelHero> m_Hero;
+  platform::Ref<platform::Image> m_Filler0, m_Filler1, m_Filler2, m_Filler3;
+  std::shared_ptr<platform::audio::Source> m_AudioSource;
+
+  void SetHero(std::shared_ptr<DuelHero> hero);
+  void Refresh();
+  int64_t GetHeroId() const;
+
+  void Attacker();
+  void DefenderDamage(int32_t damage, int32_t life);
+  void DefenderHeal(int32_t heal, int32_t life);
+  void DefenderEvade();
+  void ConfirmTarget();
+  // `timer`: milliseconds until the skill can be used again.
+  void SkillActivate(int32_t skill, int32_t timer);
+  void SkillTarget(int32_t skillId);
+  // `duration` in milliseconds.
+  void SkillEffectInsert(int32_t id, int32_t type, int32_t duration);
+  void SetSelectable(bool selectable);
+  void SetPreventSkills(bool prevent);
+
+  void OnClickHero();
+  void OnClickSkill(int32_t slot);
+
+  static bool IsHeroRow1(int32_t baseId);
+
+  // The row that holds the hero element.
+  platform::GameObject* Row() const { return m_Row.Get(); }
+
+ protected:
+  void Configure(const platform::Properties& p) override;
+  void Awake() override;
+  void Update() override;
+
+ private:
+  platform::GameObject* SkillButton(int32_t slot) const;
+  int32_t SkillId(int32_t slot) const;
+  void SetButton(int32_t slot, float alpha, bool interactable) const;
+  template <class Effect>
+  Effect* OnElement(const char* child) const;
+
+  platform::ObjectRef m_Row;
+};
