@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "platform/callback.h"
 
 class DataGuildRaidPlan;
 class ServerRequest;
@@ -14,8 +15,10 @@ class ServerRequest;
 // calls back once the answer is checked and merged (never when its retries run out).
 class RequestFactory {
  public:
-  // True when the server accepted the action.
-  using Callback = std::function<void(bool)>;
+  // True when the server accepted the action. Bound to the component that waits for the
+  // answer (`platform::Bind(this, ...)`): once it is gone the answer is still merged into the
+  // state but calls nothing.
+  using Callback = platform::Callback<bool>;
 
   RequestFactory() = delete;
 

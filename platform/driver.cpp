@@ -2,6 +2,7 @@
 
 #include "platform/frame.h"
 #include "platform/input.h"
+#include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/quoted.h"
 #include "platform/registry.h"
@@ -69,6 +70,7 @@ void HeadlessDriver::RunFor(double seconds) {
 bool HeadlessDriver::Tap(std::string_view path) {
   GameObject* o = Require(path);
   if (!o) return false;
+  layout::Refresh();
   const Vec2 centre = o->WorldRect().Center();
   Component* target = widgets::PointerTargetAt(centre);
   // A control that is reached but not interactable takes the touch and does nothing.
@@ -90,6 +92,36 @@ bool HeadlessDriver::Type(std::string_view path, std::string_view text) {
       return true;
     }
   return false;
+}
+
+bool HeadlessDriver::ScrollTo(std::string_view path) {
+  GameObject* o = Require(path);
+  if (!o) return false;
+  for (GameObject* p = o->Parent(); p; p = p->Parent()) {
+    auto* scroll = p->GetComponent<ScrollRect>();
+    if (scroll && scroll->IsActiveAndEnabled() && scroll->ScrollIntoView(o)) {
+      Step();
+      return true;
+    }
+  }
+  log::Error("driver: " + Quoted(path) + " is in no scroll view");
+  return false;
+}
+
+bool HeadlessDriver::Drag(std::string_view path, Vec2 delta) {
+  GameObject* o = Require(path);
+  if (!o) return false;
+  layout::Refresh();
+  const Vec2 start = o->WorldRect().Center();
+  const bool reaches = widgets::DragTargetAt(start) != nullptr;
+  // A few moves, as a finger sends them.
+  constexpr int kMoves = 4;
+  input::TouchDown(start);
+  for (int i = 1; i <= kMoves; ++i)
+    input::TouchMove({start.x + delta.x * i / kMoves, start.y + delta.y * i / kMoves});
+  input::TouchUp({start.x + delta.x, start.y + delta.y});
+  Step();
+  return reaches;
 }
 
 std::string HeadlessDriver::TextOf(std::string_view path) const {

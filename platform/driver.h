@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/types.h"
 
 namespace platform {
 
@@ -29,6 +30,13 @@ class HeadlessDriver {
   bool Tap(std::string_view path);
   // Types into the input field at `path` (when the tap reaches it) and ends the edit.
   bool Type(std::string_view path, std::string_view text);
+  // Scrolls the nearest scroll view around the object at `path` so that the object is in view,
+  // and runs one frame. False (and an error line) when no scroll view holds it.
+  bool ScrollTo(std::string_view path);
+  // A drag through the input system: a finger goes down on the centre of the object at `path`,
+  // moves by `delta` and comes up, in one frame. True when a drag handler (a scroll view) was
+  // under the finger.
+  bool Drag(std::string_view path, Vec2 delta);
   // The text of the Text on that object, or else of the first Text below it; "" when none.
   std::string TextOf(std::string_view path) const;
   // The scene tree as indented text.

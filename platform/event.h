@@ -1,24 +1,25 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/callback.h"
 #include "platform/object.h"
 
 namespace platform {
 
 // A list of listeners called in the order they were added. Listeners added while it is
 // raised wait for the next time; listeners removed meanwhile are not called. A listener
-// bound to an owner component is skipped, and dropped, once that component is gone.
+// bound to an owner component is skipped, and dropped, once that component is gone or queued
+// for destruction, so a subscription ends with its subscriber.
 template <class... Args>
 class Event {
  public:
   using Listener = std::function<void(Args...)>;
 
-  int AddListener(Listener fn) { return Add(Handle{}, false, std::move(fn)); }
-  int AddListener(const Component* owner, Listener fn) {
-    return Add(owner ? owner->GetHandle() : Handle{}, owner != nullptr, std::move(fn));
-  }
+  int AddListener(Listener fn) { return Add(Unowned(std::move(fn))); }
+  int AddListener(const Component* owner, Listener fn) { return Add(Bind(owner, std::move(fn))); }
+  // A callback made with `Bind` or `Unowned`.
+  int AddListener(Callback<Args...> callback) { return Add(std::move(callback)); }
   void RemoveListener(int id) {
     for (auto& e : entries_)
       if (e->id == id) e->removed = true;
@@ -38,11 +39,11 @@ class Event {
     auto snapshot = entries_;  // shared: a listener may destroy this event's owner
     for (const auto& e : snapshot) {
       if (e->removed) continue;
-      if (e->bound && !detail::ResolveComponent(e->owner)) {
+      if (!e->callback.Live()) {
         e->removed = true;
         continue;
       }
-      e->fn(args...);
+      e->callback(args...);
     }
     Sweep();
   }
@@ -50,15 +51,13 @@ class Event {
  private:
   struct Entry {
     int id;
-    Handle owner;
-    bool bound;
+    Callback<Args...> callback;
     bool removed = false;
-    Listener fn;
   };
-  int Add(Handle owner, bool bound, Listener fn) {
-    if (!fn) return 0;
+  int Add(Callback<Args...> callback) {
+    if (!callback) return 0;
     int id = ++nextId_;
-    entries_.push_back(std::make_shared<Entry>(Entry{id, owner, bound, false, std::move(fn)}));
+    entries_.push_back(std::make_shared<Entry>(Entry{id, std::move(callback), false}));
     return id;
   }
   void Sweep() {

@@ -15,10 +15,20 @@ struct Event {
   Vec2 position;
   int id;
 };
+// A finger that is down: the control it went down on and what a drag of it moves.
+struct Press {
+  Ref<Component> control;
+  Ref<Component> drag;
+  Vec2 down, last;
+  bool dragging = false;
+};
+// How far a finger moves before it drags instead of tapping.
+constexpr float kDragThreshold = 10;
+
 struct State {
   std::vector<Event> queue;
   std::vector<Touch> touches;
-  std::map<int, Ref<Component>> pressed;  // the control each finger went down on
+  std::map<int, Press> pressed;
   bool back = false;
   Vec2 stick;
   std::optional<Vec2> primaryDown;  // this frame's
@@ -34,16 +44,34 @@ Touch* Find(int id) {
   return nullptr;
 }
 
+// Past the threshold the finger drags: the control it went down on is let go without a click.
+void MoveDrag(Press& press, Vec2 position) {
+  if (!press.dragging) {
+    const float dx = position.x - press.down.x, dy = position.y - press.down.y;
+    if (!press.drag || dx * dx + dy * dy < kDragThreshold * kDragThreshold) return;
+    press.dragging = true;
+    if (Component* control = press.control.Get(); control && control != press.drag.Get())
+      control->OnPointerUp({position, {}});
+    press.control = {};
+    if (Component* d = press.drag.Get()) d->OnBeginDrag({press.down, {}});
+  }
+  const Vec2 delta{position.x - press.last.x, position.y - press.last.y};
+  press.last = position;
+  if (Component* d = press.drag.Get(); d && (delta.x != 0 || delta.y != 0)) d->OnDrag({position, delta});
+}
+
 void Handle(const Event& e) {
   State& s = S();
-  const PointerEvent pe{e.position};
+  const PointerEvent pe{e.position, {}};
   switch (e.kind) {
     case Event::Kind::Down: {
       if (Touch* t = Find(e.id)) t->phase = TouchPhase::Ended;  // a lost up: end the old finger
+      if (auto old = s.pressed.find(e.id); old != s.pressed.end() && old->second.dragging)
+        if (Component* d = old->second.drag.Get()) d->OnEndDrag(pe);
       s.touches.push_back({e.id, e.position, TouchPhase::Began});
       if (e.id == 0 && !s.primaryDown) s.primaryDown = e.position;
       Component* target = widgets::PointerTargetAt(e.position);
-      s.pressed[e.id] = target;
+      s.pressed[e.id] = {target, widgets::DragTargetAt(e.position), e.position, e.position, false};
       if (target) target->OnPointerDown(pe);
       break;
     }
@@ -52,14 +80,23 @@ void Handle(const Event& e) {
         t->position = e.position;
         if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
       }
+      if (auto it = s.pressed.find(e.id); it != s.pressed.end()) MoveDrag(it->second, e.position);
       break;
     case Event::Kind::Up: {
       if (Touch* t = Find(e.id)) {
         t->position = e.position;
         t->phase = TouchPhase::Ended;
       }
-      Ref<Component> pressed = s.pressed[e.id];
-      s.pressed.erase(e.id);
+      auto it = s.pressed.find(e.id);
+      if (it == s.pressed.end()) break;
+      Press press = it->second;
+      s.pressed.erase(it);
+      MoveDrag(press, e.position);
+      if (press.dragging) {
+        if (Component* d = press.drag.Get()) d->OnEndDrag(pe);
+        break;
+      }
+      Ref<Component> pressed = press.control;
       if (!pressed) break;
       pressed->OnPointerUp(pe);
       // A click needs the finger to come up on the control it went down on.

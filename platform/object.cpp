@@ -345,16 +345,54 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, const Proper
   return c;
 }
 
-void GameObject::SetRect(Rect rect) {
-  rect_ = rect;
-  hasRect_ = true;
+Rect ScreenFrame::ToRect() const {
+  Rect r{origin.x, origin.y, size.x * scale.x, size.y * scale.y};
+  if (r.w < 0) r.x += r.w, r.w = -r.w;
+  if (r.h < 0) r.y += r.h, r.h = -r.h;
+  return r;
 }
 
-Rect GameObject::WorldRect() const {
-  Rect parentRect = parent_ ? parent_->WorldRect() : Rect{};
-  if (!hasRect_) return parentRect;
-  return {parentRect.x + rect_.x, parentRect.y + rect_.y, rect_.w, rect_.h};
+void GameObject::SetRect(Rect rect) {
+  anchorMin = anchorMax = {0, 0};
+  sizeDelta = {rect.w, rect.h};
+  anchoredPosition = {rect.x + pivot.x * rect.w, rect.y + pivot.y * rect.h};
 }
+
+bool GameObject::HasRect() const {
+  return anchorMin.x != 0 || anchorMin.y != 0 || anchorMax.x != 1 || anchorMax.y != 1 || sizeDelta.x != 0 ||
+         sizeDelta.y != 0 || anchoredPosition.x != 0 || anchoredPosition.y != 0;
+}
+
+Rect GameObject::LocalRectIn(Vec2 parentSize) const {
+  const float x0 = anchorMin.x * parentSize.x, x1 = anchorMax.x * parentSize.x;
+  const float y0 = anchorMin.y * parentSize.y, y1 = anchorMax.y * parentSize.y;
+  const float w = x1 - x0 + sizeDelta.x, h = y1 - y0 + sizeDelta.y;
+  const float px = x0 + (x1 - x0) * pivot.x + anchoredPosition.x;
+  const float py = y0 + (y1 - y0) * pivot.y + anchoredPosition.y;
+  return {px - pivot.x * w, py - pivot.y * h, w, h};
+}
+
+Rect GameObject::LocalRect() const {
+  Vec2 parentSize;
+  if (parent_) {
+    const Rect p = parent_->LocalRect();
+    parentSize = {p.w, p.h};
+  }
+  return LocalRectIn(parentSize);
+}
+
+ScreenFrame GameObject::FrameIn(const ScreenFrame& parent) const {
+  const Rect r = LocalRectIn(parent.size);
+  // The pivot stays where it is unscaled; the rectangle grows or shrinks around it.
+  const Vec2 pv{r.x + pivot.x * r.w, r.y + pivot.y * r.h};
+  const Vec2 scale{parent.scale.x * localScale.x, parent.scale.y * localScale.y};
+  return {{parent.origin.x + parent.scale.x * pv.x - scale.x * pivot.x * r.w,
+           parent.origin.y + parent.scale.y * pv.y - scale.y * pivot.y * r.h},
+          {r.w, r.h},
+          scale};
+}
+
+ScreenFrame GameObject::WorldFrame() const { return FrameIn(parent_ ? parent_->WorldFrame() : ScreenFrame{}); }
 
 void Destroy(GameObject* object) {
   if (!object || object->IsDestroyed()) return;

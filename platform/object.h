@@ -60,6 +60,16 @@ class Ref {
 
 struct PointerEvent {
   Vec2 position;
+  Vec2 delta;  // drags: the move since the finger's last drag event
+};
+
+// Where a screen object lies: the screen point of its rectangle's top-left corner, its size in
+// its own units and how many screen units one of those is (its scale times every parent's).
+struct ScreenFrame {
+  Vec2 origin;
+  Vec2 size;
+  Vec2 scale{1, 1};
+  Rect ToRect() const;  // a negative scale mirrors; the rectangle is still given with w, h >= 0
 };
 
 // Base of every component. The hooks run in this order over a component's life: Configure
@@ -98,6 +108,12 @@ class Component {
   virtual void OnPointerDown(const PointerEvent&) {}
   virtual void OnPointerUp(const PointerEvent&) {}
   virtual void OnPointerClick(const PointerEvent&) {}
+  // Drags go to the first component up the parent chain of the touched graphic that wants them,
+  // once the finger has moved a few units; the control it went down on then gets no click.
+  virtual bool WantsDrag() const { return false; }
+  virtual void OnBeginDrag(const PointerEvent&) {}
+  virtual void OnDrag(const PointerEvent&) {}
+  virtual void OnEndDrag(const PointerEvent&) {}
 
   // What the scene dump shows after the type name (a text's string, a control's state).
   virtual std::string DebugText() const { return {}; }
@@ -181,11 +197,28 @@ class GameObject {
   size_t ComponentCount() const { return components_.size(); }
   Component* ComponentAt(size_t i) const { return components_[i].get(); }
 
-  // Screen rectangle relative to the parent's rectangle; without one the object fills its parent.
+  // Screen placement in the parent's rectangle (origin top-left, y down). The anchors are
+  // fractions of the parent's rectangle; the object's rectangle is the box between them grown
+  // by sizeDelta, its pivot (a fraction of its own rectangle) anchoredPosition away from the
+  // box's point at the same fraction. The default fills the parent. localScale scales the
+  // object and everything below it about the pivot.
+  Vec2 anchorMin{0, 0}, anchorMax{1, 1};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition, sizeDelta;
+  Vec3 localScale{1, 1, 1};
+
+  // A fixed rectangle relative to the parent's top-left corner (anchors there, pivot kept).
   void SetRect(Rect rect);
-  bool HasRect() const { return hasRect_; }
-  Rect LocalRect() const { return rect_; }
-  Rect WorldRect() const;
+  // Placed otherwise than filling the parent.
+  bool HasRect() const;
+  // The rectangle in the parent's units, before any scale.
+  Rect LocalRect() const;
+  Rect LocalRectIn(Vec2 parentSize) const;
+  // On the screen, with this object's and every parent's scale.
+  Rect WorldRect() const { return WorldFrame().ToRect(); }
+  ScreenFrame WorldFrame() const;
+  // This object's frame inside its parent's frame.
+  ScreenFrame FrameIn(const ScreenFrame& parent) const;
 
   // Placement for the 3D scene, carried for the later renderer.
   Vec3 position;
@@ -201,8 +234,6 @@ class GameObject {
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  Rect rect_;
-  bool hasRect_ = false;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool inScene_ = false;  // false while a template copy is being built

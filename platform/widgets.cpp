@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/frame.h"
+#include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/properties.h"
 #include "platform/quoted.h"
@@ -150,12 +152,15 @@ std::string Text::LinkAtCharacter(size_t index) const {
 }
 
 std::string Text::LinkAt(Vec2 point) const {
-  const Rect r = Object()->WorldRect();
-  if (!r.Contains(point) || fontSize <= 0) return {};
+  // Laid out in the text's own units; the point is taken back through its scale.
+  const ScreenFrame f = Object()->WorldFrame();
+  if (!f.ToRect().Contains(point) || fontSize <= 0 || f.scale.x == 0 || f.scale.y == 0) return {};
+  const Vec2 local{(point.x - f.origin.x) / f.scale.x, (point.y - f.origin.y) / f.scale.y};
+  if (local.x < 0 || local.y < 0) return {};
   const float charWidth = fontSize / 2, lineHeight = fontSize * 1.2f;
-  const size_t perLine = std::max<size_t>(1, static_cast<size_t>(r.w / charWidth));
-  const size_t wantLine = static_cast<size_t>((point.y - r.y) / lineHeight);
-  const size_t wantColumn = static_cast<size_t>((point.x - r.x) / charWidth);
+  const size_t perLine = std::max<size_t>(1, static_cast<size_t>(f.size.x / charWidth));
+  const size_t wantLine = static_cast<size_t>(local.y / lineHeight);
+  const size_t wantColumn = static_cast<size_t>(local.x / charWidth);
   size_t line = 0, column = 0, index = 0;
   const std::vector<size_t> starts = CharacterStarts(plain_);
   for (size_t start : starts) {
@@ -381,59 +386,154 @@ void ScrollRect::Awake() {
   if (!content_) log::Error("ScrollRect " + Quoted(Name()) + ": no content " + Quoted(contentPath_));
 }
 
-void ScrollRect::SetNormalizedPosition(float position) {
-  position_ = std::clamp(std::isnan(position) ? 1.0f : position, 0.0f, 1.0f);
+namespace {
+float& At(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float EdgeOf(const Rect& r, int axis) { return axis == 0 ? r.x : r.y; }
+float ExtentOf(const Rect& r, int axis) { return axis == 0 ? r.w : r.h; }
+}  // namespace
+
+GameObject* ScrollRect::Viewport() const {
+  GameObject* content = content_.Get();
+  return content && content->Parent() ? content->Parent() : Object();
+}
+
+void ScrollRect::MoveTo(int axis, float start) {
   GameObject* content = content_.Get();
   if (!content) return;
-  const Rect view = Object()->WorldRect();
-  Rect r = content->LocalRect();
-  if (vertical) r.y = -std::max(0.0f, r.h - view.h) * (1 - position_);
-  if (horizontal) r.x = -std::max(0.0f, r.w - view.w) * (1 - position_);
-  content->SetRect(r);
+  const Rect r = content->LocalRect(), view = Viewport()->LocalRect();
+  const float range = std::max(0.0f, ExtentOf(r, axis) - ExtentOf(view, axis));
+  start = std::clamp(std::isnan(start) ? 0.0f : start, -range, 0.0f);
+  if (start != EdgeOf(r, axis)) layout::PlaceAlong(content, axis, start, ExtentOf(r, axis));
+}
+
+void ScrollRect::SetNormalizedPosition(float position) {
+  layout::Refresh();
+  GameObject* content = content_.Get();
+  if (!content) return;
+  position = std::clamp(std::isnan(position) ? 1.0f : position, 0.0f, 1.0f);
+  const Rect r = content->LocalRect(), view = Viewport()->LocalRect();
+  for (int axis : {0, 1}) {
+    if (!(axis == 0 ? horizontal : vertical)) continue;
+    const float range = std::max(0.0f, ExtentOf(r, axis) - ExtentOf(view, axis));
+    MoveTo(axis, -range * (1 - position));
+  }
+}
+
+float ScrollRect::NormalizedPosition() const {
+  GameObject* content = content_.Get();
+  if (!content) return 1;
+  const int axis = vertical || !horizontal ? 1 : 0;
+  const Rect r = content->LocalRect(), view = Viewport()->LocalRect();
+  const float range = ExtentOf(r, axis) - ExtentOf(view, axis);
+  if (range <= 0) return 1;
+  return std::clamp(1 + EdgeOf(r, axis) / range, 0.0f, 1.0f);
+}
+
+bool ScrollRect::ScrollIntoView(const GameObject* descendant) {
+  GameObject* content = content_.Get();
+  bool below = false;
+  for (const GameObject* p = descendant ? descendant->Parent() : nullptr; p && !below; p = p->Parent())
+    below = p == content;
+  if (!below) return false;
+  layout::Refresh();
+  const ScreenFrame viewFrame = Viewport()->WorldFrame();
+  const Rect view = viewFrame.ToRect(), target = descendant->WorldRect();
+  Vec2 scale = viewFrame.scale;
+  for (int axis : {0, 1}) {
+    if (!(axis == 0 ? horizontal : vertical) || At(scale, axis) == 0) continue;
+    // How far the content must move towards its start, on the screen.
+    float shift = 0;
+    if (EdgeOf(target, axis) < EdgeOf(view, axis) || ExtentOf(target, axis) > ExtentOf(view, axis))
+      shift = EdgeOf(target, axis) - EdgeOf(view, axis);
+    else if (EdgeOf(target, axis) + ExtentOf(target, axis) > EdgeOf(view, axis) + ExtentOf(view, axis))
+      shift = EdgeOf(target, axis) + ExtentOf(target, axis) - EdgeOf(view, axis) - ExtentOf(view, axis);
+    if (shift != 0) MoveTo(axis, EdgeOf(content->LocalRect(), axis) - shift / At(scale, axis));
+  }
+  return true;
+}
+
+void ScrollRect::ScrollBy(Vec2 screenDelta) {
+  GameObject* content = content_.Get();
+  if (!content) return;
+  Vec2 scale = Viewport()->WorldFrame().scale;
+  for (int axis : {0, 1}) {
+    if (!(axis == 0 ? horizontal : vertical) || At(scale, axis) == 0) continue;
+    MoveTo(axis, EdgeOf(content->LocalRect(), axis) + At(screenDelta, axis) / At(scale, axis));
+  }
+}
+
+void ScrollRect::Clamp() {
+  clampedFrame_ = FrameCount();
+  GameObject* content = content_.Get();
+  if (!content) return;
+  for (int axis : {0, 1})
+    if (axis == 0 ? horizontal : vertical) MoveTo(axis, EdgeOf(content->LocalRect(), axis));
+}
+
+void ScrollRect::OnDraw() {
+  if (clampedFrame_ != FrameCount()) layout::Refresh();
 }
 
 // ---- hit test ----
 
 namespace widgets {
 namespace {
-GameObject* Hit(GameObject* o, Rect parentRect, Vec2 p) {
+// A scroll view and its viewport let no touch reach what lies outside them.
+bool Clips(const GameObject* o) {
+  if (o->GetComponent<ScrollRect>()) return true;
+  const GameObject* parent = o->Parent();
+  for (const GameObject* p = parent; p; p = p->Parent())
+    if (auto* s = p->GetComponent<ScrollRect>(); s && s->Viewport() == o) return true;
+  return false;
+}
+
+GameObject* Hit(GameObject* o, const ScreenFrame& parentFrame, Vec2 p) {
   if (!o->ActiveInHierarchy() || o->IsDestroyed()) return nullptr;
   for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
     if (g->Enabled() && !g->blocksRaycasts) return nullptr;
-  const Rect lr = o->LocalRect();
-  const Rect r = o->HasRect() ? Rect{parentRect.x + lr.x, parentRect.y + lr.y, lr.w, lr.h} : parentRect;
-  const bool clips = o->GetComponent<ScrollRect>() != nullptr;
-  if (!clips || r.Contains(p)) {
+  const ScreenFrame frame = o->FrameIn(parentFrame);
+  const Rect r = frame.ToRect();
+  if (!Clips(o) || r.Contains(p)) {
     for (size_t i = o->ChildCount(); i-- > 0;)
-      if (GameObject* hit = Hit(o->Child(i), r, p)) return hit;
+      if (GameObject* hit = Hit(o->Child(i), frame, p)) return hit;
   }
   if (!r.Contains(p)) return nullptr;
   for (Graphic* g : o->GetComponents<Graphic>())
     if (g->raycastTarget && g->IsActiveAndEnabled()) return o;
   return nullptr;
 }
+
+template <class Wants>
+Component* FirstUp(GameObject* o, Wants wants) {
+  for (; o; o = o->Parent())
+    for (size_t i = 0; i < o->ComponentCount(); ++i) {
+      Component* c = o->ComponentAt(i);
+      if (wants(*c) && c->IsActiveAndEnabled()) return c;
+    }
+  return nullptr;
+}
 }  // namespace
 
 GameObject* HitTest(Vec2 point) {
+  layout::Refresh();
   std::vector<Canvas*> canvases = FindObjectsOfType<Canvas>();
   for (size_t i = canvases.size(); i-- > 0;) {
     GameObject* root = canvases[i]->Object();
     bool nested = false;
     for (GameObject* p = root->Parent(); p && !nested; p = p->Parent()) nested = p->GetComponent<Canvas>() != nullptr;
     if (nested) continue;  // tested as part of its outer canvas
-    const Rect parent = root->Parent() ? root->Parent()->WorldRect() : Rect{};
+    const ScreenFrame parent = root->Parent() ? root->Parent()->WorldFrame() : ScreenFrame{};
     if (GameObject* hit = Hit(root, parent, point)) return hit;
   }
   return nullptr;
 }
 
 Component* PointerTargetAt(Vec2 point) {
-  for (GameObject* o = HitTest(point); o; o = o->Parent())
-    for (size_t i = 0; i < o->ComponentCount(); ++i) {
-      Component* c = o->ComponentAt(i);
-      if (c->WantsPointer() && c->IsActiveAndEnabled()) return c;
-    }
-  return nullptr;
+  return FirstUp(HitTest(point), [](const Component& c) { return c.WantsPointer(); });
+}
+
+Component* DragTargetAt(Vec2 point) {
+  return FirstUp(HitTest(point), [](const Component& c) { return c.WantsDrag(); });
 }
 }  // namespace widgets
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -209,23 +210,41 @@ class InputField : public Selectable {
 };
 
 // A viewport over a content container; touches outside the viewport never reach the content.
+// The content moves inside its parent (the viewport), its top-left corner between 0 and the
+// point where its far end meets the viewport's; a drag on anything in the view moves it.
 class ScrollRect : public Component {
  public:
   GameObject* Content() const { return content_.Get(); }
   void SetContent(GameObject* content) { content_ = content; }
+  // The content's parent, or the scroll view itself without content.
+  GameObject* Viewport() const;
   bool horizontal = false, vertical = true;
-  // 1 shows the top (or left) end, 0 the bottom (or right) end.
+  // 1 shows the top (or left) end, 0 the bottom (or right) end; read from where the content
+  // is, so it is 1 while the content fits the viewport.
   void SetNormalizedPosition(float position);
-  float NormalizedPosition() const { return position_; }
+  float NormalizedPosition() const;
+  void ScrollToTop() { SetNormalizedPosition(1); }
+  // Scrolls the least distance that shows the whole of an object below the content (its start
+  // when it is longer than the viewport). False when it is not below the content.
+  bool ScrollIntoView(const GameObject* descendant);
+  // Moves the content by a distance on the screen, as a finger does, within its ends.
+  void ScrollBy(Vec2 screenDelta);
+  // Brings the content back within its ends (after it shrank).
+  void Clamp();
+  bool WantsDrag() const override { return true; }
 
  protected:
   void Configure(const Properties& p) override;
   void Awake() override;
+  void OnDrag(const PointerEvent& e) override { ScrollBy(e.delta); }
+  void OnDraw() override;
 
  private:
+  // Moves the content's start along an axis to `start` (viewport units), clamped.
+  void MoveTo(int axis, float start);
   std::string contentPath_ = "Viewport/Content";
   ObjectRef content_;
-  float position_ = 1;
+  uint64_t clampedFrame_ = UINT64_MAX;
 };
 
 namespace widgets {
@@ -235,6 +254,8 @@ GameObject* HitTest(Vec2 point);
 // The component that a touch at that point reaches: the first that wants pointer events on
 // the hit object or above it.
 Component* PointerTargetAt(Vec2 point);
+// The component that a drag beginning at that point moves: the first that wants drags there.
+Component* DragTargetAt(Vec2 point);
 }  // namespace widgets
 
 }  // namespace platform

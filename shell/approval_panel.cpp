@@ -21,8 +21,8 @@ void ApprovalPanel::Configure(const platform::Properties& p) {
   m_TemplateCurrency = TemplateOf(p, "templateCurrency");
 }
 
-void ApprovalPanel::SetHeadline(std::string s) { ui::SetText(Object(), "Panel/Headline/Text", std::move(s)); }
-void ApprovalPanel::SetContent(std::string s) { ui::SetText(Object(), "Panel/Content", std::move(s)); }
+void ApprovalPanel::SetHeadline(std::string s) { ui::SetText(m_Headline, std::move(s)); }
+void ApprovalPanel::SetContent(std::string s) { ui::SetText(m_Content, std::move(s)); }
 
 int32_t ApprovalPanel::GetAmount(int32_t baseId) {
   switch (baseId) {
@@ -47,7 +47,7 @@ std::string ApprovalPanel::GetAmountFormatted(int32_t baseId) {
 }
 
 void ApprovalPanel::AddItem(int32_t baseId) {
-  platform::GameObject* list = Find("Panel/ItemList");
+  platform::GameObject* list = m_ItemList.Get();
   if (!list || !m_TemplateItem) return;
   platform::GameObject* tile = platform::Instantiate(*m_TemplateItem, list);
   ui::SetImage(tile->Find<platform::Image>("Background"), Helper::GetItemBackground(baseId));
@@ -62,7 +62,7 @@ void ApprovalPanel::AddGuildCurrency(int32_t baseId, int32_t reqAmount) {
 }
 
 void ApprovalPanel::AddPrice(int32_t baseId, int32_t reqAmount, int32_t held) {
-  platform::GameObject* list = Find("Panel/Button/CurrencyList");
+  platform::GameObject* list = m_CurrencyList.Get();
   if (!list || !m_TemplateCurrency) return;
   platform::GameObject* entry = platform::Instantiate(*m_TemplateCurrency, list);
   ui::SetImage(entry->Find<platform::Image>("Icon"), Helper::GetItemIcon(baseId));
@@ -84,16 +84,23 @@ void ApprovalPanel::CancelButtonOnClick() {
   ClosePanel();
 }
 
+void ApprovalPanel::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Headline, "Panel/Headline/Text");
+  parts.Bind(m_Content, "Panel/Content");
+  parts.Bind(m_ItemList, "Panel/ItemList");
+  parts.Bind(m_CurrencyList, "Panel/Button/CurrencyList");
+  parts.Bind(m_Approve, "Panel/Button");
+  parts.Bind(m_Cancel, "Panel/ButtonCancel");
+}
+
 void ApprovalPanel::Awake() {
   PreparePanel(this, true);
-  for (std::string_view list : {"Panel/ItemList", "Panel/Button/CurrencyList"})
-    if (platform::GameObject* go = Find(list)) Helper::DestroyChilds(go);
-  if (auto* approve = Find<platform::Button>("Panel/Button"))
-    approve->onClick.AddListener(this, [this] { ApproveButtonOnClick(); });
-  if (auto* cancel = Find<platform::Button>("Panel/ButtonCancel"))
-    cancel->onClick.AddListener(this, [this] { CancelButtonOnClick(); });
+  for (const platform::ObjectRef& list : {m_ItemList, m_CurrencyList})
+    if (platform::GameObject* go = list.Get()) Helper::DestroyChilds(go);
+  ui::OnClick(m_Approve, this, [this] { ApproveButtonOnClick(); });
+  ui::OnClick(m_Cancel, this, [this] { CancelButtonOnClick(); });
 }
 
 void ApprovalPanel::Start() {
-  if (auto* approve = Find<platform::Button>("Panel/Button")) approve->interactable = m_IsRequiredAvailable;
+  if (platform::Button* approve = m_Approve.Get()) approve->interactable = m_IsRequiredAvailable;
 }

@@ -33,9 +33,14 @@ class ApprovalPanel : public DefaultPanel<ApprovalPanel> {
 
  protected:
   void Configure(const platform::Properties& p) override;
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
   void Start() override;
 
  private:
   void AddPrice(int32_t baseId, int32_t reqAmount, int32_t held);
+
+  platform::Ref<platform::Text> m_Headline, m_Content;
+  platform::ObjectRef m_ItemList, m_CurrencyList;
+  platform::Ref<platform::Button> m_Approve, m_Cancel;
 };

@@ -4,10 +4,10 @@
 
 VARNHOLD_COMPONENT(ConfirmationPanel);
 
-void ConfirmationPanel::SetHeadline(std::string s) { ui::SetText(Object(), "Panel/Headline/Text", std::move(s)); }
-void ConfirmationPanel::SetContent(std::string s) { ui::SetText(Object(), "Panel/Text", std::move(s)); }
-void ConfirmationPanel::SetToggle(std::string s) { ui::SetText(Object(), "Panel/Toggle/Label", std::move(s)); }
-void ConfirmationPanel::SetButton(std::string s) { ui::SetText(Object(), "Panel/Button/Text", std::move(s)); }
+void ConfirmationPanel::SetHeadline(std::string s) { ui::SetText(m_Headline, std::move(s)); }
+void ConfirmationPanel::SetContent(std::string s) { ui::SetText(m_Content, std::move(s)); }
+void ConfirmationPanel::SetToggle(std::string s) { ui::SetText(m_ToggleText, std::move(s)); }
+void ConfirmationPanel::SetButton(std::string s) { ui::SetText(m_ButtonText, std::move(s)); }
 
 void ConfirmationPanel::AddExternalNotificationApprove(ExternalNotification method) {
   if (method) m_ExternalNotificationConfirm.push_back(std::move(method));
@@ -20,10 +20,17 @@ void ConfirmationPanel::ConfirmButtonOnClick() {
   ClosePanel();
 }
 
+void ConfirmationPanel::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Headline, "Panel/Headline/Text");
+  parts.Bind(m_Content, "Panel/Text");
+  parts.Bind(m_Toggle, "Panel/Toggle");
+  parts.Bind(m_ToggleText, "Panel/Toggle/Label");
+  parts.Bind(m_Button, "Panel/Button");
+  parts.Bind(m_ButtonText, "Panel/Button/Text");
+}
+
 void ConfirmationPanel::Awake() {
   PreparePanel(this, true);
-  m_Toggle = Find<platform::Toggle>("Panel/Toggle");
-  m_Button = Find<platform::Button>("Panel/Button");
   if (m_Toggle) m_Toggle->SetIsOnWithoutNotify(false);
   if (m_Button) {
     m_Button->interactable = false;

@@ -1,14 +1,15 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/callback.h"
 #include "shell/default_panel.h"
 
 // A confirm button that works only while the player has set the tick box.
 class ConfirmationPanel : public DefaultPanel<ConfirmationPanel> {
  public:
-  using ExternalNotification = std::function<void()>;
+  // Bound to whoever waits for the confirmation (`platform::Bind`): dropped once it is gone.
+  using ExternalNotification = platform::Callback<>;
 
   platform::Ref<platform::Toggle> m_Toggle;
   platform::Ref<platform::Button> m_Button;
@@ -23,6 +24,10 @@ class ConfirmationPanel : public DefaultPanel<ConfirmationPanel> {
   void ConfirmButtonOnClick();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
   void Update() override;
+
+ private:
+  platform::Ref<platform::Text> m_Headline, m_Content, m_ToggleText, m_ButtonText;
 };

@@ -8,12 +8,14 @@
 #include "platform/scene.h"
 #include "platform/widgets.h"
 #include "shell/default_controller.h"
+#include "shell/panel_base.h"
 #include "shell/sound.h"
 
 // The base of every dialog panel: at most one open instance per class T, made from the template
 // "prefab/" + T's name under the scene's "Canvas", on the controller's panel stack while open.
+// Its parts are bound as it prepares itself.
 template <class T>
-class DefaultPanel : public platform::Component {
+class DefaultPanel : public PanelBase {
  public:
   static inline platform::Ref<T> Instance;
   bool m_IsVisible = false;
@@ -29,6 +31,7 @@ class DefaultPanel : public platform::Component {
     if (m_DefaultController) m_DefaultController->RegisterPanel(Object());
     if (!GetComponent<platform::CanvasGroup>()) Object()->template AddComponent<platform::CanvasGroup>();
     SetVisible(isVisible);
+    BindPanelParts();
   }
 
   void SetVisible(bool isVisible) {
@@ -68,10 +71,11 @@ class DefaultPanel : public platform::Component {
       platform::log::Error(ClassName() + ".Show(): the scene has no \"Canvas\"");
       return nullptr;
     }
-    platform::GameObject* copy = platform::Instantiate("prefab/" + ClassName(), canvas);
+    const std::string path = TemplatePathOf(ClassName());
+    platform::GameObject* copy = platform::Instantiate(path, canvas);
     T* panel = copy ? copy->GetComponent<T>() : nullptr;
     if (copy && !panel) {
-      platform::log::Error("prefab/" + ClassName() + " carries no " + ClassName());
+      platform::log::Error(path + " carries no " + ClassName());
       platform::Destroy(copy);
     }
     return panel;

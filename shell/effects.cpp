@@ -12,7 +12,6 @@
 #include "shell/ui.h"
 #include "state/helper.h"
 
-VARNHOLD_COMPONENT(LocalScale);
 VARNHOLD_COMPONENT(EffectTop);
 VARNHOLD_COMPONENT(EffectScaleBump);
 VARNHOLD_COMPONENT(EffectPulseImage);
@@ -47,16 +46,6 @@ std::optional<float> PulseStep(double& startTime, float duration, int& runs, dou
   return shape;
 }
 }  // namespace
-
-void LocalScale::Set(platform::GameObject* go, platform::Vec3 scale) {
-  auto* s = go->GetComponent<LocalScale>();
-  (s ? s : go->AddComponent<LocalScale>())->value = scale;
-}
-
-platform::Vec3 LocalScale::Of(const platform::GameObject* go) {
-  auto* s = go->GetComponent<LocalScale>();
-  return s ? s->value : platform::Vec3{1, 1, 1};
-}
 
 // --- EffectTop ---
 
@@ -108,7 +97,7 @@ void EffectScaleBump::StopDestroy() {
 
 void EffectScaleBump::End() {
   m_IsRunning = false;
-  LocalScale::Set(Object(), {1, 1, 1});
+  Object()->localScale = {1, 1, 1};
   platform::Destroy(this);
 }
 
@@ -119,7 +108,7 @@ void EffectScaleBump::Update() {
       End();
       return;
     }
-    LocalScale::Set(Object(), {1 + 0.1f * *s, 1 + 0.1f * *s, 1});
+    Object()->localScale = {1 + 0.1f * *s, 1 + 0.1f * *s, 1};
   }
   if (m_IsDestroyable) End();
 }
@@ -222,7 +211,7 @@ void EffectCrosshair::Update() {
   if (Now() > m_EndTime) Reset();
   auto f = static_cast<float>((m_EndTime - Now()) / m_Duration);
   if (m_Image) m_Image->color = {m_ColorR, m_ColorG, m_ColorB, 1 - 0.7f * f};
-  LocalScale::Set(Object(), {0.4f + 0.6f * f, 0.4f + 0.6f * f, 1});
+  Object()->localScale = {0.4f + 0.6f * f, 0.4f + 0.6f * f, 1};
 }
 
 // --- EffectFadePanel ---
@@ -236,19 +225,21 @@ void EffectFadePanel::Initialize(bool fadeIn, float duration) {
   if (!m_CanvasGroup) return;
   m_CanvasGroup->alpha = fadeIn ? 0.0f : 1.0f;
   if (fadeIn) m_CanvasGroup->interactable = true;
+  platform::Ref<EffectFadePanel> self = this;
+  fade_ = platform::tween::Fade(Object(), fadeIn ? 1.0f : 0.0f, duration)->OnComplete([self] {
+    EffectFadePanel* effect = self.Get();
+    if (!effect) return;
+    if (!effect->m_FadeIn && effect->m_CanvasGroup) effect->m_CanvasGroup->interactable = false;
+    platform::Destroy(effect);
+  });
+}
+
+void EffectFadePanel::OnDestroy() {
+  if (platform::Tween* fade = fade_.Get()) fade->Kill();  // the fade ends with its effect
 }
 
 void EffectFadePanel::Update() {
-  if (!m_CanvasGroup) return;
-  if (Now() > m_EndTime || m_EndTime <= m_StartTime) {
-    m_CanvasGroup->alpha = m_FadeIn ? 1.0f : 0.0f;
-    if (!m_FadeIn) m_CanvasGroup->interactable = false;
-    platform::Destroy(this);
-    return;
-  }
-  auto f = static_cast<float>((m_EndTime - Now()) / (m_EndTime - m_StartTime));
-  m_CanvasGroup->alpha = m_FadeIn ? 1 - f : f;
-  Server::Log("alpha: " + std::to_string(m_CanvasGroup->alpha));
+  if (m_CanvasGroup && fade_) Server::Log("alpha: " + std::to_string(m_CanvasGroup->alpha));
 }
 
 // --- MenuElement ---

@@ -2,19 +2,13 @@
 #include <string>
 
 #include "platform/object.h"
+#include "platform/tween.h"
 #include "platform/types.h"
 #include "platform/widgets.h"
 
 // Small effects that a screen adds to one of its objects; each drives one property from the
-// frame time and removes itself when done.
-
-// The object's scale, for the effects that swell or shrink it (the engine keeps none itself).
-class LocalScale : public platform::Component {
- public:
-  platform::Vec3 value{1, 1, 1};
-  static void Set(platform::GameObject* go, platform::Vec3 scale);
-  static platform::Vec3 Of(const platform::GameObject* go);
-};
+// frame time and removes itself when done. Scaling effects set the object's localScale, so
+// the object takes touches where it is drawn.
 
 // Counts the number of a text to a new value within m_Duration, with "." thousands separators.
 class EffectTop : public platform::Component {
@@ -136,6 +130,10 @@ class EffectFadePanel : public platform::Component {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
+
+ private:
+  platform::Ref<platform::Tween> fade_;
 };
 
 // A menu row with the text "Label" and the badge "New" with its "Icon".

@@ -10,14 +10,21 @@ VARNHOLD_COMPONENT(EulaAcceptancePanel);
 
 EulaAcceptancePanel* EulaAcceptancePanel::Show() { return Open(); }
 
+void EulaAcceptancePanel::DeclareParts(platform::Parts& parts) {
+  m_Texts.Declare(parts);
+  parts.Bind(m_Agree, "Panel/Button1");
+  parts.Bind(m_AgreeText, "Panel/Button1/Text");
+  parts.Bind(m_Refuse, "Panel/Button2");
+  parts.Bind(m_RefuseText, "Panel/Button2/Text");
+}
+
 void EulaAcceptancePanel::Awake() {
   PreparePanel(this, true);
-  FillEulaPanel(Object());
-  ui::SetText(Object(), "Panel/Button1/Text", Language::Get("Eula.ButtonAgree"));
-  ui::SetText(Object(), "Panel/Button2/Text", Language::Get("Eula.ButtonNotAgree"));
-  if (auto* agree = Find<platform::Button>("Panel/Button1")) agree->onClick.AddListener(this, [this] { OnButtonAgree(); });
-  if (auto* refuse = Find<platform::Button>("Panel/Button2"))
-    refuse->onClick.AddListener(this, [this] { OnButtonNotAgree(); });
+  m_Texts.Fill();
+  ui::SetText(m_AgreeText, Language::Get("Eula.ButtonAgree"));
+  ui::SetText(m_RefuseText, Language::Get("Eula.ButtonNotAgree"));
+  ui::OnClick(m_Agree, this, [this] { OnButtonAgree(); });
+  ui::OnClick(m_Refuse, this, [this] { OnButtonNotAgree(); });
 }
 
 void EulaAcceptancePanel::OnButtonAgree() {

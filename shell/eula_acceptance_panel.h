@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/default_panel.h"
+#include "shell/eula_panel.h"
 
 // The terms of use that the player must accept whenever their date changes; refusing keeps the
 // player in the start scene.
@@ -10,5 +11,11 @@ class EulaAcceptancePanel : public DefaultPanel<EulaAcceptancePanel> {
   void OnButtonNotAgree();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
+
+ private:
+  EulaTexts m_Texts;
+  platform::Ref<platform::Button> m_Agree, m_Refuse;
+  platform::Ref<platform::Text> m_AgreeText, m_RefuseText;
 };

@@ -21,14 +21,19 @@ std::string EulaTermsText() {
   return text;
 }
 
-void FillEulaPanel(const platform::GameObject* panel) {
-  ui::SetText(panel, "Panel/Headline/Text", Language::Get("EulaAcceptancePanel.Headline"));
-  ui::SetText(panel, "Panel/TextControl/Scroll View/Viewport/Content/Text", EulaTermsText());
+void EulaTexts::Declare(platform::Parts& parts) {
+  parts.Bind(m_Headline, "Panel/Headline/Text");
+  parts.Bind(m_Terms, "Panel/TextControl/Scroll View/Viewport/Content/Text");
+}
+
+void EulaTexts::Fill() const {
+  ui::SetText(m_Headline, Language::Get("EulaAcceptancePanel.Headline"));
+  ui::SetText(m_Terms, EulaTermsText());
 }
 
 EulaPanel* EulaPanel::Show() { return Open(); }
 
 void EulaPanel::Awake() {
   PreparePanel(this, true);
-  FillEulaPanel(Object());
+  m_Texts.Fill();
 }

@@ -1,13 +1,22 @@
 #pragma once
 #include <string>
 
+#include "platform/parts.h"
+#include "platform/widgets.h"
 #include "shell/default_panel.h"
 
 // The terms of use as they currently read: "Eula.Text" with the agree button's label for
 // "{Button}" and the date for "{Date}", replaced as plain text.
 std::string EulaTermsText();
-// Writes the headline and the terms into a terms panel's layout.
-void FillEulaPanel(const platform::GameObject* panel);
+
+// The headline and the terms, laid out alike in both terms panels.
+struct EulaTexts {
+  platform::Ref<platform::Text> m_Headline;
+  platform::Ref<platform::Text> m_Terms;
+
+  void Declare(platform::Parts& parts);
+  void Fill() const;
+};
 
 // The read-only terms, opened from the settings; closed through the panel base.
 class EulaPanel : public DefaultPanel<EulaPanel> {
@@ -15,5 +24,9 @@ class EulaPanel : public DefaultPanel<EulaPanel> {
   static EulaPanel* Show();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override { m_Texts.Declare(parts); }
   void Awake() override;
+
+ private:
+  EulaTexts m_Texts;
 };

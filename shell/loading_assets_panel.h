@@ -13,5 +13,10 @@ class LoadingAssetsPanel : public DefaultPanel<LoadingAssetsPanel> {
   void OnClickButton();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
+
+ private:
+  platform::Ref<platform::Text> m_Headline, m_Info, m_ButtonText;
+  platform::Ref<platform::Button> m_Button;
 };

@@ -38,10 +38,10 @@ bool LoadingPanel::IsVisible() {
 void LoadingPanel::Awake() {
   Instance = this;
   Object()->SetName("LoadingPanel");
+  BindPanelParts();
 }
 
 void LoadingPanel::Start() {
-  m_Load = Find<platform::Image>("Load");
   m_StartTime = platform::clock::Time();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 #include "platform/object.h"
 #include "platform/widgets.h"
+#include "shell/panel_base.h"
 
 // The busy overlay: a stepping wheel over an optional dimming background. It is no stack panel;
 // while it exists the back key does nothing, and it closes itself 20 s after it started.
-class LoadingPanel : public platform::Component {
+class LoadingPanel : public PanelBase {
  public:
   static constexpr double kLifetime = 20;
 
@@ -19,6 +20,7 @@ class LoadingPanel : public platform::Component {
   static bool IsVisible();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override { parts.Bind(m_Load, "Load"); }
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;

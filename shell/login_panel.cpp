@@ -1,9 +1,9 @@
 #include "shell/login_panel.h"
 
+#include <string_view>
+
 #include "platform/log.h"
 #include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
 #include "shell/ui.h"
 #include "shell/welcome_controller.h"
 #include "state/config.h"
@@ -12,8 +12,6 @@
 VARNHOLD_COMPONENT(LoginPanel);
 
 namespace {
-constexpr std::string_view kTemplate = "prefab/LoginPanel";
-
 struct PartText {
   std::string_view path;
   std::string_view key;
@@ -34,83 +32,34 @@ constexpr PartText kTexts[] = {
 };
 }  // namespace
 
-void LoginPanel::Show() {
-  if (LoginPanel* open = Instance.Get()) {
-    open->SetVisible(true);
-    return;
-  }
-  platform::GameObject* canvas = platform::FindObject("Canvas");
-  if (!canvas) {
-    platform::log::Error("LoginPanel.Show(): the scene has no \"Canvas\"");
-    return;
-  }
-  if (platform::GameObject* copy = platform::Instantiate(kTemplate, canvas)) {
-    copy->SetName("LoginPanel");
-    if (!copy->GetComponent<LoginPanel>()) {
-      platform::log::Error(std::string(kTemplate) + " carries no LoginPanel");
-      platform::Destroy(copy);
-    }
-  }
-}
-
-void LoginPanel::Hide() {
-  if (LoginPanel* open = Instance.Get()) open->SetVisible(false);
-}
-
-void LoginPanel::SetVisible(bool visible) {
-  auto* group = GetComponent<platform::CanvasGroup>();
-  if (!group) group = Object()->AddComponent<platform::CanvasGroup>();
-  group->alpha = visible ? 1.0f : 0.0f;
-  group->interactable = visible;
-  group->blocksRaycasts = visible;
+void LoginPanel::DeclareParts(platform::Parts& parts) {
+  static_assert(std::size(kTexts) == std::tuple_size_v<decltype(m_Texts)>);
+  parts.Bind(m_Panel, "Panel");
+  parts.Bind(m_LoginControl, "Panel/LoginControl");
+  parts.Bind(m_StartControl, "Panel/StartControl");
+  parts.Bind(m_RecoveryControl, "Panel/RecoveryControl");
+  parts.Bind(m_NameInput, "Panel/LoginControl/NameInputField");
+  parts.Bind(m_PassInput, "Panel/LoginControl/PassInputField");
+  parts.Bind(m_LoginButton, "Panel/LoginControl/Button");
+  parts.Bind(m_ResetButton, "Panel/LoginControl/ButtonReset");
+  parts.Bind(m_StartButton, "Panel/StartControl/Button");
+  parts.Bind(m_RecoveryButton, "Panel/RecoveryControl/Button");
+  for (size_t i = 0; i < m_Texts.size(); ++i) parts.Bind(m_Texts[i], kTexts[i].path);
 }
 
 void LoginPanel::Awake() {
-  Instance = this;
-  m_Panel = Find("Panel");
-  m_LoginControl = Find("Panel/LoginControl");
-  m_StartControl = Find("Panel/StartControl");
-  m_RecoveryControl = Find("Panel/RecoveryControl");
-  for (const auto& part : kTexts) ui::SetText(Object(), part.path, Language::Get(part.key));
-
-  struct Click {
-    std::string_view path;
-    void (LoginPanel::*handler)();
-  };
-  static constexpr Click kClicks[] = {
-      {"Panel/LoginControl/Button", &LoginPanel::LoginButtonOnClick},
-      {"Panel/LoginControl/ButtonReset", &LoginPanel::PasswordResetButtonOnClick},
-      {"Panel/StartControl/Button", &LoginPanel::StartButtonOnClick},
-      {"Panel/RecoveryControl/Button", &LoginPanel::RecoverButtonOnClick},
-  };
-  for (const auto& click : kClicks)
-    if (auto* button = Find<platform::Button>(click.path))
-      button->onClick.AddListener(this, [this, handler = click.handler] { (this->*handler)(); });
-  SetVisible(true);
-}
-
-void LoginPanel::OnDestroy() {
-  if (Instance == platform::Ref<LoginPanel>(this)) Instance = {};
-}
-
-// Unchecked: the inputs are read every frame.
-template <class T>
-T* LoginPanel::Part(std::string_view path) const {
-  platform::GameObject* part = Object()->TryFind(path);
-  return part ? part->GetComponent<T>() : nullptr;
-}
-
-platform::InputField* LoginPanel::NameInput() const {
-  return Part<platform::InputField>("Panel/LoginControl/NameInputField");
-}
-platform::InputField* LoginPanel::PassInput() const {
-  return Part<platform::InputField>("Panel/LoginControl/PassInputField");
+  PrepareDialog(this, true);
+  for (size_t i = 0; i < m_Texts.size(); ++i) ui::SetText(m_Texts[i], Language::Get(kTexts[i].key));
+  ui::OnClick(m_LoginButton, this, [this] { LoginButtonOnClick(); });
+  ui::OnClick(m_ResetButton, this, [this] { PasswordResetButtonOnClick(); });
+  ui::OnClick(m_StartButton, this, [this] { StartButtonOnClick(); });
+  ui::OnClick(m_RecoveryButton, this, [this] { RecoverButtonOnClick(); });
 }
 
 void LoginPanel::Update() {
-  const platform::InputField* name = NameInput();
-  const platform::InputField* pass = PassInput();
-  if (auto* button = Part<platform::Button>("Panel/LoginControl/Button"))
+  const platform::InputField* name = m_NameInput.Get();
+  const platform::InputField* pass = m_PassInput.Get();
+  if (platform::Button* button = m_LoginButton.Get())
     button->interactable = name && pass && !name->GetText().empty() && !pass->GetText().empty();
 }
 
@@ -120,8 +69,8 @@ void LoginPanel::ForgetSession() {
 }
 
 void LoginPanel::LoginButtonOnClick() {
-  const platform::InputField* name = NameInput();
-  const platform::InputField* pass = PassInput();
+  const platform::InputField* name = m_NameInput.Get();
+  const platform::InputField* pass = m_PassInput.Get();
   // Touches come before the frame's update of the button, so an input emptied since then is caught here.
   if (!name || !pass || name->GetText().empty() || pass->GetText().empty()) return;
   ForgetSession();

@@ -1,25 +1,19 @@
 #pragma once
-#include <string_view>
+#include <array>
 
 #include "platform/object.h"
 #include "platform/widgets.h"
+#include "shell/standalone_dialog.h"
 
 // The start scene's sign-in: name and password, a new account, or the account of this device.
 // Not a dialog of the panel stack; it lives from its first Show until the scene ends and keeps
 // its inputs while hidden.
-class LoginPanel : public platform::Component {
+class LoginPanel : public StandaloneDialog<LoginPanel> {
  public:
-  static inline platform::Ref<LoginPanel> Instance;
-
   platform::ObjectRef m_Panel;
   platform::ObjectRef m_LoginControl;
   platform::ObjectRef m_StartControl;
   platform::ObjectRef m_RecoveryControl;
-
-  // Shows the existing panel, or makes it under the scene's "Canvas".
-  static void Show();
-  static void Hide();
-  void SetVisible(bool visible);
 
   void LoginButtonOnClick();
   void StartButtonOnClick();
@@ -27,16 +21,16 @@ class LoginPanel : public platform::Component {
   void PasswordResetButtonOnClick();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
-  template <class T>
-  T* Part(std::string_view path) const;
-  platform::InputField* NameInput() const;
-  platform::InputField* PassInput() const;
   // Every login starts without the old session, on the device too, so that an interrupted
   // attempt leaves none behind.
   static void ForgetSession();
+
+  platform::Ref<platform::InputField> m_NameInput, m_PassInput;
+  platform::Ref<platform::Button> m_LoginButton, m_ResetButton, m_StartButton, m_RecoveryButton;
+  std::array<platform::Ref<platform::Text>, 12> m_Texts;  // the labels, in the order of their table
 };

@@ -23,26 +23,25 @@ MessagePanel* MessagePanel::Show(std::string headline, std::string content) {
   return panel;
 }
 
-void MessagePanel::SetHeadline(std::string s) {
-  if (m_Headline) m_Headline->SetText(std::move(s));
-}
-
-void MessagePanel::SetContent(std::string s) {
-  if (m_Content) m_Content->SetText(std::move(s));
-}
+void MessagePanel::SetHeadline(std::string s) { ui::SetText(m_Headline, std::move(s)); }
+void MessagePanel::SetContent(std::string s) { ui::SetText(m_Content, std::move(s)); }
 
 void MessagePanel::CloseButtonOnClick() {
   OnClose.Invoke();
   ClosePanel();
 }
 
+void MessagePanel::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Headline, "Panel/Headline/Text");
+  parts.Bind(m_Content, "Panel/Content/Text");
+  parts.Bind(m_Button, "Panel/Content/Button");
+  parts.Bind(m_ButtonText, "Panel/Content/Button/Text");
+}
+
 void MessagePanel::Awake() {
   PreparePanel(this, true);
-  m_Headline = Find<platform::Text>("Panel/Headline/Text");
-  m_Content = Find<platform::Text>("Panel/Content/Text");
-  if (auto* button = Find<platform::Button>("Panel/Content/Button"))
-    button->onClick.AddListener(this, [this] { CloseButtonOnClick(); });
+  ui::OnClick(m_Button, this, [this] { CloseButtonOnClick(); });
   SetHeadline(Language::Get("MessagePanel.Headline"));
   SetContent(Language::Get("MessagePanel.Content"));
-  ui::SetText(Object(), "Panel/Content/Button/Text", Language::Get("All.Continue"));
+  ui::SetText(m_ButtonText, Language::Get("All.Continue"));
 }

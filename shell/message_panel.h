@@ -11,6 +11,8 @@ class MessagePanel : public DefaultPanel<MessagePanel> {
  public:
   platform::Ref<platform::Text> m_Headline;
   platform::Ref<platform::Text> m_Content;
+  platform::Ref<platform::Button> m_Button;
+  platform::Ref<platform::Text> m_ButtonText;
   platform::Event<> OnClose;
 
   // Each closes an open message first; none when the dialog cannot be made.
@@ -24,5 +26,6 @@ class MessagePanel : public DefaultPanel<MessagePanel> {
   void CloseButtonOnClick();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
 };

@@ -20,7 +20,18 @@ struct Amount {
 const Amount kAmounts[] = {{"Gold/Text", &Data::m_Gold}, {"Cash/Text", &Data::m_Cash}, {"Coin/Text", &Data::m_GuildCoins}};
 }  // namespace
 
-void TopMenu::Awake() { Instance = this; }
+void TopMenu::DeclareParts(platform::Parts& parts) {
+  static_assert(std::size(kAmounts) == std::tuple_size_v<decltype(m_Amounts)>);
+  parts.Bind(m_Filler, "Rank/Filler");
+  parts.Bind(m_Percent, "Rank/Text");
+  parts.Bind(m_Level, "Rank/Icon/Level");
+  for (size_t i = 0; i < m_Amounts.size(); ++i) parts.Bind(m_Amounts[i], kAmounts[i].text);
+}
+
+void TopMenu::Awake() {
+  Instance = this;
+  BindParts("prefab/TopMenu");
+}
 
 void TopMenu::OnDestroy() {
   if (Instance == platform::Ref<TopMenu>(this)) Instance = {};
@@ -28,23 +39,20 @@ void TopMenu::OnDestroy() {
 
 void TopMenu::Start() {
   DrawLevel();
-  for (const Amount& a : kAmounts) ui::SetText(Object(), a.text, Helper::NumberFormatter(*a.value));
+  for (size_t i = 0; i < m_Amounts.size(); ++i) ui::SetText(m_Amounts[i], Helper::NumberFormatter(*kAmounts[i].value));
 }
 
 void TopMenu::Refresh() {
   DrawLevel();
-  for (const Amount& a : kAmounts) {
-    platform::GameObject* text = Find(a.text);
-    if (!text) continue;
-    text->AddComponent<EffectTop>()->m_ValueEnd = *a.value;
-  }
+  for (size_t i = 0; i < m_Amounts.size(); ++i)
+    if (platform::Text* text = m_Amounts[i].Get()) text->Object()->AddComponent<EffectTop>()->m_ValueEnd = *kAmounts[i].value;
 }
 
 void TopMenu::DrawLevel() {
   // A level table row that asks for no experience shows an empty bar rather than a division by 0.
   int32_t need = Helper::GetUserExp(Data::m_Level);
   int percent = need > 0 ? static_cast<int>(std::floor(static_cast<double>(Data::m_Exp) / need * 100)) : 0;
-  if (auto* filler = Find<platform::Image>("Rank/Filler")) filler->SetFillAmount(percent * 0.01f);
-  ui::SetText(Object(), "Rank/Text", Language::Format("{0}%", percent));
-  ui::SetText(Object(), "Rank/Icon/Level", std::to_string(Data::m_Level));
+  if (platform::Image* filler = m_Filler.Get()) filler->SetFillAmount(percent * 0.01f);
+  ui::SetText(m_Percent, Language::Format("{0}%", percent));
+  ui::SetText(m_Level, std::to_string(Data::m_Level));
 }

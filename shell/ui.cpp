@@ -8,6 +8,14 @@ void SetText(const platform::GameObject* root, std::string_view path, std::strin
   if (auto* t = root->Find<platform::Text>(path)) t->SetText(std::move(text));
 }
 
+void SetText(const platform::Ref<platform::Text>& part, std::string text) {
+  if (platform::Text* t = part.Get()) t->SetText(std::move(text));
+}
+
+void OnClick(const platform::Ref<platform::Button>& part, const platform::Component* owner, std::function<void()> action) {
+  if (platform::Button* button = part.Get()) button->onClick.AddListener(owner, std::move(action));
+}
+
 void SetBadge(const platform::GameObject* owner, bool on) {
   for (std::string_view part : {"New", "New/Icon"})
     if (platform::GameObject* go = owner->Find(part)) go->SetActive(on);

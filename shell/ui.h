@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@
 namespace ui {
 // Writes the text of the Text at `path` below `root`; a missing part is reported once by Find.
 void SetText(const platform::GameObject* root, std::string_view path, std::string text);
+// Writes a bound text part; nothing when it is missing (its binding reported that).
+void SetText(const platform::Ref<platform::Text>& part, std::string text);
+// The tap action of a bound button, for as long as `owner` lives.
+void OnClick(const platform::Ref<platform::Button>& part, const platform::Component* owner, std::function<void()> action);
 // A badge is the image "New" and its child "Icon", switched together.
 void SetBadge(const platform::GameObject* owner, bool on);
 platform::Color ToPlatform(const Color& c);

@@ -167,11 +167,9 @@ void WelcomeController::SetVisibleLoginButton(bool visible) { SetGroupVisible(m_
 
 // ---- logins ----
 
-std::function<void(bool)> WelcomeController::LoginResult(LoginKind kind) {
+platform::Callback<bool> WelcomeController::LoginResult(LoginKind kind) {
   m_LoginPending = true;
-  return [kind](bool success) {
-    if (WelcomeController* self = Instance.Get()) self->OnLoginResult(kind, success);
-  };
+  return platform::Bind(this, [this, kind](bool success) { OnLoginResult(kind, success); });
 }
 
 void WelcomeController::WatchLogin(ServerRequest* request, LoginKind kind) { StartTask(WaitForLogin(request, kind)); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/callback.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/object.h"
@@ -68,7 +69,7 @@ class WelcomeController : public platform::Component {
  private:
   enum class LoginKind { Automatic, Panel };
   // The result handler of a login about to be sent.
-  std::function<void(bool)> LoginResult(LoginKind kind);
+  platform::Callback<bool> LoginResult(LoginKind kind);
   // Watches a login's request: when the transport gives up without an answer, the player gets a
   // way back to a login.
   void WatchLogin(ServerRequest* request, LoginKind kind);

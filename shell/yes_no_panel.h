@@ -19,5 +19,10 @@ class YesNoPanel : public DefaultPanel<YesNoPanel> {
   void CancelButtonOnClick();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
+
+ private:
+  platform::Ref<platform::Text> m_Headline, m_Content, m_YesText, m_NoText;
+  platform::Ref<platform::Button> m_Yes, m_No;
 };

@@ -246,7 +246,7 @@ TEST_F(RequestFactoryTest, EveryBuilderPostsItsPageAndFieldsInOrder) {
     platform::clock::UseVirtual(LocalMoment());  // every row is built at the same local moment
     const size_t sentBefore = server.Requests().size();
     std::vector<bool> results;
-    row.send([&results](bool ok) { results.push_back(ok); });
+    row.send(platform::Unowned([&results](bool ok) { results.push_back(ok); }));
 
     const std::vector<ServerRequest*> made = platform::FindObjectsOfType<ServerRequest>();
     ASSERT_EQ(made.size(), 1u);

@@ -174,6 +174,13 @@ TEST_F(Widgets, TextKeepsMarkupAndFindsTheLinkAtACharacterOrPoint) {
   EXPECT_EQ(text->LinkAt({75, 10}), "u42");
   EXPECT_EQ(text->LinkAt({125, 10}), "");
   EXPECT_EQ(text->LinkAt({75, 30}), "");  // second line is empty
+  // Scaled from its corner to twice the size, the link lies twice as far out.
+  o->pivot = {0, 0};
+  o->SetRect({0, 0, 400, 200});
+  o->localScale = {2, 2, 1};
+  EXPECT_EQ(text->LinkAt({150, 20}), "u42");
+  EXPECT_EQ(text->LinkAt({75, 10}), "");
+  o->localScale = {1, 1, 1};
 
   text->SetText("<link=open>unclosed");
   EXPECT_EQ(text->LinkAtCharacter(7), "open");

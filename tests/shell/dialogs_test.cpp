@@ -120,10 +120,10 @@ TEST_F(DialogsTest, QuestionButtonsRaiseTheirEventAndTheBackKeyRaisesNone) {
 TEST_F(DialogsTest, ConfirmWorksOnlyWhileTheTickBoxIsSetAndRunsCallbacksInOrder) {
   ConfirmationPanel* c = ConfirmationPanel::Show();
   std::vector<int> calls;
-  c->AddExternalNotificationApprove([&] { calls.push_back(1); });
-  c->AddExternalNotificationApprove([&] {
+  c->AddExternalNotificationApprove(platform::Unowned([&] { calls.push_back(1); }));
+  c->AddExternalNotificationApprove(platform::Unowned([&] {
     calls.push_back(ConfirmationPanel::Instance ? 2 : -2);  // still open while the callbacks run
-  });
+  }));
   driver_.Step();
   EXPECT_FALSE(driver_.Tap("Canvas/ConfirmationPanel/Panel/Button"));
   EXPECT_TRUE(calls.empty());

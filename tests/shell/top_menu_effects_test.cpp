@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "shell/effects.h"
 #include "shell/top_menu.h"
 #include "state/base.h"
@@ -97,22 +98,22 @@ TEST_F(EffectsTest, ScaleBumpPulsesItsRunsAndAnEndlessOneStopsOnRequest) {
   auto* bump = once->AddComponent<EffectScaleBump>();
   bump->m_Duration = 0.3f;
   driver_.RunFor(0.15);
-  EXPECT_GT(LocalScale::Of(once).x, 1.05f);
-  EXPECT_LE(LocalScale::Of(once).x, 1.1f);
+  EXPECT_GT(once->localScale.x, 1.05f);
+  EXPECT_LE(once->localScale.x, 1.1f);
   driver_.RunFor(0.3);
-  EXPECT_EQ(LocalScale::Of(once).x, 1);
+  EXPECT_EQ(once->localScale.x, 1);
   EXPECT_TRUE(once->GetComponents<EffectScaleBump>().empty());
 
   platform::GameObject* endless = MakeImage();
   auto* forever = endless->AddComponent<EffectScaleBump>();
   forever->SetPulseCount(-1);
   driver_.RunFor(3.3);
-  EXPECT_NE(LocalScale::Of(endless).x, 1);
+  EXPECT_NE(endless->localScale.x, 1);
   forever->StopDestroy();
   driver_.Step();
   driver_.Step();
-  EXPECT_EQ(LocalScale::Of(endless).x, 1);
-  EXPECT_EQ(LocalScale::Of(endless).y, 1);
+  EXPECT_EQ(endless->localScale.x, 1);
+  EXPECT_EQ(endless->localScale.y, 1);
   EXPECT_TRUE(endless->GetComponents<EffectScaleBump>().empty());
 }
 
@@ -165,15 +166,15 @@ TEST_F(EffectsTest, CrosshairShrinksWhileBecomingOpaqueOnceASecond) {
   platform::GameObject* go = MakeImage();
   go->AddComponent<EffectCrosshair>();
   driver_.Step();
-  EXPECT_NEAR(LocalScale::Of(go).x, 1, 0.05);
+  EXPECT_NEAR(go->localScale.x, 1, 0.05);
   EXPECT_NEAR(ColourOf(go).a, 0.3, 0.05);
   EXPECT_EQ(ColourOf(go).r, 1);
   EXPECT_EQ(ColourOf(go).g, 0);
   driver_.RunFor(0.9);
-  EXPECT_NEAR(LocalScale::Of(go).x, 0.46, 0.05);
+  EXPECT_NEAR(go->localScale.x, 0.46, 0.05);
   EXPECT_NEAR(ColourOf(go).a, 0.93, 0.05);
   driver_.RunFor(0.2);  // the next shrink begins
-  EXPECT_GT(LocalScale::Of(go).x, 0.8);
+  EXPECT_GT(go->localScale.x, 0.8);
 }
 
 TEST_F(EffectsTest, FadePanelDrivesTheGroupAndLeavesItsControlsAccordingly) {
@@ -192,4 +193,30 @@ TEST_F(EffectsTest, FadePanelDrivesTheGroupAndLeavesItsControlsAccordingly) {
   driver_.RunFor(0.6);
   EXPECT_EQ(group->alpha, 1);
   EXPECT_TRUE(go->GetComponents<EffectFadePanel>().empty());
+}
+
+TEST_F(EffectsTest, AButtonSwollenByThePulseTakesTapsWithinItsScaledRectangleOnly) {
+  platform::GameObject* go = MakeImage();
+  go->SetRect({100, 100, 200, 100});  // swells about its centre (200, 150) to 220 x 110
+  int clicks = 0;
+  go->AddComponent<platform::Button>()->onClick.AddListener([&clicks] { ++clicks; });
+  auto* pulse = go->AddComponent<EffectScaleBump>();
+  pulse->SetPulseCount(-1);
+  pulse->SetPulseDuration(2);
+  driver_.RunFor(1.0);  // the top of the swell
+  ASSERT_GT(go->localScale.x, 1.09f);
+  auto tapAt = [this, &clicks](platform::Vec2 p) {
+    const int before = clicks;
+    platform::input::Tap(p);
+    driver_.Step();
+    return clicks > before;
+  };
+  EXPECT_TRUE(tapAt({93, 150}));    // outside the button's own rectangle, inside the swollen one
+  EXPECT_TRUE(tapAt({200, 97}));
+  EXPECT_FALSE(tapAt({88, 150}));   // beyond the swell
+  EXPECT_FALSE(tapAt({200, 207}));
+  pulse->StopDestroy();
+  driver_.Step();
+  EXPECT_FALSE(tapAt({93, 150}));   // back to its own size
+  EXPECT_TRUE(tapAt({101, 150}));
 }

@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/types.h"
+
+namespace platform {
+
+// Where the children sit in the room the group has for them.
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+struct Padding {
+  float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// Places the children of its object (a list's content) in sibling order; inactive and
+// destroyed children are skipped and take no room. Each child gets a fixed rectangle at the
+// content's top-left corner (SetRect). The layout follows the children: it is redone before
+// every hit test and drawing pass (layout::Refresh).
+//
+// Template properties: "padding": [left, right, top, bottom], "childAlignment" (a TextAnchor
+// name such as "UpperCenter"), "fitContent"; the lines and the grid add their own.
+class LayoutGroup : public Component {
+ public:
+  Padding padding;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  // The content's size follows its children along the direction the list grows (the height of a
+  // vertical list, the width of a horizontal one, the grid's height unless it has a fixed row
+  // count), its top-left corner staying where it is; off, the children are aligned in its room.
+  bool fitContent = true;
+
+  // Lays the children out now.
+  void Arrange();
+
+ protected:
+  void Configure(const Properties& p) override;
+  // The first group drawn in a frame refreshes them all.
+  void OnDraw() override;
+  // Places the children in the content's inner room and returns the size that they take,
+  // padding included.
+  virtual Vec2 Place(const std::vector<GameObject*>& children, Vec2 room) = 0;
+  // The direction the list grows in: 0 across (x), 1 down (y).
+  virtual int GrowAxis() const = 0;
+  // 0, 0.5 or 1: where the alignment puts things across x and down y.
+  float AlignX() const;
+  float AlignY() const;
+
+ private:
+  uint64_t arrangedFrame_ = UINT64_MAX;
+};
+
+// One line of children, one after another.
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+ public:
+  float spacing = 0;
+  // The children's size across the line: the content's inner width of a vertical list, inner
+  // height of a horizontal one. Off, each keeps its own.
+  bool controlChildSize = false;
+
+ protected:
+  void Configure(const Properties& p) override;
+  Vec2 Place(const std::vector<GameObject*>& children, Vec2 room) override;
+};
+
+// Top to bottom.
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+ protected:
+  int GrowAxis() const override { return 1; }
+};
+
+// Left to right.
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+ protected:
+  int GrowAxis() const override { return 0; }
+};
+
+// Cells of one size, filled a row at a time (with a fixed row count: a column at a time).
+// Template: "cellSize": [w, h], "spacing": [x, y], "constraint": "Flexible" (as many columns as
+// fit the inner width), "FixedColumnCount" or "FixedRowCount", "constraintCount".
+class GridLayoutGroup : public LayoutGroup {
+ public:
+  enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+  Vec2 cellSize{100, 100};
+  Vec2 spacing;
+  Constraint constraint = Constraint::Flexible;
+  int constraintCount = 2;
+
+ protected:
+  void Configure(const Properties& p) override;
+  Vec2 Place(const std::vector<GameObject*>& children, Vec2 room) override;
+  int GrowAxis() const override { return constraint == Constraint::FixedRowCount ? 0 : 1; }
+};
+
+namespace layout {
+// Gives the object a fixed start and length along one axis (0: x, 1: y) of its parent's
+// rectangle, anchored at the parent's top-left corner; the other axis stays as it is.
+void PlaceAlong(GameObject* object, int axis, float start, float length);
+// Every active layout group lays out (inner ones first, so an outer list sees their sizes), then
+// every scroll view clamps its content to the new size. Hit tests and the drawing pass call it;
+// so can code that reads a row's rectangle in the frame the row was added.
+void Refresh();
+}  // namespace layout
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/registry.h"
+#include "shell/approval_panel.h"
+#include "shell/confirmation_panel.h"
+#include "shell/eula_acceptance_panel.h"
+#include "shell/eula_panel.h"
+#include "shell/loading_assets_panel.h"
+#include "shell/loading_panel.h"
+#include "shell/login_panel.h"
+#include "shell/message_panel.h"
+#include "shell/yes_no_panel.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+// How each panel class of the client opens; a panel template without a row here fails the test.
+const std::map<std::string, std::function<bool()>>& Openers() {
+  static const std::map<std::string, std::function<bool()>> openers{
+      {"ApprovalPanel", [] { return ApprovalPanel::Show() != nullptr; }},
+      {"ConfirmationPanel", [] { return ConfirmationPanel::Show() != nullptr; }},
+      {"EulaAcceptancePanel", [] { return EulaAcceptancePanel::Show() != nullptr; }},
+      {"EulaPanel", [] { return EulaPanel::Show() != nullptr; }},
+      {"LoadingAssetsPanel", [] { return LoadingAssetsPanel::Show() != nullptr; }},
+      {"LoadingPanel",
+       [] {
+         LoadingPanel::Show(true);
+         return LoadingPanel::IsVisible();
+       }},
+      {"LoginPanel", [] { return LoginPanel::Show() != nullptr; }},
+      {"MessagePanel", [] { return MessagePanel::Show() != nullptr; }},
+      {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
+  };
+  return openers;
+}
+
+// The prefabs whose top object carries a panel class, by that class's name.
+std::set<std::string> PanelTemplates(const std::filesystem::path& resources) {
+  std::set<std::string> panels;
+  for (const auto& entry : std::filesystem::directory_iterator(resources / "prefab")) {
+    if (entry.path().extension() != ".json") continue;
+    const auto tmpl = platform::LoadTemplate("prefab/" + entry.path().stem().string());
+    if (!tmpl) {
+      ADD_FAILURE() << entry.path() << " does not load";
+      continue;
+    }
+    for (const platform::ComponentSpec& spec : tmpl->root.components)
+      if (dynamic_cast<PanelBase*>(platform::CreateComponent(spec.type).get())) panels.insert(spec.type);
+  }
+  return panels;
+}
+
+class PanelTemplatesTest : public ShellTest {
+ protected:
+  void SetUp() override { Enter(MySceneManager::SCENE_HEROES); }
+};
+
+TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLine) {
+  const std::set<std::string> panels = PanelTemplates(resources_.Path());
+  for (const auto& [name, open] : Openers()) EXPECT_TRUE(panels.count(name)) << "no template carries " << name;
+  for (const std::string& name : panels) {
+    SCOPED_TRACE(name);
+    const auto opener = Openers().find(name);
+    if (opener == Openers().end()) {
+      ADD_FAILURE() << "no way to open prefab/" << name << " in this test";
+      continue;
+    }
+    platform::LogCapture log;
+    EXPECT_TRUE(opener->second());
+    driver_.Step();  // its start step
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+    EXPECT_NE(platform::FindObject("Canvas/" + name), nullptr);
+  }
+}
+
+// The message dialog without its headline's text.
+constexpr const char* kMessageWithoutHeadlineText = R"({"name": "MessagePanel", "components": [{"type": "MessagePanel"}], "children": [
+  {"name": "Panel", "rect": [90, 660, 900, 600], "components": [{"type": "Image"}], "children": [
+    {"name": "Headline", "rect": [0, 0, 900, 120]},
+    {"name": "Content", "rect": [0, 120, 900, 480], "children": [
+      {"name": "Text", "rect": [40, 0, 820, 320], "components": [{"type": "Text", "raycastTarget": false}]},
+      {"name": "Button", "rect": [250, 340, 400, 110], "components": [{"type": "Image"}, {"type": "Button"}], "children": [
+        {"name": "Text", "components": [{"type": "Text", "raycastTarget": false}]}]}]}]}]})";
+
+TEST_F(PanelTemplatesTest, AMissingDeclaredPartIsOneErrorLineAndThePanelWorksWithoutIt) {
+  WriteResource("prefab/MessagePanel.json", kMessageWithoutHeadlineText);
+  platform::resources::SetRoot(resources_.Path());  // templates are cached: read the new one
+  platform::LogCapture log;
+  int closed = 0;
+  MessagePanel* panel = MessagePanel::Show("Headline", "Content");  // the headline has nowhere to go
+  ASSERT_NE(panel, nullptr);
+  panel->OnClose.AddListener([&] { ++closed; });
+  panel->SetHeadline("again");
+  driver_.Step();
+  EXPECT_EQ(driver_.TextOf("Canvas/MessagePanel/Panel/Content/Text"), "Content");
+  EXPECT_TRUE(driver_.Tap("Canvas/MessagePanel/Panel/Content/Button"));
+  EXPECT_EQ(closed, 1);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, platform::LogLevel::Error);
+  EXPECT_EQ(log.Lines()[0].text, R"(prefab/MessagePanel: part "Panel/Headline/Text" (Text) is missing)");
+}
+
+TEST_F(PanelTemplatesTest, TheLoginPanelIsMadeOnceThenShownAndHidden) {
+  LoginPanel* panel = LoginPanel::Show();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Object()->Name(), "LoginPanel");
+  LoginPanel::Hide();
+  EXPECT_FALSE(panel->IsVisible());
+  driver_.Step();
+  EXPECT_FALSE(driver_.Tap("Canvas/LoginPanel/Panel/StartControl/Button"));
+  EXPECT_EQ(LoginPanel::Show(), panel);
+  EXPECT_TRUE(panel->IsVisible());
+  EXPECT_EQ(platform::FindObjectsOfType<LoginPanel>().size(), 1u);
+  EXPECT_EQ(Controller()->GetPanel(), "None");  // never on the panel stack
+  Enter(MySceneManager::SCENE_MAIN);
+  EXPECT_FALSE(LoginPanel::Instance);
+}
+
+}  // namespace
