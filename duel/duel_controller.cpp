@@ -39,24 +39,18 @@ DuelHeroControl* FirstWith(const Tiles& tiles, int64_t heroId) {
 bool Holds(const std::vector<int64_t>& ids, int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 // A side's headline and its three tiles, in grid order.
-void BuildSide(platform::GameObject* root, const char* panel, const DuelUser* user, const char* tileTemplate,
-               platform::GameObject* grid, Tiles& tiles) {
+void BuildSide(const DuelUser* user, const platform::Ref<platform::Text>& name, const platform::Ref<platform::Text>& level,
+               const char* tileTemplate, platform::GameObject* grid, Tiles& tiles) {
   if (!user) return;
-  const std::string headline = std::string(panel) + "/Headline/";
-  ui::SetText(root, headline + "Text", user->m_Name);
-  ui::SetText(root, headline + "Icon/Level", std::to_string(user->m_Level));
+  ui::SetText(name, user->m_Name);
+  ui::SetText(level, std::to_string(user->m_Level));
   if (!grid) return;
-  const float cell = grid->WorldRect().w / 3;
-  int column = 0;
   for (const auto* hero : {&user->m_Hero1, &user->m_Hero2, &user->m_Hero3}) {
     if (!*hero) continue;
     platform::GameObject* copy = platform::Instantiate(tileTemplate, grid);
     auto* tile = copy ? copy->GetComponent<DuelHeroControl>() : nullptr;
     if (!tile) continue;
     copy->SetName(copy->Name() + ":" + std::to_string((*hero)->m_Id));
-    // Three cells side by side, in grid order.
-    const platform::Rect size = copy->LocalRect();
-    copy->SetRect({cell * static_cast<float>(column++) + (cell - size.w) / 2, 0, size.w, size.h});
     tile->SetHero(*hero);
     tiles.push_back(tile);
   }
@@ -64,20 +58,31 @@ void BuildSide(platform::GameObject* root, const char* panel, const DuelUser* us
 
 }  // namespace
 
+void DuelController::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_GridUser, "UserPanel/Grid");
+  parts.Bind(m_GridEnemy, "EnemyPanel/Grid");
+  parts.Bind(m_UserName, "UserPanel/Headline/Text");
+  parts.Bind(m_UserLevel, "UserPanel/Headline/Icon/Level");
+  parts.Bind(m_EnemyName, "EnemyPanel/Headline/Text");
+  parts.Bind(m_EnemyLevel, "EnemyPanel/Headline/Icon/Level");
+  parts.Bind(m_ConnectionLost, "ConnectionLost");
+  parts.Bind(m_ConnectionLostText, "ConnectionLost/Text");
+  parts.Bind(m_Countdown, "Countdown");
+  parts.Bind(m_EffectDuelAttack, "Attack");
+}
+
 void DuelController::Awake() {
   Instance = this;
   m_UserControl.clear();
   m_EnemyControl.clear();
-  m_GridUser = Find("UserPanel/Grid");
-  m_GridEnemy = Find("EnemyPanel/Grid");
+  BindParts("scene/Duel");
+  // The layout's placeholders go.
   Helper::DestroyChilds(m_GridUser.Get());
   Helper::DestroyChilds(m_GridEnemy.Get());
-  m_ConnectionLost = Find("ConnectionLost");
-  if (m_ConnectionLost) ui::SetText(m_ConnectionLost.Get(), "Text", Language::Get("Duel.ConnectionLost"));
-  ui::SetText(Object(), "EnemyPanel/Headline/Text", "");
-  ui::SetText(Object(), "EnemyPanel/Headline/Icon/Level", "");
+  ui::SetText(m_ConnectionLostText, Language::Get("Duel.ConnectionLost"));
+  ui::SetText(m_EnemyName, "");
+  ui::SetText(m_EnemyLevel, "");
   ClearSelection();
-  m_EffectDuelAttack = Find<EffectDuelAttack>("Attack");
 }
 
 void DuelController::Start() {
@@ -118,17 +123,17 @@ void DuelController::Clear() {
 }
 
 void DuelController::InitUser() {
-  BuildSide(Object(), "UserPanel", Duel::m_User1.get(), "prefab/DuelHeroControl1", m_GridUser.Get(), m_UserControl);
+  BuildSide(Duel::m_User1.get(), m_UserName, m_UserLevel, "prefab/DuelHeroControl1", m_GridUser.Get(), m_UserControl);
 }
 
 void DuelController::InitEnemy() {
-  BuildSide(Object(), "EnemyPanel", Duel::m_User2.get(), "prefab/DuelHeroControl2", m_GridEnemy.Get(),
+  BuildSide(Duel::m_User2.get(), m_EnemyName, m_EnemyLevel, "prefab/DuelHeroControl2", m_GridEnemy.Get(),
             m_EnemyControl);
 }
 
 void DuelController::InitCountdown() {
   // An earlier countdown that ran out took its element with it.
-  platform::GameObject* countdown = Object()->TryFind("Countdown");
+  platform::GameObject* countdown = m_Countdown.Get();
   if (!countdown || countdown->IsDestroyed()) return;
   const auto now = platform::clock::Now();
   if (Duel::m_StartTimestamp > now) {

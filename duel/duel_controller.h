@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/parts.h"
 #include "platform/widgets.h"
 
 class DuelHero;
@@ -12,7 +13,7 @@ class EffectDuelAttack;
 // The fight scene (scene 9): both sides' tiles, the countdown, the player's choices of attack
 // and skill targets, every fight event the socket brings, the connection-lost sign and the
 // result. It pumps the socket itself every frame; it has no panel stack and no back key.
-class DuelController : public platform::Component {
+class DuelController : public platform::PartsOwner {
  public:
   static inline platform::Ref<DuelController> Instance;
 
@@ -25,6 +26,10 @@ class DuelController : public platform::Component {
   int64_t m_SelectionHeroId = 0;
   std::vector<int64_t> m_SelectTargets;
   platform::Ref<EffectDuelAttack> m_EffectDuelAttack;
+  // The scene's parts: both headlines, the sign's text and the countdown (gone once it has run out).
+  platform::Ref<platform::Text> m_UserName, m_UserLevel, m_EnemyName, m_EnemyLevel;
+  platform::Ref<platform::Text> m_ConnectionLostText;
+  platform::ObjectRef m_Countdown;
 
   // The fight events, as the socket handlers read them.
   void DuelAttack(int64_t heroId, int64_t targetId);
@@ -49,6 +54,7 @@ class DuelController : public platform::Component {
   DuelHeroControl* GetDuelHeroControl(int64_t heroId) const;
 
  protected:
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
   void Start() override;
   void Update() override;

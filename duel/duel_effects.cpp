@@ -6,7 +6,6 @@
 
 #include "net/server.h"
 #include "platform/registry.h"
-#include "shell/effects.h"
 #include "shell/ui.h"
 #include "state/base_records.h"
 #include "state/helper.h"
@@ -37,12 +36,12 @@ platform::Vec3 CenterOf(const platform::GameObject* go) {
 
 void PlaceCenterAt(platform::GameObject* go, platform::Vec3 point) {
   const platform::Rect parent = go->Parent() ? go->Parent()->WorldRect() : platform::Rect{};
-  const platform::Rect own = go->WorldRect();
+  const platform::Rect own = go->LocalRect();
   go->SetRect({point.x - parent.x - own.w / 2, point.y - parent.y - own.h / 2, own.w, own.h});
 }
 
-void SetScale(platform::GameObject* go, float xy) { LocalScale::Set(go, {xy, xy, 1}); }
-float ScaleOf(const platform::GameObject* go) { return LocalScale::Of(go).x; }
+void SetScale(platform::GameObject* go, float xy) { go->localScale = {xy, xy, 1}; }
+float ScaleOf(const platform::GameObject* go) { return go->localScale.x; }
 }  // namespace duel_screen
 
 // --- EffectDuelValue ---

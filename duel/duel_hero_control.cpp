@@ -20,6 +20,7 @@
 #include "state/helper.h"
 
 VARNHOLD_COMPONENT(DuelHeroControl);
+VARNHOLD_COMPONENT(DuelHeroElement);
 
 namespace {
 
@@ -45,16 +46,28 @@ void DuelHeroControl::Configure(const platform::Properties& p) {
   m_Mode = static_cast<int32_t>(p.Number("mode", MODE_USER));
 }
 
+void DuelHeroControl::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Row1, "Row1");
+  parts.Bind(m_Row2, "Row2");
+  parts.Operation("OnClickHero", [this] { OnClickHero(); });
+  if (m_Mode != MODE_USER) return;
+  parts.Operation("OnClickSkill", [this](int32_t slot) { OnClickSkill(slot); });
+  parts.Bind(m_NameText, "Name");
+  parts.Bind(m_WeaponBackground, "Skills/Skill0/Background");
+  platform::ObjectRef* buttons[] = {&m_Skill0, &m_Skill1, &m_Skill2, &m_Skill3};
+  platform::Ref<platform::Image>* fillers[] = {&m_Filler0, &m_Filler1, &m_Filler2, &m_Filler3};
+  for (int32_t slot = 0; slot <= 3; ++slot) {
+    const std::string button = "Skills/Skill" + std::to_string(slot);
+    parts.Bind(*buttons[slot], button);
+    parts.Bind(m_ButtonGroups[slot], button);
+    parts.Bind(m_ButtonIcons[slot], button + "/Icon");
+    parts.Bind(*fillers[slot], button + "/Filler");
+  }
+}
+
 void DuelHeroControl::Awake() {
   m_AudioSource = platform::audio::CreateSource();
-  for (const char* row : {"Row1", "Row2"}) {
-    if (auto* button = Find<platform::Button>(row)) button->onClick.AddListener(this, [this] { OnClickHero(); });
-  }
-  if (m_Mode != MODE_USER) return;
-  for (int32_t slot = 1; slot <= 3; ++slot) {
-    if (auto* button = Find<platform::Button>("Skills/Skill" + std::to_string(slot)))
-      button->onClick.AddListener(this, [this, slot] { OnClickSkill(slot); });
-  }
+  BindParts("prefab/" + Object()->Name());
 }
 
 void DuelHeroControl::Update() {
@@ -87,22 +100,36 @@ int32_t DuelHeroControl::SkillId(int32_t slot) const {
   }
 }
 
+platform::CanvasGroup* DuelHeroControl::SkillGroup(int32_t slot) const {
+  return slot >= 0 && slot <= 3 ? m_ButtonGroups[static_cast<size_t>(slot)].Get() : nullptr;
+}
+
 void DuelHeroControl::SetButton(int32_t slot, float alpha, bool interactable) const {
-  platform::GameObject* button = SkillButton(slot);
-  if (!button) return;
-  if (auto* group = button->GetComponent<platform::CanvasGroup>()) {
+  if (platform::CanvasGroup* group = SkillGroup(slot)) {
     group->alpha = alpha;
     group->interactable = interactable;
   }
 }
 
-template <class Effect>
-Effect* DuelHeroControl::OnElement(const char* child) const {
-  platform::GameObject* element = m_HeroElement.Get();
-  platform::GameObject* node = element ? element->Find(child) : nullptr;
-  if (!node) return nullptr;
-  auto* effect = node->GetComponent<Effect>();
-  return effect ? effect : node->AddComponent<Effect>();
+void DuelHeroElement::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Level, "Level/Text");
+  parts.Bind(m_Touch, "Touch");
+  parts.Bind(m_Icon, "Icon");
+  parts.Bind(m_Value, "Value");
+  parts.Bind(m_LifeBar, "LifeBorder/LifeBar");
+  parts.Bind(m_AttackType, "AttackType");
+  parts.Bind(m_SkillActivate, "SkillActivate");
+  parts.Bind(m_SkillTarget, "SkillTarget");
+  parts.Bind(m_Effects1, "Effects1");
+  parts.Bind(m_Effects2, "Effects2");
+}
+
+EffectDuelValue* DuelHeroControl::Value() const {
+  DuelHeroElement* element = m_Element.Get();
+  platform::Text* text = element ? element->m_Value.Get() : nullptr;
+  if (!text) return nullptr;
+  auto* effect = text->GetComponent<EffectDuelValue>();
+  return effect ? effect : text->Object()->AddComponent<EffectDuelValue>();
 }
 
 void DuelHeroControl::SetHero(std::shared_ptr<DuelHero> hero) {
@@ -118,8 +145,8 @@ void DuelHeroControl::SetHero(std::shared_ptr<DuelHero> hero) {
     default: break;
   }
 
-  platform::GameObject* row1 = Find("Row1");
-  platform::GameObject* row2 = Find("Row2");
+  platform::GameObject* row1 = m_Row1.Get();
+  platform::GameObject* row2 = m_Row2.Get();
   if (!row1 || !row2) return;
   Helper::DestroyChilds(row1);
   Helper::DestroyChilds(row2);
@@ -128,17 +155,19 @@ void DuelHeroControl::SetHero(std::shared_ptr<DuelHero> hero) {
   row->SetActive(true);
   (first ? row2 : row1)->SetActive(false);
   m_Row = row;
-  platform::GameObject* element = platform::Instantiate("prefab/DuelHeroElement", row);
-  m_HeroElement = element;
+  platform::GameObject* copy = platform::Instantiate("prefab/DuelHeroElement", row);
+  DuelHeroElement* element = copy ? copy->GetComponent<DuelHeroElement>() : nullptr;
+  m_HeroElement = copy;
+  m_Element = element;
   if (!element) return;
-  duel_screen::SetScale(element, 1);
+  duel_screen::SetScale(copy, 1);
 
-  ui::SetText(element, "Level/Text", std::to_string(m_Hero->m_Level));
-  if (platform::GameObject* touch = element->Find("Touch")) touch->SetActive(false);
-  ui::SetImage(element->Find<platform::Image>("Icon"), Helper::GetHeroImage(m_Hero->m_IconId));
-  if (auto* value = element->Find<platform::Text>("Value")) value->SetEnabled(false);
-  m_LifeBar = element->Find<platform::Image>("LifeBorder/LifeBar");
-  if (auto* attack = element->Find<platform::Image>("AttackType")) {
+  ui::SetText(element->m_Level, std::to_string(m_Hero->m_Level));
+  if (platform::GameObject* touch = element->m_Touch.Get()) touch->SetActive(false);
+  ui::SetImage(element->m_Icon.Get(), Helper::GetHeroImage(m_Hero->m_IconId));
+  if (platform::Text* value = element->m_Value.Get()) value->SetEnabled(false);
+  m_LifeBar = element->m_LifeBar;
+  if (platform::Image* attack = element->m_AttackType.Get()) {
     ui::SetImage(attack, Helper::GetAttackIcon(m_Hero->m_Attack));
     // A class without a definition keeps the template's tint.
     if (definition) {
@@ -153,29 +182,18 @@ void DuelHeroControl::SetHero(std::shared_ptr<DuelHero> hero) {
   }
 
   if (m_Mode == MODE_USER) {
-    platform::ObjectRef* buttons[] = {&m_Skill0, &m_Skill1, &m_Skill2, &m_Skill3};
-    platform::Ref<platform::Image>* fillers[] = {&m_Filler0, &m_Filler1, &m_Filler2, &m_Filler3};
-    for (int32_t slot = 0; slot <= 3; ++slot) {
-      platform::GameObject* button = Find("Skills/Skill" + std::to_string(slot));
-      *buttons[slot] = button;
-      *fillers[slot] = button ? button->Find<platform::Image>("Filler") : nullptr;
-    }
-    ui::SetText(Object(), "Name", m_Hero->m_Name);
-    if (platform::GameObject* weapon = m_Skill0.Get()) {
-      const int32_t baseId = m_Hero->m_WeaponBaseId;
-      ui::SetImage(weapon->Find<platform::Image>("Background"),
-                   baseId != 0 ? Helper::GetItemBackground(baseId) : Helper::GetQualityBackground(0));
-      ui::SetImage(weapon->Find<platform::Image>("Icon"),
-                   baseId != 0 ? Helper::GetItemIcon(baseId) : BaseItem::GetIconByName("slot0"));
-    }
+    ui::SetText(m_NameText, m_Hero->m_Name);
+    const int32_t weapon = m_Hero->m_WeaponBaseId;
+    ui::SetImage(m_WeaponBackground.Get(),
+                 weapon != 0 ? Helper::GetItemBackground(weapon) : Helper::GetQualityBackground(0));
+    ui::SetImage(m_ButtonIcons[0].Get(), weapon != 0 ? Helper::GetItemIcon(weapon) : BaseItem::GetIconByName("slot0"));
     for (int32_t slot = 1; slot <= 3; ++slot) {
-      platform::GameObject* button = SkillButton(slot);
-      if (!button) continue;
       const int32_t skillId = SkillId(slot);
+      platform::Image* icon = m_ButtonIcons[static_cast<size_t>(slot)].Get();
       if (skillId != 0) {
-        ui::SetImage(button->Find<platform::Image>("Icon"), Helper::GetSkillIcon(skillId));
+        ui::SetImage(icon, Helper::GetSkillIcon(skillId));
       } else {
-        ui::SetImage(button->Find<platform::Image>("Icon"), assets::Resource(assets::kTransparent));
+        ui::SetImage(icon, assets::Resource(assets::kTransparent));
         SetButton(slot, 0, false);
       }
     }
@@ -213,21 +231,21 @@ void DuelHeroControl::Attacker() {
 
 void DuelHeroControl::DefenderDamage(int32_t damage, int32_t life) {
   Server::Log("DefenderDamage()");
-  if (auto* value = OnElement<EffectDuelValue>("Value")) value->SetDamage(damage);
+  if (EffectDuelValue* value = Value()) value->SetDamage(damage);
   if (m_Hero) m_Hero->m_Life = life;
   Refresh();
 }
 
 void DuelHeroControl::DefenderHeal(int32_t heal, int32_t life) {
   Server::Log("DefenderHeal()");
-  if (auto* value = OnElement<EffectDuelValue>("Value")) value->SetHealing(heal);
+  if (EffectDuelValue* value = Value()) value->SetHealing(heal);
   if (m_Hero) m_Hero->m_Life = life;
   Refresh();
 }
 
 void DuelHeroControl::DefenderEvade() {
   Server::Log("DefenderEvade()");
-  if (auto* value = OnElement<EffectDuelValue>("Value")) value->SetEvade();
+  if (EffectDuelValue* value = Value()) value->SetEvade();
 }
 
 void DuelHeroControl::ConfirmTarget() {
@@ -244,18 +262,19 @@ void DuelHeroControl::SkillActivate(int32_t skill, int32_t timer) {
     if (skill == 2) m_Hero->m_Timer2 = ready;
     if (skill == 3) m_Hero->m_Timer3 = ready;
   }
-  if (auto* effect = OnElement<EffectDuelSkillActivate>("SkillActivate")) effect->Initialize(SkillId(skill));
+  if (EffectDuelSkillActivate* effect = m_Element ? m_Element->m_SkillActivate.Get() : nullptr)
+    effect->Initialize(SkillId(skill));
 }
 
 void DuelHeroControl::SkillTarget(int32_t skillId) {
   Server::Log("SkillTarget(" + std::to_string(skillId) + ")");
-  if (auto* effect = OnElement<EffectDuelSkillTarget>("SkillTarget")) effect->Initialize(skillId);
+  if (EffectDuelSkillTarget* effect = m_Element ? m_Element->m_SkillTarget.Get() : nullptr) effect->Initialize(skillId);
 }
 
 void DuelHeroControl::SkillEffectInsert(int32_t id, int32_t type, int32_t duration) {
-  platform::GameObject* element = m_HeroElement.Get();
+  DuelHeroElement* element = m_Element.Get();
   if (!element) return;
-  platform::GameObject* row = element->Find(type == SkillEffectType::REDIRECT_TARGET ? "Effects2" : "Effects1");
+  platform::GameObject* row = (type == SkillEffectType::REDIRECT_TARGET ? element->m_Effects2 : element->m_Effects1).Get();
   if (!row) return;
   platform::GameObject* icon = platform::Instantiate("prefab/DuelEffectElement", row);
   auto* effect = icon ? icon->GetComponent<DuelEffectElement>() : nullptr;

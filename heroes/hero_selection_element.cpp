@@ -10,9 +10,18 @@
 
 VARNHOLD_COMPONENT(HeroSelectionElement);
 
-void HeroSelectionElement::Awake() {
-  if (auto* button = GetComponent<platform::Button>()) button->onClick.AddListener(this, [this] { OnClick(); });
+void HeroSelectionElement::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Background, "Background");
+  parts.Bind(m_Icon, "Background/Icon");
+  parts.Bind(m_Name, "Name");
+  parts.Bind(m_Level, "Level/Text");
+  parts.Bind(m_LifeBar, "LifeBorder/LifeBar");
+  parts.Bind(m_Selection, "Selection");
+  parts.Bind(m_Check, "Selection/Check");
+  parts.Operation("OnClick", [this] { OnClick(); });
 }
+
+void HeroSelectionElement::Awake() { BindParts("prefab/HeroSelectionElement"); }
 
 void HeroSelectionElement::Initialize(int64_t id) {
   m_HeroId = id;
@@ -21,19 +30,17 @@ void HeroSelectionElement::Initialize(int64_t id) {
   const auto found = Data::m_Hero.find(id);
   const DataHero* hero = !mercenary && found != Data::m_Hero.end() ? found->second.get() : nullptr;
   if (!mercenary && !hero) return;
-  ui::SetImage(Find<platform::Image>("Background"),
-               mercenary ? Mercenary::Background() : Helper::GetHeroBackground(hero->m_BaseId));
-  ui::SetImage(Find<platform::Image>("Background/Icon"), mercenary ? Mercenary::Icon() : hero->GetIcon());
-  ui::SetText(Object(), "Name", mercenary ? Mercenary::Name() : hero->m_Name);
-  ui::SetText(Object(), "Level/Text", std::to_string(mercenary ? Mercenary::Level() : hero->m_Level));
+  ui::SetImage(m_Background.Get(), mercenary ? Mercenary::Background() : Helper::GetHeroBackground(hero->m_BaseId));
+  ui::SetImage(m_Icon.Get(), mercenary ? Mercenary::Icon() : hero->GetIcon());
+  ui::SetText(m_Name, mercenary ? Mercenary::Name() : hero->m_Name);
+  ui::SetText(m_Level, std::to_string(mercenary ? Mercenary::Level() : hero->m_Level));
   DrawLife();
 }
 
 void HeroSelectionElement::Update() { DrawLife(); }
 
 void HeroSelectionElement::DrawLife() {
-  auto* bar = Object()->TryFind("LifeBorder/LifeBar");
-  auto* image = bar ? bar->GetComponent<platform::Image>() : nullptr;
+  platform::Image* image = m_LifeBar.Get();
   if (!image) return;
   if (m_HeroId <= 0) {
     image->SetFillAmount(1);
@@ -50,10 +57,10 @@ void HeroSelectionElement::SetSelected(bool selected) {
 }
 
 void HeroSelectionElement::DrawSelection() {
-  if (auto* frame = Find<platform::Image>("Selection"))
+  if (platform::Image* frame = m_Selection.Get())
     frame->color = m_Selected ? platform::Color{0, 191 / 255.0f, 0, 1}
                               : platform::Color{218 / 255.0f, 207 / 255.0f, 186 / 255.0f, 1};
-  if (platform::GameObject* check = Find("Selection/Check")) check->SetActive(m_Selected);
+  if (platform::GameObject* check = m_Check.Get()) check->SetActive(m_Selected);
 }
 
 void HeroSelectionElement::OnClick() {
