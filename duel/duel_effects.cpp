@@ -23,9 +23,6 @@ void SetGroupAlpha(const platform::Ref<platform::CanvasGroup>& group, float alph
   if (group) group->alpha = alpha;
 }
 
-void ShowIcon(const platform::GameObject* owner, const Image& image) {
-  if (auto* icon = owner->Find<platform::Image>("Icon")) ui::SetImage(icon, image);
-}
 }  // namespace
 
 namespace duel_screen {
@@ -104,18 +101,24 @@ void EffectDuelCountdown::Update() {
 
 // --- EffectDuelAttack ---
 
+void EffectDuelAttack::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Background, "Background");
+  parts.Bind(m_Icon, "Icon");
+}
+
 void EffectDuelAttack::Awake() {
+  BindParts("scene/Duel");
+  m_CanvasGroup = GetComponent<platform::CanvasGroup>();
   m_Active = false;
-  if (auto* group = GetComponent<platform::CanvasGroup>()) group->alpha = 0;
+  SetGroupAlpha(m_CanvasGroup, 0);
 }
 
 void EffectDuelAttack::Initialize(int32_t baseId, platform::Vec3 posStart, platform::Vec3 posEnd) {
   const bool armed = baseId != 0;
-  if (auto* background = Find<platform::Image>("Background"))
-    ui::SetImage(background, armed ? Helper::GetItemBackground(baseId) : Helper::GetQualityBackground(0));
-  ShowIcon(Object(), armed ? Helper::GetItemIcon(baseId) : BaseItem::GetIconByName("slot0"));
+  ui::SetImage(m_Background.Get(), armed ? Helper::GetItemBackground(baseId) : Helper::GetQualityBackground(0));
+  ui::SetImage(m_Icon.Get(), armed ? Helper::GetItemIcon(baseId) : BaseItem::GetIconByName("slot0"));
   duel_screen::PlaceCenterAt(Object(), posStart);
-  if (auto* group = GetComponent<platform::CanvasGroup>()) group->alpha = 0.75f;
+  SetGroupAlpha(m_CanvasGroup, 0.75f);
   m_Target = posEnd;
   m_Start = Now();
   m_End = m_Start + 0.8;
@@ -127,7 +130,7 @@ void EffectDuelAttack::Update() {
   const double now = Now();
   if (now > m_End) {
     m_Active = false;
-    if (auto* group = GetComponent<platform::CanvasGroup>()) group->alpha = 0;
+    SetGroupAlpha(m_CanvasGroup, 0);
     return;
   }
   const auto t = static_cast<float>(std::clamp((now - m_Start) / (m_End - m_Start), 0.0, 1.0));
@@ -139,6 +142,7 @@ void EffectDuelAttack::Update() {
 // --- EffectDuelSkillActivate ---
 
 void EffectDuelSkillActivate::Awake() {
+  BindParts("prefab/DuelHeroElement");
   m_CanvasGroup = GetComponent<platform::CanvasGroup>();
   m_Image = GetComponent<platform::Image>();
   Hide();
@@ -155,7 +159,7 @@ void EffectDuelSkillActivate::Show() {
 }
 
 void EffectDuelSkillActivate::Initialize(int32_t skillId) {
-  ShowIcon(Object(), Helper::GetSkillIcon(skillId));
+  ui::SetImage(m_Icon.Get(), Helper::GetSkillIcon(skillId));
   m_EndTime = Now() + DURATION;
   Show();
 }
@@ -175,6 +179,7 @@ void EffectDuelSkillActivate::Update() {
 // --- EffectDuelSkillTarget ---
 
 void EffectDuelSkillTarget::Awake() {
+  BindParts("prefab/DuelHeroElement");
   m_CanvasGroup = GetComponent<platform::CanvasGroup>();
   m_Image = GetComponent<platform::Image>();
   Hide();
@@ -191,7 +196,7 @@ void EffectDuelSkillTarget::Show() {
 }
 
 void EffectDuelSkillTarget::Initialize(int32_t skillId) {
-  ShowIcon(Object(), Helper::GetSkillIcon(skillId));
+  ui::SetImage(m_Icon.Get(), Helper::GetSkillIcon(skillId));
   m_StartTime = Now() + DELAY;
   m_EndTime = m_StartTime + DURATION;
   Show();

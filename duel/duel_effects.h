@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/object.h"
+#include "platform/parts.h"
 #include "platform/types.h"
 #include "platform/widgets.h"
 
@@ -46,7 +47,7 @@ class EffectDuelCountdown : public platform::Component {
 
 // The attacker's weapon flying to the defender, on the scene's one "Attack" object, reused for
 // every attack. Positions are canvas points of the objects' centres.
-class EffectDuelAttack : public platform::Component {
+class EffectDuelAttack : public platform::PartsOwner {
  public:
   platform::Vec3 m_Target;
   double m_Start = 0, m_End = 0;
@@ -55,12 +56,17 @@ class EffectDuelAttack : public platform::Component {
   void Initialize(int32_t baseId, platform::Vec3 posStart, platform::Vec3 posEnd);
 
  protected:
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
   void Update() override;
+
+ private:
+  platform::Ref<platform::CanvasGroup> m_CanvasGroup;
+  platform::Ref<platform::Image> m_Background, m_Icon;
 };
 
 // A fired skill's icon swelling to three times its size while fading out.
-class EffectDuelSkillActivate : public platform::Component {
+class EffectDuelSkillActivate : public platform::PartsOwner {
  public:
   static constexpr float DURATION = 0.8f;
   static constexpr float ALPHA_MAX = 0.9f;
@@ -74,12 +80,16 @@ class EffectDuelSkillActivate : public platform::Component {
   void Hide();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override { parts.Bind(m_Icon, "Icon"); }
   void Awake() override;
   void Update() override;
+
+ private:
+  platform::Ref<platform::Image> m_Icon;
 };
 
 // A skill's icon closing in on the hero it lands on, after a short wait.
-class EffectDuelSkillTarget : public platform::Component {
+class EffectDuelSkillTarget : public platform::PartsOwner {
  public:
   static constexpr float DELAY = 0.5f;
   static constexpr float DURATION = 0.5f;
@@ -94,8 +104,12 @@ class EffectDuelSkillTarget : public platform::Component {
   void Hide();
 
  protected:
+  void DeclareParts(platform::Parts& parts) override { parts.Bind(m_Icon, "Icon"); }
   void Awake() override;
   void Update() override;
+
+ private:
+  platform::Ref<platform::Image> m_Icon;
 };
 
 namespace duel_screen {
