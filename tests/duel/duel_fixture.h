@@ -21,8 +21,6 @@
 class DuelTest : public ShellTest {
  protected:
   DuelTest() {
-    Base::Reset();
-    Duel::Reset();
     Data::m_Id = 7;
     Data::m_Name = "Me";
     Data::m_Level = 30;
@@ -34,7 +32,6 @@ class DuelTest : public ShellTest {
     std::filesystem::create_directories(resources_.Path() / "skill");
     std::filesystem::copy_file(resources_.Path() / "misc/black.png", resources_.Path() / "skill/fixture.png");
   }
-  ~DuelTest() override { Duel::Reset(); }
 
   static void AddClass(int32_t id, int32_t quality) {
     auto hero = std::make_shared<BaseHero>();

@@ -167,7 +167,6 @@ TEST_F(ChatServerTest, ChatFieldsAreReadWithTheirDefaults) {
 
 TEST_F(ChatServerTest, EveryDuelCodeReachesItsHandler) {
   Connect();
-  Duel::Reset();
   // The search and the start change the duel state; every other handler writes its debug line.
   const std::vector<std::pair<int, std::string>> routes = {
       {41, ""},                             {42, ""},
@@ -194,7 +193,6 @@ TEST_F(ChatServerTest, EveryDuelCodeReachesItsHandler) {
     if (!name.empty()) expected.push_back("Duel." + name + R"(({"msg":")" + std::to_string(code) + "\"})");
   }
   EXPECT_EQ(seen, expected);
-  Duel::Reset();
 }
 
 TEST_F(ChatServerTest, ADroppedConnectionIsFoundAndReopenedWithTheQueueFirst) {

@@ -1,6 +1,7 @@
 #include "tests/support/fresh_process.h"
 
 #include "ads/ads_config.h"
+#include "duel/duel.h"
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/audio.h"
@@ -34,6 +35,7 @@ void ResetStaticHolders() {
   Server::m_RC = 0;
   Server::m_ErrorMessage.clear();
   ChatServer::Reset();
+  Duel::Reset();
 
   Config::Reset();
   Language::Reset();
