@@ -302,6 +302,7 @@ TEST_F(DuelSceneTest, FightEventsReachTheTilesOfTheirHeroes) {
   Handle(&Duel::ResponseDuelDefend, R"({"msg":"45","def_id":"99","dmg":"1","life":"1"})");  // nobody's
   ASSERT_EQ(platform::audio::History().size(), 1u);
   EXPECT_EQ(platform::audio::History()[0].clip, "dungeon/audio/attackMelee");
+  EXPECT_FLOAT_EQ(platform::audio::History()[0].volume, Config::m_VolumeSound * 0.5f);
   EXPECT_EQ(Tile(21)->m_Hero->m_Timer0, platform::clock::Now() + std::chrono::seconds(6));
   EXPECT_EQ(Tile(12)->m_Hero->m_Life, 65);
   EXPECT_EQ(Part<platform::Text>(12, "Value")->GetText(), "-35");
