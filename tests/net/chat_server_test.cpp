@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "duel/duel.h"
 #include "net/core_msg_type.h"
 #include "tests/net/chat_test_support.h"
 #include "platform/log.h"
@@ -90,7 +91,7 @@ TEST_F(ChatServerTest, TwoMessagesInOneWriteAreDispatchedInOrder) {
                           ChatLineJson(21, 2, "a}{b"),
                       [&] { return Data::m_ChatGlobal->m_LastMsgId == 2; }));
   EXPECT_EQ(UserTexts(*Data::m_ChatGlobal), (std::vector<std::string>{"first", "a}{b"}));
-  EXPECT_TRUE(log.Contains(LogLevel::Debug, R"(Duel::ResponseDuelAttack: {"msg":"44","att_id":"7","def_id":"8"})"));
+  EXPECT_TRUE(log.Contains(LogLevel::Debug, R"(Duel.ResposeDuelAttack({"msg":"44","att_id":"7","def_id":"8"}))"));
 }
 
 TEST_F(ChatServerTest, AMessageSplitAcrossWritesIsJoined) {
@@ -170,24 +171,32 @@ TEST_F(ChatServerTest, ChatFieldsAreReadWithTheirDefaults) {
 
 TEST_F(ChatServerTest, EveryDuelCodeReachesItsHandler) {
   Connect();
+  // The search and the start change the duel state; every other handler writes its debug line.
   const std::vector<std::pair<int, std::string>> routes = {
-      {41, "Search"},           {42, "Start"},       {43, "Cancel"},     {44, "Attack"},
-      {45, "Defend"},           {46, "Target"},      {47, "SkillActivate"}, {48, "SkillTarget"},
-      {49, "SkillEffectInsert"}, {50, "SkillEffectRemove"}, {51, "End"}, {52, "Reconnect"},
-      {61, "Heal"},             {62, "Evade"}};
+      {41, ""},                             {42, ""},
+      {43, "ResponseDuelCancel"},           {44, "ResposeDuelAttack"},
+      {45, "ResposeDuelDefend"},            {46, "ResposeDuelTarget"},
+      {47, "ResposeDuelSkillActivate"},     {48, "ResposeDuelSkillTarget"},
+      {49, "ResposeDuelSkillEffectInsert"}, {50, "ResposeDuelSkillEffectRemove"},
+      {51, "ResposeDuelEnd"},               {52, "ResponseDuelReconnect"},
+      {61, "ResposeDuelHeal"},              {62, "ResposeDuelEvade"}};
   std::string entries;
   for (const auto& [code, name] : routes) entries += std::string(entries.empty() ? "" : ",") + R"({"msg":")" + std::to_string(code) + "\"}";
   ServerLogging logging;
   platform::LogCapture log;
-  ASSERT_TRUE(Deliver(R"({"r":[)" + entries + "]}", [&] { return log.Contains("Duel::ResponseDuelEvade"); }));
+  ASSERT_TRUE(Deliver(R"({"r":[)" + entries + "]}", [&] { return log.Contains("Duel.ResposeDuelEvade"); }));
+  EXPECT_NE(Duel::m_SearchTimestamp, platform::WallTime{}) << "41";
+  EXPECT_NE(Duel::m_StartTimestamp, platform::WallTime::min()) << "42";
+  EXPECT_TRUE(Duel::m_Start);
   std::vector<std::string> seen;
   for (const auto& line : log.Lines()) {
-    if (line.text.starts_with("Duel::")) seen.push_back(line.text);
+    if (line.text.starts_with("Duel.")) seen.push_back(line.text);
   }
-  ASSERT_EQ(seen.size(), routes.size());
-  for (size_t i = 0; i < routes.size(); ++i) {
-    EXPECT_EQ(seen[i], "Duel::ResponseDuel" + routes[i].second + R"(: {"msg":")" + std::to_string(routes[i].first) + "\"}");
+  std::vector<std::string> expected;
+  for (const auto& [code, name] : routes) {
+    if (!name.empty()) expected.push_back("Duel." + name + R"(({"msg":")" + std::to_string(code) + "\"})");
   }
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(ChatServerTest, ADroppedConnectionIsFoundAndReopenedWithTheQueueFirst) {

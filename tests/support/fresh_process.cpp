@@ -2,6 +2,7 @@
 
 #include "ads/ads_config.h"
 #include "ads/ads_user_consent_panel.h"
+#include "duel/duel.h"
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/audio.h"
@@ -37,6 +38,7 @@ void ResetStaticHolders() {
   Server::m_RC = 0;
   Server::m_ErrorMessage.clear();
   ChatServer::Reset();
+  Duel::Reset();
 
   Config::Reset();
   Language::Reset();
