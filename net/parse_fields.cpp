@@ -1,14 +1,48 @@
 #include "net/parse_fields.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
+#include <tuple>
+
 #include "net/server.h"
 #include "shell/notification.h"
 #include "state/data_player.h"
 
 namespace parse {
 
+size_t NumberedKey(char* out, size_t capacity, std::string_view prefix, size_t number, std::string_view suffix) {
+  size_t size = 0;
+  auto put = [&](std::string_view part) {
+    const size_t n = std::min(part.size(), capacity - size);
+    std::memcpy(out + size, part.data(), n);
+    size += n;
+  };
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, number);
+  put(prefix);
+  put(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
+  put(suffix);
+  return size;
+}
+
 void ReadAttributes(const platform::JsonValue& object, DataItem& item) {
-  ReadNumbered(object, "attr_id", "", item.m_AttributeId);
-  ReadNumbered(object, "attr_value", "", item.m_AttributeValue);
+  struct Key {
+    std::string_view key;
+    bool value;
+    size_t slot;
+  };
+  static constexpr Key kKeys[] = {
+      {"attr_id1", false, 0},   {"attr_id2", false, 1},   {"attr_id3", false, 2},   {"attr_id4", false, 3},
+      {"attr_value1", true, 0}, {"attr_value2", true, 1}, {"attr_value3", true, 2}, {"attr_value4", true, 3},
+  };
+  static_assert(std::size(kKeys) == 2 * std::tuple_size_v<decltype(item.m_AttributeId)>);
+  platform::ForEachKnownMember(object, platform::KeyIndexOf(std::span<const Key>(kKeys)),
+                               [&](size_t i, const platform::JsonValue& v) {
+                                 auto& target = kKeys[i].value ? item.m_AttributeValue : item.m_AttributeId;
+                                 JsonRead::Assign(v, target[kKeys[i].slot]);
+                               });
 }
 
 void ReadItem(const platform::JsonValue& object, DataItem& item) {

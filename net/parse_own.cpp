@@ -113,7 +113,7 @@ enum class Keep { Always, WhileBaseId };
 template <Keep keep, class R>
 void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& records,
                std::span<const Field<std::type_identity_t<R>>> fields, void (*finish)(const JsonValue&, R&) = nullptr) {
-  for (const JsonValue& e : parse::Elements(key, list)) {
+  parse::ForEachObject(key, list, [&](const JsonValue& e, size_t) {
     decltype(R::m_Id) id = 0;
     JsonRead::Get(e, "id", id);
     auto found = records.find(id);
@@ -124,11 +124,11 @@ void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& record
     bool kept = true;
     if constexpr (keep == Keep::WhileBaseId) kept = record->m_BaseId != 0;
     if (kept) {
-      records[id] = std::move(record);
+      records.insert_or_assign(id, std::move(record));
     } else {
       records.erase(id);
     }
-  }
+  });
 }
 
 // Empties `records` and refills it from the list, each object with its position in the list as

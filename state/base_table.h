@@ -1,7 +1,11 @@
 #pragma once
 #include <cstddef>
-#include <map>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -52,6 +56,18 @@ class BaseTable {
   auto end() const { return entries_.cend(); }
 
  private:
+  // Texts are also found by a view of one; the order lives in entries_, so the index is hashed.
+  struct Hash {
+    using is_transparent = void;
+    template <class Q>
+    size_t operator()(const Q& key) const {
+      if constexpr (std::is_convertible_v<const Q&, std::string_view>) {
+        return std::hash<std::string_view>{}(std::string_view(key));
+      } else {
+        return std::hash<Q>{}(key);
+      }
+    }
+  };
   std::vector<Entry> entries_;
-  std::map<K, size_t, std::less<>> index_;
+  std::unordered_map<K, size_t, Hash, std::equal_to<>> index_;
 };

@@ -1,0 +1,24 @@
+#include "platform/json_keys.h"
+
+namespace platform {
+
+JsonKeyIndex::JsonKeyIndex(std::vector<std::string_view> keys) : keys_(std::move(keys)), next_(keys_.size(), -1) {
+  size_t size = 8;
+  while (size < keys_.size() * 2) size *= 2;
+  slots_.assign(size, -1);
+  mask_ = static_cast<uint32_t>(size - 1);
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    const int found = Find(keys_[i]);
+    if (found >= 0) {  // a key named twice: chained behind its first place
+      int last = found;
+      while (next_[static_cast<size_t>(last)] >= 0) last = next_[static_cast<size_t>(last)];
+      next_[static_cast<size_t>(last)] = static_cast<int>(i);
+      continue;
+    }
+    uint32_t at = Hash(keys_[i]) & mask_;
+    while (slots_[at] >= 0) at = (at + 1) & mask_;
+    slots_[at] = static_cast<int16_t>(i);
+  }
+}
+
+}  // namespace platform
