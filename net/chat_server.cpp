@@ -8,6 +8,7 @@
 #include "net/core_msg_type.h"
 #include "net/server.h"
 #include "platform/clock.h"
+#include "platform/json_keys.h"
 #include "platform/log.h"
 #include "state/config.h"
 #include "state/data.h"
@@ -42,14 +43,19 @@ struct ChatLine {
   int64_t ts = 0;
 
   explicit ChatLine(const JsonValue& entry) {
-    JsonRead::Get(entry, "uid", uid);
-    JsonRead::Get(entry, "id", id);
-    JsonRead::Get(entry, "name", name);
-    JsonRead::Get(entry, "text", text);
-    JsonRead::Get(entry, "info", info);
-    JsonRead::Get(entry, "p1", p1);
-    JsonRead::Get(entry, "p2", p2);
-    JsonRead::Get(entry, "ts", ts);
+    static const platform::JsonKeyIndex kKeys({"uid", "id", "name", "text", "info", "p1", "p2", "ts"});
+    platform::ForEachKnownMember(entry, kKeys, [this](size_t key, const JsonValue& v) {
+      switch (key) {
+        case 0: JsonRead::Assign(v, uid); break;
+        case 1: JsonRead::Assign(v, id); break;
+        case 2: JsonRead::Assign(v, name); break;
+        case 3: JsonRead::Assign(v, text); break;
+        case 4: JsonRead::Assign(v, info); break;
+        case 5: JsonRead::Assign(v, p1); break;
+        case 6: JsonRead::Assign(v, p2); break;
+        case 7: JsonRead::Assign(v, ts); break;
+      }
+    });
   }
 };
 
@@ -253,7 +259,7 @@ void ChatServer::HandleReceived(std::string_view bytes) {
       platform::log::Warning("Socket: skipped a message without \"r\"");
       continue;
     }
-    for (const JsonValue& entry : list.Items()) {
+    for (const JsonValue entry : list.EachItem()) {
       Dispatch(entry);
       if (m_Connection != connection) return;
     }

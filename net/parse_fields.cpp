@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <iterator>
-#include <tuple>
 
 #include "net/server.h"
 #include "shell/notification.h"
@@ -28,32 +26,27 @@ size_t NumberedKey(char* out, size_t capacity, std::string_view prefix, size_t n
 }
 
 void ReadAttributes(const platform::JsonValue& object, DataItem& item) {
-  struct Key {
-    std::string_view key;
-    bool value;
-    size_t slot;
+  static constexpr Field<DataItem> kFields[] = {
+    {"attr_id1", &DataItem::m_AttributeId, 0},       {"attr_id2", &DataItem::m_AttributeId, 1},
+    {"attr_id3", &DataItem::m_AttributeId, 2},       {"attr_id4", &DataItem::m_AttributeId, 3},
+    {"attr_value1", &DataItem::m_AttributeValue, 0}, {"attr_value2", &DataItem::m_AttributeValue, 1},
+    {"attr_value3", &DataItem::m_AttributeValue, 2}, {"attr_value4", &DataItem::m_AttributeValue, 3},
   };
-  static constexpr Key kKeys[] = {
-      {"attr_id1", false, 0},   {"attr_id2", false, 1},   {"attr_id3", false, 2},   {"attr_id4", false, 3},
-      {"attr_value1", true, 0}, {"attr_value2", true, 1}, {"attr_value3", true, 2}, {"attr_value4", true, 3},
-  };
-  static_assert(std::size(kKeys) == 2 * std::tuple_size_v<decltype(item.m_AttributeId)>);
-  platform::ForEachKnownMember(object, platform::KeyIndexOf(std::span<const Key>(kKeys)),
-                               [&](size_t i, const platform::JsonValue& v) {
-                                 auto& target = kKeys[i].value ? item.m_AttributeValue : item.m_AttributeId;
-                                 JsonRead::Assign(v, target[kKeys[i].slot]);
-                               });
+  Read(object, item, kFields);
 }
 
 void ReadItem(const platform::JsonValue& object, DataItem& item) {
   static constexpr Field<DataItem> kFields[] = {{"base_id", &DataItem::m_BaseId},
                                                 {"amount", &DataItem::m_Amount},
                                                 {"quality", &DataItem::m_Quality},
-                                                {"mp", &DataItem::m_Masterpiece}};
+                                                {"mp", &DataItem::m_Masterpiece},
+    {"attr_id1", &DataItem::m_AttributeId, 0},       {"attr_id2", &DataItem::m_AttributeId, 1},
+    {"attr_id3", &DataItem::m_AttributeId, 2},       {"attr_id4", &DataItem::m_AttributeId, 3},
+    {"attr_value1", &DataItem::m_AttributeValue, 0}, {"attr_value2", &DataItem::m_AttributeValue, 1},
+    {"attr_value3", &DataItem::m_AttributeValue, 2}, {"attr_value4", &DataItem::m_AttributeValue, 3},
+  };
   Read(object, item, kFields);
-  ReadAttributes(object, item);
 }
-
 void ReadBoxItem(const platform::JsonValue& object, DataItem& item) {
   static constexpr Field<DataItem> kFields[] = {{"base_id", &DataItem::m_BaseId}, {"amount", &DataItem::m_Amount}};
   Read(object, item, kFields);

@@ -27,7 +27,10 @@ size_t NumberedKey(char* out, size_t capacity, std::string_view prefix, size_t n
 template <class R>
 struct Field {
   std::string_view key;
-  std::variant<int32_t R::*, int64_t R::*, bool R::*, std::string R::*, platform::WallTime R::*> member;
+  std::variant<int32_t R::*, int64_t R::*, bool R::*, std::string R::*, platform::WallTime R::*,
+               std::array<int32_t, 4> R::*>
+      member;
+  size_t element = 0;  // of an array member
 };
 
 // Sets the fields whose keys are present; the others keep their values. The object's members
@@ -35,7 +38,15 @@ struct Field {
 template <class R>
 void Read(const platform::JsonValue& object, R& record, std::span<const Field<std::type_identity_t<R>>> fields) {
   platform::ForEachKnownMember(object, platform::KeyIndexOf(fields), [&](size_t i, const platform::JsonValue& v) {
-    std::visit([&](auto member) { JsonRead::Assign(v, record.*member); }, fields[i].member);
+    std::visit(
+        [&](auto member) {
+          if constexpr (std::is_same_v<decltype(member), std::array<int32_t, 4> R::*>) {
+            JsonRead::Assign(v, (record.*member)[fields[i].element]);
+          } else {
+            JsonRead::Assign(v, record.*member);
+          }
+        },
+        fields[i].member);
   });
 }
 

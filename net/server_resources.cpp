@@ -285,7 +285,10 @@ enum class Fill {
 template <class R>
 void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<const Field<R>> fields, Fill fill,
                std::string_view keyName = "id") {
-  if (fill != Fill::Merge) table.Clear();
+  if (fill != Fill::Merge) {
+    table.Clear();
+    table.Reserve(list.Size());
+  }
   int32_t row = 0;
   size_t skipped = 0;
   for (const JsonValue object : list.EachItem()) {

@@ -102,21 +102,31 @@ std::optional<std::string_view> JsonValue::GetString() const {
 
 JsonScalar JsonValue::Scalar() const {
   JsonScalar s;
-  s.type = Type();
-  if (s.type == JsonType::Missing) return s;
+  if (!present_) return s;
   const auto element = As<dom::element>(at_);
-  switch (s.type) {
-    case JsonType::Int64:
+  switch (element.type()) {
+    case dom::element_type::INT64:
+      s.type = JsonType::Int64;
       s.int64 = element.get_int64().value_unsafe();
       s.number = static_cast<double>(s.int64);
       break;
-    case JsonType::Uint64:
+    case dom::element_type::UINT64:
+      s.type = JsonType::Uint64;
       s.uint64 = element.get_uint64().value_unsafe();
       s.number = static_cast<double>(s.uint64);
       break;
-    case JsonType::Double: s.number = element.get_double().value_unsafe(); break;
-    case JsonType::String: s.text = element.get_string().value_unsafe(); break;
-    default: break;
+    case dom::element_type::DOUBLE:
+      s.type = JsonType::Double;
+      s.number = element.get_double().value_unsafe();
+      break;
+    case dom::element_type::STRING:
+      s.type = JsonType::String;
+      s.text = element.get_string().value_unsafe();
+      break;
+    case dom::element_type::ARRAY: s.type = JsonType::Array; break;
+    case dom::element_type::OBJECT: s.type = JsonType::Object; break;
+    case dom::element_type::BOOL: s.type = JsonType::Bool; break;
+    case dom::element_type::NULL_VALUE: s.type = JsonType::Null; break;
   }
   return s;
 }

@@ -19,6 +19,7 @@ namespace platform {
 
 enum class JsonType { Missing, Null, Bool, Int64, Uint64, Double, String, Array, Object };
 
+class JsonKeyIndex;
 class JsonMember;
 class JsonValue;
 
@@ -135,6 +136,7 @@ class JsonValue {
 
  private:
   friend class JsonDocument;
+  friend class JsonKeyIndex;
   friend class JsonMemberRange;
   friend class JsonItemRange;
   explicit JsonValue(detail::JsonRef at) : at_(at), present_(true) {}

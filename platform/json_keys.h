@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
-#include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <utility>
@@ -25,19 +25,70 @@ class JsonKeyIndex {
     for (uint32_t at = Hash(key) & mask_;; at = (at + 1) & mask_) {
       const int slot = slots_[at];
       if (slot < 0) return -1;
-      if (keys_[static_cast<size_t>(slot)] == key) return slot;
+      if (SameKey(keys_[static_cast<size_t>(slot)], key)) return slot;
     }
   }
   // The next position holding the same key as `position`, or -1.
   int Next(int position) const { return next_[static_cast<size_t>(position)]; }
   size_t Size() const { return keys_.size(); }
+  // The walk behind ForEachKnownMember.
+  using MemberFn = void (*)(void* context, size_t position, const JsonValue& value);
+  void Walk(const JsonValue& object, MemberFn fn, void* context) const;
   std::string_view Key(size_t position) const { return keys_[position]; }
 
  private:
+  // Keys are short: compared with a few loads in place of a call.
+  static bool SameKey(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, p + i, 8);
+        std::memcpy(&y, q + i, 8);
+        if (x != y) return false;
+      }
+      uint64_t x, y;
+      std::memcpy(&x, p + n - 8, 8);
+      std::memcpy(&y, q + n - 8, 8);
+      return x == y;
+    }
+    if (n >= 4) {
+      uint32_t x1, y1, x2, y2;
+      std::memcpy(&x1, p, 4);
+      std::memcpy(&y1, q, 4);
+      std::memcpy(&x2, p + n - 4, 4);
+      std::memcpy(&y2, q + n - 4, 4);
+      return x1 == y1 && x2 == y2;
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (p[i] != q[i]) return false;
+    return true;
+  }
+
+  // A few loads and one multiply: the first and the last bytes and the length tell the keys of
+  // a table apart ("attr_id1" from "attr_id2", "life" from "life_max").
   static uint32_t Hash(std::string_view key) {
-    uint32_t h = static_cast<uint32_t>(key.size()) * 0x9E3779B1u;
-    for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 0x01000193u;
-    return h ^ (h >> 15);
+    const char* p = key.data();
+    const size_t n = key.size();
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+      uint32_t x, y;
+      std::memcpy(&x, p, 4);
+      std::memcpy(&y, p + n - 4, 4);
+      a = x;
+      b = y;
+    } else if (n > 0) {
+      a = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+          static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    const uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull) ^ n) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<uint32_t>(h >> 40);
   }
   std::vector<std::string_view> keys_;
   std::vector<int> next_;
@@ -84,23 +135,10 @@ const JsonKeyIndex& KeyIndexOf(std::span<const Entry> table) {
 // placed twice in the index is called for each of its positions.
 template <class Each>
 void ForEachKnownMember(const JsonValue& object, const JsonKeyIndex& index, Each&& each) {
-  constexpr size_t kSmall = 256;
-  std::bitset<kSmall> seenSmall;
-  std::vector<bool> seenLarge(index.Size() > kSmall ? index.Size() : 0);
-  for (const JsonMember member : object.EachMember()) {
-    const int found = index.Find(member.key);
-    if (found < 0) continue;
-    const size_t at = static_cast<size_t>(found);
-    if (seenLarge.empty()) {
-      if (seenSmall.test(at)) continue;
-      seenSmall.set(at);
-    } else {
-      if (seenLarge[at]) continue;
-      seenLarge[at] = true;
-    }
-    for (int position = found; position >= 0; position = index.Next(position))
-      each(static_cast<size_t>(position), member.value);
-  }
+  index.Walk(
+      object,
+      [](void* context, size_t position, const JsonValue& value) { (*static_cast<Each*>(context))(position, value); },
+      &each);
 }
 
 }  // namespace platform

@@ -53,6 +53,13 @@ std::optional<NumberText> SplitNumber(std::string_view s) {
 
 // The whole number in a text, or nothing when it has a non-zero fraction or exceeds 64 bits.
 std::optional<int64_t> WholeFromText(std::string_view text) {
+  // Most texts are plain digits ("1500"): read them at once.
+  if (!text.empty() && text.size() <= 18) {
+    int64_t plain = 0;
+    size_t i = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) plain = plain * 10 + (text[i] - '0');
+    if (i == text.size()) return plain;
+  }
   auto n = SplitNumber(text);
   if (!n || n->fraction.find_first_not_of('0') != std::string_view::npos) return std::nullopt;
   if (n->wholeDigits == 0) return 0;  // ".0"
