@@ -249,20 +249,56 @@ void ChatServer::ReceiveMessages() {
 void ChatServer::HandleReceived(std::string_view bytes) {
   // A handler that drops the connection ends this read: what follows belonged to the old one.
   const uint64_t connection = m_Connection;
-  for (std::string_view object : m_Stream.Feed(bytes)) {
-    if (!m_Document.Parse(object)) {
-      platform::log::Warning("Socket: skipped a message that is not JSON (" + m_Document.Error() + ")");
-      continue;
-    }
-    const JsonValue list = m_Document.Root()["r"];
+  // One message's entries into the channels; false once the connection has been dropped.
+  auto handle = [connection](const JsonValue& root) {
+    const JsonValue list = root["r"];
     if (list.IsMissing()) {
       platform::log::Warning("Socket: skipped a message without \"r\"");
-      continue;
+      return true;
     }
     for (const JsonValue entry : list.EachItem()) {
       Dispatch(entry);
-      if (m_Connection != connection) return;
+      if (m_Connection != connection) return false;
     }
+    return true;
+  };
+  const std::vector<std::string_view>& objects = m_Stream.Feed(bytes);
+  size_t next = 0;  // the first message not handled yet
+  while (next < objects.size()) {
+    // Messages with nothing but blanks between them are parsed as one run of texts.
+    size_t last = next;
+    while (last + 1 < objects.size()) {
+      const char* gapBegin = objects[last].data() + objects[last].size();
+      const std::string_view gap(gapBegin, static_cast<size_t>(objects[last + 1].data() - gapBegin));
+      if (gap.find_first_not_of(" \t\r\n") != std::string_view::npos) break;
+      ++last;
+    }
+    const char* begin = objects[next].data();
+    const std::string_view run(begin, static_cast<size_t>(objects[last].data() + objects[last].size() - begin));
+    size_t at = next;
+    bool dropped = false;
+    m_Document.ParseEach(run, [&](const JsonValue& root, size_t offset) {
+      // Each text must be the message the framer cut; anything else is handled one by one.
+      if (at > last || static_cast<size_t>(objects[at].data() - begin) != offset) return false;
+      ++at;
+      if (!handle(root)) {
+        dropped = true;
+        return false;
+      }
+      return true;
+    });
+    if (dropped) return;
+    if (at > last) {
+      next = last + 1;
+      continue;
+    }
+    // The message where the run stopped, on its own: a broken one is skipped with the reason.
+    if (!m_Document.Parse(objects[at])) {
+      platform::log::Warning("Socket: skipped a message that is not JSON (" + m_Document.Error() + ")");
+    } else if (!handle(m_Document.Root())) {
+      return;
+    }
+    next = at + 1;
   }
 }
 

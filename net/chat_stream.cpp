@@ -1,6 +1,5 @@
 #include "net/chat_stream.h"
 
-#include <cstring>
 #include <string>
 
 #include "platform/log.h"
@@ -18,8 +17,8 @@ const std::vector<std::string_view>& ChatStream::Feed(std::string_view bytes) {
   start_ = 0;
   buffer_.append(bytes);
 
-  // The state lives in locals while the bytes are walked; string interiors are skipped with
-  // memchr, since most of a message is text.
+  // The state lives in locals while the bytes are walked, and string interiors are skipped in
+  // one tight loop, since most of a message is text.
   const char* const data = buffer_.data();
   const size_t size = buffer_.size();
   int depth = depth_;
@@ -50,17 +49,16 @@ const std::vector<std::string_view>& ChatStream::Feed(std::string_view bytes) {
         ++i;
         continue;
       }
-      const char* quote = static_cast<const char*>(std::memchr(data + i, '"', size - i));
-      const size_t end = quote ? static_cast<size_t>(quote - data) : size;
-      const char* slash = static_cast<const char*>(std::memchr(data + i, '\\', end - i));
-      if (slash) {
-        const size_t at = static_cast<size_t>(slash - data);
-        if (tooLong(at)) discarding = true;
+      // Most texts are short: a plain loop to the next quote or backslash beats a library call.
+      size_t end = i;
+      while (end < size && data[end] != '"' && data[end] != '\\') ++end;
+      if (end < size && data[end] == '\\') {
+        if (tooLong(end)) discarding = true;
         escaped = true;
-        i = at + 1;
+        i = end + 1;
         continue;
       }
-      if (!quote) {
+      if (end == size) {
         if (size > i && tooLong(size - 1)) discarding = true;
         i = size;
         break;

@@ -2,7 +2,9 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 
@@ -209,6 +211,31 @@ bool JsonDocument::Parse(std::string_view text) {
   }
   root_ = JsonValue(Ref(root));
   return true;
+}
+
+size_t JsonDocument::ParseEach(std::string_view text, EachFn each, void* context) {
+  root_ = {};
+  error_.clear();
+  // One padded copy for the whole run of texts; the batch holds the largest text there can be.
+  if (padded_.size() < text.size() + simdjson::SIMDJSON_PADDING) padded_.resize(text.size() + simdjson::SIMDJSON_PADDING);
+  std::memcpy(padded_.data(), text.data(), text.size());
+  std::memset(padded_.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+  constexpr size_t kMinBatch = size_t{1} << 20;
+  dom::document_stream stream;
+  if (auto err = parser_->parse_many(padded_.data(), text.size(), std::max(kMinBatch, text.size())).get(stream)) {
+    error_ = simdjson::error_message(err);
+    return 0;
+  }
+  for (auto it = stream.begin(); it != stream.end(); ++it) {
+    const size_t offset = it.current_index();
+    dom::element root;
+    if (auto err = (*it).get(root)) {
+      error_ = simdjson::error_message(err);
+      return offset;
+    }
+    if (!each(context, JsonValue(Ref(root)), offset)) return std::string_view::npos;
+  }
+  return std::string_view::npos;
 }
 
 JsonNode JsonNode::Object() {

@@ -161,6 +161,22 @@ class JsonDocument {
   JsonDocument& operator=(JsonDocument&&) noexcept;
 
   bool Parse(std::string_view text);
+  // Parses the texts that follow one another in `text` (blanks between them allowed) and calls
+  // `each(root, offset)` for each in turn, with the text's offset in `text`; the root is valid
+  // during the call only, and `each` returns false to stop. Returns the offset of the first text
+  // that does not parse (Error tells why), or npos.
+  template <class Each>
+  size_t ParseEach(std::string_view text, Each&& each) {
+    using Fn = std::remove_reference_t<Each>;
+    return ParseEach(
+        text,
+        [](void* context, const JsonValue& root, size_t offset) {
+          return static_cast<bool>((*static_cast<Fn*>(context))(root, offset));
+        },
+        &each);
+  }
+  using EachFn = bool (*)(void* context, const JsonValue& root, size_t offset);
+  size_t ParseEach(std::string_view text, EachFn each, void* context);
   bool Ok() const { return !root_.IsMissing(); }
   const std::string& Error() const { return error_; }
   JsonValue Root() const { return root_; }
@@ -169,6 +185,7 @@ class JsonDocument {
   std::unique_ptr<simdjson::dom::parser> parser_;
   JsonValue root_;
   std::string error_;
+  std::string padded_;  // the texts of ParseEach with the room the parser reads past their end
 };
 
 // A value to be written: built in memory, then turned into text by WriteJson.

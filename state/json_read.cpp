@@ -53,12 +53,14 @@ std::optional<NumberText> SplitNumber(std::string_view s) {
 
 // The whole number in a text, or nothing when it has a non-zero fraction or exceeds 64 bits.
 std::optional<int64_t> WholeFromText(std::string_view text) {
-  // Most texts are plain digits ("1500"): read them at once.
+  // Most texts are plain digits, some with a leading minus ("1500", "-20"): read them at once.
   if (!text.empty() && text.size() <= 18) {
+    const bool minus = text[0] == '-';
     int64_t plain = 0;
-    size_t i = 0;
+    size_t i = minus ? 1 : 0;
+    const size_t first = i;
     for (; i < text.size() && IsDigit(text[i]); ++i) plain = plain * 10 + (text[i] - '0');
-    if (i == text.size()) return plain;
+    if (i == text.size() && i > first) return minus ? -plain : plain;
   }
   auto n = SplitNumber(text);
   if (!n || n->fraction.find_first_not_of('0') != std::string_view::npos) return std::nullopt;
