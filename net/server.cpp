@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/device.h"
 #include "platform/http.h"
+#include "platform/json_keys.h"
 #include "platform/log.h"
 #include "shell/message_panel.h"
 #include "state/config.h"
@@ -226,7 +228,19 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
   m_ErrorMessage.clear();
   m_RC = 0;
 
-  platform::JsonDocument document;
+  // One parser for every answer keeps its buffers warm; an answer handled while another is being
+  // merged (a handler that finishes a transfer) gets its own.
+  static platform::JsonDocument shared;
+  static bool sharedInUse = false;
+  std::optional<platform::JsonDocument> own;
+  platform::JsonDocument& document = sharedInUse ? own.emplace() : shared;
+  struct Release {
+    bool* flag;
+    ~Release() {
+      if (flag) *flag = false;
+    }
+  } release{sharedInUse ? nullptr : &sharedInUse};
+  sharedInUse = true;
   if (!document.Parse(transfer.Body()) || !document.Root().IsObject()) {
     LogWarning("Server.Parse: the answer of " + transfer.Url() + " is no JSON object");
     return false;
@@ -247,10 +261,16 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
 }
 
 void Server::Parse(const platform::JsonValue& answer) {
-  for (const Dispatch& entry : g_Dispatch) {
-    if (!entry.parse) continue;
-    const platform::JsonValue record = answer[entry.key];
-    if (!record.IsMissing()) entry.parse(record);
+  static const platform::JsonKeyIndex index = [] {
+    std::vector<std::string_view> keys;
+    for (const Dispatch& entry : g_Dispatch) keys.push_back(entry.key);
+    return platform::JsonKeyIndex(std::move(keys));
+  }();
+  // The answer's members are walked once; the records then merge in the table's order.
+  std::array<platform::JsonValue, kDispatchCount> records;
+  platform::ForEachKnownMember(answer, index, [&](size_t i, const platform::JsonValue& v) { records[i] = v; });
+  for (size_t i = 0; i < kDispatchCount; ++i) {
+    if (g_Dispatch[i].parse && !records[i].IsMissing()) g_Dispatch[i].parse(records[i]);
   }
 }
 
