@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "items/loot_panel.h"
+#include "items/set_panel.h"
 #include "platform/registry.h"
 #include "shell/approval_panel.h"
 #include "shell/confirmation_panel.h"
@@ -16,6 +18,7 @@
 #include "shell/login_panel.h"
 #include "shell/message_panel.h"
 #include "shell/yes_no_panel.h"
+#include "state/base.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -34,7 +37,17 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return LoadingPanel::IsVisible();
        }},
       {"LoginPanel", [] { return LoginPanel::Show() != nullptr; }},
+      {"LootPanel",
+       [] {
+         Base::m_Mission.GetOrAdd(101)->m_Id = 101;
+         return LootPanel::Show(101) != nullptr;
+       }},
       {"MessagePanel", [] { return MessagePanel::Show() != nullptr; }},
+      {"SetPanel",
+       [] {
+         Base::m_Set.GetOrAdd(4)->m_Id = 4;  // a set without definition removes its dialog
+         return SetPanel::Show(4, 0) != nullptr;
+       }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
   };
   return openers;
@@ -59,6 +72,7 @@ std::set<std::string> PanelTemplates(const std::filesystem::path& resources) {
 class PanelTemplatesTest : public ShellTest {
  protected:
   void SetUp() override { Enter(MySceneManager::SCENE_HEROES); }
+  void TearDown() override { Base::Reset(); }
 };
 
 TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLine) {
