@@ -1,6 +1,5 @@
 #include "items/loot_panel.h"
 
-#include "platform/log.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/helper.h"
@@ -34,12 +33,8 @@ void LootPanel::Awake() {
 void LootPanel::Start() {
   m_BaseMission = Base::m_Mission.Find(m_BaseMissionId);
   Helper::DestroyChilds(m_LootList.Get());
-  if (!m_BaseMission) {
-    // Callers pass missions they list; an unknown one shows an empty table.
-    platform::log::Warning("LootPanel: no mission " + std::to_string(m_BaseMissionId));
-    return;
-  }
-  if (!m_TemplateLootElement || !m_LootList) return;
+  // Callers pass missions they list; an unknown one shows an empty table.
+  if (!m_BaseMission || !m_TemplateLootElement || !m_LootList) return;
   for (const auto& [row, loot] : Base::m_Loot) {
     if (loot->m_LootId != m_BaseMission->m_LootId) continue;
     platform::GameObject* element = platform::Instantiate(*m_TemplateLootElement, m_LootList.Get());

@@ -272,6 +272,21 @@ TEST_F(StorageControlTest, ATapSelectsATapOnTheSelectedCellClearsAndARefreshTell
   EXPECT_THAT(first, ElementsAre(1, 2, 0, 1));
 }
 
+TEST_F(StorageControlTest, CellsBelowTheVisibleRowsAreReachedByScrolling) {
+  for (int i = 0; i < 40; ++i) {
+    Define(1101 + i);
+    Own(1 + i, 1101 + i);
+  }
+  grid->Initialize(StorageControl::PANEL_SELL);
+  driver.Step();
+  EXPECT_TRUE(driver.Tap(Cell("StorageItem:1101")));
+  EXPECT_FALSE(driver.Tap(Cell("StorageItem:1140")));  // eight rows: the last lies below the view
+  EXPECT_EQ(grid->m_SelectedItem, 1);
+  ASSERT_TRUE(driver.ScrollTo(Cell("StorageItem:1140")));
+  EXPECT_TRUE(driver.Tap(Cell("StorageItem:1140")));
+  EXPECT_EQ(grid->m_SelectedItem, 40);
+}
+
 TEST_F(StorageControlTest, APlusCellCallsItsOneListener) {
   Data::m_Level = 5;
   Data::m_ItemSlot = 10;
