@@ -8,6 +8,8 @@
 #include "net/server_resources.h"
 #include "platform/bundle.h"
 #include "platform/files.h"
+#include "platform/resources.h"
+#include "platform/sprite.h"
 #include "state/base_image.h"
 #include "state/data.h"
 
@@ -23,8 +25,8 @@ bool InBundle(const std::shared_ptr<platform::Bundle>& bundle, std::string_view 
   return bundle && bundle->IsOpen() && bundle->Contains(name);
 }
 
-// What the definitions' images may name: the open bundles of the player state and the icon parts'
-// images, which outlive their bundle. The resources count as complete.
+// What the definitions' images may name: the open bundles of the player state, the icon parts'
+// images, which outlive their bundle, and the resources.
 bool AssetExists(AssetSource source, std::string_view name) {
   switch (source) {
     case AssetSource::ItemBundle: return InBundle(Data::m_BundleItem, name);
@@ -33,7 +35,27 @@ bool AssetExists(AssetSource source, std::string_view name) {
     case AssetSource::IconBundle: return icon_images::Find(name) != nullptr;
     case AssetSource::Resources: break;
   }
-  return true;
+  return platform::SpriteExists(name);
+}
+
+std::shared_ptr<const platform::Sprite> BundleSprite(const std::shared_ptr<platform::Bundle>& bundle, std::string_view name) {
+  return InBundle(bundle, name) ? bundle->LoadSprite(name) : nullptr;
+}
+
+// The images drawn from the bundles: the three opened here, the icon parts' images and the
+// events' icons once looked up.
+void InstallSpriteSources() {
+  platform::sprites::SetSource("item", [](std::string_view n) { return BundleSprite(Data::m_BundleItem, n); });
+  platform::sprites::SetSource("mission", [](std::string_view n) { return BundleSprite(Data::m_BundleMission, n); });
+  platform::sprites::SetSource("raid", [](std::string_view n) { return BundleSprite(Data::m_BundleRaid, n); });
+  platform::sprites::SetSource("icon", [](std::string_view n) -> std::shared_ptr<const platform::Sprite> {
+    return icon_images::Find(n);
+  });
+  platform::sprites::SetSource("event", [](std::string_view n) -> std::shared_ptr<const platform::Sprite> {
+    for (const auto& [id, event] : Data::m_Event)
+      if (event && event->m_AssetIcon && event->m_Icon == n) return event->m_AssetIcon;
+    return nullptr;
+  });
 }
 
 bool IsOpen(const std::shared_ptr<platform::Bundle>& bundle) { return bundle && bundle->IsOpen(); }
@@ -42,6 +64,7 @@ bool IsOpen(const std::shared_ptr<platform::Bundle>& bundle) { return bundle && 
 
 AssetLoader* AssetLoader::Load(std::function<void()> onLoaded) {
   assets::SetLookup(&AssetExists);
+  InstallSpriteSources();
   auto* loader = platform::GameObject::Create("AssetLoader")->AddComponent<AssetLoader>();
   loader->onLoaded_ = std::move(onLoaded);
   return loader;

@@ -71,6 +71,8 @@ std::shared_ptr<BundleOpening> Bundle::OpenAsync(std::string_view path) {
   return opening;
 }
 
+size_t Bundle::OpeningsInFlight() { return BundleOpenings::Get().pending.size(); }
+
 Bundle::Bundle(std::string path, zip_t* zip) : path_(std::move(path)), zip_(zip) {
   zip_int64_t count = zip_get_num_entries(zip_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -89,7 +91,7 @@ void Bundle::Close(bool releaseLoaded) {
   zip_ = nullptr;
   index_.clear();
   if (releaseLoaded) {
-    for (auto& sprite : loaded_) {
+    for (auto& [entry, sprite] : loaded_) {
       sprite->bytes = std::string();
       sprite->width = sprite->height = 0;
       sprite->released = true;
@@ -128,6 +130,8 @@ std::optional<std::string> Bundle::LoadText(std::string_view name) {
 }
 
 std::shared_ptr<Sprite> Bundle::LoadSprite(std::string_view name) {
+  if (auto index = Find(name))
+    if (auto it = loaded_.find(*index); it != loaded_.end()) return it->second;
   auto bytes = LoadText(name);
   if (!bytes) return nullptr;
   auto sprite = MakeSprite(std::move(*bytes));
@@ -135,7 +139,7 @@ std::shared_ptr<Sprite> Bundle::LoadSprite(std::string_view name) {
     log::Warning("bundle " + path_ + ": " + std::string(name) + ": no PNG image");
     return nullptr;
   }
-  loaded_.push_back(sprite);
+  loaded_.emplace(*Find(name), sprite);
   return sprite;
 }
 

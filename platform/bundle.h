@@ -24,6 +24,8 @@ class Bundle {
   static std::shared_ptr<Bundle> Open(std::string_view path);
   // Opens off the frame loop; the result arrives with the platform polls.
   static std::shared_ptr<BundleOpening> OpenAsync(std::string_view path);
+  // Openings whose result has not yet arrived with the polls.
+  static size_t OpeningsInFlight();
 
   Bundle(std::string path, zip_t* zip);
   ~Bundle();  // closes, keeping what was loaded
@@ -35,7 +37,8 @@ class Bundle {
   bool Contains(std::string_view name) const;
   // None, with a warning, when the bundle lacks it or it cannot be read.
   std::optional<std::string> LoadText(std::string_view name);
-  std::shared_ptr<Sprite> LoadSprite(std::string_view name);  // none also when it is no PNG
+  // None also when it is no PNG. The same sprite each time for the same entry.
+  std::shared_ptr<Sprite> LoadSprite(std::string_view name);
   // Closes the file. With `releaseLoaded` every sprite loaded from it is emptied as well.
   void Close(bool releaseLoaded);
 
@@ -45,7 +48,7 @@ class Bundle {
   std::string path_;
   zip_t* zip_;
   std::map<std::string, zip_uint64_t, std::less<>> index_;
-  std::vector<std::shared_ptr<Sprite>> loaded_;
+  std::map<zip_uint64_t, std::shared_ptr<Sprite>> loaded_;  // by entry: loaded once
 };
 
 // An opening in progress: an awaitable operation (`IsDone`, then `Result`).

@@ -1,5 +1,7 @@
 #include "platform/driver.h"
 
+#include <thread>
+
 #include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/layout.h"
@@ -47,6 +49,7 @@ HeadlessDriver::HeadlessDriver(double frameSeconds, WallTime start) : frameSecon
   ResetWorld();
   input::Reset();
   SetApplicationPaused(false);
+  SetApplicationFocus(true);
   clock::UseVirtual(start);
 }
 
@@ -65,6 +68,17 @@ void HeadlessDriver::RunFrames(int frames) {
 void HeadlessDriver::RunFor(double seconds) {
   const double end = clock::Time() + seconds - 1e-9;
   while (clock::Time() < end) Step();
+}
+
+bool HeadlessDriver::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds realLimit) {
+  const auto end = std::chrono::steady_clock::now() + realLimit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    // A moment for the transfer threads; the frame then picks up what they finished.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Step(0);
+  }
+  return true;
 }
 
 bool HeadlessDriver::Tap(std::string_view path) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,11 +10,15 @@
 namespace platform {
 
 // Runs the engine headless on the virtual clock, for tests and tools. Creating one gives a
-// clean engine (no objects, no tasks, no input) whose game time starts at 0; destroying it
-// ends everything again.
+// clean engine (no objects, no tasks, no input) whose game time starts at 0 and whose wall clock
+// starts at `start`; destroying it ends everything again.
 class HeadlessDriver {
  public:
-  explicit HeadlessDriver(double frameSeconds = 1.0 / 30, WallTime start = std::chrono::system_clock::now());
+  // 2024-03-05 12:00:00 UTC: every run sees the same dates unless it asks for others.
+  static constexpr WallTime kDefaultStart{std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} +
+                                          std::chrono::hours(12)};
+
+  explicit HeadlessDriver(double frameSeconds = 1.0 / 30, WallTime start = kDefaultStart);
   ~HeadlessDriver();
   HeadlessDriver(const HeadlessDriver&) = delete;
   HeadlessDriver& operator=(const HeadlessDriver&) = delete;
@@ -22,6 +28,10 @@ class HeadlessDriver {
   void RunFrames(int frames);
   // Frames until at least `seconds` of game time have passed.
   void RunFor(double seconds);
+  // Frames of no game time until `done` holds, for what finishes in real time (a transfer in
+  // flight): the clock stands still, so what the test then sees of game time is the same on
+  // every machine. False once `realLimit` has passed.
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds realLimit = std::chrono::seconds(10));
 
   // Taps the centre of the object at `path` (see FindObject) and runs one frame. The tap goes
   // through the hit test, so a control that is covered, under a group that takes no touches

@@ -18,6 +18,7 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 
 struct AppState {
   bool paused = false;
+  bool focused = true;
 };
 AppState& A() {
   static AppState a;
@@ -66,6 +67,14 @@ void SetApplicationPaused(bool paused) {
 }
 
 bool ApplicationPaused() { return A().paused; }
+
+void SetApplicationFocus(bool focused) {
+  if (A().focused == focused) return;
+  A().focused = focused;
+  detail::W().BroadcastFocus(focused);
+}
+
+bool ApplicationFocused() { return A().focused; }
 
 namespace app {
 void RunRealtime(double seconds) {

@@ -18,6 +18,10 @@ uint64_t FrameCount();
 // The app going to the background and back: OnApplicationPause(flag) on every running component.
 void SetApplicationPaused(bool paused);
 bool ApplicationPaused();
+// The app losing and regaining the input focus (a system dialog, the task switcher):
+// OnApplicationFocus(flag) on every running component. The app starts focused.
+void SetApplicationFocus(bool focused);
+bool ApplicationFocused();
 
 namespace app {
 // Runs frames on the system clock for `seconds` or until a quit is requested, paced to the

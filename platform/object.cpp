@@ -1,6 +1,7 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/quoted.h"
@@ -134,15 +135,16 @@ void World::MarkDestroyed(GameObject* o) {
 }
 
 void World::RunStarts() {
-  for (size_t i = 0; i < startQueue.size(); ++i) {
-    Component* c = components.Get(startQueue[i]);
+  // Taken whole: a component enabled by another's Start starts in the next frame's phase.
+  const std::vector<Handle> due = std::exchange(startQueue, {});
+  for (Handle h : due) {
+    Component* c = components.Get(h);
     if (!c) continue;
     c->startQueued_ = false;
     if (c->started_ || !c->IsActiveAndEnabled()) continue;  // queued again when enabled
     c->started_ = true;
     c->Start();
   }
-  startQueue.clear();
 }
 
 template <class Fn>
@@ -169,6 +171,14 @@ void World::BroadcastPause(bool paused) {
   for (size_t i = 0; i < n; ++i) {
     Component* c = live[i];
     if (!c->dead_ && c->awoken_ && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+  }
+}
+
+void World::BroadcastFocus(bool focused) {
+  const size_t n = live.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live[i];
+    if (!c->dead_ && c->awoken_ && c->IsActiveAndEnabled()) c->OnApplicationFocus(focused);
   }
 }
 

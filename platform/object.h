@@ -74,7 +74,8 @@ struct ScreenFrame {
 
 // Base of every component. The hooks run in this order over a component's life: Configure
 // (template properties, before creation), Awake, OnEnable, Start (once, before its first frame),
-// FixedUpdate / Update every step and frame, OnApplicationPause, OnDisable, OnDestroy.
+// FixedUpdate / Update every step and frame, OnApplicationPause / OnApplicationFocus, OnDisable,
+// OnDestroy.
 class Component {
  public:
   Component() = default;
@@ -126,6 +127,7 @@ class Component {
   virtual void Update() {}
   virtual void FixedUpdate() {}
   virtual void OnApplicationPause(bool) {}
+  virtual void OnApplicationFocus(bool) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // The drawing pass, at least once per frame after the end-of-frame removals.

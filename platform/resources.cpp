@@ -208,6 +208,9 @@ std::shared_ptr<const Sprite> LoadSprite(std::string_view path) {
   if (auto it = C().sprites.find(path); it != C().sprites.end()) return it->second;
   auto file = Locate(path, {".png", ".jpg"});
   if (!file) {
+    // Not cached: the bundle may be closed or replaced by the next time.
+    if (ValidPath(path))
+      if (auto fromBundle = sprites::FromSource(path)) return fromBundle;
     ReportNotFound("sprite", path);
     return nullptr;
   }
@@ -217,6 +220,11 @@ std::shared_ptr<const Sprite> LoadSprite(std::string_view path) {
   std::shared_ptr<const Sprite> sprite = made;
   C().sprites.emplace(std::string(path), sprite);
   return sprite;
+}
+
+bool SpriteExists(std::string_view path) {
+  if (C().sprites.contains(path) || Locate(path, {".png", ".jpg"})) return true;
+  return ValidPath(path) && sprites::FromSource(path) != nullptr;
 }
 
 std::shared_ptr<const Template> ParseTemplate(std::string_view path, std::string_view json, std::string* error) {

@@ -25,8 +25,11 @@ std::optional<std::filesystem::path> FindFile(std::string_view path, std::initia
 std::optional<std::string> LoadText(std::string_view path);  // ".txt" or ".json"
 }  // namespace resources
 
-// ".png" or ".jpg"; cached.
+// ".png" or ".jpg" of the resources (cached), else a loaded bundle's sprite (see SpriteSource);
+// none and one warning line when neither has it.
 std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
+// LoadSprite would find it; no log line.
+bool SpriteExists(std::string_view path);
 
 // An object template, one ".json" file: a tree of nodes
 //   {"name": "...", "active": true, "rect": [x, y, w, h],

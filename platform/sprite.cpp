@@ -1,6 +1,8 @@
 #include "platform/sprite.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -24,5 +26,31 @@ std::shared_ptr<Sprite> MakeSprite(std::string bytes) {
   sprite->bytes = std::move(bytes);
   return sprite;
 }
+
+namespace sprites {
+namespace {
+std::map<std::string, SpriteSource, std::less<>>& Sources() {
+  static std::map<std::string, SpriteSource, std::less<>> sources;
+  return sources;
+}
+}  // namespace
+
+void SetSource(std::string_view place, SpriteSource source) {
+  if (source)
+    Sources()[std::string(place)] = std::move(source);
+  else if (auto it = Sources().find(place); it != Sources().end())
+    Sources().erase(it);
+}
+
+void ResetSources() { Sources().clear(); }
+
+std::shared_ptr<const Sprite> FromSource(std::string_view path) {
+  const size_t slash = path.find('/');
+  if (slash == std::string_view::npos || slash + 1 == path.size()) return nullptr;
+  auto it = Sources().find(path.substr(0, slash));
+  if (it == Sources().end()) return nullptr;
+  return it->second(path.substr(slash + 1));
+}
+}  // namespace sprites
 
 }  // namespace platform

@@ -94,6 +94,7 @@ struct World {
   void RunFixedUpdates();
   void RunDraws();
   void BroadcastPause(bool paused);
+  void BroadcastFocus(bool focused);
   void EndOfFrame();
   void Reset();
 

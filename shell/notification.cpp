@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "net/server.h"
 #include "platform/log.h"
@@ -62,6 +63,34 @@ void NotificationsConsole::Awake() {
   instance = this;
   platform::DontDestroyOnLoad(Object());
 }
+
+void NotificationsConsole::OnEnable() {
+  if (instance != this) return;  // a second console, on its way out
+  // Removed again in OnDisable, which also runs before the console is destroyed.
+  deliveredListener_ = platform::notifications::AddDeliveredListener(
+      [this](const platform::notifications::Scheduled& n) { OnDelivered(n); });
+  expiredListener_ =
+      platform::notifications::AddExpiredListener([this](const platform::notifications::Scheduled& n) { OnExpired(n); });
+}
+
+void NotificationsConsole::OnDisable() {
+  platform::notifications::RemoveListener(std::exchange(deliveredListener_, 0));
+  platform::notifications::RemoveListener(std::exchange(expiredListener_, 0));
+}
+
+void NotificationsConsole::OnDelivered(const platform::notifications::Scheduled&) {
+  StartTask(ShowDeliveryNotificationTask());
+}
+
+void NotificationsConsole::OnExpired(const platform::notifications::Scheduled&) {}
+
+void NotificationsConsole::OnApplicationFocus(bool focused) {
+  if (focused) StartTask(UpdatePendingNotificationsNextFrame());
+}
+
+platform::Task NotificationsConsole::ShowDeliveryNotificationTask() { co_await platform::NextFrame(); }
+
+platform::Task NotificationsConsole::UpdatePendingNotificationsNextFrame() { co_await platform::NextFrame(); }
 
 void NotificationsConsole::Start() {
   // A second console's object is on its way out; it must not cancel what this run scheduled.

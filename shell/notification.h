@@ -47,7 +47,8 @@ class Notification {
 
 // The phone notifications: one console for the process, on an object kept across scene changes
 // (the start scene makes it). At start it sets up the one channel and cancels what earlier runs
-// left pending; the server's answers then schedule their reminders through it.
+// left pending; the server's answers then schedule their reminders through it. While enabled it
+// listens to the service's delivered and expired notices.
 class NotificationsConsole : public platform::Component {
  public:
   static inline NotificationsConsole* instance = nullptr;
@@ -58,8 +59,22 @@ class NotificationsConsole : public platform::Component {
   void SendNotification(std::string title, std::string body, platform::WallTime deliveryTime, bool reschedule,
                         std::string smallIcon, std::string largeIcon);
 
+  void OnDelivered(const platform::notifications::Scheduled& deliveredNotification);
+  void OnExpired(const platform::notifications::Scheduled& obj);
+
  protected:
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
+  void OnApplicationFocus(bool focused) override;
+  void OnDisable() override;
   void OnDestroy() override;
+
+ private:
+  // Each waits one frame: the points where the app reacts to a delivery and to coming back.
+  platform::Task ShowDeliveryNotificationTask();
+  platform::Task UpdatePendingNotificationsNextFrame();
+
+  int deliveredListener_ = 0;
+  int expiredListener_ = 0;
 };

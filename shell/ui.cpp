@@ -1,6 +1,7 @@
 #include "shell/ui.h"
 
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace ui {
 
@@ -25,7 +26,8 @@ platform::Color ToPlatform(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 void SetImage(platform::Image* target, const Image& image) {
   if (!target) return;
-  target->SetSprite(image.m_Source == AssetSource::Resources ? std::string_view(image.m_Name) : assets::kQuestion);
+  const std::string path = assets::PathOf(image);
+  target->SetSprite(platform::SpriteExists(path) ? std::string_view(path) : assets::kQuestion);
 }
 
 }  // namespace ui

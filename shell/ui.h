@@ -19,7 +19,6 @@ void OnClick(const platform::Ref<platform::Button>& part, const platform::Compon
 // A badge is the image "New" and its child "Icon", switched together.
 void SetBadge(const platform::GameObject* owner, bool on);
 platform::Color ToPlatform(const Color& c);
-// Shows a picked image; images of the downloaded bundles are drawn by the asset loader's sprite
-// source once one is installed, until then the question mark stands in.
+// Shows a picked image; one of a bundle that is not loaded (or lacks it) shows the question mark.
 void SetImage(platform::Image* target, const Image& image);
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "state/base_image.h"
 
+#include "platform/resources.h"
+
 namespace assets {
 namespace {
 Lookup& Current() {
@@ -12,7 +14,18 @@ void SetLookup(Lookup lookup) { Current() = std::move(lookup); }
 
 bool Exists(AssetSource source, std::string_view name) {
   if (Current()) return Current()(source, name);
-  return source == AssetSource::Resources;
+  return source == AssetSource::Resources && platform::SpriteExists(name);
+}
+
+std::string PathOf(const Image& image) {
+  switch (image.m_Source) {
+    case AssetSource::ItemBundle: return "item/" + image.m_Name;
+    case AssetSource::MissionBundle: return "mission/" + image.m_Name;
+    case AssetSource::RaidBundle: return "raid/" + image.m_Name;
+    case AssetSource::IconBundle: return "icon/" + image.m_Name;
+    case AssetSource::Resources: break;
+  }
+  return image.m_Name;
 }
 
 Image Resource(std::string_view path) { return Image{AssetSource::Resources, std::string(path)}; }

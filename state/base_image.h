@@ -36,12 +36,15 @@ inline constexpr std::string_view kTransparent = "misc/transparent";
 
 // Answers whether a bundle is open and holds a name, or whether the resources hold a path.
 // The asset loader installs it once the bundles are open; until then (or after an empty one
-// is set) the resources count as complete and every bundle as closed.
+// is set) every bundle counts as closed and the resources are asked.
 using Lookup = std::function<bool(AssetSource, std::string_view)>;
 void SetLookup(Lookup lookup);
 bool Exists(AssetSource source, std::string_view name);
 
 Image Resource(std::string_view path);
+// The sprite path that names the image: a resource path, or the bundle's place and the name
+// ("item/sword1"; see platform::SpriteSource).
+std::string PathOf(const Image& image);
 // The named image of the place, or the resources' question mark when it is not there.
 Image Find(AssetSource source, std::string_view name);
 }  // namespace assets

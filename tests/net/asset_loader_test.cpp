@@ -6,7 +6,10 @@
 
 #include "net/server.h"
 #include "platform/bundle.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
+#include "shell/ui.h"
 #include "state/base_image.h"
 #include "state/base_records.h"
 #include "state/data.h"
@@ -68,6 +71,59 @@ TEST_F(AssetLoaderTest, OpensTheIconBundlesWithoutBlockingAndReportsOnce) {
   BaseRaid boss;
   boss.m_Icon = "forest";
   EXPECT_EQ(boss.GetImage(), assets::Resource(assets::kQuestion));
+}
+
+// Images of the loaded bundles are drawn from them; what no bundle and no resource holds is
+// reported missing, so the pickers' question mark stands in.
+TEST_F(AssetLoaderTest, LoadedBundlesAreASpriteSource) {
+  Bundle("item", {{"icons/sword1.png", test_support::MakePng(4, 2)}});
+  Bundle("event", {{"summer.png", test_support::MakePng(3, 3)}});
+  ASSERT_TRUE(RunLoader());
+
+  auto sword = platform::LoadSprite("item/sword1");
+  ASSERT_TRUE(sword);
+  EXPECT_EQ(sword->width, 4);
+  EXPECT_EQ(sword->height, 2);
+  EXPECT_EQ(platform::LoadSprite("item/sword1"), sword) << "loaded again from the bundle";
+  EXPECT_TRUE(platform::SpriteExists("symbol/question"));
+
+  log.Clear();
+  struct Missing {
+    const char* path;
+  };
+  for (const Missing& m : {Missing{"item/axe"}, Missing{"mission/forest"}, Missing{"nowhere/sword1"}, Missing{"misc/none"}}) {
+    EXPECT_FALSE(platform::SpriteExists(m.path)) << m.path;
+    EXPECT_FALSE(platform::LoadSprite(m.path)) << m.path;
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, std::string("sprite not found: \"") + m.path + "\"")) << m.path;
+  }
+
+  // The pickers: a resource that is missing gives the question mark under the loader's lookup.
+  EXPECT_EQ(assets::Find(AssetSource::Resources, "misc/none"), assets::Resource(assets::kQuestion));
+  EXPECT_EQ(assets::Find(AssetSource::Resources, "misc/black"), assets::Resource("misc/black"));
+
+  // Drawing a picked image.
+  auto* image = platform::GameObject::Create("Icon", platform::FindObject("Canvas"))->AddComponent<platform::Image>();
+  ui::SetImage(image, Image{AssetSource::ItemBundle, "sword1"});
+  EXPECT_EQ(image->sprite, sword);
+  ui::SetImage(image, assets::Resource("misc/none"));
+  ASSERT_TRUE(image->sprite);
+  EXPECT_EQ(image->sprite->path, "symbol/question");
+
+  // An event's icon, once looked up in the event bundle.
+  auto event = std::make_shared<DataEvent>();
+  event->m_Icon = "summer";
+  Data::m_Event[5] = event;
+  EXPECT_FALSE(platform::SpriteExists("event/summer")) << "not looked up yet";
+  event->LoadAssets();
+  ASSERT_TRUE(event->m_AssetIcon);
+  EXPECT_EQ(platform::LoadSprite("event/summer"), event->m_AssetIcon);
+
+  // A closed bundle draws nothing of its own any more.
+  Data::UnloadAssets();
+  EXPECT_FALSE(platform::SpriteExists("item/sword1"));
+  ui::SetImage(image, Image{AssetSource::ItemBundle, "sword1"});
+  ASSERT_TRUE(image->sprite);
+  EXPECT_EQ(image->sprite->path, "symbol/question");
 }
 
 TEST_F(AssetLoaderTest, ASecondRunKeepsTheOpenBundles) {

@@ -88,8 +88,8 @@ TEST_F(ServerRequestTest, ThreeConnectionFailuresThenSuccessCallBackOnceWithTheS
   Server::SetHost(dropping.BaseUrl());
   const Fields defaults = DefaultFields();
   ServerRequest* request = Build("sell_start.php");
+  driver.Step();  // the first attempt leaves
   const double start = platform::clock::Time();
-  driver.Step();
   request->AddField("late", "1");  // not even on a retry
 
   ASSERT_TRUE(RunUntil([&] { return RequestGone(); }));
@@ -97,8 +97,8 @@ TEST_F(ServerRequestTest, ThreeConnectionFailuresThenSuccessCallBackOnceWithTheS
   const auto forms = dropping.Forms();
   ASSERT_EQ(forms.size(), 4u);
   for (const Fields& form : forms) EXPECT_EQ(form, (Fields{{"do", "sell"}, defaults[0], defaults[1]}));
-  // Three pauses of a second between the attempts.
-  EXPECT_GE(platform::clock::Time() - start, 3.0);
+  // Three pauses of a second between the attempts; the attempts themselves take no game time.
+  EXPECT_NEAR(platform::clock::Time() - start, 3.0, 1e-6);
   EXPECT_EQ(LinesStartingWith("[ConnectionError] " + dropping.BaseUrl() + "sell_start.php"), 3u);
 }
 
@@ -129,7 +129,7 @@ TEST_F(ServerRequestTest, FourFailuresEndSilentlyWithTheSpinnerClosed) {
     const double start = platform::clock::Time();
 
     ASSERT_TRUE(RunUntil([&] { return RequestGone(); }));
-    EXPECT_GE(platform::clock::Time() - start, 3.0);
+    EXPECT_NEAR(platform::clock::Time() - start, 3.0, 1e-6);
     EXPECT_TRUE(results.empty());
     EXPECT_FALSE(LoadingPanel::IsVisible());
     EXPECT_EQ(LinesStartingWith(c.line + url), 4u);

@@ -31,6 +31,7 @@ class Recorder : public Component {
   void Update() override { ++updates; }
   void FixedUpdate() override { ++fixedUpdates; }
   void OnApplicationPause(bool paused) override { Log(paused ? "Pause" : "Resume"); }
+  void OnApplicationFocus(bool focused) override { Log(focused ? "Focus" : "Blur"); }
   void OnDisable() override { Log("OnDisable"); }
   void OnDestroy() override { Log("OnDestroy"); }
 };
@@ -45,6 +46,18 @@ class Churn : public Component {
     last_->AddComponent<Recorder>();
   }
   ObjectRef last_;
+};
+
+// Its Start makes a new object with a recorder, as a screen that builds its rows there would.
+class Spawner : public Recorder {
+ public:
+  Ref<Recorder> made;
+
+ protected:
+  void Start() override {
+    Recorder::Start();
+    made = GameObject::Create("Made", Object())->AddComponent<Recorder>();
+  }
 };
 
 class Lifecycle : public EngineTest {
@@ -67,6 +80,21 @@ TEST_F(Lifecycle, CreationRunsInsideTheCopyAndStartAfterTheCreatorsCode) {
   EXPECT_EQ(recorder->updates, 1);
   EXPECT_THAT(Journal(), ElementsAre("Panel.Awake", "Panel.OnEnable", "Child.Awake", "Child.OnEnable", "Panel.Start",
                                      "Child.Start"));
+}
+
+TEST_F(Lifecycle, ComponentMadeInsideAnotherStartStartsOnTheNextFrame) {
+  auto* spawner = GameObject::Create("Spawner")->AddComponent<Spawner>();
+  driver_.Step();
+  ASSERT_TRUE(spawner->made);
+  EXPECT_THAT(Journal(), ElementsAre("Spawner.Awake", "Spawner.OnEnable", "Spawner.Start", "Made.Awake", "Made.OnEnable"));
+  EXPECT_EQ(spawner->made->updates, 0);
+  EXPECT_EQ(spawner->made->fixedUpdates, 0);
+
+  driver_.Step();
+  EXPECT_THAT(Journal(), ElementsAre("Spawner.Awake", "Spawner.OnEnable", "Spawner.Start", "Made.Awake", "Made.OnEnable",
+                                     "Made.Start"));
+  EXPECT_EQ(spawner->made->updates, 1);
+  EXPECT_EQ(spawner->updates, 2);
 }
 
 TEST_F(Lifecycle, InactiveObjectsWakeOnFirstActivationAndStartBeforeTheirFirstFrame) {
@@ -151,6 +179,29 @@ TEST_F(Lifecycle, PhysicsStepsFollowTheAccumulatedTimeAndPauseReachesEveryCompon
   SetApplicationPaused(false);
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Physics.Pause"), 1);
   EXPECT_EQ(Journal().back(), "Physics.Resume");
+}
+
+TEST_F(Lifecycle, FocusChangesReachRunningComponentsOnce) {
+  GameObject* shown = GameObject::Create("Shown");
+  shown->AddComponent<Recorder>();
+  GameObject* hidden = GameObject::Create("Hidden");
+  hidden->AddComponent<Recorder>();
+  hidden->SetActive(false);
+  driver_.Step();
+  EXPECT_TRUE(ApplicationFocused());
+  Journal().clear();
+
+  SetApplicationFocus(true);  // already focused: no news
+  SetApplicationFocus(false);
+  SetApplicationFocus(false);
+  EXPECT_FALSE(ApplicationFocused());
+  SetApplicationFocus(true);
+  EXPECT_THAT(Journal(), ElementsAre("Shown.Blur", "Shown.Focus"));
+
+  // A new driver starts focused again, whatever the last test left.
+  SetApplicationFocus(false);
+  HeadlessDriver fresh;
+  EXPECT_TRUE(ApplicationFocused());
 }
 
 TEST_F(Lifecycle, QueriesFindObjectsByNamePathPrefixAndType) {

@@ -13,9 +13,10 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "tests/support/fresh_process.h"
 
 // A clean engine on the virtual clock with a temporary resources tree of its own.
-class EngineTest : public ::testing::Test {
+class EngineTest : public test_support::FreshProcess {
  protected:
   EngineTest() {
     std::string pattern = (std::filesystem::temp_directory_path() / "varnhold-engine-XXXXXX").string();

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/clock.h"
+#include "platform/driver.h"
 #include "platform/log.h"
 #include "tests/support/game_server.h"
 #include "tests/support/png.h"
@@ -215,4 +217,30 @@ TEST(Http, TlsPeersAreVerified) {
   EXPECT_TRUE(t->Body().empty());
   EXPECT_NE(t->Error().find("certificate"), std::string::npos) << t->Error();
   EXPECT_FALSE(reached);
+}
+
+// What a test sees of game time does not depend on how long a transfer takes on the machine.
+TEST(Http, TheDriverWaitsForATransferWithoutMovingTheClock) {
+  platform::HeadlessDriver driver;
+  EXPECT_EQ(platform::clock::Now(), platform::HeadlessDriver::kDefaultStart);
+  GameServer server;
+  server.SetAnswer("slow.php", Answer("{}").Delay(std::chrono::milliseconds(50)));
+  driver.RunFor(0.5);
+  const double before = platform::clock::Time();
+  const platform::WallTime wallBefore = platform::clock::Now();
+
+  auto t = http::Post(server.BaseUrl() + "slow.php", HttpForm());
+  ASSERT_TRUE(driver.WaitFor([&] { return t->IsDone(); }));
+  EXPECT_EQ(t->Result(), HttpResult::Success);
+  EXPECT_EQ(platform::clock::Time(), before);
+  EXPECT_EQ(platform::clock::Now(), wallBefore);
+
+  // A condition that never holds gives up after the real limit, still without game time.
+  EXPECT_FALSE(driver.WaitFor([] { return false; }, std::chrono::milliseconds(20)));
+  EXPECT_EQ(platform::clock::Time(), before);
+
+  // A test may still pick its own start.
+  const platform::WallTime other = platform::HeadlessDriver::kDefaultStart + std::chrono::hours(24 * 400);
+  platform::HeadlessDriver later(1.0 / 30, other);
+  EXPECT_EQ(platform::clock::Now(), other);
 }

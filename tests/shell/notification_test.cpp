@@ -6,7 +6,9 @@
 
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/frame.h"
 #include "platform/notifications.h"
+#include "platform/task_scheduler.h"
 #include "tests/platform/engine_test_fixture.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/server_logging.h"
@@ -15,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class NotificationTest : public ::testing::Test {
+class NotificationTest : public test_support::FreshProcess {
  protected:
   void SetUp() override {
     platform::clock::UseVirtual(start_);
@@ -182,6 +184,66 @@ TEST_F(NotificationsConsoleTest, OneConsoleForTheProcessAcrossSceneChanges) {
   driver_.Step();
   EXPECT_TRUE(kept) << "the console went with the scene";
   EXPECT_EQ(NotificationsConsole::instance, kept.Get());
+}
+
+// The console's reactions are tasks of one frame: a delivery while it listens, and the app
+// regaining the focus.
+TEST_F(NotificationsConsoleTest, DeliveryAndRegainedFocusEachRunATaskOfOneFrame) {
+  NotificationsConsole* console = MakeConsole();
+  driver_.Step();
+  ASSERT_EQ(platform::detail::TaskCount(), 0u);
+  console->SendNotification("Sale", "Sold", platform::clock::Now() + std::chrono::seconds(2), true, "", "");
+
+  driver_.RunFor(1.9);
+  EXPECT_EQ(platform::detail::TaskCount(), 0u) << "nothing delivered yet";
+  driver_.RunFor(0.1);  // the polls deliver it and start the task
+  ASSERT_EQ(notifications::Delivered().size(), 1u);
+  EXPECT_EQ(platform::detail::TaskCount(), 1u);
+  driver_.Step();
+  EXPECT_EQ(platform::detail::TaskCount(), 0u);
+
+  platform::SetApplicationFocus(false);
+  EXPECT_EQ(platform::detail::TaskCount(), 0u) << "losing the focus starts nothing";
+  platform::SetApplicationFocus(true);
+  EXPECT_EQ(platform::detail::TaskCount(), 1u);
+  driver_.Step();
+  EXPECT_EQ(platform::detail::TaskCount(), 0u);
+
+  // An expired reminder starts nothing.
+  int id = notifications::Schedule(Reminder("Gone"));
+  ASSERT_TRUE(notifications::Expire(id));
+  EXPECT_EQ(platform::detail::TaskCount(), 0u);
+}
+
+TEST_F(NotificationsConsoleTest, ListensOnlyWhileEnabled) {
+  NotificationsConsole* console = MakeConsole();
+  driver_.Step();
+  auto deliver = [&] {
+    console->SendNotification("Chest", "Open it", platform::clock::Now(), true, "", "");
+    driver_.Step();  // delivered in this frame's polls
+  };
+
+  console->SetEnabled(false);
+  deliver();
+  EXPECT_EQ(notifications::Delivered().size(), 1u);
+  EXPECT_EQ(platform::detail::TaskCount(), 0u) << "a disabled console reacted";
+
+  console->SetEnabled(true);
+  deliver();
+  EXPECT_EQ(platform::detail::TaskCount(), 1u);
+  driver_.Step();
+
+  // Destroyed: its listeners are gone with it, so a later delivery reaches nothing freed.
+  platform::Destroy(console->Object());
+  driver_.Step();
+  ASSERT_EQ(NotificationsConsole::instance, nullptr);
+  notifications::Schedule(Reminder("Late"));
+  notifications::Notification now = Reminder("Now");
+  now.deliveryTime = platform::clock::Now();
+  notifications::Schedule(now);
+  driver_.Step();
+  EXPECT_EQ(notifications::Delivered().size(), 3u);
+  EXPECT_EQ(platform::detail::TaskCount(), 0u);
 }
 
 }  // namespace

@@ -18,34 +18,24 @@
 #include "state/data.h"
 #include "state/language.h"
 #include "state/my_scene_manager.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/test_support.h"
 
 // A clean engine on the virtual clock over a copy of the client's resources (so that a test can
 // add templates of its own), fresh settings and player state, on an Android phone.
-class ShellTest : public ::testing::Test {
+class ShellTest : public test_support::FreshProcess {
  protected:
   ShellTest() {
     std::filesystem::copy(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources", resources_.Path(),
                           std::filesystem::copy_options::recursive);
     platform::resources::SetRoot(resources_.Path());
-    Config::Reset();
     Config::SetUp();
     Config::m_TutorialDone = 1;
     Data::Init();
-    Language::Reset();
-    ChatServer::Reset();
-    platform::audio::Reset();
-    platform::device::Reset();
     platform::device::SetPlatformId(platform::device::PlatformId::Android);
   }
   ~ShellTest() override {
-    platform::input::Reset();
     platform::ResetWorld();
-    DefaultController::SetTutorialOverlay(nullptr);
-    Server::LOGGING = false;
-    ChatServer::Reset();
-    platform::device::Reset();
-    platform::audio::Reset();
     platform::resources::SetRoot("resources");
   }
 

@@ -350,7 +350,7 @@ TEST_F(WelcomeTest, FailedTransferIsRetriedAfterGrowingPausesThenThePlayerIsAske
   ASSERT_TRUE(RunUntil([&] { return Gets() == 1 && !Welcome()->m_IsDownloading; }));
   const double firstFailure = platform::clock::Time();
   ASSERT_TRUE(RunUntil([&] { return Gets() == 2; }));
-  EXPECT_NEAR(platform::clock::Time() - firstFailure, 1.0, 0.2);
+  EXPECT_NEAR(platform::clock::Time() - firstFailure, 1.0, 1e-6);
   ASSERT_TRUE(RunUntil([&] { return Gets() == 3; }));
   ASSERT_TRUE(RunUntil([&] { return Gets() == 4; }, 7));
   ASSERT_TRUE(RunUntil([] { return MessagePanel::IsOpen(); }, 7));

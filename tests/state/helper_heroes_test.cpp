@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"
+#include "platform/resources.h"
 #include "tests/state/state_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -16,12 +19,19 @@ class HelperHeroesTest : public StateTest {
     StateTest::SetUp();
     Base::Reset();
     assets::SetLookup(nullptr);
+    // The skill icons the tests name that the app's resources have; any other is missing.
+    std::filesystem::create_directories(resources_.Path() / "skill");
+    test_support::WriteWholeFile(resources_.Path() / "skill/fireball.png", "png");
+    platform::resources::SetRoot(resources_.Path());
   }
   void TearDown() override {
+    platform::resources::SetRoot("resources");
     assets::SetLookup(nullptr);
     Base::Reset();
     StateTest::TearDown();
   }
+
+  test_support::TempDir resources_;
 
   static Image Res(const std::string& name) { return Image{AssetSource::Resources, name}; }
   static Image Item(const std::string& name) { return Image{AssetSource::ItemBundle, name}; }
@@ -119,6 +129,9 @@ TEST_F(HelperHeroesTest, SkillLookups) {
   EXPECT_FLOAT_EQ(Helper::GetSkillCooldown(10), 12.5f);
   EXPECT_EQ(Helper::GetSkillTarget(10), 3);
   EXPECT_EQ(Helper::GetSkillIcon(10), Res("skill/fireball"));
+  skill->m_Icon = "frost";  // in no resource: the question mark, before any bundle is loaded too
+  EXPECT_EQ(Helper::GetSkillIcon(10), Res("symbol/question"));
+  skill->m_Icon = "fireball";
   for (auto missing : {Helper::GetSkillValue(99, 3), Helper::GetSkillGain(99), Helper::GetSkillCooldown(99)})
     EXPECT_EQ(missing, 0.0f);
   EXPECT_EQ(Helper::GetSkillDuration(99), 0);

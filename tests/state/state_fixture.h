@@ -5,20 +5,21 @@
 #include <filesystem>
 
 #include "platform/clock.h"
+#include "platform/driver.h"
 #include "platform/protected_storage.h"
 #include "shell/notification.h"
 #include "state/base.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/test_support.h"
 
 // Every state test starts from the process-start state on a virtual clock, with a data
 // directory and a protected storage of its own.
-class StateTest : public ::testing::Test {
+class StateTest : public test_support::FreshProcess {
  protected:
-  // 2024-03-05 12:00:00 UTC.
-  static constexpr platform::WallTime kStart{std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} + std::chrono::hours(12)};
+  static constexpr platform::WallTime kStart = platform::HeadlessDriver::kDefaultStart;
 
   void SetUp() override {
     platform::clock::UseVirtual(kStart);

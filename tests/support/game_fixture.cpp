@@ -15,7 +15,9 @@
 #include "net/server.h"
 #include "platform/clock.h"
 #include "platform/audio.h"
+#include "platform/bundle.h"
 #include "platform/device.h"
+#include "platform/http.h"
 #include "platform/notifications.h"
 #include "platform/object.h"
 #include "platform/protected_storage.h"
@@ -104,21 +106,8 @@ void DroppingServer::Handle(int client) {
 GameFixture::GameFixture() : previousProtectedDir_(platform::protected_storage::Directory()) {
   platform::protected_storage::SetDirectory(protectedDir.Path());
   platform::resources::SetRoot(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
-  platform::device::Reset();
-  platform::notifications::Reset();
-  platform::audio::Reset();
-  platform::random::Script({});
   Server::SetHost(server.BaseUrl());
-  Server::LOGGING = false;
-  Server::m_RC = 0;
-  Server::m_ErrorMessage.clear();
-  Language::Reset();
-  Base::Reset();
-  Config::Reset();
   Config::SetUp();  // before the player state: clearing it reads the tutorial's done flag
-  while (Notification::Get()) {
-  }
-  ChatServer::Reset();
   Data::Init();
   platform::GameObject::Create("Canvas")->AddComponent<platform::Canvas>();
 }
@@ -126,9 +115,6 @@ GameFixture::GameFixture() : previousProtectedDir_(platform::protected_storage::
 GameFixture::~GameFixture() {
   platform::protected_storage::SetDirectory(previousProtectedDir_);
   platform::resources::SetRoot("resources");
-  platform::device::Reset();
-  Server::SetHost(build::kHost);
-  Server::LOGGING = false;
 }
 
 bool GameFixture::RunUntil(const std::function<bool()>& done, double maxSeconds) {
@@ -136,8 +122,14 @@ bool GameFixture::RunUntil(const std::function<bool()>& done, double maxSeconds)
   const auto realEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!done()) {
     if (platform::clock::Time() >= end || std::chrono::steady_clock::now() >= realEnd) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    driver.Step();
+    const auto inFlight = [] { return platform::http::RunningTransfers() > 0 || platform::Bundle::OpeningsInFlight() > 0; };
+    if (inFlight()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(realEnd - std::chrono::steady_clock::now());
+      driver.WaitFor([&] { return done() || !inFlight(); }, left);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      driver.Step();
+    }
   }
   return true;
 }

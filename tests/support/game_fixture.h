@@ -10,6 +10,7 @@
 
 #include "platform/driver.h"
 #include "platform/log.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/game_server.h"
 #include "tests/support/test_support.h"
 
@@ -43,16 +44,17 @@ class DroppingServer {
 };
 
 // The shared set-up of tests that run the game: the static holders back to their state at
-// process start, the data directory and the protected storage in temporary directories, the
+// process start (FreshProcess), the data directory and the protected storage in temporary directories, the
 // engine headless on the virtual clock with a "Canvas", the network reachable, and the loopback
 // game server with `Server::HOST` pointed at it. Every line of the log is captured.
-class GameFixture : public ::testing::Test {
+class GameFixture : public FreshProcess {
  protected:
   GameFixture();
   ~GameFixture() override;
 
   // Frames of 1/30 s until `done` holds: false once `maxSeconds` of game time or 10 s of real
-  // time have passed. Transfers finish in real time, so each frame gives them a moment.
+  // time have passed. While a transfer or a bundle opening is in flight the frames take no game
+  // time (see HeadlessDriver::WaitFor), so how fast the machine is does not show in game time.
   bool RunUntil(const std::function<bool()>& done, double maxSeconds = 10);
   // Frames until `seconds` of game time have passed.
   void RunFor(double seconds);

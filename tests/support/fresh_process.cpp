@@ -1,0 +1,49 @@
+#include "tests/support/fresh_process.h"
+
+#include "ads/ads_config.h"
+#include "net/chat_server.h"
+#include "net/server.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/notifications.h"
+#include "platform/random.h"
+#include "platform/sprite.h"
+#include "shell/default_controller.h"
+#include "shell/notification.h"
+#include "state/base.h"
+#include "state/base_image.h"
+#include "state/config.h"
+#include "state/data.h"
+#include "state/data_chat.h"
+#include "state/language.h"
+
+namespace test_support {
+
+void ResetStaticHolders() {
+  platform::input::Reset();
+  platform::device::Reset();
+  platform::audio::Reset();
+  platform::notifications::Reset();
+  platform::random::Script({});
+  assets::SetLookup(nullptr);
+  platform::sprites::ResetSources();
+
+  Server::SetHost(build::kHost);
+  Server::LOGGING = false;
+  Server::m_RC = 0;
+  Server::m_ErrorMessage.clear();
+  ChatServer::Reset();
+
+  Config::Reset();
+  Language::Reset();
+  Base::Reset();
+  Notification::Reset();
+  DataChat::SetTicker(nullptr);
+  Data::Init();  // after the settings: clearing the player state reads the tutorial's flag
+
+  AdsConfigVarnhold::Reset();
+  DefaultController::SetTutorialOverlay(nullptr);
+}
+
+}  // namespace test_support
