@@ -4,6 +4,7 @@
 
 #include "items/item_type.h"
 #include "net/request_factory.h"
+#include "platform/sprite.h"
 #include "tests/items/items_fixture.h"
 
 namespace {
@@ -83,8 +84,18 @@ class ItemPick : public platform::Component {
 TEST_F(ItemsTest, AGridAndACardWorkTogetherAcrossAServerAction) {
   Language::Add("BaseItem:1306", "Potion");
   Language::Add("BaseItem:501", "Sword");
-  Define(1306, ItemType::POTION);
-  Define(501, ItemType::MELEE_1H);
+  Define(1306, ItemType::POTION)->m_Icon = "potion1";
+  Define(501, ItemType::MELEE_1H)->m_Icon = "sword9";  // not in the bundle
+  // The item icon bundle, open, holding one icon.
+  assets::SetLookup([](AssetSource source, std::string_view name) {
+    return source == AssetSource::ItemBundle && name == "potion1";
+  });
+  platform::sprites::SetSource("item", [](std::string_view name) -> std::shared_ptr<const platform::Sprite> {
+    if (name != "potion1") return nullptr;
+    auto sprite = std::make_shared<platform::Sprite>();
+    sprite->path = "item/potion1";
+    return sprite;
+  });
   Own(5, 1306, 2);
   Own(6, 501);
   Data::m_ItemSlot = 15;
@@ -103,8 +114,14 @@ TEST_F(ItemsTest, AGridAndACardWorkTogetherAcrossAServerAction) {
   ASSERT_TRUE(driver.Tap(content + "StorageItem:501"));  // again: the selection clears and so does the card
   EXPECT_FALSE(cardShown());
 
+  auto sprite = [](const std::string& path) {
+    return platform::FindObject(path)->GetComponent<platform::Image>()->sprite->path;
+  };
+  EXPECT_EQ(sprite(content + "StorageItem:1306/Icon"), "item/potion1");
+  EXPECT_EQ(sprite(content + "StorageItem:501/Icon"), "symbol/question");
   ASSERT_TRUE(driver.Tap(content + "StorageItem:1306"));
   EXPECT_EQ(driver.TextOf(card + "Name"), "2 Potion");
+  EXPECT_EQ(sprite(card + "Item/Icon"), "item/potion1");
   server.SetJson("potion_start.php", R"({"rc": 1, "aItem": [{"id": 5, "base_id": 0}]})");
   ASSERT_TRUE(driver.Tap(card + "Button"));
   ASSERT_TRUE(RunUntil([&] { return screen->answers == 1; }));

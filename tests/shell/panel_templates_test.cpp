@@ -72,7 +72,6 @@ std::set<std::string> PanelTemplates(const std::filesystem::path& resources) {
 class PanelTemplatesTest : public ShellTest {
  protected:
   void SetUp() override { Enter(MySceneManager::SCENE_HEROES); }
-  void TearDown() override { Base::Reset(); }
 };
 
 TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLine) {
