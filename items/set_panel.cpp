@@ -40,7 +40,7 @@ void SetPanel::Awake() {
 void SetPanel::Start() {
   auto set = Base::m_Set.Find(m_SetId);
   if (!set) {
-    platform::Destroy(Object());
+    ClosePanel();
     return;
   }
   Helper::DestroyChilds(m_SetList.Get());
