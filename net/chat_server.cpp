@@ -20,7 +20,7 @@ using platform::TcpSocket;
 
 namespace {
 
-// The connect blocks the frame; a server that neither answers nor refuses must not freeze it long.
+// A server that neither answers nor refuses counts as unavailable after this long.
 constexpr double kConnectTimeout = 5.0;
 
 // The global channel always, the guild channel only for a guild member.
@@ -60,9 +60,11 @@ std::string ChatServer::m_Host = build::kSocketHost;
 void ChatServer::Pump() {
   if (!m_Active) return;
   const double now = platform::clock::Time();
-  if (!m_Socket && now - m_LastConnect > GetWaitRetry()) {
+  if (!m_Socket && !IsOpening() && now - m_LastConnect > GetWaitRetry()) {
     m_LastConnect = now;
     Open();
+  } else if (IsOpening()) {
+    ContinueOpen();
   }
   if (m_Socket && now - m_LastPoll > 0.1) {
     m_LastPoll = now;
@@ -162,23 +164,51 @@ double ChatServer::GetWaitRetry() {
 void ChatServer::Open() {
   m_Stream.Reset();
   m_HeadSent = 0;
-  if (auto address = platform::ResolveIPv4(m_Host, m_Port)) m_Socket = TcpSocket::Connect(*address, kConnectTimeout);
-  if (!m_Socket) {
-    ++m_FailedConnect;
-    m_IsConnected = false;
-    ForChannels([](DataChat& channel) {
-      channel.m_Notify = false;
-      channel.AddSystemMessage(Language::Get("ChatServer.ServerUnavailable"));
-    });
-    return;
+  m_OpenStarted = platform::clock::Time();
+  m_Lookup = platform::AddressLookup::Start(m_Host, m_Port);
+  ContinueOpen();
+}
+
+void ChatServer::ContinueOpen() {
+  if (m_Lookup && m_Lookup->IsDone()) {
+    const auto address = m_Lookup->Result();
+    m_Lookup.reset();
+    if (address) m_Connecting = TcpSocket::BeginConnect(*address);
+    if (!m_Connecting) return OpenFailed();
   }
-  ForChannels([](DataChat& channel) { channel.AddSystemMessage(Language::Get("ChatServer.ConnectionEstablished")); });
-  m_FailedConnect = 0;
-  m_IsConnected = true;
-  RequestLogin();
+  if (m_Connecting) {
+    const auto state = m_Connecting->FinishConnect();
+    if (state == TcpSocket::ConnectState::Failed) return OpenFailed();
+    if (state == TcpSocket::ConnectState::Connected) {
+      m_Socket = std::move(m_Connecting);
+      ForChannels([](DataChat& channel) { channel.AddSystemMessage(Language::Get("ChatServer.ConnectionEstablished")); });
+      m_FailedConnect = 0;
+      m_IsConnected = true;
+      RequestLogin();
+      return;
+    }
+  }
+  if (platform::clock::Time() - m_OpenStarted > kConnectTimeout) {
+    platform::log::Warning("Socket: no connection to " + m_Host + ":" + std::to_string(m_Port) + " within " +
+                           std::to_string(static_cast<int>(kConnectTimeout)) + " s");
+    OpenFailed();
+  }
+}
+
+void ChatServer::OpenFailed() {
+  m_Lookup.reset();
+  m_Connecting.reset();
+  ++m_FailedConnect;
+  m_IsConnected = false;
+  ForChannels([](DataChat& channel) {
+    channel.m_Notify = false;
+    channel.AddSystemMessage(Language::Get("ChatServer.ServerUnavailable"));
+  });
 }
 
 void ChatServer::Close() {
+  m_Lookup.reset();
+  m_Connecting.reset();
   if (m_Socket) {
     m_Socket->Close();
     m_Socket.reset();

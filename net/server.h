@@ -63,6 +63,8 @@ class Server {
   // The text with the current session id, the value of every "sid" JSON member and every
   // "sid=" form field replaced.
   static std::string MaskSession(std::string_view text);
+  // A login begins: the session ids seen so far are no longer looked for.
+  static void ForgetSessions();
 
   // The envelope check of a finished transfer: true when the answer is accepted and merged. A
   // refusal shows its message and merges nothing; an answer that is not a JSON object gives

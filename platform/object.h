@@ -222,9 +222,17 @@ class GameObject {
   // This object's frame inside its parent's frame.
   ScreenFrame FrameIn(const ScreenFrame& parent) const;
 
-  // Placement for the 3D scene, carried for the later renderer.
-  Vec3 position;
-  Quaternion rotation;
+  // Placement in the 3D scene relative to the parent; the accessors below are in the world
+  // (platform/transform3d.cpp).
+  Vec3 localPosition;
+  Quaternion localRotation;
+  Vec3 Position() const;
+  void SetPosition(Vec3 world);
+  Quaternion Rotation() const;
+  void SetRotation(Quaternion world);
+  Vec3 Forward() const;
+  Vec3 Right() const;
+  Vec3 Down() const;
 
  private:
   friend struct detail::World;

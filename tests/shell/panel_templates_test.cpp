@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "ads/ads_user_consent_panel.h"
 #include "items/loot_panel.h"
 #include "items/set_panel.h"
 #include "platform/registry.h"
@@ -26,6 +27,9 @@ namespace {
 // How each panel class of the client opens; a panel template without a row here fails the test.
 const std::map<std::string, std::function<bool()>>& Openers() {
   static const std::map<std::string, std::function<bool()>> openers{
+      // Its callers copy it at the top level of the scene: it brings its own canvas.
+      {"AdsUserConsentPanel",
+       [] { return platform::Instantiate("prefab/AdsUserConsentPanel") && AdsUserConsentPanel::Instance; }},
       {"ApprovalPanel", [] { return ApprovalPanel::Show() != nullptr; }},
       {"ConfirmationPanel", [] { return ConfirmationPanel::Show() != nullptr; }},
       {"EulaAcceptancePanel", [] { return EulaAcceptancePanel::Show() != nullptr; }},
@@ -88,7 +92,7 @@ TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLi
     EXPECT_TRUE(opener->second());
     driver_.Step();  // its start step
     for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
-    EXPECT_NE(platform::FindObject("Canvas/" + name), nullptr);
+    EXPECT_TRUE(platform::FindObject("Canvas/" + name) || (name == "AdsUserConsentPanel" && platform::FindObject(name)));
   }
 }
 

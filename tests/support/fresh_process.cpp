@@ -1,9 +1,12 @@
 #include "tests/support/fresh_process.h"
 
 #include "ads/ads_config.h"
+#include "ads/ads_user_consent_panel.h"
+#include "duel/duel.h"
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/notifications.h"
@@ -28,12 +31,14 @@ void ResetStaticHolders() {
   platform::random::Script({});
   assets::SetLookup(nullptr);
   platform::sprites::ResetSources();
+  platform::lighting::SetAmbientLight({});
 
   Server::SetHost(build::kHost);
   Server::LOGGING = false;
   Server::m_RC = 0;
   Server::m_ErrorMessage.clear();
   ChatServer::Reset();
+  Duel::Reset();
 
   Config::Reset();
   Language::Reset();
@@ -43,6 +48,8 @@ void ResetStaticHolders() {
   Data::Init();  // after the settings: clearing the player state reads the tutorial's flag
 
   AdsConfigVarnhold::Reset();
+  AdsUserConsentPanel::appName = "MyApp";
+  AdsUserConsentPanel::appIcon = nullptr;
   DefaultController::SetTutorialOverlay(nullptr);
 }
 
