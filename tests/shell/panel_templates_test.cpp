@@ -7,6 +7,8 @@
 #include <string>
 
 #include "ads/ads_user_consent_panel.h"
+#include "items/loot_panel.h"
+#include "items/set_panel.h"
 #include "platform/registry.h"
 #include "shell/approval_panel.h"
 #include "shell/help.h"
@@ -22,6 +24,7 @@
 #include "shell/login_panel.h"
 #include "shell/message_panel.h"
 #include "shell/yes_no_panel.h"
+#include "state/base.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -45,9 +48,19 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return LoadingPanel::IsVisible();
        }},
       {"LoginPanel", [] { return LoginPanel::Show() != nullptr; }},
+      {"LootPanel",
+       [] {
+         Base::m_Mission.GetOrAdd(101)->m_Id = 101;
+         return LootPanel::Show(101) != nullptr;
+       }},
       {"MailPanel", [] { return MailPanel::Show() != nullptr; }},
       {"MessagePanel", [] { return MessagePanel::Show() != nullptr; }},
       {"NewsPanel", [] { return NewsPanel::Show() != nullptr; }},
+      {"SetPanel",
+       [] {
+         Base::m_Set.GetOrAdd(4)->m_Id = 4;  // a set without definition removes its dialog
+         return SetPanel::Show(4, 0) != nullptr;
+       }},
       {"StoryPanel", [] { return StoryPanel::Show() != nullptr; }},
       {"TutorialPanel",
        [] {
