@@ -123,6 +123,15 @@ void Text::Parse() {
     }
     std::string_view tag = rest.substr(1, gt - 1);
     bool known = true;
+    if (tag == "noparse") {
+      // Everything up to the closing tag is shown as written, markup included.
+      rest.remove_prefix(gt + 1);
+      constexpr std::string_view kClose = "</noparse>";
+      const size_t close = rest.find(kClose);
+      append(rest.substr(0, close));
+      rest.remove_prefix(close == std::string_view::npos ? rest.size() : close + kClose.size());
+      continue;
+    }
     if (tag.starts_with("link=")) {
       std::string_view id = tag.substr(5);
       if (id.size() >= 2 && id.front() == '"' && id.back() == '"') id = id.substr(1, id.size() - 2);
@@ -536,5 +545,19 @@ Component* DragTargetAt(Vec2 point) {
   return FirstUp(HitTest(point), [](const Component& c) { return c.WantsDrag(); });
 }
 }  // namespace widgets
+
+std::string EscapeMarkup(std::string_view text) {
+  // A closing tag in the text is split by closing and reopening the span between its "<" and
+  // the rest, so the span cannot be ended from inside.
+  constexpr std::string_view kClose = "</noparse>";
+  std::string out = "<noparse>";
+  size_t from = 0;
+  for (size_t at = text.find(kClose); at != std::string_view::npos; at = text.find(kClose, from)) {
+    out.append(text.substr(from, at - from)).append("<</noparse><noparse>/noparse>");
+    from = at + kClose.size();
+  }
+  out.append(text.substr(from)).append("</noparse>");
+  return out;
+}
 
 }  // namespace platform

@@ -52,7 +52,8 @@ class Graphic : public Component {
 };
 
 // A text with rich-text markup: colour tags ("<#0008>", "<color=#fff>", "</color>"), link
-// spans ("<link=\"u12\">name</link>"), <b>, <i>, <size=..>. Headless layout: every character
+// spans ("<link=\"u12\">name</link>"), <b>, <i>, <size=..>, and "<noparse>...</noparse>",
+// whose inside is shown as written. Headless layout: every character
 // is fontSize/2 wide, lines are fontSize*1.2 high and wrap at the rectangle's width.
 class Text : public Graphic {
  public:
@@ -81,6 +82,10 @@ class Text : public Graphic {
   size_t characters_ = 0;
   std::vector<Link> links_;
 };
+
+// A text that others wrote (a player's name, a mail, a news text) made safe to put into a
+// rich text: it shows exactly as written, and no tag inside it colours, links or ends anything.
+std::string EscapeMarkup(std::string_view text);
 
 class Image : public Graphic {
  public:

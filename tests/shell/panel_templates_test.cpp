@@ -11,6 +11,11 @@
 #include "items/set_panel.h"
 #include "platform/registry.h"
 #include "shell/approval_panel.h"
+#include "shell/help.h"
+#include "shell/mail_panel.h"
+#include "shell/news_panel.h"
+#include "shell/story_panel.h"
+#include "shell/tutorial_panel.h"
 #include "shell/confirmation_panel.h"
 #include "shell/eula_acceptance_panel.h"
 #include "shell/eula_panel.h"
@@ -27,6 +32,7 @@ namespace {
 // How each panel class of the client opens; a panel template without a row here fails the test.
 const std::map<std::string, std::function<bool()>>& Openers() {
   static const std::map<std::string, std::function<bool()>> openers{
+      {"AboutPanel", [] { return AboutPanel::Show() != nullptr; }},
       // Its callers copy it at the top level of the scene: it brings its own canvas.
       {"AdsUserConsentPanel",
        [] { return platform::Instantiate("prefab/AdsUserConsentPanel") && AdsUserConsentPanel::Instance; }},
@@ -34,6 +40,7 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"ConfirmationPanel", [] { return ConfirmationPanel::Show() != nullptr; }},
       {"EulaAcceptancePanel", [] { return EulaAcceptancePanel::Show() != nullptr; }},
       {"EulaPanel", [] { return EulaPanel::Show() != nullptr; }},
+      {"HelpPanel", [] { return HelpPanel::Show("Help.Topic") != nullptr; }},
       {"LoadingAssetsPanel", [] { return LoadingAssetsPanel::Show() != nullptr; }},
       {"LoadingPanel",
        [] {
@@ -46,11 +53,19 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          Base::m_Mission.GetOrAdd(101)->m_Id = 101;
          return LootPanel::Show(101) != nullptr;
        }},
+      {"MailPanel", [] { return MailPanel::Show() != nullptr; }},
       {"MessagePanel", [] { return MessagePanel::Show() != nullptr; }},
+      {"NewsPanel", [] { return NewsPanel::Show() != nullptr; }},
       {"SetPanel",
        [] {
          Base::m_Set.GetOrAdd(4)->m_Id = 4;  // a set without definition removes its dialog
          return SetPanel::Show(4, 0) != nullptr;
+       }},
+      {"StoryPanel", [] { return StoryPanel::Show() != nullptr; }},
+      {"TutorialPanel",
+       [] {
+         TutorialPanel::Instantiate();
+         return static_cast<bool>(TutorialPanel::Instance);
        }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
   };
@@ -94,6 +109,19 @@ TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLi
     for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
     EXPECT_TRUE(platform::FindObject("Canvas/" + name) || (name == "AdsUserConsentPanel" && platform::FindObject(name)));
   }
+}
+
+TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
+  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair"}) {
+    SCOPED_TRACE(path);
+    platform::LogCapture log;
+    EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);
+    driver_.Step();
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+  }
+  for (const char* part : {"Label", "Date"}) EXPECT_NE(platform::FindObject("Canvas/NewsElement")->TryFind(part), nullptr);
+  EXPECT_NE(platform::FindObject("Canvas/NewsElement")->GetComponent<platform::Button>(), nullptr);
+  EXPECT_NE(platform::FindObject("Canvas/HelpMessage")->TryFind("Text"), nullptr);
 }
 
 // The message dialog without its headline's text.

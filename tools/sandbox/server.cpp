@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,6 +177,21 @@ void AddStartRecords(JsonNode& answer) {
   answer.Set("aItem", items).Set("aCraftsman", craftsmen);
 }
 
+struct SampleNews {
+  const char* id;
+  const char* title;
+  const char* date;
+  const char* text;
+};
+const SampleNews kSampleNews[] = {
+    {"n2", "Winter market", "2026-12-20", "The traders of Varnhold pay more for furs until the new year."},
+    {"n1", "Welcome to the sandbox", "2026-12-01", "This server answers for development only."}};
+
+struct SampleMail {
+  int32_t id, sender, baseId, amount, age;  // age: seconds relative to now, negative for the past
+};
+const SampleMail kSampleMails[] = {{1, 1001, 101, 3, -86400}, {2, 1301, 102, 1, -3600}};
+
 int32_t IntParam(const httplib::Request& req, const char* name) {
   const std::string text = req.get_param_value(name);
   try {
@@ -225,7 +241,7 @@ int main(int argc, char** argv) {
   httplib::Server server;
 
   // Every answer carries the asset list, as the login's does.
-  const auto answerFor = [&](Account& a, bool startRecords) {
+  const auto answerNode = [&](Account& a, bool startRecords) {
     JsonNode answer = JsonNode::Object();
     answer.Set("rc", 1);
     JsonNode list = JsonNode::Array();
@@ -242,8 +258,9 @@ int main(int argc, char** argv) {
     security.Set("arc", static_cast<int32_t>(std::random_device()() % 100000));
     answer.Set("Security", security).Set("User", UserRecord(a));
     if (startRecords) AddStartRecords(answer);
-    return platform::WriteJson(answer);
+    return answer;
   };
+  const auto answerFor = [&](Account& a, bool startRecords) { return platform::WriteJson(answerNode(a, startRecords)); };
 
   server.Post("/login.php", [&](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(accounts.Mutex());
@@ -282,6 +299,67 @@ int main(int argc, char** argv) {
     std::lock_guard lock(accounts.Mutex());
     Account* a = accounts.FindBySession(req.get_param_value("sid"));
     res.set_content(a ? answerFor(*a, true) : Refusal("Response.Session.Invalid"), "application/json");
+  });
+
+  // The game's announcements and its mails: every player gets the same sample mails, each
+  // taken once (remembered while the server runs).
+  server.Post("/news.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    JsonNode answer = answerNode(*a, false);
+    JsonNode news = JsonNode::Array();
+    for (const SampleNews& n : kSampleNews) {
+      JsonNode row = JsonNode::Object();
+      row.Set("id", n.id).Set("title", n.title).Set("date", n.date).Set("text", n.text);
+      news.Add(row);
+    }
+    answer.Set("aNews", news);
+    std::printf("sandbox: news for account %d, language %s\n", a->id, req.get_param_value("lang").c_str());
+    std::fflush(stdout);
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+
+  std::map<int32_t, std::set<int32_t>> takenMails;  // by account
+  const auto mailList = [&](const Account& a) {
+    JsonNode list = JsonNode::Array();
+    for (const SampleMail& m : kSampleMails) {
+      if (takenMails[a.id].count(m.id)) continue;
+      JsonNode item = JsonNode::Object();
+      item.Set("base_id", m.baseId).Set("amount", m.amount);
+      JsonNode row = JsonNode::Object();
+      row.Set("id", m.id).Set("sender", m.sender).Set("ts", m.age).Set("item", item);
+      list.Add(row);
+    }
+    return list;
+  };
+  server.Post("/mail_load.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    JsonNode answer = answerNode(*a, false);
+    answer.Set("aMail", mailList(*a));
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+  server.Post("/mail_get.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    const int32_t id = IntParam(req, "id");
+    const SampleMail* mail = nullptr;
+    for (const SampleMail& m : kSampleMails)
+      if (m.id == id && !takenMails[a->id].count(id)) mail = &m;
+    if (!mail) return res.set_content(Refusal("Response.Mail.Invalid"), "application/json");
+    takenMails[a->id].insert(id);
+    JsonNode answer = answerNode(*a, false);
+    JsonNode item = JsonNode::Object();
+    item.Set("id", 1000 + mail->id).Set("base_id", mail->baseId).Set("amount", mail->amount);
+    JsonNode items = JsonNode::Array();
+    items.Add(item);
+    answer.Set("aItem", items).Set("aMail", mailList(*a));
+    std::printf("sandbox: account %d took mail %d\n", a->id, id);
+    std::fflush(stdout);
+    res.set_content(platform::WriteJson(answer), "application/json");
   });
 
   for (const auto& asset : assets) {
