@@ -21,6 +21,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "platform/window/window.h"
 #include "state/config.h"
 #include "state/data.h"
 
@@ -34,12 +35,16 @@ struct Options {
   std::string server;
   double timeLimit = 60;
   bool acceptTerms = false;
+  // A desktop window instead of the headless run: until it is closed, or the time limit when
+  // one is given.
+  bool window = false;
+  bool timeLimitGiven = false;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: varnhold [--resources DIR] [--data-dir DIR] [--server URL] [--time-limit SECONDS]"
-               " [--accept-terms]\n");
+               " [--accept-terms] [--window]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -47,6 +52,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     const std::string_view arg = argv[i];
     if (arg == "--accept-terms") {
       options.acceptTerms = true;
+      continue;
+    }
+    if (arg == "--window") {
+      options.window = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -61,6 +70,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       char* end = nullptr;
       options.timeLimit = std::strtod(value, &end);
       if (end == value || options.timeLimit <= 0) return false;
+      options.timeLimitGiven = true;
     } else {
       return false;
     }
@@ -102,7 +112,7 @@ class Observer {
         if (child->Name() == "MessagePanel")
           if (const auto* text = child->TryFind("Panel/Content/Text"))
             if (const auto* t = text->GetComponent<platform::Text>()) std::printf("  \"%s\"\n", t->GetText().c_str());
-        if (child->Name() == "LoginPanel" || child->Name() == "LoginButton") {
+        if (!options_.window && (child->Name() == "LoginPanel" || child->Name() == "LoginButton")) {
           std::printf("the login needs a person: stopping\n");
           return false;
         }
@@ -126,6 +136,21 @@ class Observer {
   std::set<uint64_t> seen_;
   std::set<uint64_t> agreed_;
 };
+
+// The window: the player plays until closing it; the settings are saved on the way out.
+int RunWindow(const Options& options, Observer& observer) {
+  platform::window::Window window;
+  if (!window.IsOpen()) {
+    std::fprintf(stderr, "varnhold: the window cannot be opened: %s\n", window.Error().c_str());
+    platform::ResetWorld();
+    return 1;
+  }
+  observer.AfterFrame();
+  window.Run(options.timeLimitGiven ? options.timeLimit : 0, [&observer] { observer.AfterFrame(); });
+  Config::Save();
+  platform::ResetWorld();
+  return 0;
+}
 
 }  // namespace
 
@@ -156,6 +181,7 @@ int main(int argc, char** argv) {
   }
 
   Observer observer(options);
+  if (options.window) return RunWindow(options, observer);
   using Steady = std::chrono::steady_clock;
   const auto start = Steady::now();
   auto last = start;
