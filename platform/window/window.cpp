@@ -21,6 +21,8 @@ constexpr float kWheelStep = 120;
 }  // namespace
 
 Window::Window(const Options& options) {
+  // The software renderer draws into the window's own pixels, not through OpenGL.
+  if (options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = std::string("no video: ") + SDL_GetError();
     return;
