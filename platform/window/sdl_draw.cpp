@@ -160,7 +160,21 @@ SdlDraw::TextTexture* SdlDraw::Rendered(const std::string& text, int px, int sty
   return &it->second;
 }
 
-std::vector<SdlDraw::Line> SdlDraw::Layout(const TextDraw& text, float maxWidth) {
+const std::vector<SdlDraw::Line>& SdlDraw::Layout(const TextDraw& text, float maxWidth) {
+  std::string key = std::to_string(std::lround(maxWidth)) + ' ' + std::to_string(text.scale * scale_);
+  for (const TextRun& run : text.runs) {
+    key += '\0';
+    key += run.text;
+    key += '\0' + std::to_string(run.size) + ' ' + std::to_string(StyleOf(run));
+    for (float c : {run.color.r, run.color.g, run.color.b, run.color.a}) key += static_cast<char>(Channel(c));
+  }
+  auto it = layouts_.find(key);
+  if (it == layouts_.end()) it = layouts_.emplace(std::move(key), LaidOut{Measure(text, maxWidth), 0}).first;
+  it->second.used = frame_;
+  return it->second.lines;
+}
+
+std::vector<SdlDraw::Line> SdlDraw::Measure(const TextDraw& text, float maxWidth) {
   std::vector<Line> lines(1);
   auto grow = [](Line& line, TTF_Font* font) {
     line.height = std::max(line.height, static_cast<float>(TTF_FontLineSkip(font)));
@@ -208,7 +222,7 @@ void SdlDraw::Draw(const TextDraw& text) {
   if (!hasFonts_ || !Clip(text.clip)) return;
   const Vec2 origin = ToPixel({text.rect.x, text.rect.y});
   const float w = text.rect.w * scale_, h = text.rect.h * scale_;
-  const std::vector<Line> lines = Layout(text, w);
+  const std::vector<Line>& lines = Layout(text, w);
   float total = 0;
   for (const Line& line : lines) total += line.height;
   const int anchor = static_cast<int>(text.alignment);
@@ -253,6 +267,7 @@ void SdlDraw::End() {
     if (t.texture) SDL_DestroyTexture(t.texture);
     return true;
   });
+  std::erase_if(layouts_, [this](const auto& entry) { return entry.second.used + kKeepFrames <= frame_; });
   ++frame_;
   if (present) SDL_RenderPresent(renderer_);
 }

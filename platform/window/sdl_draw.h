@@ -64,10 +64,16 @@ class SdlDraw : public DrawBackend {
     std::vector<Piece> pieces;
     float width = 0, height = 0, ascent = 0;
   };
+  struct LaidOut {
+    std::vector<Line> lines;
+    uint64_t used = 0;
+  };
   SDL_Texture* TextureOf(const std::shared_ptr<const Sprite>& sprite);
   TTF_Font* Font(int px, int style);
   TextTexture* Rendered(const std::string& text, int px, int style);
-  std::vector<Line> Layout(const TextDraw& text, float maxWidth);
+  // Kept while drawn: measuring the words is the dearest part of a text.
+  const std::vector<Line>& Layout(const TextDraw& text, float maxWidth);
+  std::vector<Line> Measure(const TextDraw& text, float maxWidth);
   bool Clip(const std::optional<Rect>& clip);
 
   SDL_Renderer* renderer_;
@@ -81,6 +87,7 @@ class SdlDraw : public DrawBackend {
   std::map<const Sprite*, SpriteTexture> sprites_;
   std::map<std::tuple<int, int>, TTF_Font*> fonts_;
   std::map<std::tuple<std::string, int, int>, TextTexture> texts_;
+  std::map<std::string, LaidOut> layouts_;
 };
 
 }  // namespace platform::window
