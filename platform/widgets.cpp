@@ -473,6 +473,7 @@ void InputField::SetTextWithoutNotify(std::string text) { Set(std::move(text), f
 
 void InputField::Type(std::string_view typed) {
   if (!IsInteractable()) return;
+  if (IsFocused()) FocusedField() = {};  // a whole edit: it ends here, once
   Set(text_ + std::string(typed), true);
   onEndEdit.Invoke(text_);
 }

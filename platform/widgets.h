@@ -218,7 +218,8 @@ class InputField : public Selectable {
   const std::string& GetText() const { return text_; }
   void SetText(std::string text);  // raises onValueChanged when it changes
   void SetTextWithoutNotify(std::string text);
-  // Keyboard input: appends within the limit, raises onValueChanged, then onEndEdit.
+  // A whole edit at once (the driver's typing): appends within the limit, raises
+  // onValueChanged, then onEndEdit; the field keeps no focus.
   void Type(std::string_view typed);
   std::string placeholder;
   size_t characterLimit = 0;  // 0: none; counted in characters, never cutting one in half

@@ -247,6 +247,14 @@ TEST_F(DesktopInputTest, TypingReachesOnlyTheFocusedFieldUntilTheEditEnds) {
   EXPECT_EQ(platform::FindObject("Canvas/Form/Locked")->GetComponent<platform::InputField>()->GetText(), "");
 }
 
+// The driver's typing is a whole edit: the tap that reaches the field leaves no focus behind
+// that a later touch would end a second time.
+TEST_F(DesktopInputTest, DriverTypingEndsItsEditOnce) {
+  EXPECT_TRUE(driver_.Type("Canvas/Form/Name", "ab"));
+  Tap("List");
+  EXPECT_EQ(events_, (std::vector<std::string>{"Name ab", "Name end ab"}));
+}
+
 TEST_F(DesktopInputTest, WheelScrollsTheScrollViewUnderThePointer) {
   auto* list = platform::FindObject("Canvas/Form/List")->GetComponent<platform::ScrollRect>();
   auto* across = platform::FindObject("Canvas/Form/Across")->GetComponent<platform::ScrollRect>();

@@ -5,6 +5,7 @@
 #include "net/server.h"
 #include "platform/audio.h"
 #include "platform/device.h"
+#include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/notifications.h"
 #include "platform/random.h"
@@ -28,6 +29,7 @@ void ResetStaticHolders() {
   platform::random::Script({});
   assets::SetLookup(nullptr);
   platform::sprites::ResetSources();
+  platform::draw::SetBackend(nullptr);
 
   Server::SetHost(build::kHost);
   Server::LOGGING = false;
