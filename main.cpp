@@ -2,6 +2,7 @@
 // first game scene is reached or the time limit passes. Prints each scene and panel as it opens
 // and the final scene tree; exits 0 once a game scene is reached.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,7 +70,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--time-limit") {
       char* end = nullptr;
       options.timeLimit = std::strtod(value, &end);
-      if (end == value || options.timeLimit <= 0) return false;
+      // strtod also reads "nan" and "inf", which no run can be limited to.
+      if (end == value || *end != '\0' || !std::isfinite(options.timeLimit) || options.timeLimit <= 0) {
+        std::fprintf(stderr, "varnhold: --time-limit needs a finite number of seconds above 0, not \"%s\"\n", value);
+        return false;
+      }
       options.timeLimitGiven = true;
     } else {
       return false;
@@ -165,6 +170,10 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
+    if (!std::filesystem::is_directory(options.dataDir, ec)) {
+      std::fprintf(stderr, "varnhold: --data-dir %s is no directory and cannot be made one\n", options.dataDir.c_str());
+      return 2;
+    }
     platform::files::SetDataDir(options.dataDir);
   }
   if (!options.server.empty()) Server::SetHost(options.server);

@@ -1,12 +1,18 @@
+// 10,000 global chat lines handed over in reads of 1 byte to 32 KB, framed and dispatched into
+// the channel, beside simdjson parsing the same bytes as one stream of documents with a reused
+// parser:
+//   build/release/varnhold_bench --benchmark_filter=Chat
 #include <benchmark/benchmark.h>
-
 #include <simdjson.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "net/chat_server.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "state/data.h"
 
@@ -14,7 +20,7 @@ namespace {
 
 constexpr int kLines = 10000;
 
-// 10,000 global chat lines back to back, as the server writes them.
+// The lines back to back, as the server writes them.
 const std::string& Stream() {
   static const std::string stream = [] {
     std::string s;
@@ -28,47 +34,54 @@ const std::string& Stream() {
   return stream;
 }
 
-// The stream as the socket hands it over: reads of 32 KB, cut wherever the read ends.
+// Cut wherever a read ends: sizes spread evenly over the powers of two from 1 byte to 32 KB.
 std::vector<std::string_view> Reads() {
   std::vector<std::string_view> reads;
   const std::string_view all = Stream();
-  for (size_t at = 0; at < all.size(); at += ChatServer::kReadSize) reads.push_back(all.substr(at, ChatServer::kReadSize));
+  uint64_t x = 88172645463325252ull;
+  for (size_t at = 0; at < all.size();) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const size_t power = size_t{1} << (x % 16);
+    const size_t size = std::min(power + (x >> 20) % power, ChatServer::kReadSize);
+    reads.push_back(all.substr(at, size));
+    at += size;
+  }
   return reads;
 }
 
-void BM_ChatFrameAndDispatch(benchmark::State& state) {
-  platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
+void ChatLines(benchmark::State& state) {
+  const auto quiet = platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
+  bench::TempDir data;
+  platform::files::SetDataDir(data.path);
+  Data::Init();
+  ChatServer::Reset();
   const auto reads = Reads();
-  for (auto _ : state) {
-    Data::m_ChatGlobal->Clear();
-    for (std::string_view read : reads) ChatServer::HandleReceived(read);
-    if (Data::m_ChatGlobal->m_LastMsgId != kLines) state.SkipWithError("lines lost");
-  }
-  platform::log::SetReceiver(nullptr);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Stream().size()));
-  state.SetItemsProcessed(state.iterations() * kLines);
-}
-BENCHMARK(BM_ChatFrameAndDispatch)->Unit(benchmark::kMillisecond);
-
-// The floor: simdjson alone over the same bytes, as one stream of documents.
-void BM_RawJsonParse(benchmark::State& state) {
   const simdjson::padded_string bytes(Stream());
-  simdjson::dom::parser parser;
-  for (auto _ : state) {
-    size_t documents = 0;
-    simdjson::dom::document_stream stream;
-    if (parser.parse_many(bytes).get(stream)) state.SkipWithError("parse failed");
-    for (auto document : stream) {
-      simdjson::dom::element root;
-      if (document.get(root)) break;
-      ++documents;
-    }
-    if (documents != kLines) state.SkipWithError("documents lost");
-    benchmark::DoNotOptimize(documents);
-  }
+  simdjson::dom::parser reference;
+  bench::MeasureRatio(
+      state,
+      [&] {
+        size_t documents = 0;
+        simdjson::dom::document_stream stream;
+        if (reference.parse_many(bytes).get(stream)) return;
+        for (auto document : stream) {
+          simdjson::dom::element root;
+          if (document.get(root)) break;
+          ++documents;
+        }
+        benchmark::DoNotOptimize(documents);
+      },
+      [&] {
+        for (std::string_view read : reads) ChatServer::HandleReceived(read);
+      },
+      [] { Data::m_ChatGlobal->Clear(); });
+  if (Data::m_ChatGlobal->m_LastMsgId != kLines) state.SkipWithError("lines lost");
+  state.counters["reads"] = static_cast<double>(reads.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Stream().size()));
   state.SetItemsProcessed(state.iterations() * kLines);
+  ChatServer::Reset();
+  platform::log::SetReceiver(quiet);
 }
-BENCHMARK(BM_RawJsonParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChatLines)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

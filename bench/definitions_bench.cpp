@@ -1,101 +1,111 @@
-// Loading the definitions bundle ("/base.asset" with the texts "base" and "dungeon") of a realistic
-// size into Base, next to a plain simdjson parse of the same texts:
+// The definitions ("base" and "dungeon" texts, every table) loaded into Base, beside simdjson
+// parsing the same bytes with a reused parser; from the bundle, the reference also unzips the
+// same entries:
 //   build/release/varnhold_bench --benchmark_filter=Definitions
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
+#include <simdjson.h>
 #include <zip.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "bench/ratio.h"
 #include "net/server.h"
-#include "platform/bundle.h"
 #include "platform/files.h"
 #include "platform/json.h"
+#include "platform/log.h"
 #include "state/base.h"
 #include "tests/support/assets_definitions.h"
 
 namespace {
 
-struct DefinitionsBundle {
-  std::filesystem::path dir;
-  std::string base = test_support::MakeBaseText();
-  std::string dungeon = test_support::MakeDungeonText();
+const std::string& BaseText() {
+  static const std::string text = test_support::MakeBaseText();
+  return text;
+}
+const std::string& DungeonText() {
+  static const std::string text = test_support::MakeDungeonText();
+  return text;
+}
+int64_t Bytes() { return static_cast<int64_t>(BaseText().size() + DungeonText().size()); }
 
-  DefinitionsBundle() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnhold-bench-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
+// The bundle "/base.asset" in a data directory of its own.
+struct BundleDir {
+  bench::TempDir dir;
+  BundleDir() {
     int error = 0;
-    zip_t* zip = zip_open((dir / "base.asset").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* zip = zip_open((dir.path / "base.asset").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!zip) throw std::runtime_error("cannot create the bundle");
-    for (const auto* text : {&base, &dungeon}) {
-      const char* name = text == &base ? "base.json" : "dungeon.json";
+    for (const auto* text : {&BaseText(), &DungeonText()}) {
+      const char* name = text == &BaseText() ? "base.json" : "dungeon.json";
       zip_file_add(zip, name, zip_source_buffer(zip, text->data(), text->size(), 0), 0);
     }
     if (zip_close(zip) != 0) throw std::runtime_error("cannot write the bundle");
-    platform::files::SetDataDir(dir);
-    std::printf("definitions: %.1f MB of text, %.1f MB bundle\n", (base.size() + dungeon.size()) / 1e6,
-                std::filesystem::file_size(dir / "base.asset") / 1e6);
+    platform::files::SetDataDir(dir.path);
   }
-  ~DefinitionsBundle() { std::filesystem::remove_all(dir); }
-  int64_t Bytes() const { return static_cast<int64_t>(base.size() + dungeon.size()); }
 };
 
-DefinitionsBundle& Bundle() {
-  static DefinitionsBundle bundle;
-  return bundle;
+void CheckLoaded(benchmark::State& state) {
+  if (Base::m_Item.Size() != 6000 || Base::m_Loot.Size() != 24000 || Base::m_DungeonDecoration.Size() != 300)
+    state.SkipWithError("definitions not loaded");
 }
 
-void DefinitionsRawParse(benchmark::State& state) {
-  auto& bundle = Bundle();
+// Unzipping one entry the plain way: its size from the header, one read.
+std::string Unzip(zip_t* zip, const char* name) {
+  zip_stat_t stat;
+  zip_stat(zip, name, 0, &stat);
+  std::string bytes(stat.size, '\0');
+  zip_file_t* file = zip_fopen(zip, name, 0);
+  zip_fread(file, bytes.data(), bytes.size());
+  zip_fclose(file);
+  return bytes;
+}
+
+void DefinitionsFromText(benchmark::State& state) {
+  const auto quiet = platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
+  simdjson::dom::parser reference;
   platform::JsonDocument base, dungeon;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(base.Parse(bundle.base));
-    benchmark::DoNotOptimize(dungeon.Parse(bundle.dungeon));
-  }
-  state.SetBytesProcessed(state.iterations() * bundle.Bytes());
+  bench::MeasureRatio(
+      state,
+      [&] {
+        simdjson::dom::element root;
+        benchmark::DoNotOptimize(reference.parse(BaseText()).get(root));
+        benchmark::DoNotOptimize(reference.parse(DungeonText()).get(root));
+      },
+      [&] {
+        base.Parse(BaseText());
+        Server::ParseAsset(base.Root());
+        dungeon.Parse(DungeonText());
+        Server::ParseAsset(dungeon.Root());
+      },
+      [] { Base::Reset(); });
+  CheckLoaded(state);
+  state.SetBytesProcessed(state.iterations() * Bytes());
+  platform::log::SetReceiver(quiet);
 }
+BENCHMARK(DefinitionsFromText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Unpacking, parsing and filling every table, as after a login.
-void DefinitionsLoad(benchmark::State& state) {
-  auto& bundle = Bundle();
-  for (auto _ : state) {
-    Base::Reset();
-    Server::LoadResourceBase();
-  }
-  if (Base::m_Item.Size() != 6000 || Base::m_Loot.Size() != 24000) state.SkipWithError("definitions not loaded");
-  state.SetBytesProcessed(state.iterations() * bundle.Bytes());
+void DefinitionsFromBundle(benchmark::State& state) {
+  const auto quiet = platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
+  BundleDir bundle;
+  simdjson::dom::parser reference;
+  const std::string path = (bundle.dir.path / "base.asset").string();
+  bench::MeasureRatio(
+      state,
+      [&] {
+        int error = 0;
+        zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+        simdjson::dom::element root;
+        benchmark::DoNotOptimize(reference.parse(Unzip(zip, "base.json")).get(root));
+        benchmark::DoNotOptimize(reference.parse(Unzip(zip, "dungeon.json")).get(root));
+        zip_close(zip);
+      },
+      [] { Server::LoadResourceBase(); }, [] { Base::Reset(); });
+  CheckLoaded(state);
+  state.SetBytesProcessed(state.iterations() * Bytes());
+  platform::log::SetReceiver(quiet);
 }
-
-// Opening the bundle and unpacking both texts: the bundle format's share of the load.
-void DefinitionsUnpack(benchmark::State& state) {
-  auto& bundle = Bundle();
-  for (auto _ : state) {
-    auto opened = platform::Bundle::Open("/base.asset");
-    benchmark::DoNotOptimize(opened->LoadText("base"));
-    benchmark::DoNotOptimize(opened->LoadText("dungeon"));
-  }
-  state.SetBytesProcessed(state.iterations() * bundle.Bytes());
-}
-
-// Filling the tables from texts parsed beforehand: the reader's own share of the load.
-void DefinitionsFill(benchmark::State& state) {
-  auto& bundle = Bundle();
-  platform::JsonDocument base, dungeon;
-  if (!base.Parse(bundle.base) || !dungeon.Parse(bundle.dungeon)) state.SkipWithError("texts do not parse");
-  for (auto _ : state) {
-    Base::Reset();
-    Server::ParseAsset(base.Root());
-    Server::ParseAsset(dungeon.Root());
-  }
-  state.SetBytesProcessed(state.iterations() * bundle.Bytes());
-}
-
-BENCHMARK(DefinitionsRawParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(DefinitionsUnpack)->Unit(benchmark::kMillisecond);
-BENCHMARK(DefinitionsFill)->Unit(benchmark::kMillisecond);
-BENCHMARK(DefinitionsLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(DefinitionsFromBundle)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,13 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "bench/ratio.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "state/config.h"
+#include "state/data.h"
+#include "state/language.h"
+#include "state/my_scene_manager.h"
 
 namespace {
 // What a panel's own code costs per frame in the typical case: a check and nothing to do.
@@ -100,4 +107,59 @@ void BM_TapThrough20Panels(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(platform::widgets::PointerTargetAt({950, 50}));
 }
 BENCHMARK(BM_TapThrough20Panels);
+
+// An idle frame of the craftsmen scene with 20 of the client's own panels open, beside the frame
+// of the bare scene: "ratio" is the frame with the panels over the frame without them, and
+// "ns_per_added_component" what each component the panels brought adds to a frame.
+void FrameCraftsmenWith20Panels(benchmark::State& state) {
+  const auto quiet = platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
+  bench::TempDir data;
+  platform::files::SetDataDir(data.path);
+  platform::resources::SetRoot(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
+  Config::Reset();
+  Config::SetUp();
+  Config::m_TutorialDone = 1;
+  Data::Init();
+  Language::Reset();
+  {
+    platform::HeadlessDriver driver;
+    MySceneManager::LoadScene(MySceneManager::SCENE_CRAFTSMEN);
+    for (int i = 0; i < 3; ++i) driver.Step();
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFrames = 20000;
+    auto frames = [&] {
+      const auto start = Clock::now();
+      for (int i = 0; i < kFrames; ++i) driver.Step();
+      return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kFrames;
+    };
+    const double bare = frames();
+    const size_t bareComponents = platform::detail::LiveComponents().size();
+    static constexpr const char* kPanels[] = {"MessagePanel", "YesNoPanel", "ConfirmationPanel", "ApprovalPanel",
+                                              "EulaPanel"};
+    platform::GameObject* canvas = platform::FindObject("Canvas");
+    for (int i = 0; i < 20; ++i) platform::Instantiate(std::string("prefab/") + kPanels[i % 5], canvas);
+    for (int i = 0; i < 3; ++i) driver.Step();
+    const size_t components = platform::detail::LiveComponents().size();
+    double total = 0;
+    for (auto _ : state) {
+      const auto start = Clock::now();
+      driver.Step();
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      total += seconds;
+      state.SetIterationTime(seconds);
+    }
+    const double frame = total / static_cast<double>(state.iterations()) * 1e9;
+    state.counters["bare_ns"] = bare;
+    state.counters["frame_ns"] = frame;
+    state.counters["ratio"] = frame / bare;
+    state.counters["components"] = static_cast<double>(components);
+    state.counters["ns_per_added_component"] =
+        components > bareComponents ? (frame - bare) / static_cast<double>(components - bareComponents) : 0;
+  }
+  platform::ResetWorld();
+  platform::resources::SetRoot("resources");
+  platform::log::SetReceiver(quiet);
+}
+BENCHMARK(FrameCraftsmenWith20Panels)->UseManualTime();
+
 }  // namespace

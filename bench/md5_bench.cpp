@@ -27,13 +27,13 @@ struct BenchFile {
       c = static_cast<char>(x);
     }
     std::ofstream(dir / "base.asset", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    platform::files::SetDataDir(dir);
   }
   ~BenchFile() { std::filesystem::remove_all(dir); }
 };
 
 void Md5OfFile(benchmark::State& state) {
   static BenchFile file;
+  platform::files::SetDataDir(file.dir);  // other benchmarks run in between use their own
   for (auto _ : state) benchmark::DoNotOptimize(platform::md5::OfFile("/base.asset"));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }

@@ -1,19 +1,31 @@
+// An answer with the user record, N items and N/10 heroes, merged from the finished transfer's
+// body through Server::Parse, beside simdjson parsing the same bytes with a reused parser:
+//   build/release/varnhold_bench --benchmark_filter=Answer
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <simdjson.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "bench/ratio.h"
 #include "net/server.h"
-#include "platform/json.h"
+#include "platform/files.h"
+#include "platform/http.h"
 #include "platform/log.h"
+#include "platform/poll.h"
 #include "state/data.h"
 
 namespace {
 
-// An accepted answer as the storage and heroes screens get it: the user record, 2,000 items
-// and 200 heroes. Merging measures whatever parsers the dispatcher has.
-std::string BigAnswer() {
+std::string Answer(int items) {
   std::string json = R"({"rc":1,"User":{"id":77,"name":"Bench","gold":"123456","cash":42,"level":30},"aItem":[)";
-  for (int i = 1; i <= 2000; ++i) {
+  for (int i = 1; i <= items; ++i) {
     if (i > 1) json += ',';
     json += R"({"id":)" + std::to_string(i) + R"(,"base_id":)" + std::to_string(100 + i % 300) +
             R"(,"hero_id":)" + std::to_string(i % 7 == 0 ? i % 200 + 1 : 0) + R"(,"amount":")" + std::to_string(i % 50) +
@@ -21,7 +33,7 @@ std::string BigAnswer() {
             R"("attr_value3":0,"attr_id4":0,"attr_value4":0})";
   }
   json += R"(],"aHero":[)";
-  for (int i = 1; i <= 200; ++i) {
+  for (int i = 1; i <= items / 10; ++i) {
     if (i > 1) json += ',';
     json += R"({"id":)" + std::to_string(i) + R"(,"name":"Hero )" + std::to_string(i) +
             R"(","base_id":3,"icon_id":2,"level":12,"exp":340,"life":80,"life_max":100,"life_ts":-20,)"
@@ -31,27 +43,67 @@ std::string BigAnswer() {
   return json + "]}";
 }
 
-void BM_RawParse(benchmark::State& state) {
-  const std::string answer = BigAnswer();
-  platform::JsonDocument document;
-  for (auto _ : state) benchmark::DoNotOptimize(document.Parse(answer));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
-}
-BENCHMARK(BM_RawParse);
-
-// The same bytes parsed and merged: divided by BM_RawParse, the cost of merging over parsing.
-void BM_ServerParse(benchmark::State& state) {
-  const std::string answer = BigAnswer();
-  const auto previous = platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
-  Data::Init();
-  platform::JsonDocument document;
-  for (auto _ : state) {
-    document.Parse(answer);
-    Server::Parse(document.Root());
+// A finished transfer carrying `body`: one real POST to a loopback listener that answers it once.
+std::shared_ptr<platform::HttpTransfer> TransferWith(const std::string& body) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener, 1) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    throw std::runtime_error("no loopback listener");
+  std::thread server([listener, &body] {
+    const int peer = ::accept(listener, nullptr, nullptr);
+    std::string request;
+    char buffer[4096];
+    // The request ends with its small form body; the answer goes once the head has come.
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      request.append(buffer, static_cast<size_t>(got));
+    }
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    for (size_t sent = 0; sent < answer.size();) {
+      const ssize_t n = ::send(peer, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    ::close(peer);
+  });
+  platform::HttpForm form;
+  form.Add("sid", "bench");
+  auto transfer =
+      platform::http::Post("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/bench.php", form);
+  while (!transfer->IsDone()) {
+    platform::RunPolls();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
-  platform::log::SetReceiver(previous);
+  server.join();
+  ::close(listener);
+  return transfer;
 }
-BENCHMARK(BM_ServerParse);
+
+void AnswerMerge(benchmark::State& state) {
+  const auto quiet = platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
+  bench::TempDir data;
+  platform::files::SetDataDir(data.path);
+  Data::Init();
+  const auto transfer = TransferWith(Answer(static_cast<int>(state.range(0))));
+  if (!transfer->Succeeded()) state.SkipWithError("the transfer failed");
+  simdjson::dom::parser reference;
+  bench::MeasureRatio(
+      state,
+      [&] {
+        simdjson::dom::element root;
+        benchmark::DoNotOptimize(reference.parse(transfer->Body()).get(root));
+      },
+      [&] { benchmark::DoNotOptimize(Server::Parse(*transfer)); });
+  if (static_cast<int64_t>(Data::m_Item.size()) != state.range(0)) state.SkipWithError("items not merged");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(transfer->Body().size()));
+  platform::log::SetReceiver(quiet);
+}
+BENCHMARK(AnswerMerge)->UseManualTime()->Arg(200)->Arg(2000)->Arg(20000);
 
 }  // namespace

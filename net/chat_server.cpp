@@ -8,6 +8,7 @@
 #include "net/core_msg_type.h"
 #include "net/server.h"
 #include "platform/clock.h"
+#include "platform/json_keys.h"
 #include "platform/log.h"
 #include "state/config.h"
 #include "state/data.h"
@@ -20,7 +21,7 @@ using platform::TcpSocket;
 
 namespace {
 
-// The connect blocks the frame; a server that neither answers nor refuses must not freeze it long.
+// A server that neither answers nor refuses counts as unavailable after this long.
 constexpr double kConnectTimeout = 5.0;
 
 // The global channel always, the guild channel only for a guild member.
@@ -42,14 +43,19 @@ struct ChatLine {
   int64_t ts = 0;
 
   explicit ChatLine(const JsonValue& entry) {
-    JsonRead::Get(entry, "uid", uid);
-    JsonRead::Get(entry, "id", id);
-    JsonRead::Get(entry, "name", name);
-    JsonRead::Get(entry, "text", text);
-    JsonRead::Get(entry, "info", info);
-    JsonRead::Get(entry, "p1", p1);
-    JsonRead::Get(entry, "p2", p2);
-    JsonRead::Get(entry, "ts", ts);
+    static const platform::JsonKeyIndex kKeys({"uid", "id", "name", "text", "info", "p1", "p2", "ts"});
+    platform::ForEachKnownMember(entry, kKeys, [this](size_t key, const JsonValue& v) {
+      switch (key) {
+        case 0: JsonRead::Assign(v, uid); break;
+        case 1: JsonRead::Assign(v, id); break;
+        case 2: JsonRead::Assign(v, name); break;
+        case 3: JsonRead::Assign(v, text); break;
+        case 4: JsonRead::Assign(v, info); break;
+        case 5: JsonRead::Assign(v, p1); break;
+        case 6: JsonRead::Assign(v, p2); break;
+        case 7: JsonRead::Assign(v, ts); break;
+      }
+    });
   }
 };
 
@@ -60,9 +66,11 @@ std::string ChatServer::m_Host = build::kSocketHost;
 void ChatServer::Pump() {
   if (!m_Active) return;
   const double now = platform::clock::Time();
-  if (!m_Socket && now - m_LastConnect > GetWaitRetry()) {
+  if (!m_Socket && !IsOpening() && now - m_LastConnect > GetWaitRetry()) {
     m_LastConnect = now;
     Open();
+  } else if (IsOpening()) {
+    ContinueOpen();
   }
   if (m_Socket && now - m_LastPoll > 0.1) {
     m_LastPoll = now;
@@ -162,23 +170,51 @@ double ChatServer::GetWaitRetry() {
 void ChatServer::Open() {
   m_Stream.Reset();
   m_HeadSent = 0;
-  if (auto address = platform::ResolveIPv4(m_Host, m_Port)) m_Socket = TcpSocket::Connect(*address, kConnectTimeout);
-  if (!m_Socket) {
-    ++m_FailedConnect;
-    m_IsConnected = false;
-    ForChannels([](DataChat& channel) {
-      channel.m_Notify = false;
-      channel.AddSystemMessage(Language::Get("ChatServer.ServerUnavailable"));
-    });
-    return;
+  m_OpenStarted = platform::clock::Time();
+  m_Lookup = platform::AddressLookup::Start(m_Host, m_Port);
+  ContinueOpen();
+}
+
+void ChatServer::ContinueOpen() {
+  if (m_Lookup && m_Lookup->IsDone()) {
+    const auto address = m_Lookup->Result();
+    m_Lookup.reset();
+    if (address) m_Connecting = TcpSocket::BeginConnect(*address);
+    if (!m_Connecting) return OpenFailed();
   }
-  ForChannels([](DataChat& channel) { channel.AddSystemMessage(Language::Get("ChatServer.ConnectionEstablished")); });
-  m_FailedConnect = 0;
-  m_IsConnected = true;
-  RequestLogin();
+  if (m_Connecting) {
+    const auto state = m_Connecting->FinishConnect();
+    if (state == TcpSocket::ConnectState::Failed) return OpenFailed();
+    if (state == TcpSocket::ConnectState::Connected) {
+      m_Socket = std::move(m_Connecting);
+      ForChannels([](DataChat& channel) { channel.AddSystemMessage(Language::Get("ChatServer.ConnectionEstablished")); });
+      m_FailedConnect = 0;
+      m_IsConnected = true;
+      RequestLogin();
+      return;
+    }
+  }
+  if (platform::clock::Time() - m_OpenStarted > kConnectTimeout) {
+    platform::log::Warning("Socket: no connection to " + m_Host + ":" + std::to_string(m_Port) + " within " +
+                           std::to_string(static_cast<int>(kConnectTimeout)) + " s");
+    OpenFailed();
+  }
+}
+
+void ChatServer::OpenFailed() {
+  m_Lookup.reset();
+  m_Connecting.reset();
+  ++m_FailedConnect;
+  m_IsConnected = false;
+  ForChannels([](DataChat& channel) {
+    channel.m_Notify = false;
+    channel.AddSystemMessage(Language::Get("ChatServer.ServerUnavailable"));
+  });
 }
 
 void ChatServer::Close() {
+  m_Lookup.reset();
+  m_Connecting.reset();
   if (m_Socket) {
     m_Socket->Close();
     m_Socket.reset();
@@ -243,20 +279,56 @@ void ChatServer::ReceiveMessages() {
 void ChatServer::HandleReceived(std::string_view bytes) {
   // A handler that drops the connection ends this read: what follows belonged to the old one.
   const uint64_t connection = m_Connection;
-  for (std::string_view object : m_Stream.Feed(bytes)) {
-    if (!m_Document.Parse(object)) {
-      platform::log::Warning("Socket: skipped a message that is not JSON (" + m_Document.Error() + ")");
-      continue;
-    }
-    const JsonValue list = m_Document.Root()["r"];
+  // One message's entries into the channels; false once the connection has been dropped.
+  auto handle = [connection](const JsonValue& root) {
+    const JsonValue list = root["r"];
     if (list.IsMissing()) {
       platform::log::Warning("Socket: skipped a message without \"r\"");
+      return true;
+    }
+    for (const JsonValue entry : list.EachItem()) {
+      Dispatch(entry);
+      if (m_Connection != connection) return false;
+    }
+    return true;
+  };
+  const std::vector<std::string_view>& objects = m_Stream.Feed(bytes);
+  size_t next = 0;  // the first message not handled yet
+  while (next < objects.size()) {
+    // Messages with nothing but blanks between them are parsed as one run of texts.
+    size_t last = next;
+    while (last + 1 < objects.size()) {
+      const char* gapBegin = objects[last].data() + objects[last].size();
+      const std::string_view gap(gapBegin, static_cast<size_t>(objects[last + 1].data() - gapBegin));
+      if (gap.find_first_not_of(" \t\r\n") != std::string_view::npos) break;
+      ++last;
+    }
+    const char* begin = objects[next].data();
+    const std::string_view run(begin, static_cast<size_t>(objects[last].data() + objects[last].size() - begin));
+    size_t at = next;
+    bool dropped = false;
+    m_Document.ParseEach(run, [&](const JsonValue& root, size_t offset) {
+      // Each text must be the message the framer cut; anything else is handled one by one.
+      if (at > last || static_cast<size_t>(objects[at].data() - begin) != offset) return false;
+      ++at;
+      if (!handle(root)) {
+        dropped = true;
+        return false;
+      }
+      return true;
+    });
+    if (dropped) return;
+    if (at > last) {
+      next = last + 1;
       continue;
     }
-    for (const JsonValue& entry : list.Items()) {
-      Dispatch(entry);
-      if (m_Connection != connection) return;
+    // The message where the run stopped, on its own: a broken one is skipped with the reason.
+    if (!m_Document.Parse(objects[at])) {
+      platform::log::Warning("Socket: skipped a message that is not JSON (" + m_Document.Error() + ")");
+    } else if (!handle(m_Document.Root())) {
+      return;
     }
+    next = at + 1;
   }
 }
 

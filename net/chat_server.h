@@ -24,7 +24,7 @@ class ChatServer {
 
   ChatServer() = default;
 
-  // One pass: reconnect when due, check liveness (every 0.1 s), send the queue, read (every 0.5 s).
+  // One pass: reconnect when due (the look-up and the connect run over frames), check liveness (every 0.1 s), send the queue, read (every 0.5 s).
   static void Pump();
   static void Begin();
   static void OnAppPause(bool paused);
@@ -68,6 +68,10 @@ class ChatServer {
 
  private:
   static void Open();
+  // Takes the name look-up and the connect a step further; neither ever waits.
+  static void ContinueOpen();
+  static void OpenFailed();
+  static bool IsOpening() { return m_Lookup || m_Connecting; }
   static void Poll();
   static void SendQueued();
   static void ReceiveMessages();
@@ -83,6 +87,10 @@ class ChatServer {
 
   static inline std::vector<char> m_RecvBuffer = std::vector<char>(kReadSize);
   static inline std::unique_ptr<platform::TcpSocket> m_Socket;
+  // A connection being made over frames: the look-up first, then the connect.
+  static inline std::shared_ptr<platform::AddressLookup> m_Lookup;
+  static inline std::unique_ptr<platform::TcpSocket> m_Connecting;
+  static inline double m_OpenStarted = 0;
   static std::string m_Host;
   static inline int32_t m_Port = kDefaultPort;
   static inline std::deque<std::string> m_Sending;

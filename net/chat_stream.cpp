@@ -17,42 +17,81 @@ const std::vector<std::string_view>& ChatStream::Feed(std::string_view bytes) {
   start_ = 0;
   buffer_.append(bytes);
 
+  // The state lives in locals while the bytes are walked, and string interiors are skipped in
+  // one tight loop, since most of a message is text.
+  const char* const data = buffer_.data();
+  const size_t size = buffer_.size();
+  int depth = depth_;
+  bool inString = inString_;
+  bool escaped = escaped_;
+  bool discarding = discarding_;
+  size_t start = start_;
   size_t stray = 0;
-  for (size_t i = scanned_; i < buffer_.size(); ++i) {
-    const char c = buffer_[i];
-    if (depth_ == 0) {
+  size_t i = scanned_;
+  // Too long once the open object's bytes pass the limit, checked where the walk stops.
+  auto tooLong = [&](size_t at) { return !discarding && at + 1 - start > kMaxObject; };
+  while (i < size) {
+    if (depth == 0) {
+      const char c = data[i];
       if (c == '{') {
-        depth_ = 1;
-        start_ = i;
+        depth = 1;
+        start = i;
       } else if (!IsBlank(c)) {
         ++stray;
       }
+      ++i;
       continue;
     }
-    if (inString_) {
-      if (escaped_) {
-        escaped_ = false;
-      } else if (c == '\\') {
-        escaped_ = true;
-      } else if (c == '"') {
-        inString_ = false;
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+        if (tooLong(i)) discarding = true;
+        ++i;
+        continue;
       }
-    } else if (c == '"') {
-      inString_ = true;
+      // Most texts are short: a plain loop to the next quote or backslash beats a library call.
+      size_t end = i;
+      while (end < size && data[end] != '"' && data[end] != '\\') ++end;
+      if (end < size && data[end] == '\\') {
+        if (tooLong(end)) discarding = true;
+        escaped = true;
+        i = end + 1;
+        continue;
+      }
+      if (end == size) {
+        if (size > i && tooLong(size - 1)) discarding = true;
+        i = size;
+        break;
+      }
+      if (tooLong(end)) discarding = true;
+      inString = false;
+      i = end + 1;
+      continue;
+    }
+    const char c = data[i];
+    if (c == '"') {
+      inString = true;
     } else if (c == '{') {
-      ++depth_;
-    } else if (c == '}' && --depth_ == 0) {
-      if (discarding_) {
+      ++depth;
+    } else if (c == '}' && --depth == 0) {
+      if (discarding) {
         platform::log::Warning("Socket: dropped a message longer than " + std::to_string(kMaxObject) + " bytes");
-        discarding_ = false;
+        discarding = false;
       } else {
-        objects_.emplace_back(buffer_.data() + start_, i + 1 - start_);
+        objects_.emplace_back(data + start, i + 1 - start);
       }
+      ++i;
       continue;
     }
-    if (!discarding_ && i + 1 - start_ > kMaxObject) discarding_ = true;
+    if (tooLong(i)) discarding = true;
+    ++i;
   }
-  scanned_ = buffer_.size();
+  depth_ = depth;
+  inString_ = inString;
+  escaped_ = escaped;
+  discarding_ = discarding;
+  start_ = start;
+  scanned_ = size;
   if (stray > 0) platform::log::Warning("Socket: skipped " + std::to_string(stray) + " bytes outside any message");
   return objects_;
 }

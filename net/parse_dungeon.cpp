@@ -110,7 +110,26 @@ void Server::ParseDungeon(const JsonValue& record) {
   // Without "data" there is no map, unless the level needs cells.
   if (sent || cells > 0) dungeon.m_Map = DecodeCells(text, cells);
 
+  // Later code indexes the map by these cells. A level without cells has no map to index.
+  const auto inside = [size](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < size && y < size; };
+  if (size > 0 && !inside(dungeon.m_StartX, dungeon.m_StartY)) {
+    LogError("Server.ParseDungeon: the start cell " + std::to_string(dungeon.m_StartX) + "," +
+             std::to_string(dungeon.m_StartY) + " lies outside the level of size " + std::to_string(size) +
+             "; the level is refused");
+    dungeon.Reset();
+    return;
+  }
+
   dungeon.m_MonsterList = parse::NestedRows<DataDungeonMonster>(record, "aMonster", kMonsterFields);
+  if (size > 0) {
+    std::erase_if(dungeon.m_MonsterList, [&](const std::shared_ptr<DataDungeonMonster>& monster) {
+      if (inside(monster->m_X, monster->m_Y)) return false;
+      LogWarning("Server.ParseDungeon: skipped the monster " + std::to_string(monster->m_Id) + " at " +
+                 std::to_string(monster->m_X) + "," + std::to_string(monster->m_Y) + ", outside the level of size " +
+                 std::to_string(size));
+      return true;
+    });
+  }
   dungeon.m_DecorationList = parse::NestedRows<DataDungeonDecoration>(record, "aDeco", kDecorationFields);
   if (const JsonValue hero = record["hero"]; !hero.IsMissing() && parse::IsObject("Dungeon.hero", hero))
     parse::Read(hero, *dungeon.m_Hero, kHeroFields);

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/json.h"
+#include "platform/json_keys.h"
 #include "state/json_read.h"
 
 class DataItem;
@@ -20,17 +21,33 @@ namespace parse {
 
 // One key of a record and the field it fills; each kind is read by JsonRead's rule for it (a
 // bool is a flag, set only by 1; a time is seconds from now).
+// prefix + number + suffix written into `out` (cut at `capacity`); the length written.
+size_t NumberedKey(char* out, size_t capacity, std::string_view prefix, size_t number, std::string_view suffix);
+
 template <class R>
 struct Field {
   std::string_view key;
-  std::variant<int32_t R::*, int64_t R::*, bool R::*, std::string R::*, platform::WallTime R::*> member;
+  std::variant<int32_t R::*, int64_t R::*, bool R::*, std::string R::*, platform::WallTime R::*,
+               std::array<int32_t, 4> R::*>
+      member;
+  size_t element = 0;  // of an array member
 };
 
-// Sets the fields whose keys are present; the others keep their values.
+// Sets the fields whose keys are present; the others keep their values. The object's members
+// are walked once.
 template <class R>
 void Read(const platform::JsonValue& object, R& record, std::span<const Field<std::type_identity_t<R>>> fields) {
-  for (const auto& field : fields)
-    std::visit([&](auto member) { JsonRead::Get(object, field.key, record.*member); }, field.member);
+  platform::ForEachKnownMember(object, platform::KeyIndexOf(fields), [&](size_t i, const platform::JsonValue& v) {
+    std::visit(
+        [&](auto member) {
+          if constexpr (std::is_same_v<decltype(member), std::array<int32_t, 4> R::*>) {
+            JsonRead::Assign(v, (record.*member)[fields[i].element]);
+          } else {
+            JsonRead::Assign(v, record.*member);
+          }
+        },
+        fields[i].member);
+  });
 }
 
 // Numbered keys prefix1suffix … prefixNsuffix into elements 0 … N-1; a missing key keeps its
@@ -39,8 +56,9 @@ template <class T, size_t N>
 void ReadNumbered(const platform::JsonValue& object, std::string_view prefix, std::string_view suffix,
                   std::array<T, N>& target) {
   for (size_t i = 0; i < N; ++i) {
-    const std::string key = std::string(prefix) + std::to_string(i + 1) + std::string(suffix);
-    JsonRead::Get(object, key, target[i]);
+    char key[96];
+    const size_t size = NumberedKey(key, sizeof key, prefix, i + 1, suffix);
+    JsonRead::Get(object, std::string_view(key, size), target[i]);
   }
 }
 
@@ -65,13 +83,14 @@ void WarnNoObject(std::string_view key);
 template <class Each>
 bool ForEachObject(std::string_view key, const platform::JsonValue& list, Each each) {
   if (!IsList(key, list)) return false;
-  const std::vector<platform::JsonValue> elements = list.Items();
-  for (size_t i = 0; i < elements.size(); ++i) {
-    if (elements[i].IsObject()) {
-      each(elements[i], i);
+  size_t i = 0;
+  for (const platform::JsonValue element : list.EachItem()) {
+    if (element.IsObject()) {
+      each(element, i);
     } else {
       WarnNoObject(key);
     }
+    ++i;
   }
   return true;
 }

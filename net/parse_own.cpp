@@ -12,14 +12,23 @@ using platform::JsonValue;
 
 namespace {
 
+// With the attribute keys, so an item's members are walked once.
 constexpr Field<DataItem> kItemFields[] = {
     {"base_id", &DataItem::m_BaseId},  {"hero_id", &DataItem::m_HeroId}, {"amount", &DataItem::m_Amount},
     {"quality", &DataItem::m_Quality}, {"mp", &DataItem::m_Masterpiece},
+    {"attr_id1", &DataItem::m_AttributeId, 0},       {"attr_id2", &DataItem::m_AttributeId, 1},
+    {"attr_id3", &DataItem::m_AttributeId, 2},       {"attr_id4", &DataItem::m_AttributeId, 3},
+    {"attr_value1", &DataItem::m_AttributeValue, 0}, {"attr_value2", &DataItem::m_AttributeValue, 1},
+    {"attr_value3", &DataItem::m_AttributeValue, 2}, {"attr_value4", &DataItem::m_AttributeValue, 3},
 };
 
 constexpr Field<DataItem> kSellFields[] = {
     {"ts", &DataItem::m_Timestamp},    {"base_id", &DataItem::m_BaseId}, {"amount", &DataItem::m_Amount},
     {"quality", &DataItem::m_Quality}, {"mp", &DataItem::m_Masterpiece}, {"price_gold", &DataItem::m_PriceGold},
+    {"attr_id1", &DataItem::m_AttributeId, 0},       {"attr_id2", &DataItem::m_AttributeId, 1},
+    {"attr_id3", &DataItem::m_AttributeId, 2},       {"attr_id4", &DataItem::m_AttributeId, 3},
+    {"attr_value1", &DataItem::m_AttributeValue, 0}, {"attr_value2", &DataItem::m_AttributeValue, 1},
+    {"attr_value3", &DataItem::m_AttributeValue, 2}, {"attr_value4", &DataItem::m_AttributeValue, 3},
 };
 
 constexpr Field<DataCraftsman> kCraftsmanFields[] = {
@@ -113,22 +122,23 @@ enum class Keep { Always, WhileBaseId };
 template <Keep keep, class R>
 void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& records,
                std::span<const Field<std::type_identity_t<R>>> fields, void (*finish)(const JsonValue&, R&) = nullptr) {
-  for (const JsonValue& e : parse::Elements(key, list)) {
+  parse::ForEachObject(key, list, [&](const JsonValue& e, size_t) {
     decltype(R::m_Id) id = 0;
     JsonRead::Get(e, "id", id);
-    auto found = records.find(id);
-    std::shared_ptr<R> record = found != records.end() ? found->second : std::make_shared<R>();
-    record->m_Id = id;
-    parse::Read(e, *record, fields);
-    if (finish) finish(e, *record);
-    bool kept = true;
-    if constexpr (keep == Keep::WhileBaseId) kept = record->m_BaseId != 0;
-    if (kept) {
-      records[id] = std::move(record);
-    } else {
-      records.erase(id);
+    auto fill = [&](R& record) {
+      record.m_Id = id;
+      parse::Read(e, record, fields);
+      if (finish) finish(e, record);
+      if constexpr (keep == Keep::WhileBaseId) return record.m_BaseId != 0;
+      return true;
+    };
+    if (auto found = records.find(id); found != records.end()) {
+      // Filled in place: the record stays the one screens hold.
+      if (!fill(*found->second)) records.erase(id);
+    } else if (auto record = std::make_shared<R>(); fill(*record)) {
+      records.emplace(id, std::move(record));
     }
-  }
+  });
 }
 
 // Empties `records` and refills it from the list, each object with its position in the list as
@@ -152,7 +162,7 @@ std::string LocalTimeText(platform::WallTime t) {
 }  // namespace
 
 void Server::ParseItemArray(const JsonValue& list) {
-  MergeById<Keep::WhileBaseId, DataItem>("aItem", list, Data::m_Item, kItemFields, &parse::ReadAttributes);
+  MergeById<Keep::WhileBaseId, DataItem>("aItem", list, Data::m_Item, kItemFields);
 }
 
 void Server::ParseCraftsmanArray(const JsonValue& list) {
@@ -183,8 +193,7 @@ void Server::ParseMailArray(const JsonValue& list) {
 }
 
 void Server::ParseSellArray(const JsonValue& list) {
-  MergeById<Keep::WhileBaseId, DataItem>("aSell", list, Data::m_Sell, kSellFields, [](const JsonValue& e, DataItem& s) {
-    parse::ReadAttributes(e, s);
+  MergeById<Keep::WhileBaseId, DataItem>("aSell", list, Data::m_Sell, kSellFields, [](const JsonValue&, DataItem& s) {
     parse::Track(NOTIFICATION_SELL, s.m_Id, s.m_BaseId != 0, s.m_Timestamp, Data::m_NewTrading);
   });
 }

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/device.h"
 #include "platform/http.h"
+#include "platform/json_keys.h"
 #include "platform/log.h"
 #include "shell/message_panel.h"
+#include "state/config.h"
 #include "state/data.h"
 #include "state/json_read.h"
 #include "state/language.h"
@@ -76,30 +80,90 @@ std::array<Server::Dispatch, Server::kDispatchCount> g_Dispatch{{
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Replaces the value after every `"sid"` key: a JSON string keeps its quotes, a bare value
-// runs to the next delimiter.
+// The session ids of this login: the stored one it was sent with, the current one, and every
+// "sid" value a line has shown since. A session the user record has since replaced stays secret.
+std::vector<std::string>& LoginSessions() {
+  static std::vector<std::string> ids;
+  return ids;
+}
+
+void AddSession(std::string_view id) {
+  // "0-NONE" stands for no session and is no secret.
+  auto& ids = LoginSessions();
+  if (!id.empty() && id != "0-NONE" && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.emplace_back(id);
+}
+
+// The index of the quote that closes the JSON string opened at `open`; the text's size when none.
+size_t StringEnd(std::string_view text, size_t open) {
+  size_t i = open + 1;
+  while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+  return std::min(i, text.size());
+}
+
+// The inside of a JSON string with its escapes undone (each code unit as UTF-8): enough to
+// compare a key and to find the value elsewhere.
+std::string Unescape(std::string_view raw) {
+  std::string out;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\' || i + 1 >= raw.size()) {
+      out += raw[i];
+      continue;
+    }
+    const char c = raw[++i];
+    unsigned code = 0;
+    const char* hex = raw.data() + i + 1;
+    if (c == 'u' && i + 4 < raw.size() && std::from_chars(hex, hex + 4, code, 16).ptr == hex + 4) {
+      i += 4;
+      if (code < 0x80) {
+        out += static_cast<char>(code);
+      } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+      }
+      continue;
+    }
+    static constexpr std::string_view kFrom = "bfnrt", kTo = "\b\f\n\r\t";
+    const size_t simple = kFrom.find(c);
+    out += simple == std::string_view::npos ? c : kTo[simple];
+  }
+  return out;
+}
+
+// Replaces the value of every member whose key reads "sid" once its escapes are undone: a JSON
+// string keeps its quotes, a bare value runs to the next delimiter. Each value found joins the
+// ids of this login, so that it is hidden wherever else it appears.
 void MaskSidMembers(std::string& text) {
-  constexpr std::string_view kKey = "\"sid\"";
-  for (size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at)) {
-    size_t i = at + kKey.size();
+  for (size_t at = text.find('"'); at != std::string::npos;) {
+    const size_t close = StringEnd(text, at);
+    if (close >= text.size()) return;
+    const std::string_view key(text.data() + at + 1, close - at - 1);
+    size_t i = close + 1;
     while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i >= text.size() || text[i] != ':') {
-      at = i;
+    const bool isSid = i < text.size() && text[i] == ':' &&
+                       (key == "sid" || (key.find('\\') != std::string_view::npos && Unescape(key) == "sid"));
+    if (!isSid) {
+      at = text.find('"', close + 1);
       continue;
     }
     ++i;
     while (i < text.size() && IsBlank(text[i])) ++i;
     size_t begin = i, end = i;
-    if (i < text.size() && text[i] == '"') {
-      begin = end = i + 1;
-      while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
-      end = std::min(end, text.size());
+    const bool quoted = i < text.size() && text[i] == '"';
+    if (quoted) {
+      begin = i + 1;
+      end = StringEnd(text, i);
+      AddSession(Unescape(std::string_view(text).substr(begin, end - begin)));
     } else {
       while (end < text.size() && text[end] != ',' && text[end] != '}' && text[end] != ']' && !IsBlank(text[end]))
         ++end;
+      AddSession(std::string_view(text).substr(begin, end - begin));
     }
     text.replace(begin, end - begin, kMask);
-    at = begin + kMask.size();
+    at = text.find('"', begin + kMask.size() + (quoted ? 1 : 0));
   }
 }
 
@@ -141,19 +205,18 @@ void Server::SetUp() {
   (void)done;
 }
 
+void Server::ForgetSessions() { LoginSessions().clear(); }
+
 std::string Server::MaskSession(std::string_view text) {
   std::string out(text);
-  // "0-NONE" stands for no session and is no secret. A session the user record has since
-  // replaced stays secret too.
-  static std::vector<std::string> sessions;
-  const std::string& current = Data::m_SessionId;
-  if (!current.empty() && current != "0-NONE" && std::find(sessions.begin(), sessions.end(), current) == sessions.end())
-    sessions.push_back(current);
-  for (const std::string& id : sessions) MaskOccurrences(out, id);
+  AddSession(Data::m_SessionId);
+  AddSession(Config::m_SessionId);
   MaskSidMembers(out);
+  for (const std::string& id : LoginSessions()) MaskOccurrences(out, id);
   MaskSidFields(out);
   return out;
 }
+
 
 void Server::Log(std::string_view text) {
   if (LOGGING) platform::log::Debug(MaskSession(text));
@@ -165,7 +228,19 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
   m_ErrorMessage.clear();
   m_RC = 0;
 
-  platform::JsonDocument document;
+  // One parser for every answer keeps its buffers warm; an answer handled while another is being
+  // merged (a handler that finishes a transfer) gets its own.
+  static platform::JsonDocument shared;
+  static bool sharedInUse = false;
+  std::optional<platform::JsonDocument> own;
+  platform::JsonDocument& document = sharedInUse ? own.emplace() : shared;
+  struct Release {
+    bool* flag;
+    ~Release() {
+      if (flag) *flag = false;
+    }
+  } release{sharedInUse ? nullptr : &sharedInUse};
+  sharedInUse = true;
   if (!document.Parse(transfer.Body()) || !document.Root().IsObject()) {
     LogWarning("Server.Parse: the answer of " + transfer.Url() + " is no JSON object");
     return false;
@@ -186,10 +261,16 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
 }
 
 void Server::Parse(const platform::JsonValue& answer) {
-  for (const Dispatch& entry : g_Dispatch) {
-    if (!entry.parse) continue;
-    const platform::JsonValue record = answer[entry.key];
-    if (!record.IsMissing()) entry.parse(record);
+  static const platform::JsonKeyIndex index = [] {
+    std::vector<std::string_view> keys;
+    for (const Dispatch& entry : g_Dispatch) keys.push_back(entry.key);
+    return platform::JsonKeyIndex(std::move(keys));
+  }();
+  // The answer's members are walked once; the records then merge in the table's order.
+  std::array<platform::JsonValue, kDispatchCount> records;
+  platform::ForEachKnownMember(answer, index, [&](size_t i, const platform::JsonValue& v) { records[i] = v; });
+  for (size_t i = 0; i < kDispatchCount; ++i) {
+    if (g_Dispatch[i].parse && !records[i].IsMissing()) g_Dispatch[i].parse(records[i]);
   }
 }
 

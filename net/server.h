@@ -63,6 +63,8 @@ class Server {
   // The text with the current session id, the value of every "sid" JSON member and every
   // "sid=" form field replaced.
   static std::string MaskSession(std::string_view text);
+  // A login begins: the session ids seen so far are no longer looked for.
+  static void ForgetSessions();
 
   // The envelope check of a finished transfer: true when the answer is accepted and merged. A
   // refusal shows its message and merges nothing; an answer that is not a JSON object gives
@@ -154,4 +156,23 @@ class Server {
   static void ParseJsonFromAsset(std::string_view assetName, std::string_view fileName);
   // The definitions dispatcher: the readers of its keys, in their fixed order.
   static void ParseAsset(const platform::JsonValue& object);
+  // The readers of the definitions keys, each taking the key's list.
+  static void ParseBaseItemArray(const platform::JsonValue& list);
+  static void ParseBaseHeroArray(const platform::JsonValue& list);
+  static void ParseBaseLootArray(const platform::JsonValue& list);
+  static void ParseBaseRecipeArray(const platform::JsonValue& list);
+  static void ParseBaseMissionArray(const platform::JsonValue& list);
+  static void ParseBaseDuelArray(const platform::JsonValue& list);
+  static void ParseBaseChestArray(const platform::JsonValue& list);
+  static void ParseBaseCostsArray(const platform::JsonValue& list);
+  static void ParseBaseLevelArray(const platform::JsonValue& list);
+  static void ParseBaseRaidArray(const platform::JsonValue& list);
+  static void ParseBaseExchangeArray(const platform::JsonValue& list);
+  static void ParseBaseCalendarArray(const platform::JsonValue& list);
+  static void ParseBaseSetArray(const platform::JsonValue& list);
+  static void ParseBaseSkillArray(const platform::JsonValue& list);
+  static void ParseBaseIconArray(const platform::JsonValue& list);  // images from the bundle "icon"
+  static void ParseLangArray(const platform::JsonValue& list);
+  static void ParseBaseDungeonEnemyArray(const platform::JsonValue& list);
+  static void ParseBaseDungeonDecorationArray(const platform::JsonValue& list);
 };

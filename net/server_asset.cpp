@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <vector>
 
 #include "net/server.h"
@@ -47,28 +48,41 @@ bool ServerAsset::ValidateLocal() const {
   return SameDigest(GetMD5HashFromFile(GetLocalPath()), m_MD5);
 }
 
-bool ServerAsset::SaveLocal(const platform::HttpTransfer& transfer) const {
+bool ServerAsset::SaveLocal(const platform::HttpTransfer& transfer) const { return Save(transfer) == SaveResult::Saved; }
+
+size_t ServerAsset::MaxDownloadBytes() const { return m_Size > 0 ? static_cast<size_t>(m_Size) : SIZE_MAX; }
+
+ServerAsset::SaveResult ServerAsset::Save(const platform::HttpTransfer& transfer) const {
   const std::string what = "ServerAsset.SaveLocal: " + m_Name + ": ";
   if (!IsPlainName(m_Name)) {
     Server::LogError(what + "no plain file name, nothing written");
-    return false;
+    return SaveResult::Refused;
+  }
+  if (m_MD5.empty()) {
+    Server::LogError(what + "listed without a digest, nothing written");
+    return SaveResult::Refused;
   }
   if (!transfer.Succeeded()) {
     Server::LogError(what + "the download failed (" + platform::HttpResultName(transfer.Result()) +
                      "), the local copy is kept");
-    return false;
+    return SaveResult::Refused;
+  }
+  if (transfer.Body().size() > MaxDownloadBytes()) {
+    Server::LogError(what + "the download is longer than the listed " + std::to_string(m_Size) +
+                     " bytes, the local copy is kept");
+    return SaveResult::Refused;
   }
   // A cut or altered download must not pass for the listed file.
-  if (!m_MD5.empty() && !SameDigest(platform::md5::OfBytes(transfer.Body()), m_MD5)) {
+  if (!SameDigest(platform::md5::OfBytes(transfer.Body()), m_MD5)) {
     Server::LogError(what + "the downloaded bytes do not have the listed digest " + m_MD5 +
                      ", the local copy is kept");
-    return false;
+    return SaveResult::Refused;
   }
   if (!platform::files::Write(GetLocalPath(), transfer.Body())) {
     Server::LogError(what + "cannot write " + GetLocalPath());
-    return false;
+    return SaveResult::CannotStore;
   }
-  return true;
+  return SaveResult::Saved;
 }
 
 void Server::ParseServerAssetArray(const platform::JsonValue& list) {
@@ -78,6 +92,11 @@ void Server::ParseServerAssetArray(const platform::JsonValue& list) {
                       JsonRead::Int(entry["size"]));
     if (!ServerAsset::IsPlainName(asset.m_Name)) {
       LogError("Server.ParseServerAssetArray: skipped the asset \"" + asset.m_Name + "\", no plain file name");
+      continue;
+    }
+    // Unchecked bytes are never stored, so such an entry could never be fetched.
+    if (asset.m_MD5.empty()) {
+      LogError("Server.ParseServerAssetArray: skipped the asset \"" + asset.m_Name + "\", listed without a digest");
       continue;
     }
     // Valid copies are not fetched again; nothing is ever deleted.

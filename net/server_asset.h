@@ -26,9 +26,15 @@ class ServerAsset {
   // listed digest never matches; neither does a name that is no plain file name.
   bool ValidateLocal() const;
   // Stores the bytes of a finished transfer as the local copy, atomically. Only a successful
-  // transfer whose bytes have the listed digest (when one is listed) is stored; anything else
-  // leaves the old copy and gives false with an error line.
+  // transfer whose bytes have the listed digest and are no longer than the listed size (when
+  // one is listed) is stored; anything else leaves the old copy and gives false with an error
+  // line.
   bool SaveLocal(const platform::HttpTransfer& transfer) const;
+  enum class SaveResult { Saved, Refused, CannotStore };
+  // SaveLocal, telling a refused download from a data directory that takes no file.
+  SaveResult Save(const platform::HttpTransfer& transfer) const;
+  // The most bytes a download of this file may bring: its listed size when one is listed.
+  size_t MaxDownloadBytes() const;
 
   // The digest of a data-directory file as 32 lower-case hexadecimal digits; empty when the file
   // cannot be read.

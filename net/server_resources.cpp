@@ -14,6 +14,7 @@
 #include "platform/bundle.h"
 #include "platform/files.h"
 #include "platform/json.h"
+#include "platform/json_keys.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/json_read.h"
@@ -36,9 +37,9 @@ struct Field {
   void (*read)(const JsonValue& value, R& record);
 };
 
-void Assign(const JsonValue& v, int32_t& target) { target = JsonRead::Int(v); }
-void Assign(const JsonValue& v, float& target) { target = JsonRead::Float(v); }
-void Assign(const JsonValue& v, std::string& target) { target = JsonRead::Text(v); }
+void Assign(const JsonValue& v, int32_t& target) { JsonRead::Assign(v, target); }
+void Assign(const JsonValue& v, float& target) { JsonRead::Assign(v, target); }
+void Assign(const JsonValue& v, std::string& target) { JsonRead::Assign(v, target); }
 
 template <auto M>
 struct MemberOf;
@@ -71,14 +72,13 @@ constexpr Field<RecordOf<M>> E(std::string_view key) {
 // Keys that are missing leave their fields as they are.
 template <class R>
 void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields) {
-  for (const auto& field : fields) {
-    if (JsonValue v = object[field.key]; !v.IsMissing()) field.read(v, record);
-  }
+  platform::ForEachKnownMember(object, platform::KeyIndexOf(fields),
+                               [&](size_t i, const JsonValue& v) { fields[i].read(v, record); });
 }
 
 template <class P>
 void AppendEach(const JsonValue& list, std::vector<P>& out, std::span<const Field<P>> fields) {
-  for (const auto& object : list.Items()) ReadFields(object, out.emplace_back(), fields);
+  for (const JsonValue object : list.EachItem()) ReadFields(object, out.emplace_back(), fields);
 }
 
 // ---- the special fields ----
@@ -92,7 +92,7 @@ void ReadEquip(const JsonValue& v, BaseHero& hero) {
 }
 
 void ReadDays(const JsonValue& v, BaseCalendar& calendar) {
-  for (const auto& day : v.Items()) {
+  for (const JsonValue day : v.EachItem()) {
     const int32_t number = JsonRead::Int(day["day"]);
     if (number < 1 || number > 25) continue;
     calendar.m_BaseId[static_cast<size_t>(number - 1)] = JsonRead::Int(day["base_id"]);
@@ -120,7 +120,7 @@ std::array<float, 3> ReadVector(const JsonValue& v) {
   return {JsonRead::Float(v.At(0)), JsonRead::Float(v.At(1)), JsonRead::Float(v.At(2))};
 }
 void ReadPositions(const JsonValue& v, BaseDungeonDecoration& decoration) {
-  for (const auto& object : v.Items()) {
+  for (const JsonValue object : v.EachItem()) {
     auto& placement = decoration.m_Positions.emplace_back();
     JsonRead::Get(object, "type", placement.m_Type);
     placement.m_Position = ReadVector(object["position"]);
@@ -285,10 +285,13 @@ enum class Fill {
 template <class R>
 void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<const Field<R>> fields, Fill fill,
                std::string_view keyName = "id") {
-  if (fill != Fill::Merge) table.Clear();
+  if (fill != Fill::Merge) {
+    table.Clear();
+    table.Reserve(list.Size());
+  }
   int32_t row = 0;
   size_t skipped = 0;
-  for (const auto& object : list.Items()) {
+  for (const JsonValue object : list.EachItem()) {
     if (!object.IsObject()) {
       ++skipped;
       continue;
@@ -316,12 +319,14 @@ std::shared_ptr<platform::Bundle> OpenBundle(std::string_view name) {
   return bundle;
 }
 
-void ReadIcons(const JsonValue& list) {
+}  // namespace
+
+void Server::ParseBaseIconArray(const JsonValue& list) {
   Base::m_Icon.Clear();
   IconImages().clear();
   auto bundle = OpenBundle("icon");
   if (!bundle) return;
-  for (const auto& object : list.Items()) {
+  for (const JsonValue object : list.EachItem()) {
     auto icon = std::make_shared<BaseIcon>();
     ReadFields<BaseIcon>(object, *icon, kIcon);
     icon->m_Name = icon->m_Id.size() > 2 ? icon->m_Id.substr(icon->m_Id.size() - 2) : icon->m_Id;
@@ -339,10 +344,43 @@ void ReadIcons(const JsonValue& list) {
   bundle->Close(false);  // the parts go on using their images
 }
 
-void ReadTexts(const JsonValue& list) {
+void Server::ParseLangArray(const JsonValue& list) {
   Language::Clear();
-  for (const auto& entry : list.Items()) Language::Add(JsonRead::Text(entry["k"]), JsonRead::Text(entry["v"]));
+  for (const JsonValue entry : list.EachItem()) Language::Add(JsonRead::Text(entry["k"]), JsonRead::Text(entry["v"]));
 }
+
+void Server::ParseBaseItemArray(const JsonValue& l) { ReadTable<BaseItem>(l, Base::m_Item, kItem, Fill::Merge); }
+void Server::ParseBaseHeroArray(const JsonValue& l) { ReadTable<BaseHero>(l, Base::m_Hero, kHero, Fill::Merge); }
+void Server::ParseBaseLootArray(const JsonValue& l) { ReadTable<BaseLoot>(l, Base::m_Loot, kLoot, Fill::Rows); }
+void Server::ParseBaseRecipeArray(const JsonValue& l) {
+  ReadTable<BaseRecipe>(l, Base::m_Recipe, kRecipe, Fill::Merge);
+}
+void Server::ParseBaseMissionArray(const JsonValue& l) {
+  ReadTable<BaseMission>(l, Base::m_Mission, kMission, Fill::Merge);
+}
+void Server::ParseBaseDuelArray(const JsonValue& l) { ReadTable<BaseDuel>(l, Base::m_Duel, kDuel, Fill::Rows); }
+void Server::ParseBaseChestArray(const JsonValue& l) { ReadTable<BaseChest>(l, Base::m_Chest, kChest, Fill::Rows); }
+void Server::ParseBaseCostsArray(const JsonValue& l) { ReadTable<BaseCosts>(l, Base::m_Costs, kCosts, Fill::Rows); }
+void Server::ParseBaseLevelArray(const JsonValue& l) {
+  ReadTable<BaseLevel>(l, Base::m_Level, kLevel, Fill::ByKey, "level");
+}
+void Server::ParseBaseRaidArray(const JsonValue& l) { ReadTable<BaseRaid>(l, Base::m_Raid, kRaid, Fill::ByKey); }
+void Server::ParseBaseExchangeArray(const JsonValue& l) {
+  ReadTable<BaseExchange>(l, Base::m_Exchange, kExchange, Fill::ByKey);
+}
+void Server::ParseBaseCalendarArray(const JsonValue& l) {
+  ReadTable<BaseCalendar>(l, Base::m_Calendar, kCalendar, Fill::ByKey);
+}
+void Server::ParseBaseSetArray(const JsonValue& l) { ReadTable<BaseSet>(l, Base::m_Set, kSet, Fill::ByKey); }
+void Server::ParseBaseSkillArray(const JsonValue& l) { ReadTable<BaseSkill>(l, Base::m_Skill, kSkill, Fill::ByKey); }
+void Server::ParseBaseDungeonEnemyArray(const JsonValue& l) {
+  ReadTable<BaseDungeonEnemy>(l, Base::m_DungeonEnemy, kDungeonEnemy, Fill::ByKey);
+}
+void Server::ParseBaseDungeonDecorationArray(const JsonValue& l) {
+  ReadTable<BaseDungeonDecoration>(l, Base::m_DungeonDecoration, kDungeonDecoration, Fill::ByKey);
+}
+
+namespace {
 
 struct Reader {
   std::string_view key;
@@ -351,28 +389,24 @@ struct Reader {
 
 // The fixed order of the keys, whatever text carries them and in whatever order.
 constexpr Reader kReaders[] = {
-    {"aBaseItem", [](const JsonValue& l) { ReadTable<BaseItem>(l, Base::m_Item, kItem, Fill::Merge); }},
-    {"aBaseHero", [](const JsonValue& l) { ReadTable<BaseHero>(l, Base::m_Hero, kHero, Fill::Merge); }},
-    {"aBaseLoot", [](const JsonValue& l) { ReadTable<BaseLoot>(l, Base::m_Loot, kLoot, Fill::Rows); }},
-    {"aBaseRecipe", [](const JsonValue& l) { ReadTable<BaseRecipe>(l, Base::m_Recipe, kRecipe, Fill::Merge); }},
-    {"aBaseMission", [](const JsonValue& l) { ReadTable<BaseMission>(l, Base::m_Mission, kMission, Fill::Merge); }},
-    {"aBaseDuel", [](const JsonValue& l) { ReadTable<BaseDuel>(l, Base::m_Duel, kDuel, Fill::Rows); }},
-    {"aBaseChest", [](const JsonValue& l) { ReadTable<BaseChest>(l, Base::m_Chest, kChest, Fill::Rows); }},
-    {"aBaseCosts", [](const JsonValue& l) { ReadTable<BaseCosts>(l, Base::m_Costs, kCosts, Fill::Rows); }},
-    {"aBaseLevel", [](const JsonValue& l) { ReadTable<BaseLevel>(l, Base::m_Level, kLevel, Fill::ByKey, "level"); }},
-    {"aBaseRaid", [](const JsonValue& l) { ReadTable<BaseRaid>(l, Base::m_Raid, kRaid, Fill::ByKey); }},
-    {"aBaseExchange", [](const JsonValue& l) { ReadTable<BaseExchange>(l, Base::m_Exchange, kExchange, Fill::ByKey); }},
-    {"aBaseCalendar", [](const JsonValue& l) { ReadTable<BaseCalendar>(l, Base::m_Calendar, kCalendar, Fill::ByKey); }},
-    {"aBaseSet", [](const JsonValue& l) { ReadTable<BaseSet>(l, Base::m_Set, kSet, Fill::ByKey); }},
-    {"aBaseSkill", [](const JsonValue& l) { ReadTable<BaseSkill>(l, Base::m_Skill, kSkill, Fill::ByKey); }},
-    {"aBaseIcon", &ReadIcons},
-    {"aLang", &ReadTexts},
-    {"aBaseDungeonEnemy",
-     [](const JsonValue& l) { ReadTable<BaseDungeonEnemy>(l, Base::m_DungeonEnemy, kDungeonEnemy, Fill::ByKey); }},
-    {"aBaseDungeonDecoration",
-     [](const JsonValue& l) {
-       ReadTable<BaseDungeonDecoration>(l, Base::m_DungeonDecoration, kDungeonDecoration, Fill::ByKey);
-     }},
+    {"aBaseItem", &Server::ParseBaseItemArray},
+    {"aBaseHero", &Server::ParseBaseHeroArray},
+    {"aBaseLoot", &Server::ParseBaseLootArray},
+    {"aBaseRecipe", &Server::ParseBaseRecipeArray},
+    {"aBaseMission", &Server::ParseBaseMissionArray},
+    {"aBaseDuel", &Server::ParseBaseDuelArray},
+    {"aBaseChest", &Server::ParseBaseChestArray},
+    {"aBaseCosts", &Server::ParseBaseCostsArray},
+    {"aBaseLevel", &Server::ParseBaseLevelArray},
+    {"aBaseRaid", &Server::ParseBaseRaidArray},
+    {"aBaseExchange", &Server::ParseBaseExchangeArray},
+    {"aBaseCalendar", &Server::ParseBaseCalendarArray},
+    {"aBaseSet", &Server::ParseBaseSetArray},
+    {"aBaseSkill", &Server::ParseBaseSkillArray},
+    {"aBaseIcon", &Server::ParseBaseIconArray},
+    {"aLang", &Server::ParseLangArray},
+    {"aBaseDungeonEnemy", &Server::ParseBaseDungeonEnemyArray},
+    {"aBaseDungeonDecoration", &Server::ParseBaseDungeonDecorationArray},
 };
 
 // The texts file of a language id; "qv_en" for English and every id without a file of its own.
@@ -410,7 +444,8 @@ void Server::ParseJsonFromAsset(std::string_view assetName, std::string_view fil
   if (!bundle->Contains(fileName)) {
     Log("File " + std::string(fileName) + " not found in bundle + " + std::string(assetName) + "!");
   } else if (auto text = bundle->LoadText(fileName)) {
-    platform::JsonDocument document;
+    // One parser for every definitions text keeps its buffers between the texts of a load.
+    static platform::JsonDocument document;
     if (document.Parse(*text) && document.Root().IsObject()) {
       ParseAsset(document.Root());
     } else {

@@ -44,7 +44,7 @@ void Source::Play() {
   }
   playing_ = true;
   started_ = clock::Time();
-  M().history.push_back({clip_, mute_ ? 0 : volume_, loop_, false, {}, started_});
+  M().history.push_back({clip_, mute_ ? 0 : volume_, loop_, false, point_, started_});
 }
 
 bool Source::IsPlaying() const { return playing_ && (loop_ || Running(clip_, started_)); }

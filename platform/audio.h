@@ -20,6 +20,8 @@ class Source {
   void SetLoop(bool loop) { loop_ = loop; }
   bool Loop() const { return loop_; }
   void SetMute(bool mute) { mute_ = mute; }  // silent without stopping
+  void SetPoint(Point point) { point_ = point; }  // where in the scene it sounds from
+  Point GetPoint() const { return point_; }
   bool Mute() const { return mute_; }
   void Play();  // from the start; a warning and nothing more without a clip
   void Stop() { playing_ = false; }
@@ -32,6 +34,7 @@ class Source {
   bool mute_ = false;
   bool playing_ = false;
   double started_ = 0;
+  Point point_;
 };
 
 std::shared_ptr<Source> CreateSource();

@@ -1,5 +1,7 @@
 #include "platform/bundle.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 
@@ -118,11 +120,23 @@ std::optional<std::string> Bundle::LoadText(std::string_view name) {
   if (!index) return fail("not in the bundle");
   zip_file_t* file = zip_fopen_index(zip_, *index, 0);
   if (!file) return fail(zip_strerror(zip_));
-  // Grown as the data comes rather than sized from the entry's header, which may lie.
-  std::string bytes;
-  char buffer[64 * 1024];
+  // Read straight into a text sized from the entry's header, one byte more so the end shows
+  // without growing it. The header may lie: the text still grows or ends with the data, and a
+  // huge claim is not taken at its word.
+  constexpr zip_uint64_t kLargestHint = zip_uint64_t{256} << 20;
+  zip_stat_t stat;
+  zip_uint64_t hint = 0;
+  if (zip_stat_index(zip_, *index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) hint = std::min(stat.size, kLargestHint);
+  std::string bytes(static_cast<size_t>(hint) + 1, '\0');
+  size_t filled = 0;
   zip_int64_t n;
-  while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2 + 64 * 1024);
+    n = zip_fread(file, bytes.data() + filled, bytes.size() - filled);
+    if (n <= 0) break;
+    filled += static_cast<size_t>(n);
+  }
+  bytes.resize(filled);
   std::string why = n < 0 ? zip_file_strerror(file) : "";
   zip_fclose(file);
   if (n < 0) return fail(why);

@@ -3,14 +3,17 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "build_config.h"
 #include "platform/log.h"
+#include "platform/poll.h"
 #include "platform/protected_storage.h"
 
 namespace platform::device {
 namespace {
 constexpr const char* kDeviceIdEntry = "device-id";
+constexpr const char* kNoAdvertisingId = "00000000-0000-0000-0000-000000000000";
 
 struct State {
   Reachability reachability = Reachability::LocalNetwork;
@@ -19,6 +22,8 @@ struct State {
   std::string installerName;
   InstallMode installMode = InstallMode::Unknown;
   std::string deviceId;
+  std::string advertisingId = kNoAdvertisingId;
+  std::vector<std::function<void(std::string)>> advertisingAnswers;
   ScreenSize screen{1080, 1920};
   Orientation orientation = Orientation::Portrait;
   std::string clipboard;
@@ -112,6 +117,19 @@ std::string DeviceId() {
   }
   return s.deviceId;
 }
+
+void RequestAdvertisingIdentifier(std::function<void(std::string)> answer) {
+  static const bool polled = [] {
+    RegisterPoll([] {
+      auto answers = std::exchange(S().advertisingAnswers, {});
+      for (auto& fn : answers) fn(S().advertisingId);
+    });
+    return true;
+  }();
+  (void)polled;
+  if (answer) S().advertisingAnswers.push_back(std::move(answer));
+}
+void SetAdvertisingIdentifier(std::string identifier) { S().advertisingId = std::move(identifier); }
 
 ScreenSize GetScreenSize() { return S().screen; }
 void SetScreenSize(ScreenSize size) { S().screen = size; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,12 @@ const char* InstallModeName(InstallMode mode);  // "Unknown", "Store", "Develope
 
 // 32 lower-case hex digits, made once and kept in the protected storage from then on.
 std::string DeviceId();
+
+// Asks the platform for the device's advertising identifier; the answer comes at the start of a
+// later frame. Headless, the platform answers with the identifier set, by default the all-zero
+// one that a phone gives when ad tracking is limited.
+void RequestAdvertisingIdentifier(std::function<void(std::string identifier)> answer);
+void SetAdvertisingIdentifier(std::string identifier);
 
 struct ScreenSize {
   int width;

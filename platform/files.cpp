@@ -106,6 +106,17 @@ bool Delete(std::string_view path) {
   return true;
 }
 
+bool Rename(std::string_view from, std::string_view to) {
+  auto source = Resolve(from);
+  auto target = Resolve(to);
+  if (!source || !target) return false;
+  if (::rename(source->c_str(), target->c_str()) != 0) {
+    log::Error("files: cannot move " + source->string() + " to " + target->string() + ": " + Reason(errno));
+    return false;
+  }
+  return true;
+}
+
 std::optional<std::string> ReadFile(const fs::path& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

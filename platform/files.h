@@ -24,5 +24,8 @@ std::optional<std::string> Read(std::string_view path);
 bool Write(std::string_view path, std::string_view bytes);
 // True when the file is gone afterwards (also when there was none).
 bool Delete(std::string_view path);
+// Moves a file to another name in the data directory, replacing what was there; false, with an
+// error line, when it cannot.
+bool Rename(std::string_view from, std::string_view to);
 
 }  // namespace platform::files

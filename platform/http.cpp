@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "platform/log.h"
@@ -50,7 +51,10 @@ std::string HttpForm::Encode() const {
 struct HttpTransferAccess {
   static void Finish(HttpTransfer& t, CURLcode code, long status, const char* curlError) {
     t.status_ = status;
-    if (code != CURLE_OK) {
+    if (t.tooLarge_) {
+      t.result_ = HttpResult::DataProcessingError;
+      t.error_ = "the answer is longer than " + std::to_string(t.maxBody_) + " bytes";
+    } else if (code != CURLE_OK) {
       // Failed before any answer: no connection; failed after the status line: the answer broke off.
       t.result_ = status == 0 ? HttpResult::ConnectionError : HttpResult::DataProcessingError;
       t.error_ = *curlError ? curlError : curl_easy_strerror(code);
@@ -72,9 +76,18 @@ struct HttpTransferAccess {
     t.error_ = "cannot start a transfer";
     log::Error("http: " + t.url_ + ": " + t.error_);
   }
-  static std::string& Body(HttpTransfer& t) { return t.body_; }
   static double& Progress(HttpTransfer& t) { return t.progress_; }
   static void WantImage(HttpTransfer& t) { t.wantsImage_ = true; }
+  static void Limit(HttpTransfer& t, size_t maxBody) { t.maxBody_ = maxBody; }
+  // False once the bytes would pass the limit; the transfer is then given up.
+  static bool Append(HttpTransfer& t, const char* data, size_t size) {
+    if (size > t.maxBody_ - std::min(t.maxBody_, t.body_.size())) {
+      t.tooLarge_ = true;
+      return false;
+    }
+    t.body_.append(data, size);
+    return true;
+  }
 };
 
 namespace {
@@ -105,8 +118,8 @@ Client& TheClient() {
 }
 
 size_t OnData(char* data, size_t size, size_t count, void* transfer) {
-  Access::Body(*static_cast<HttpTransfer*>(transfer)).append(data, size * count);
-  return size * count;
+  // Any count other than the one given makes the library end the transfer.
+  return Access::Append(*static_cast<HttpTransfer*>(transfer), data, size * count) ? size * count : 0;
 }
 
 int OnProgress(void* transfer, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
@@ -151,10 +164,12 @@ void Poll() {
   }
 }
 
-std::shared_ptr<HttpTransfer> Start(std::string url, const std::string* postBody, bool image) {
+std::shared_ptr<HttpTransfer> Start(std::string url, const std::string* postBody, bool image,
+                                    size_t maxBody = SIZE_MAX) {
   Client& c = TheClient();
   auto transfer = std::make_shared<HttpTransfer>(std::move(url));
   if (image) Access::WantImage(*transfer);
+  Access::Limit(*transfer, std::min(maxBody, c.settings.maxBodyBytes));
   CURL* easy = c.multi ? curl_easy_init() : nullptr;
   if (!easy) {
     Access::FailAtStart(*transfer);
@@ -199,6 +214,9 @@ std::shared_ptr<HttpTransfer> Post(std::string url, const HttpForm& form) {
   return Start(std::move(url), &body, false);
 }
 std::shared_ptr<HttpTransfer> Get(std::string url) { return Start(std::move(url), nullptr, false); }
+std::shared_ptr<HttpTransfer> Get(std::string url, size_t maxBytes) {
+  return Start(std::move(url), nullptr, false, maxBytes);
+}
 std::shared_ptr<HttpTransfer> GetImage(std::string url) { return Start(std::move(url), nullptr, true); }
 size_t RunningTransfers() { return TheClient().running.size(); }
 }  // namespace http

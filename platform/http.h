@@ -24,6 +24,9 @@ struct HttpSettings {
   // A transfer slower than this many bytes per second for this many seconds is given up.
   long lowSpeedBytesPerSecond = 1;
   long lowSpeedSeconds = 30;
+  // An answer longer than this is given up as a data-processing error: no server answer or file
+  // of this game comes near it, and an endless one must not fill the memory.
+  size_t maxBodyBytes = size_t{256} << 20;
 };
 
 // Form fields, posted url-encoded (UTF-8) in the order they were added.
@@ -63,6 +66,8 @@ class HttpTransfer {
   double progress_ = 0;
   std::string error_;
   bool wantsImage_ = false;
+  size_t maxBody_ = 0;
+  bool tooLarge_ = false;
   std::shared_ptr<Sprite> image_;
 };
 
@@ -72,6 +77,8 @@ const HttpSettings& Settings();
 
 std::shared_ptr<HttpTransfer> Post(std::string url, const HttpForm& form);
 std::shared_ptr<HttpTransfer> Get(std::string url);
+// A GET whose answer may be at most `maxBytes` long (and never over the settings' cap).
+std::shared_ptr<HttpTransfer> Get(std::string url, size_t maxBytes);
 // A GET whose answer must be a PNG image; anything else ends as a data-processing error.
 std::shared_ptr<HttpTransfer> GetImage(std::string url);
 // Transfers still under way. One that every holder has let go of is dropped at the next poll.

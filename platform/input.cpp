@@ -33,6 +33,7 @@ struct State {
   std::map<int, Press> pressed;
   bool back = false;
   Vec2 stick;
+  std::optional<Vec2> primaryDown;  // this frame's
 };
 State& S() {
   static State s;
@@ -70,6 +71,7 @@ void Handle(const Event& e) {
       if (auto old = s.pressed.find(e.id); old != s.pressed.end() && old->second.dragging)
         if (Component* d = old->second.drag.Get()) d->OnEndDrag(pe);
       s.touches.push_back({e.id, e.position, TouchPhase::Began});
+      if (e.id == 0 && !s.primaryDown) s.primaryDown = e.position;
       Component* target = widgets::PointerTargetAt(e.position);
       if (InputField* focused = InputField::Focused(); focused && focused != target) focused->EndEdit();
       s.pressed[e.id] = {target, widgets::DragTargetAt(e.position), e.position, e.position, false};
@@ -145,6 +147,7 @@ size_t TouchCount() { return S().touches.size(); }
 Touch GetTouch(size_t index) { return index < S().touches.size() ? S().touches[index] : Touch{}; }
 bool BackKeyHeld() { return S().back; }
 Vec2 Stick() { return S().stick; }
+std::optional<Vec2> PrimaryDown() { return S().primaryDown; }
 
 void Reset() { S() = State{}; }
 
@@ -157,6 +160,7 @@ void ProcessEvents() {
 }
 
 void EndFrame() {
+  S().primaryDown.reset();
   auto& touches = S().touches;
   std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : touches) t.phase = TouchPhase::Stationary;

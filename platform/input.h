@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ size_t TouchCount();
 Touch GetTouch(size_t index);
 bool BackKeyHeld();
 Vec2 Stick();
+// Where the primary pointer (finger 0) went down in this frame, when it did; a tap counts too.
+std::optional<Vec2> PrimaryDown();
 
 void Reset();
 

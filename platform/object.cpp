@@ -147,23 +147,30 @@ void World::RunStarts() {
   }
 }
 
+void World::Enlist(Component* c) {
+  live.push_back(c);
+  if (c->hooks_ & Component::kFixedHook) fixedList.push_back(c);
+  if (c->hooks_ & Component::kUpdateHook) updateList.push_back(c);
+  if (c->hooks_ & Component::kDrawHook) drawList.push_back(c);
+}
+
 template <class Fn>
-void World::ForEachRunning(Fn fn) {
-  const size_t n = live.size();  // components added meanwhile have not started
+void World::ForEachRunning(const std::vector<Component*>& list, Fn fn) {
+  const size_t n = list.size();  // components added meanwhile have not started
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live[i];
+    Component* c = list[i];
     if (!c->dead_ && c->started_ && c->IsActiveAndEnabled()) fn(c);
   }
 }
 
 void World::RunUpdates() {
-  ForEachRunning([](Component* c) { c->Update(); });
+  ForEachRunning(updateList, [](Component* c) { c->Update(); });
 }
 void World::RunFixedUpdates() {
-  ForEachRunning([](Component* c) { c->FixedUpdate(); });
+  ForEachRunning(fixedList, [](Component* c) { c->FixedUpdate(); });
 }
 void World::RunDraws() {
-  ForEachRunning([](Component* c) { c->OnDraw(); });
+  ForEachRunning(drawList, [](Component* c) { c->OnDraw(); });
 }
 
 void World::BroadcastPause(bool paused) {
@@ -204,7 +211,8 @@ void World::EndOfFrame() {
     }
   }
   if (liveDirty) {
-    std::erase_if(live, [](Component* c) { return c->dead_; });
+    for (auto* list : {&live, &fixedList, &updateList, &drawList})
+      std::erase_if(*list, [](Component* c) { return c->dead_; });
     liveDirty = false;
   }
   graveComponents.clear();
@@ -222,6 +230,9 @@ void World::Reset() {
   startQueue.clear();
   EndOfFrame();
   live.clear();
+  fixedList.clear();
+  updateList.clear();
+  drawList.clear();
   frame = 0;
   fixedAccumulator = 0;
   sceneName.clear();
@@ -349,7 +360,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, const Proper
   c->object_ = this;
   c->handle_ = W().components.Add(c);
   components_.push_back(std::move(component));
-  W().live.push_back(c);
+  W().Enlist(c);
   if (props) c->Configure(*props);
   W().Activate(c);
   return c;

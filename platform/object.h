@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -11,6 +12,8 @@
 namespace platform {
 
 class Component;
+template <class T>
+struct ComponentRegistrar;
 class GameObject;
 class Properties;
 struct PointerEvent;
@@ -133,9 +136,28 @@ class Component {
   // The drawing pass, at least once per frame after the end-of-frame removals.
   virtual void OnDraw() {}
 
+  // The per-frame hooks a class overrides: the fixed, update and draw passes visit only the
+  // components that have theirs. A class that overrides one (at any access) keeps it; a type
+  // not known at compile time keeps all.
+  enum : uint8_t { kFixedHook = 1, kUpdateHook = 2, kDrawHook = 4, kAllHooks = 7 };
+  template <class T>
+  static constexpr uint8_t HooksOf() {
+    uint8_t hooks = kAllHooks;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+      hooks &= ~kFixedHook;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+      hooks &= ~kUpdateHook;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnDraw), void (Component::*)()>; })
+      hooks &= ~kDrawHook;
+    return hooks;
+  }
+
  private:
   friend struct detail::World;
   friend class GameObject;
+  template <class T>
+  friend struct ComponentRegistrar;
+  uint8_t hooks_ = kAllHooks;
   GameObject* object_ = nullptr;
   Handle handle_;
   bool enabled_ = true;
@@ -222,9 +244,17 @@ class GameObject {
   // This object's frame inside its parent's frame.
   ScreenFrame FrameIn(const ScreenFrame& parent) const;
 
-  // Placement for the 3D scene, carried for the later renderer.
-  Vec3 position;
-  Quaternion rotation;
+  // Placement in the 3D scene relative to the parent; the accessors below are in the world
+  // (platform/transform3d.cpp).
+  Vec3 localPosition;
+  Quaternion localRotation;
+  Vec3 Position() const;
+  void SetPosition(Vec3 world);
+  Quaternion Rotation() const;
+  void SetRotation(Quaternion world);
+  Vec3 Forward() const;
+  Vec3 Right() const;
+  Vec3 Down() const;
 
  private:
   friend struct detail::World;
@@ -283,7 +313,9 @@ T* GameObject::GetComponentInChildren() const {
 template <class T, class... A>
 T* GameObject::AddComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
-  return static_cast<T*>(Attach(std::make_unique<T>(std::forward<A>(args)...), nullptr));
+  auto component = std::make_unique<T>(std::forward<A>(args)...);
+  component->hooks_ = Component::HooksOf<T>();
+  return static_cast<T*>(Attach(std::move(component), nullptr));
 }
 
 template <class T>

@@ -21,7 +21,11 @@ std::string TypeNameOf(const Component& component);
 template <class T>
 struct ComponentRegistrar {
   explicit ComponentRegistrar(const char* name) {
-    RegisterComponentType(name, typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+    RegisterComponentType(name, typeid(T), [] {
+      auto component = std::make_unique<T>();
+      component->hooks_ = Component::HooksOf<T>();
+      return std::unique_ptr<Component>(std::move(component));
+    });
   }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/quoted.h"
 #include "platform/registry.h"
+#include "platform/transform3d.h"
 #include "platform/world.h"
 
 namespace platform {
@@ -156,6 +157,21 @@ struct Parser {
         }
         if (n != 4) return Fail(where, "\"rect\" is not [x, y, w, h]");
         out.rect = Rect{r[0], r[1], r[2], r[3]};
+      } else if (key == "position" || key == "rotation") {
+        float v[3];
+        size_t n = 0;
+        if (value.is_array()) {
+          for (element e3 : simdjson::dom::array(value)) {
+            if (n == 3 || !e3.is_number()) return Fail(where, Quoted(key) + " is not [x, y, z]");
+            v[n++] = static_cast<float>(double(e3));
+          }
+        }
+        if (n != 3) return Fail(where, Quoted(key) + " is not [x, y, z]");
+        if (key == "position") {
+          out.position = Vec3{v[0], v[1], v[2]};
+        } else {
+          out.rotation = Euler(v[0], v[1], v[2]);
+        }
       } else if (key == "components") {
         if (!value.is_array()) return Fail(where, "\"components\" is not a list");
         for (element c : simdjson::dom::array(value)) {
@@ -273,6 +289,8 @@ std::unique_ptr<GameObject> World::Build(const TemplateNode& node) {
   std::unique_ptr<GameObject> object = MakeObject(node.name);
   object->activeSelf_ = node.active;
   if (node.rect) object->SetRect(*node.rect);
+  object->localPosition = node.position;
+  object->localRotation = node.rotation;
   for (const ComponentSpec& spec : node.components) {
     std::unique_ptr<platform::Component> c = CreateComponent(spec.type);
     if (c) object->Attach(std::move(c), &spec.properties);
@@ -287,28 +305,40 @@ std::unique_ptr<GameObject> World::Build(const TemplateNode& node) {
 }  // namespace detail
 
 namespace {
-GameObject* Place(const Template& tmpl, GameObject* parent, Vec3 position, Quaternion rotation) {
+struct WorldPlacement {
+  Vec3 position;
+  Quaternion rotation;
+};
+
+// Without a world placement the copy keeps the template's placement, relative to `parent`.
+GameObject* Place(const Template& tmpl, GameObject* parent, const WorldPlacement* placement) {
   if (parent && !detail::ResolveObject(parent->GetHandle())) {
     log::Error("Instantiate " + Quoted(tmpl.path) + " under an ended object");
     return nullptr;
   }
   auto built = detail::W().Build(tmpl.root);
   // Placed before the copy joins the scene, so Awake already sees it.
-  built->position = position;
-  built->rotation = rotation;
+  if (placement) {
+    Quaternion parentRotation = parent ? parent->Rotation() : Quaternion{};
+    Vec3 parentPosition = parent ? parent->Position() : Vec3{};
+    built->localRotation = Inverse(parentRotation) * placement->rotation;
+    built->localPosition = Inverse(parentRotation) * (placement->position - parentPosition);
+  }
   return detail::W().Attach(std::move(built), parent);
 }
 }  // namespace
 
-GameObject* Instantiate(const Template& tmpl, GameObject* parent) { return Place(tmpl, parent, {}, {}); }
+GameObject* Instantiate(const Template& tmpl, GameObject* parent) { return Place(tmpl, parent, nullptr); }
 
 GameObject* Instantiate(std::string_view path, GameObject* parent) {
-  return Instantiate(path, parent, {}, {});
+  auto tmpl = LoadTemplate(path);
+  return tmpl ? Place(*tmpl, parent, nullptr) : nullptr;
 }
 
 GameObject* Instantiate(std::string_view path, GameObject* parent, Vec3 position, Quaternion rotation) {
   auto tmpl = LoadTemplate(path);
-  return tmpl ? Place(*tmpl, parent, position, rotation) : nullptr;
+  WorldPlacement placement{position, rotation};
+  return tmpl ? Place(*tmpl, parent, &placement) : nullptr;
 }
 
 }  // namespace platform

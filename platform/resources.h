@@ -32,7 +32,7 @@ std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
 bool SpriteExists(std::string_view path);
 
 // An object template, one ".json" file: a tree of nodes
-//   {"name": "...", "active": true, "rect": [x, y, w, h],
+//   {"name": "...", "active": true, "rect": [x, y, w, h], "position": [x, y, z], "rotation": [x, y, z],
 //    "components": [{"type": "Image", "color": "#fff", ...}], "children": [...]}
 // Every component type must be registered. Loaded once and cached.
 struct ComponentSpec {
@@ -43,6 +43,8 @@ struct TemplateNode {
   std::string name;
   bool active = true;
   std::optional<Rect> rect;
+  Vec3 position;        // "position": [x, y, z], relative to the parent
+  Quaternion rotation;  // "rotation": [x, y, z], Euler degrees
   std::vector<ComponentSpec> components;
   std::vector<TemplateNode> children;
 };
@@ -56,7 +58,8 @@ std::shared_ptr<const Template> LoadTemplate(std::string_view path);
 std::shared_ptr<const Template> ParseTemplate(std::string_view path, std::string_view json, std::string* error);
 
 // Copies a template under `parent` (none: a new root of the scene). The whole tree is built
-// first, then every component's Awake runs, parents first, before this returns.
+// first, then every component's Awake runs, parents first, before this returns. The copy keeps
+// the template's placement relative to `parent`, or stands at a world position and rotation.
 GameObject* Instantiate(std::string_view path, GameObject* parent = nullptr);
 GameObject* Instantiate(std::string_view path, GameObject* parent, Vec3 position, Quaternion rotation);
 GameObject* Instantiate(const Template& tmpl, GameObject* parent);

@@ -8,7 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -40,7 +44,37 @@ std::optional<SocketAddress> ResolveIPv4(const std::string& host, int port) {
   return address;
 }
 
-std::unique_ptr<TcpSocket> TcpSocket::Connect(const SocketAddress& address, double timeoutSeconds) {
+struct AddressLookup::State {
+  std::atomic<bool> done{false};
+  std::optional<SocketAddress> address;  // written before `done`
+};
+
+std::shared_ptr<AddressLookup> AddressLookup::Start(const std::string& host, int port) {
+  auto lookup = std::make_shared<AddressLookup>();
+  lookup->state_ = std::make_shared<State>();
+  SocketAddress dotted;
+  dotted.ipv4.sin_family = AF_INET;
+  dotted.ipv4.sin_port = htons(static_cast<uint16_t>(port));
+  if (::inet_pton(AF_INET, host.c_str(), &dotted.ipv4.sin_addr) == 1) {
+    lookup->state_->address = dotted;
+    lookup->state_->done = true;
+    return lookup;
+  }
+  // The thread holds the state, so a look-up given up by its caller ends in its own time.
+  std::thread([state = lookup->state_, host, port] {
+    state->address = ResolveIPv4(host, port);
+    state->done.store(true, std::memory_order_release);
+  }).detach();
+  return lookup;
+}
+
+bool AddressLookup::IsDone() const { return state_->done.load(std::memory_order_acquire); }
+
+std::optional<SocketAddress> AddressLookup::Result() const {
+  return IsDone() ? state_->address : std::nullopt;
+}
+
+std::unique_ptr<TcpSocket> TcpSocket::BeginConnect(const SocketAddress& address) {
   auto fail = [&](int fd, int error) -> std::unique_ptr<TcpSocket> {
     log::Warning("socket: cannot connect to " + address.ToString() + ": " + std::strerror(error));
     if (fd >= 0) ::close(fd);
@@ -48,22 +82,60 @@ std::unique_ptr<TcpSocket> TcpSocket::Connect(const SocketAddress& address, doub
   };
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return fail(fd, errno);
-  // Non-blocking from the start so that the wait for the connection has a limit.
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.ipv4), sizeof address.ipv4) != 0) {
-    if (errno != EINPROGRESS) return fail(fd, errno);
-    pollfd p{fd, POLLOUT, 0};
-    int waited;
-    do {
-      waited = ::poll(&p, 1, static_cast<int>(std::ceil(std::max(0.0, timeoutSeconds) * 1000)));
-    } while (waited < 0 && errno == EINTR);
-    if (waited < 0) return fail(fd, errno);
-    if (waited == 0) return fail(fd, ETIMEDOUT);
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return fail(fd, errno);
-    if (error != 0) return fail(fd, error);
+  auto socket = std::unique_ptr<TcpSocket>(new TcpSocket(fd, address.ToString()));
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.ipv4), sizeof address.ipv4) == 0) {
+    socket->connected_ = true;
+  } else if (errno != EINPROGRESS) {
+    socket->fd_ = -1;
+    return fail(fd, errno);
   }
-  return std::unique_ptr<TcpSocket>(new TcpSocket(fd));
+  return socket;
+}
+
+TcpSocket::ConnectState TcpSocket::FinishConnect() {
+  if (connected_) return ConnectState::Connected;
+  if (fd_ < 0) return ConnectState::Failed;
+  pollfd p{fd_, POLLOUT, 0};
+  int ready;
+  do {
+    ready = ::poll(&p, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  int error = 0;
+  if (ready < 0) {
+    error = errno;
+  } else if (ready == 0) {
+    return ConnectState::Pending;
+  } else {
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+  }
+  if (error != 0) {
+    log::Warning("socket: cannot connect to " + peer_ + ": " + std::strerror(error));
+    Close();
+    return ConnectState::Failed;
+  }
+  connected_ = true;
+  return ConnectState::Connected;
+}
+
+std::unique_ptr<TcpSocket> TcpSocket::Connect(const SocketAddress& address, double timeoutSeconds) {
+  auto socket = BeginConnect(address);
+  if (!socket) return nullptr;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, timeoutSeconds));
+  for (;;) {
+    switch (socket->FinishConnect()) {
+      case ConnectState::Connected: return socket;
+      case ConnectState::Failed: return nullptr;
+      case ConnectState::Pending: break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      log::Warning("socket: cannot connect to " + address.ToString() + ": " + std::strerror(ETIMEDOUT));
+      return nullptr;
+    }
+    pollfd p{socket->fd_, POLLOUT, 0};
+    ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count() + 1, 1000)));
+  }
 }
 
 TcpSocket::~TcpSocket() { Close(); }

@@ -18,15 +18,36 @@ struct SocketAddress {
 // has none. Blocks while the name is looked up.
 std::optional<SocketAddress> ResolveIPv4(const std::string& host, int port);
 
-// A TCP connection. Connecting blocks up to a time limit; afterwards the socket is
-// non-blocking and every call returns at once (or after the readiness time-out).
+// A name look-up that runs beside the frame loop, so that a slow name server stalls no frame. A
+// dotted address is known at once. Whoever lets go of a running look-up just drops its result.
+class AddressLookup {
+ public:
+  static std::shared_ptr<AddressLookup> Start(const std::string& host, int port);
+  bool IsDone() const;
+  // Once done: the first IPv4 address, or none (the look-up has warned why).
+  std::optional<SocketAddress> Result() const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+// A TCP connection, non-blocking: every call returns at once (or after the readiness time-out).
 class TcpSocket {
  public:
   static constexpr long kFailed = -1;      // the connection is broken; close it
   static constexpr long kWouldBlock = -2;  // nothing to read right now
 
-  // None, with a warning, when the connection is refused, unreachable or not made in time.
+  // Connects and waits for it: none, with a warning, when the connection is refused,
+  // unreachable or not made in time.
   static std::unique_ptr<TcpSocket> Connect(const SocketAddress& address, double timeoutSeconds);
+  // Starts a connection without waiting; none, with a warning, when it fails at once.
+  // FinishConnect then tells when it is made.
+  static std::unique_ptr<TcpSocket> BeginConnect(const SocketAddress& address);
+  enum class ConnectState { Connected, Pending, Failed };
+  // Never waits. Failed comes with a warning; the socket is then closed.
+  ConnectState FinishConnect();
 
   ~TcpSocket();
   TcpSocket(const TcpSocket&) = delete;
@@ -45,8 +66,10 @@ class TcpSocket {
   void Close();
 
  private:
-  explicit TcpSocket(int fd) : fd_(fd) {}
+  TcpSocket(int fd, std::string peer) : fd_(fd), peer_(std::move(peer)) {}
   int fd_;
+  std::string peer_;
+  bool connected_ = false;
 };
 
 }  // namespace platform

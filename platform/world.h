@@ -55,6 +55,8 @@ struct World {
   // Every component in creation order: what Update and FixedUpdate walk. Ended components
   // are skipped and swept at the end of the frame.
   std::vector<Component*> live;
+  // The same, of the components with a fixed, update or draw hook: what those passes walk.
+  std::vector<Component*> fixedList, updateList, drawList;
   bool liveDirty = false;
   std::vector<Handle> startQueue;
   std::vector<GameObject*> destroyObjects;
@@ -81,8 +83,9 @@ struct World {
   void EndComponent(Component* c);
   void MarkDestroyed(GameObject* object);
   static void MarkInScene(GameObject* object, bool inScene);
+  void Enlist(Component* c);
   template <class Fn>
-  void ForEachRunning(Fn fn);
+  static void ForEachRunning(const std::vector<Component*>& list, Fn fn);
   static void Keep(GameObject* root) { root->keep_ = true; }
   static bool IsKept(const GameObject* root) { return root->keep_; }
   static void MarkQueued(Component* c) { c->destroyQueued_ = true; }

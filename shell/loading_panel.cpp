@@ -55,7 +55,7 @@ void LoadingPanel::FixedUpdate() {
   // Twelve positions 30 degrees apart, 15 steps a second, clockwise, from the global frame time.
   int step = static_cast<int>(std::floor(now * 15)) % 12;
   double half = -30.0 * step * std::numbers::pi / 180.0 / 2;
-  m_Load->Object()->rotation = {0, 0, static_cast<float>(std::sin(half)), static_cast<float>(std::cos(half))};
+  m_Load->Object()->localRotation = {0, 0, static_cast<float>(std::sin(half)), static_cast<float>(std::cos(half))};
 }
 
 void LoadingPanel::OnDestroy() {

@@ -1,16 +1,8 @@
 #pragma once
-#include <map>
-#include <set>
-#include <string>
+#include "platform/renderer.h"
 
-// One material of the standard 3D shader as the drawing modes set it: named shader values,
-// switched keywords and the drawing queue (-1: the shader's own). The engine keeps no materials
-// of its own yet; the dungeon's renderers will carry these.
-struct Material {
-  std::map<std::string, int> values;
-  std::set<std::string> keywords;
-  int renderQueue = -1;
-};
+// One material of the standard 3D shader, as the renderers of the 3D scene carry them.
+using Material = platform::Material;
 
 // Switches a material between opaque, cut-out, fading and transparent drawing.
 class StandardShaderUtils {

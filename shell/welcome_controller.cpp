@@ -50,6 +50,9 @@ constexpr std::string_view kDownloadFailedKey = "Welcome.DownloadFailed";
 // Until a texts file is on the device the key has no text of its own.
 constexpr std::string_view kDownloadFailedEnglish =
     "The game data could not be loaded. Please check your Internet connection.";
+constexpr std::string_view kStorageFailedKey = "Welcome.StorageFailed";
+constexpr std::string_view kStorageFailedEnglish =
+    "The game data cannot be stored on this device. Please free some storage space and try again.";
 
 // A part of the scene's screen by its path below "Canvas"; a missing one is reported.
 template <class T = platform::GameObject>
@@ -78,6 +81,10 @@ std::string WelcomeController::DownloadFailedText() {
   return Language::Exists(kDownloadFailedKey) ? Language::Get(kDownloadFailedKey) : std::string(kDownloadFailedEnglish);
 }
 
+std::string WelcomeController::StorageFailedText() {
+  return Language::Exists(kStorageFailedKey) ? Language::Get(kStorageFailedKey) : std::string(kStorageFailedEnglish);
+}
+
 void WelcomeController::Awake() {
   Instance = this;
   m_LoadingMessage = Part<platform::Text>("Loading/Message");
@@ -99,6 +106,7 @@ void WelcomeController::OnDestroy() {
 
 void WelcomeController::Start() {
   Server::SetUp();
+  Server::ForgetSessions();
   AdsConfigVarnhold::Initialize(Server::LIVE_ADS);
 
   Data::m_LangId = Config::m_LangId;
@@ -128,7 +136,7 @@ void WelcomeController::FixedUpdate() {
   if (platform::GameObject* circle = m_LoadingCircle.Get()) {
     const double step = std::fmod(std::floor(platform::clock::Time() * 15), 12);
     const double halfAngle = -30.0 * step * std::numbers::pi / 180.0 / 2;
-    circle->rotation = {0, 0, static_cast<float>(std::sin(halfAngle)), static_cast<float>(std::cos(halfAngle))};
+    circle->localRotation = {0, 0, static_cast<float>(std::sin(halfAngle)), static_cast<float>(std::cos(halfAngle))};
   }
   if (!m_AssetsLoaded || !m_ResourcesLoaded) return;
   UpdateProgress(100);
@@ -215,11 +223,12 @@ void WelcomeController::OnLoginResult(LoginKind kind, bool success) {
   }
 }
 
-// Saved later, in the closing steps of the download.
+// Saved at once: a download that fails must not lose a new account or a new session.
 void WelcomeController::TakeLogin() {
   Config::m_SessionId = Data::m_SessionId;
   Config::m_UserId = Data::m_Id;
   Config::m_LangId = Data::m_LangId;
+  Config::Save();
 }
 
 void WelcomeController::ClickButtonLogin() {
@@ -241,6 +250,7 @@ void WelcomeController::SetLang(int32_t id) {
 }
 
 void WelcomeController::BeginPanelLogin() {
+  Server::ForgetSessions();
   LoginPanel::Hide();
   Data::Clear();
   ChatServer::Logout();
@@ -294,17 +304,31 @@ platform::Task WelcomeController::RequestServerAsset() {
   size_t failures = 0;
   while (m_ServerAsset < static_cast<int32_t>(Server::m_ServerAssets.size())) {
     const ServerAsset asset = Server::m_ServerAssets[static_cast<size_t>(m_ServerAsset)];
-    const std::shared_ptr<platform::HttpTransfer> transfer = platform::http::Get(asset.GetPath());
+    const std::shared_ptr<platform::HttpTransfer> transfer =
+        platform::http::Get(asset.GetPath(), asset.MaxDownloadBytes());
     m_IsDownloading = true;
     StartTask(UpdateDownloadProgress(transfer, m_ServerAsset));
     co_await platform::Await(transfer);
     m_IsDownloading = false;
     Server::Log(asset.GetPath());
     // A transfer that succeeded but whose bytes are not the listed file is not stored either.
-    if (transfer && transfer->Succeeded() && asset.SaveLocal(*transfer)) {
+    const ServerAsset::SaveResult saved = transfer ? asset.Save(*transfer) : ServerAsset::SaveResult::Refused;
+    if (saved == ServerAsset::SaveResult::Saved) {
       failures = 0;
       ++m_ServerAsset;
       continue;
+    }
+    if (saved == ServerAsset::SaveResult::CannotStore) {
+      // Fetching again cannot help a data folder that is read-only or full; the login button
+      // lets the player try again once it can take the files.
+      platform::log::Error("WelcomeController: " + asset.GetName() + " cannot be stored, the download stops");
+      MessagePanel::Show(Language::Get("Error.Headline"), StorageFailedText());
+      SetVisibleLoading(false);
+      SetVisibleLoginButton(true);
+      // The next login lists again only what is still missing.
+      m_ServerAsset = 0;
+      m_DownloadStarted = false;
+      co_return;
     }
     Server::Log(transfer ? transfer->Error() : std::string("no transfer"));
     if (failures < std::size(kDownloadRetryPause)) {

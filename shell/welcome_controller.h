@@ -80,6 +80,8 @@ class WelcomeController : public platform::Component {
   static void SetGroupVisible(platform::CanvasGroup* group, bool visible);
   // The message once the pauses of a failing transfer are spent.
   static std::string DownloadFailedText();
+  // The message when the data folder takes no file.
+  static std::string StorageFailedText();
 
   int32_t m_StartLangId = 0;  // the language chosen when the scene started
   bool m_LoginPending = false;

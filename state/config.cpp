@@ -15,7 +15,11 @@
 namespace {
 
 constexpr std::string_view kFile = "/config.json";
+constexpr std::string_view kBrokenFile = "/config.json.broken";
 constexpr std::string_view kSessionEntry = "sessionId";
+// The account's id kept beside its session, so that a damaged settings file does not turn the
+// next login into a new account.
+constexpr std::string_view kUserEntry = "userId";
 
 using TextList = std::vector<std::string>;
 
@@ -155,18 +159,21 @@ void Config::Load() {
   Server::Log("Config.Load()");
   m_SessionId = platform::protected_storage::Read(kSessionEntry);
   if (!platform::files::Exists(kFile)) return;
+  // An unusable file is kept aside for a look rather than overwritten by the next save, and the
+  // account survives it.
+  auto fallBack = [](const std::string& why) {
+    const bool moved = platform::files::Rename(kFile, kBrokenFile);
+    m_UserId = ParseNumber<int32_t>(platform::protected_storage::Read(kUserEntry)).value_or(0);
+    platform::log::Error("Config.Load(): " + GetPath() + " " + why + "; " +
+                         (moved ? "moved aside as " + std::string(kBrokenFile.substr(1)) : std::string("left in place")) +
+                         ", using the defaults and the stored account " + std::to_string(m_UserId));
+  };
   auto text = platform::files::Read(kFile);
-  if (!text) return;  // the file layer has logged why
+  if (!text) return fallBack("cannot be read");
   platform::JsonDocument doc;
-  if (!doc.Parse(*text)) {
-    platform::log::Error("Config.Load(): " + GetPath() + " is no valid JSON (" + doc.Error() + "); using the defaults");
-    return;
-  }
+  if (!doc.Parse(*text)) return fallBack("is no valid JSON (" + doc.Error() + ")");
   const platform::JsonValue root = doc.Root();
-  if (!root.IsObject()) {
-    platform::log::Error("Config.Load(): " + GetPath() + " holds no JSON object; using the defaults");
-    return;
-  }
+  if (!root.IsObject()) return fallBack("holds no JSON object");
   for (const auto& setting : Settings()) {
     const platform::JsonValue value = root[setting.key];
     if (value.IsMissing()) continue;
@@ -185,6 +192,7 @@ void Config::Save() {
   // The session id first: when the file drops an earlier build's "sessionId", the id must
   // already be safe elsewhere.
   platform::protected_storage::Write(kSessionEntry, m_SessionId);  // logs its own failures
+  platform::protected_storage::Write(kUserEntry, m_UserId == 0 ? std::string() : std::to_string(m_UserId));
   platform::JsonWriteOptions options;
   options.scalarsAsStrings = true;
   platform::files::Write(kFile, platform::WriteJson(object, options));  // the file layer logs failures

@@ -31,11 +31,19 @@ bool DataChat::TakeServerId(int32_t msgId) {
 
 DataChat::Line DataChat::Append(int32_t type, platform::WallTime ts) {
   // Trimmed before the new line goes in, so the channel holds up to m_MaxMessages + 1 lines.
-  if (static_cast<int64_t>(m_Messages.size()) > m_MaxMessages) m_Messages.erase(m_Messages.begin());
-  auto line = std::make_shared<DataChatMessage>();
+  Line line;
+  if (static_cast<int64_t>(m_Messages.size()) > m_MaxMessages) {
+    // The dropped line's record is reused when nothing else holds it.
+    Line oldest = std::move(m_Messages.front());
+    m_Messages.erase(m_Messages.begin());
+    if (oldest.use_count() == 1) {
+      *oldest = DataChatMessage(ts);
+      line = std::move(oldest);
+    }
+  }
+  if (!line) line = std::make_shared<DataChatMessage>(ts);
   line->m_Id = ++m_MessageId;
   line->m_MessageType = type;
-  line->m_Ts = ts;
   m_Messages.push_back(line);
   return line;
 }

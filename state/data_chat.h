@@ -21,6 +21,9 @@ class DataChatMessage {
   std::string m_Param1;
   std::string m_Param2;
   platform::WallTime m_Ts = platform::clock::Now();
+
+  DataChatMessage() = default;
+  explicit DataChatMessage(platform::WallTime ts) : m_Ts(ts) {}
 };
 
 // One chat channel: the recent lines, oldest first, at most m_MaxMessages + 1 of them.

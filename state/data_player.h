@@ -19,6 +19,7 @@ class DataItem {
   int32_t m_Quality = 0;
   int32_t m_Masterpiece = 0;
   int32_t m_PriceGold = 0;
+  int32_t m_PriceCash = 0;
   std::array<int32_t, 4> m_AttributeId{};
   std::array<int32_t, 4> m_AttributeValue{};
 };

@@ -132,4 +132,7 @@ class Helper {
   static std::string GetGuildTaskLabel(int32_t type);
   // Empties a list before it is filled anew; the children leave at the end of the frame.
   static void DestroyChilds(const platform::GameObject* node);
+  // Asks the platform for the device's advertising identifier and, when it arrives, shows it in
+  // the message dialog behind a short label. (Built in the advertising library.)
+  static void GetAdvertisingIdentifier();
 };

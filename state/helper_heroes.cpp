@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "state/base.h"
+#include "state/clamped_int.h"
 #include "state/data.h"
 #include "state/helper.h"
 #include "state/language.h"
@@ -117,7 +118,7 @@ float Helper::GetSkillValue(int32_t skillId, int32_t skillLevel) {
 int32_t Helper::GetSkillDuration(int32_t skillId) {
   auto skill = Base::m_Skill.Find(skillId);
   // Halves go to the even neighbour: 2.5 s shows as 2, 3.5 s as 4.
-  return skill ? static_cast<int32_t>(std::nearbyint(skill->m_Duration)) : 0;
+  return skill ? ClampedInt(std::nearbyint(skill->m_Duration)) : 0;
 }
 
 float Helper::GetSkillGain(int32_t skillId) {

@@ -3,6 +3,7 @@
 #include "net/server.h"
 #include "state/base.h"
 #include "state/data.h"
+#include "state/clamped_int.h"
 #include "state/helper.h"
 #include "state/language.h"
 
@@ -83,12 +84,12 @@ int32_t Helper::GetItemValue(const DataItem& item) {
   if (item.m_Quality == 0) return value;
   float factor = QualityFactor(item.m_Quality);
   if (item.m_Masterpiece != 0) factor *= 1.2f;
-  return static_cast<int32_t>(std::floor(factor * static_cast<float>(value)));
+  return ClampedInt(std::floor(factor * static_cast<float>(value)));
 }
 
 int32_t Helper::GetQualityValue(int32_t value, int32_t quality) {
   if (quality == 0) return value;
-  return static_cast<int32_t>(std::floor(QualityFactor(quality) * static_cast<float>(value)));
+  return ClampedInt(std::floor(QualityFactor(quality) * static_cast<float>(value)));
 }
 
 double Helper::GetArtisanReputationMultiply(int32_t level) {
@@ -112,13 +113,13 @@ int32_t Helper::GetSellDuration(const DataItem& item) {
   if (!recipe) return base->m_Selling;
   auto craftsman = FindCraftsman(recipe->m_Craftsman);
   float factor = static_cast<float>(GetArtisanReputationMultiply(craftsman ? craftsman->m_Reputation : 0));
-  return static_cast<int32_t>(std::ceil(factor * static_cast<float>(base->m_Selling)));
+  return ClampedInt(std::ceil(factor * static_cast<float>(base->m_Selling)));
 }
 
 int32_t Helper::GetRecipeDuration(const BaseRecipe& recipe) {
   auto craftsman = FindCraftsman(recipe.m_Craftsman);
   float speed = static_cast<float>(craftsman ? craftsman->m_Speed : 0);
-  return static_cast<int32_t>(std::ceil((1.0f + speed * -0.002f) * static_cast<float>(recipe.m_Duration)));
+  return ClampedInt(std::ceil((1.0f + speed * -0.002f) * static_cast<float>(recipe.m_Duration)));
 }
 
 bool Helper::IsRecipeCraftable(int32_t baseId) {

@@ -4,16 +4,18 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 using platform::JsonType;
 using platform::JsonValue;
 
 namespace {
 
-// A number written in the en-US form, taken apart.
+// A number written in the en-US form, taken apart (views into the text).
 struct NumberText {
   bool negative = false;
-  std::string whole;          // integer digits without separators, may be empty (".5")
+  std::string_view whole;     // integer digits and their separators, may be empty (".5")
+  size_t wholeDigits = 0;     // digits in `whole`
   std::string_view fraction;  // digits after the point
 };
 
@@ -34,28 +36,42 @@ std::optional<NumberText> SplitNumber(std::string_view s) {
   size_t i = 0;
   for (; i < s.size(); ++i) {
     if (IsDigit(s[i])) {
-      n.whole += s[i];
-    } else if (s[i] != ',' || n.whole.empty()) {
+      ++n.wholeDigits;
+    } else if (s[i] != ',' || n.wholeDigits == 0) {
       break;  // a separator needs a digit before it
     }
   }
+  n.whole = s.substr(0, i);
   if (i < s.size() && s[i] == '.') {
     size_t start = ++i;
     while (i < s.size() && IsDigit(s[i])) ++i;
     n.fraction = s.substr(start, i - start);
   }
-  if (i != s.size() || (n.whole.empty() && n.fraction.empty())) return std::nullopt;
+  if (i != s.size() || (n.wholeDigits == 0 && n.fraction.empty())) return std::nullopt;
   return n;
 }
 
 // The whole number in a text, or nothing when it has a non-zero fraction or exceeds 64 bits.
 std::optional<int64_t> WholeFromText(std::string_view text) {
+  // Most texts are plain digits, some with a leading minus ("1500", "-20"): read them at once.
+  if (!text.empty() && text.size() <= 18) {
+    const bool minus = text[0] == '-';
+    int64_t plain = 0;
+    size_t i = minus ? 1 : 0;
+    const size_t first = i;
+    for (; i < text.size() && IsDigit(text[i]); ++i) plain = plain * 10 + (text[i] - '0');
+    if (i == text.size() && i > first) return minus ? -plain : plain;
+  }
   auto n = SplitNumber(text);
   if (!n || n->fraction.find_first_not_of('0') != std::string_view::npos) return std::nullopt;
-  if (n->whole.empty()) return 0;  // ".0"
+  if (n->wholeDigits == 0) return 0;  // ".0"
   uint64_t magnitude = 0;
-  auto res = std::from_chars(n->whole.data(), n->whole.data() + n->whole.size(), magnitude);
-  if (res.ec != std::errc()) return std::nullopt;
+  for (char c : n->whole) {
+    if (c == ',') continue;
+    if (__builtin_mul_overflow(magnitude, uint64_t{10}, &magnitude) ||
+        __builtin_add_overflow(magnitude, static_cast<uint64_t>(c - '0'), &magnitude))
+      return std::nullopt;
+  }
   constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   if (n->negative) {
     if (magnitude > kMax + 1) return std::nullopt;
@@ -66,17 +82,41 @@ std::optional<int64_t> WholeFromText(std::string_view text) {
 }
 
 std::optional<int64_t> Whole(const JsonValue& v) {
-  switch (v.Type()) {
-    case JsonType::Int64: return v.GetInt64();
+  const platform::JsonScalar s = v.Scalar();
+  switch (s.type) {
+    case JsonType::Int64: return s.int64;
     case JsonType::Double: {
-      double d = *v.GetDouble();
+      double d = s.number;
       // 2^63 is exactly representable; the range is [-2^63, 2^63).
       if (std::trunc(d) != d || d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
       return static_cast<int64_t>(d);
     }
-    case JsonType::String: return WholeFromText(*v.GetString());
+    case JsonType::String: return WholeFromText(s.text);
     default: return std::nullopt;  // too large, boolean, null, array, object, missing
   }
+}
+
+// "whole.fraction0" with the separators left out ("0" for no whole digits), read as a double.
+double DoubleFromText(const NumberText& n) {
+  char small[128];
+  std::string large;
+  const size_t size = (n.wholeDigits == 0 ? 1 : n.wholeDigits) + 1 + n.fraction.size() + 1;
+  char* out = small;
+  if (size > sizeof small) {
+    large.resize(size);
+    out = large.data();
+  }
+  char* at = out;
+  if (n.wholeDigits == 0) *at++ = '0';
+  for (char c : n.whole)
+    if (c != ',') *at++ = c;
+  *at++ = '.';
+  for (char c : n.fraction) *at++ = c;
+  *at++ = '0';
+  double d = 0;
+  auto res = std::from_chars(out, at, d);
+  if (res.ec != std::errc() || !std::isfinite(d)) return 0;
+  return n.negative ? -d : d;
 }
 
 }  // namespace
@@ -94,23 +134,35 @@ int32_t JsonRead::IntFromText(std::string_view text) { return Narrow(WholeFromTe
 int64_t JsonRead::Int64(const JsonValue& v) { return Whole(v).value_or(0); }
 
 double JsonRead::Double(const JsonValue& v) {
-  if (v.IsNumber()) return *v.GetDouble();
-  if (!v.IsString()) return 0;
-  auto n = SplitNumber(*v.GetString());
-  if (!n) return 0;
-  std::string plain = (n->whole.empty() ? "0" : n->whole) + "." + std::string(n->fraction) + "0";
-  double d = 0;
-  auto res = std::from_chars(plain.data(), plain.data() + plain.size(), d);
-  if (res.ec != std::errc() || !std::isfinite(d)) return 0;
-  return n->negative ? -d : d;
+  const platform::JsonScalar s = v.Scalar();
+  switch (s.type) {
+    case JsonType::Int64:
+    case JsonType::Uint64:
+    case JsonType::Double: return s.number;
+    case JsonType::String: {
+      auto n = SplitNumber(s.text);
+      return n ? DoubleFromText(*n) : 0;
+    }
+    default: return 0;
+  }
 }
 
 std::string JsonRead::Text(const JsonValue& v) {
-  switch (v.Type()) {
-    case JsonType::String: return std::string(*v.GetString());
+  const platform::JsonScalar s = v.Scalar();
+  switch (s.type) {
+    case JsonType::String: return std::string(s.text);
     case JsonType::Null: return "null";
     case JsonType::Missing: return {};
     default: return v.ToJson();  // numbers, booleans, arrays and objects as compact JSON
+  }
+}
+
+void JsonRead::Assign(const JsonValue& v, std::string& target) {
+  const platform::JsonScalar s = v.Scalar();
+  if (s.type == JsonType::String) {
+    target.assign(s.text);
+  } else {
+    target = Text(v);
   }
 }
 

@@ -26,6 +26,15 @@ class JsonRead {
   // Timer fields: whole seconds from now (negative for the past), as a local time.
   static platform::WallTime Time(const platform::JsonValue& v);
 
+  // A value read into `target` by the rule of its kind (a bool is a flag, a time seconds from now).
+  static void Assign(const platform::JsonValue& v, int32_t& target) { target = Int(v); }
+  static void Assign(const platform::JsonValue& v, int64_t& target) { target = Int64(v); }
+  static void Assign(const platform::JsonValue& v, double& target) { target = Double(v); }
+  static void Assign(const platform::JsonValue& v, float& target) { target = Float(v); }
+  static void Assign(const platform::JsonValue& v, std::string& target);  // reuses the target's buffer
+  static void Assign(const platform::JsonValue& v, bool& target) { target = Flag(v); }
+  static void Assign(const platform::JsonValue& v, platform::WallTime& target) { target = Time(v); }
+
   // Present-only reads of one member of `object`: an absent key leaves `target` as it was.
   // Each returns whether the key was present.
   static bool Get(const platform::JsonValue& object, std::string_view key, int32_t& target);

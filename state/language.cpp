@@ -155,6 +155,8 @@ std::string FormatArg(const Language::Arg& arg, std::string_view format) {
   return FormatNumber(std::move(d), format, false);
 }
 
+constexpr int kMaxAlignment = 1000;
+
 // Reads "{index[,alignment][:format]}" starting at the opening brace; false when it is not one.
 bool ReadPlaceholder(std::string_view s, size_t open, size_t& close, size_t& index, int& align,
                      std::string_view& format) {
@@ -166,13 +168,18 @@ bool ReadPlaceholder(std::string_view s, size_t open, size_t& close, size_t& ind
   std::string_view head = inner.substr(0, colon);
   size_t comma = head.find(',');
   std::string_view number = head.substr(0, comma);
-  auto end = number.data() + number.size();
-  if (number.empty() || std::from_chars(number.data(), end, index).ptr != end) return false;
+  // A number too large for its type is a broken placeholder too, not argument 0.
+  auto whole = [](std::string_view text, auto& value) {
+    const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && ptr == text.data() + text.size();
+  };
+  if (!whole(number, index)) return false;
   align = 0;
   if (comma != std::string_view::npos) {
-    std::string_view a = head.substr(comma + 1);
-    auto aEnd = a.data() + a.size();
-    if (a.empty() || std::from_chars(a.data(), aEnd, align).ptr != aEnd) return false;
+    if (!whole(head.substr(comma + 1), align)) return false;
+    // Downloaded texts set the width; no line of the game is this wide, and a huge one would
+    // exhaust the memory.
+    if (align > kMaxAlignment || align < -kMaxAlignment) return false;
   }
   return true;
 }

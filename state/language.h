@@ -26,7 +26,8 @@ class Language {
 
   // Fills a composite format: "{0}", "{1,5}", "{0:00}", "{0:0.##}", "{0:D3}", "{0:F1}"; "{{" and
   // "}}" are single braces. Numbers never depend on the process locale ("." for decimals). A
-  // placeholder naming an argument that was not given, or a broken one, stays as written.
+  // placeholder naming an argument that was not given, or a broken one, stays as written; so
+  // does one whose alignment is wider than 1000.
   static std::string Format(std::string_view pattern, std::initializer_list<Arg> args);
   template <class... A>
   static std::string Format(std::string_view pattern, const A&... args) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-class DuelTest : public StateTest {
+class DuelEndTest : public StateTest {
  protected:
   static DataHero& AddHero(int64_t id, int32_t life) {
     auto hero = std::make_shared<DataHero>();
@@ -34,7 +34,7 @@ class DuelTest : public StateTest {
 
 }  // namespace
 
-TEST_F(DuelTest, DuelEndWritesTheLifeLeftIntoTheListedOwnHeroes) {
+TEST_F(DuelEndTest, DuelEndWritesTheLifeLeftIntoTheListedOwnHeroes) {
   DataHero& fought = AddHero(7, 90);
   DataHero& noLife = AddHero(9, 50);
   DataHero& notListed = AddHero(11, 60);
@@ -52,16 +52,16 @@ TEST_F(DuelTest, DuelEndWritesTheLifeLeftIntoTheListedOwnHeroes) {
   EXPECT_EQ(notListed.m_Life, 60);
 }
 
-TEST_F(DuelTest, DuelEventsAreLoggedOnlyWhileDebugLoggingIsOn) {
+TEST_F(DuelEndTest, DuelEventsAreLoggedOnlyWhileDebugLoggingIsOn) {
   platform::JsonDocument document;
   ASSERT_TRUE(document.Parse(R"({"msg":"62","def_id":"4"})"));
   {
     platform::LogCapture log;
     Duel::ResponseDuelEvade(document.Root());
-    EXPECT_FALSE(log.Contains("Duel::"));
+    EXPECT_FALSE(log.Contains("Duel."));
   }
   ServerLogging logging;
   platform::LogCapture log;
   Duel::ResponseDuelEvade(document.Root());
-  EXPECT_TRUE(log.Contains(platform::LogLevel::Debug, R"(Duel::ResponseDuelEvade: {"msg":"62","def_id":"4"})"));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Debug, R"(Duel.ResposeDuelEvade({"msg":"62","def_id":"4"}))"));
 }

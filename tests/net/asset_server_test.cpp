@@ -43,7 +43,7 @@ class AssetServerTest : public test_support::GameFixture {
 
   // One fetch as the start scene makes it: GET the address, then store a finished transfer.
   bool Fetch(const ServerAsset& asset) {
-    auto transfer = platform::http::Get(asset.GetPath());
+    auto transfer = platform::http::Get(asset.GetPath(), asset.MaxDownloadBytes());
     EXPECT_TRUE(RunUntil([&] { return transfer->IsDone(); }));
     return asset.SaveLocal(*transfer);
   }
@@ -61,15 +61,15 @@ TEST_F(AssetServerTest, ListsOnlyFilesWhoseCopyIsMissingOrDiffers) {
       {"name": "event", "path": "files/"}
   ]})");
 
-  // An entry without a digest is always fetched; order is the answer's.
-  ASSERT_EQ(Listed(), (std::vector<std::string>{"base", "raid", "event"}));
+  // An entry without a digest could never be checked, so it is not fetched; order is the answer's.
+  ASSERT_EQ(Listed(), (std::vector<std::string>{"base", "raid"}));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
+                           "Server.ParseServerAssetArray: skipped the asset \"event\", listed without a digest"));
   const ServerAsset& base = Server::m_ServerAssets[0];
   EXPECT_EQ(base.GetPath(), server.BaseUrl() + "files/base");
   EXPECT_EQ(base.GetLocalPath(), "/base.asset");
   EXPECT_EQ(base.GetSize(), 1048576);
   EXPECT_EQ(Server::m_ServerAssets[1].GetSize(), 2048);
-  EXPECT_EQ(Server::m_ServerAssets[2].GetMD5(), "");
-  EXPECT_EQ(Server::m_ServerAssets[2].GetSize(), 0);
 
   // A list whose digests all match replaces the earlier one with nothing.
   ParseAnswer(R"({"aServerAsset": [{"name": "item", "path": "files/", "md5": ")" + itemDigest + R"("}]})");
@@ -142,10 +142,44 @@ TEST_F(AssetServerTest, AFailedOrWrongDownloadKeepsTheOldCopyAndReportsFailure) 
   EXPECT_EQ(files, 1u);
 }
 
-TEST_F(AssetServerTest, WithoutAListedDigestAFinishedDownloadIsStored) {
+TEST_F(AssetServerTest, WithoutAListedDigestNothingIsStored) {
   server.SetAnswer("files/event", Answer("event bytes"));
-  EXPECT_TRUE(Fetch(ServerAsset("event", "files/", "", 0)));
-  EXPECT_EQ(test_support::ReadWholeFile(Local("event")), "event bytes");
+  EXPECT_FALSE(Fetch(ServerAsset("event", "files/", "", 0)));
+  EXPECT_FALSE(std::filesystem::exists(Local("event")));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "ServerAsset.SaveLocal: event: listed without a digest"));
+}
+
+TEST_F(AssetServerTest, ADownloadIsHeldToItsListedSize) {
+  const std::string bytes(300000, 'y');
+  server.ServeFile("files/item", bytes, 65536);
+  Store("item", "old copy");
+  struct Case {
+    int32_t listed;
+    bool stored;
+  };
+  // A listed size of 0 (none listed) leaves only the transport's own cap.
+  for (const Case& c : {Case{299999, false}, Case{1000, false}, Case{300000, true}, Case{0, true}}) {
+    SCOPED_TRACE(c.listed);
+    Store("item", "old copy");
+    log.Clear();
+    const ServerAsset asset("item", "files/", platform::md5::OfBytes(bytes), c.listed);
+    auto transfer = platform::http::Get(asset.GetPath(), asset.MaxDownloadBytes());
+    ASSERT_TRUE(RunUntil([&] { return transfer->IsDone(); }));
+    EXPECT_EQ(asset.SaveLocal(*transfer), c.stored);
+    EXPECT_EQ(test_support::ReadWholeFile(Local("item")), c.stored ? bytes : "old copy");
+    if (c.stored) continue;
+    // The transfer stopped at the listed size instead of taking in everything sent.
+    EXPECT_EQ(transfer->Result(), platform::HttpResult::DataProcessingError);
+    EXPECT_LE(transfer->Body().size(), static_cast<size_t>(c.listed));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "ServerAsset.SaveLocal: item: the download failed"));
+  }
+
+  // Bytes that came in whole but longer than listed are refused as well.
+  auto finished = platform::http::Get(server.BaseUrl() + "files/item");
+  ASSERT_TRUE(RunUntil([&] { return finished->IsDone(); }));
+  log.Clear();
+  EXPECT_FALSE(ServerAsset("item", "files/", platform::md5::OfBytes(bytes), 1000).SaveLocal(*finished));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "longer than the listed 1000 bytes"));
 }
 
 TEST_F(AssetServerTest, NamesThatAreNoPlainFileNamesAreSkippedAndNeverWritten) {
@@ -156,12 +190,12 @@ TEST_F(AssetServerTest, NamesThatAreNoPlainFileNamesAreSkippedAndNeverWritten) {
     SCOPED_TRACE(name);
     log.Clear();
     ParseAnswer(R"({"aServerAsset": [{"name": )" + platform::WriteJson(name) +
-                R"(, "path": "files/"}, {"name": "item", "path": "files/"}]})");
+                R"(, "path": "files/"}, {"name": "item", "path": "files/", "md5": "0123456789abcdef0123456789abcdef"}]})");
     EXPECT_EQ(Listed(), std::vector<std::string>{"item"});
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Server.ParseServerAssetArray: skipped the asset"));
 
     server.SetAnswer("files/" + name, Answer("payload"));
-    EXPECT_FALSE(Fetch(ServerAsset(name, "files/", "", 0)));
+    EXPECT_FALSE(Fetch(ServerAsset(name, "files/", platform::md5::OfBytes("payload"), 0)));
   }
   EXPECT_TRUE(std::filesystem::is_empty(dataDir.Path()));
   EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));

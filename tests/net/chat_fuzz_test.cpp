@@ -31,7 +31,7 @@ TEST_F(ChatTest, RandomCutsAndGarbageNeverLoseOrRepeatAValidMessage) {
   std::vector<std::string> events;
   DataChat::SetTicker([&](const DataChat::Line& line) { events.push_back("chat " + line->m_Text); });
   platform::log::SetReceiver([&](platform::LogLevel, std::string_view text) {
-    if (text.starts_with("Duel::ResponseDuelEvade")) events.emplace_back(text);
+    if (text.starts_with("Duel.ResposeDuelEvade(")) events.emplace_back(text);
   });
 
   for (unsigned seed = 1; seed <= 8; ++seed) {
@@ -56,7 +56,7 @@ TEST_F(ChatTest, RandomCutsAndGarbageNeverLoseOrRepeatAValidMessage) {
       } else {
         const std::string entry = R"({"msg":"62","def_id":")" + std::to_string(i) + "\"}";
         stream += R"({"r":[)" + entry + "]}";
-        expected.push_back("Duel::ResponseDuelEvade: " + entry);
+        expected.push_back("Duel.ResposeDuelEvade(" + entry + ")");
       }
     }
     for (size_t at = 0; at < stream.size();) {

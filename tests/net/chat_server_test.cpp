@@ -1,6 +1,9 @@
 #include "net/chat_server.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -8,12 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "duel/duel.h"
 #include "net/core_msg_type.h"
 #include "tests/net/chat_test_support.h"
 #include "platform/log.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "tests/support/socket_server.h"
+#include "tests/support/test_support.h"
 #include "tests/support/server_logging.h"
 
 using platform::LogLevel;
@@ -86,7 +91,7 @@ TEST_F(ChatServerTest, TwoMessagesInOneWriteAreDispatchedInOrder) {
                           ChatLineJson(21, 2, "a}{b"),
                       [&] { return Data::m_ChatGlobal->m_LastMsgId == 2; }));
   EXPECT_EQ(UserTexts(*Data::m_ChatGlobal), (std::vector<std::string>{"first", "a}{b"}));
-  EXPECT_TRUE(log.Contains(LogLevel::Debug, R"(Duel::ResponseDuelAttack: {"msg":"44","att_id":"7","def_id":"8"})"));
+  EXPECT_TRUE(log.Contains(LogLevel::Debug, R"(Duel.ResposeDuelAttack({"msg":"44","att_id":"7","def_id":"8"}))"));
 }
 
 TEST_F(ChatServerTest, AMessageSplitAcrossWritesIsJoined) {
@@ -166,24 +171,32 @@ TEST_F(ChatServerTest, ChatFieldsAreReadWithTheirDefaults) {
 
 TEST_F(ChatServerTest, EveryDuelCodeReachesItsHandler) {
   Connect();
+  // The search and the start change the duel state; every other handler writes its debug line.
   const std::vector<std::pair<int, std::string>> routes = {
-      {41, "Search"},           {42, "Start"},       {43, "Cancel"},     {44, "Attack"},
-      {45, "Defend"},           {46, "Target"},      {47, "SkillActivate"}, {48, "SkillTarget"},
-      {49, "SkillEffectInsert"}, {50, "SkillEffectRemove"}, {51, "End"}, {52, "Reconnect"},
-      {61, "Heal"},             {62, "Evade"}};
+      {41, ""},                             {42, ""},
+      {43, "ResponseDuelCancel"},           {44, "ResposeDuelAttack"},
+      {45, "ResposeDuelDefend"},            {46, "ResposeDuelTarget"},
+      {47, "ResposeDuelSkillActivate"},     {48, "ResposeDuelSkillTarget"},
+      {49, "ResposeDuelSkillEffectInsert"}, {50, "ResposeDuelSkillEffectRemove"},
+      {51, "ResposeDuelEnd"},               {52, "ResponseDuelReconnect"},
+      {61, "ResposeDuelHeal"},              {62, "ResposeDuelEvade"}};
   std::string entries;
   for (const auto& [code, name] : routes) entries += std::string(entries.empty() ? "" : ",") + R"({"msg":")" + std::to_string(code) + "\"}";
   ServerLogging logging;
   platform::LogCapture log;
-  ASSERT_TRUE(Deliver(R"({"r":[)" + entries + "]}", [&] { return log.Contains("Duel::ResponseDuelEvade"); }));
+  ASSERT_TRUE(Deliver(R"({"r":[)" + entries + "]}", [&] { return log.Contains("Duel.ResposeDuelEvade"); }));
+  EXPECT_NE(Duel::m_SearchTimestamp, platform::WallTime{}) << "41";
+  EXPECT_NE(Duel::m_StartTimestamp, platform::WallTime::min()) << "42";
+  EXPECT_TRUE(Duel::m_Start);
   std::vector<std::string> seen;
   for (const auto& line : log.Lines()) {
-    if (line.text.starts_with("Duel::")) seen.push_back(line.text);
+    if (line.text.starts_with("Duel.")) seen.push_back(line.text);
   }
-  ASSERT_EQ(seen.size(), routes.size());
-  for (size_t i = 0; i < routes.size(); ++i) {
-    EXPECT_EQ(seen[i], "Duel::ResponseDuel" + routes[i].second + R"(: {"msg":")" + std::to_string(routes[i].first) + "\"}");
+  std::vector<std::string> expected;
+  for (const auto& [code, name] : routes) {
+    if (!name.empty()) expected.push_back("Duel." + name + R"(({"msg":")" + std::to_string(code) + "\"})");
   }
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(ChatServerTest, ADroppedConnectionIsFoundAndReopenedWithTheQueueFirst) {
@@ -338,4 +351,66 @@ TEST_F(ChatServerTest, AFailedSendKeepsItsMessageFirstForTheNextConnection) {
   EXPECT_EQ(ChatServer::Sending().front(), R"({"msg":"11", "text":"kept"})");
   const std::string expected = kLogin + R"({"msg":"11", "text":"kept"})" + kLogin;
   ASSERT_TRUE(PumpUntil([&] { return server_.Received() == expected; }));
+}
+
+namespace {
+
+// A listener whose accept queue is full and never served: the handshakes of further connects
+// are not answered, so they stay under way as with a server that has gone silent.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = test_support::BindLoopback(port_);
+    if (fd_ < 0 || ::listen(fd_, 0) != 0) return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < 3; ++i) {
+      const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      ::connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+      fillers_.push_back(filler);
+    }
+  }
+  ~SilentListener() {
+    for (int fd : fillers_) ::close(fd);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::vector<int> fillers_;
+};
+
+}  // namespace
+
+TEST_F(ChatTest, AConnectThatIsNotAnsweredNeverHoldsUpAFrameAndFailsAfterFiveSeconds) {
+  SilentListener silent;
+  ChatServer::SetEndpoint("127.0.0.1", silent.Port());
+  ChatServer::SetActive(true);
+  platform::clock::Advance(1.5);
+  const auto before = std::chrono::steady_clock::now();
+  ChatServer::Pump();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1)) << "the pump waited for the connect";
+  EXPECT_EQ(ChatServer::m_FailedConnect, 0) << "given up before any frame passed";
+  EXPECT_FALSE(ChatServer::IsConnected());
+
+  // Still under way for five seconds of frames, then unavailable.
+  double failedAt = 0;
+  for (int frame = 0; frame < 200 && failedAt == 0; ++frame) {
+    platform::clock::Advance(0.05);
+    ChatServer::Pump();
+    if (ChatServer::m_FailedConnect == 1) failedAt = platform::clock::Time();
+  }
+  EXPECT_NEAR(failedAt - 1.5, 5.0, 0.1);
+  EXPECT_EQ(SystemTexts(*Data::m_ChatGlobal), std::vector<std::string>{"ChatServer.ServerUnavailable"});
+}
+
+TEST_F(ChatServerTest, AHostNameIsLookedUpBesideTheFrameLoop) {
+  ChatServer::SetEndpoint("localhost", server_.Port());
+  Connect();
+  EXPECT_TRUE(ChatServer::IsConnected());
+  EXPECT_EQ(ChatServer::m_FailedConnect, 0);
 }

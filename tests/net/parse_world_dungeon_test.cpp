@@ -122,6 +122,31 @@ TEST_F(ParseDungeonTest, ASizeOutsideZeroToHundredIsRefusedAndLeavesNoLevelToPla
   EXPECT_EQ(Map().size(), 10000u);
 }
 
+TEST_F(ParseDungeonTest, PositionsOutsideTheMapRefuseTheLevelOrSkipTheMonster) {
+  for (const char* start : {R"("start_x":4,"start_y":0)", R"("start_x":0,"start_y":4)", R"("start_x":-1,"start_y":2)",
+                            R"("start_x":2,"start_y":-2147483648)"}) {
+    SCOPED_TRACE(start);
+    log.Clear();
+    Merge(std::string(R"({"Dungeon":{"id":5,"size":4,"data":"ffff","aTask":[{"id":1}],)") + start + "}}");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "lies outside the level of size 4; the level is refused"));
+    EXPECT_EQ(Data::m_Dungeon->m_Id, 0);
+    EXPECT_EQ(Data::m_Dungeon->m_Size, 0);
+    EXPECT_FALSE(Data::m_Dungeon->m_Map.has_value());
+    EXPECT_TRUE(Data::m_Dungeon->m_TaskList.empty());
+  }
+
+  log.Clear();
+  Merge(R"({"Dungeon":{"id":5,"size":4,"data":"ffff","start_x":3,"start_y":3,
+                       "aMonster":[{"id":1,"x":0,"y":0},{"id":2,"x":4,"y":0},{"id":3,"x":0,"y":-1},
+                                   {"id":4,"x":3,"y":3},{"id":5,"x":2147483647,"y":1}]}})");
+  std::vector<int32_t> kept;
+  for (const auto& monster : Data::m_Dungeon->m_MonsterList) kept.push_back(monster->m_Id);
+  EXPECT_EQ(kept, (std::vector<int32_t>{1, 4}));
+  EXPECT_EQ(Data::m_Dungeon->m_Id, 5);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "skipped the monster 2 at 4,0, outside the level of size 4"));
+}
+
 TEST_F(ParseDungeonTest, PlacementsHeroAndTasksReplaceTheEarlierLevel) {
   Merge(R"({"Dungeon":{"id":5,"size":4,"data":"ffff","start_x":2,"start_y":3,
                        "aMonster":[{"id":3,"x":1,"y":2},

@@ -180,6 +180,25 @@ TEST_F(ServerTest, EveryLogLineHidesTheSessionId) {
   EXPECT_EQ(log.Count(platform::LogLevel::Debug), 0u);
 }
 
+TEST_F(ServerTest, TheMaskReadsEscapedKeysAndKeepsOnlyTheIdsOfThisLogin) {
+  Server::ForgetSessions();
+  Data::m_SessionId = "0-NONE";
+  Server::LOGGING = true;
+  EXPECT_EQ(Send(R"({"rc":1,"User":{"id":5,"s\u0069d":"esc-secret-1"}})"), true);
+  Server::LogError(R"(answer {"a":[{"\u0073id":98765432},{"x":{"si\u0064":"deep-\u0073ecret"}}]} ends)");
+  for (const char* secret : {"esc-secret-1", "98765432", "deep-secret", "deep-\\u0073ecret"})
+    EXPECT_FALSE(log.Contains(secret)) << secret;
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, R"(answer {"a":[{"\u0073id":***},{"x":{"si\u0064":"***"}}]} ends)"));
+
+  // A new login: the ids of the one before are not carried along for ever.
+  Server::ForgetSessions();
+  Data::m_SessionId = "next-login-sid";
+  log.Clear();
+  Server::LogWarning("was esc-secret-1, is next-login-sid");
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "was esc-secret-1, is ***"));
+  Server::LOGGING = false;
+}
+
 TEST_F(ServerTest, AdsValidationCodeFollowsTheStoredChallenge) {
   Data::m_AdsRequestCode = 0;
   std::set<int32_t> seen;

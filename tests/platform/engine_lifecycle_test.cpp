@@ -60,6 +60,21 @@ class Spawner : public Recorder {
   }
 };
 
+// Per-frame hooks overridden in private, and a class that has them only from its base: the
+// passes must still reach both, however the component was made.
+class PrivateHooks : public Component {
+ public:
+  int updates = 0, fixedUpdates = 0, draws = 0;
+
+ private:
+  void Update() override { ++updates; }
+  void FixedUpdate() override { ++fixedUpdates; }
+  void OnDraw() override { ++draws; }
+};
+VARNHOLD_COMPONENT(PrivateHooks);
+class InheritedHooks : public PrivateHooks {};
+VARNHOLD_COMPONENT(InheritedHooks);
+
 class Lifecycle : public EngineTest {
  protected:
   Lifecycle() { Journal().clear(); }
@@ -259,4 +274,21 @@ TEST_F(Lifecycle, ReparentingUpdatesActivityAndRefusesCycles) {
   EXPECT_EQ(log.Count(LogLevel::Error), 1u);
   b->SetParent(nullptr);
   EXPECT_TRUE(recorder->IsActiveAndEnabled());
+}
+
+TEST_F(Lifecycle, PerFrameHooksRunWhateverTheirAccessAndHoweverTheComponentWasMade) {
+  GameObject* object = GameObject::Create("Hooks");
+  std::vector<PrivateHooks*> hooked = {object->AddComponent<PrivateHooks>(), object->AddComponent<InheritedHooks>(),
+                                       static_cast<PrivateHooks*>(object->AddComponent("PrivateHooks")),
+                                       static_cast<PrivateHooks*>(object->AddComponent("InheritedHooks"))};
+  object->AddComponent<Component>();  // no hook of its own: passed over, and no harm done
+  driver_.Step();  // starts them
+  const int before = hooked[0]->fixedUpdates;
+  for (int i = 0; i < 3; ++i) driver_.Step();
+  for (PrivateHooks* c : hooked) {
+    EXPECT_EQ(c->updates, 4);
+    EXPECT_EQ(c->draws, 4);
+    EXPECT_EQ(c->fixedUpdates, hooked[0]->fixedUpdates);
+  }
+  EXPECT_GT(hooked[0]->fixedUpdates, before);
 }

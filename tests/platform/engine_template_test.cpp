@@ -76,7 +76,7 @@ TEST_F(Templates, ATemplateWithARegisteredComponentLoadsWithItsProperties) {
   EXPECT_EQ(g->tint, (Color{1, 0, 0, 128 / 255.0f}));
   EXPECT_TRUE(g->awakeSawGreeting);  // properties come before the creation step
   EXPECT_EQ(o->WorldRect().y, 20);
-  EXPECT_EQ(o->position.z, 3);
+  EXPECT_EQ(o->Position().z, 3);
   GameObject* off = o->TryFind("Off");
   ASSERT_NE(off, nullptr);
   EXPECT_FALSE(off->ActiveSelf());

@@ -244,3 +244,37 @@ TEST(Http, TheDriverWaitsForATransferWithoutMovingTheClock) {
   platform::HeadlessDriver later(1.0 / 30, other);
   EXPECT_EQ(platform::clock::Now(), other);
 }
+
+TEST(Http, AnAnswerOverTheCapIsGivenUpAsADataError) {
+  GameServer server;
+  const std::string big(200000, 'z');
+  server.SetAnswer("big.php", Answer(big));
+  server.ServeFile("files/big", big, 16 * 1024);
+  const platform::HttpSettings previous = http::Settings();
+  platform::HttpSettings capped = previous;
+  capped.maxBodyBytes = 100000;
+  http::SetSettings(capped);
+  struct Case {
+    std::shared_ptr<HttpTransfer> transfer;
+    size_t limit;
+  };
+  const std::vector<Case> cases = {
+      {http::Post(server.BaseUrl() + "big.php", HttpForm()), 100000},
+      {http::Get(server.BaseUrl() + "files/big"), 100000},
+      {http::Get(server.BaseUrl() + "files/big", 5000), 5000},
+      // A transfer's own limit never lifts the cap.
+      {http::Get(server.BaseUrl() + "files/big", 150000), 100000},
+  };
+  http::SetSettings(previous);
+  for (const Case& c : cases) {
+    Finish(c.transfer);
+    EXPECT_EQ(c.transfer->Result(), HttpResult::DataProcessingError) << c.limit;
+    EXPECT_EQ(c.transfer->Error(), "the answer is longer than " + std::to_string(c.limit) + " bytes");
+    EXPECT_LE(c.transfer->Body().size(), c.limit);
+  }
+  // Exactly at the limit is whole.
+  auto exact = http::Get(server.BaseUrl() + "files/big", big.size());
+  Finish(exact);
+  EXPECT_EQ(exact->Result(), HttpResult::Success);
+  EXPECT_TRUE(exact->Body() == big);
+}

@@ -42,7 +42,7 @@ TEST_F(LoadingPanelTest, TheWheelStandsInOneOfTwelvePositionsFromTheFrameTime) {
   LoadingPanel::Show(true);
   for (int i = 0; i < 20; ++i) {
     driver_.Step();
-    const auto& q = LoadingPanel::Instance->m_Load->Object()->rotation;
+    const auto& q = LoadingPanel::Instance->m_Load->Object()->localRotation;
     double degrees = std::atan2(q.z, q.w) * 2 * 180 / 3.14159265358979;
     int step = static_cast<int>(std::floor(platform::clock::Time() * 15)) % 12;
     double expected = std::remainder(-30.0 * step, 360.0);

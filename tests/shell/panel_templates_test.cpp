@@ -6,6 +6,9 @@
 #include <set>
 #include <string>
 
+#include "ads/ads_user_consent_panel.h"
+#include "items/loot_panel.h"
+#include "items/set_panel.h"
 #include "platform/registry.h"
 #include "shell/approval_panel.h"
 #include "shell/confirmation_panel.h"
@@ -16,6 +19,7 @@
 #include "shell/login_panel.h"
 #include "shell/message_panel.h"
 #include "shell/yes_no_panel.h"
+#include "state/base.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -23,6 +27,9 @@ namespace {
 // How each panel class of the client opens; a panel template without a row here fails the test.
 const std::map<std::string, std::function<bool()>>& Openers() {
   static const std::map<std::string, std::function<bool()>> openers{
+      // Its callers copy it at the top level of the scene: it brings its own canvas.
+      {"AdsUserConsentPanel",
+       [] { return platform::Instantiate("prefab/AdsUserConsentPanel") && AdsUserConsentPanel::Instance; }},
       {"ApprovalPanel", [] { return ApprovalPanel::Show() != nullptr; }},
       {"ConfirmationPanel", [] { return ConfirmationPanel::Show() != nullptr; }},
       {"EulaAcceptancePanel", [] { return EulaAcceptancePanel::Show() != nullptr; }},
@@ -34,7 +41,17 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return LoadingPanel::IsVisible();
        }},
       {"LoginPanel", [] { return LoginPanel::Show() != nullptr; }},
+      {"LootPanel",
+       [] {
+         Base::m_Mission.GetOrAdd(101)->m_Id = 101;
+         return LootPanel::Show(101) != nullptr;
+       }},
       {"MessagePanel", [] { return MessagePanel::Show() != nullptr; }},
+      {"SetPanel",
+       [] {
+         Base::m_Set.GetOrAdd(4)->m_Id = 4;  // a set without definition removes its dialog
+         return SetPanel::Show(4, 0) != nullptr;
+       }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
   };
   return openers;
@@ -75,7 +92,7 @@ TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLi
     EXPECT_TRUE(opener->second());
     driver_.Step();  // its start step
     for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
-    EXPECT_NE(platform::FindObject("Canvas/" + name), nullptr);
+    EXPECT_TRUE(platform::FindObject("Canvas/" + name) || (name == "AdsUserConsentPanel" && platform::FindObject(name)));
   }
 }
 

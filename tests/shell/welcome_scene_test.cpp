@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,59 @@ TEST_F(WelcomeTest, FailedTransferIsRetriedAfterGrowingPausesThenThePlayerIsAske
   ASSERT_TRUE(RunUntil([&] { return EulaAcceptancePanel::Instance.Get() != nullptr; }));
   EXPECT_EQ(Gets(), 5u);
   EXPECT_EQ(test_support::ReadWholeFile(dataDir.Path() / "missing.asset"), missing[0].bytes);
+}
+
+TEST_F(WelcomeTest, AServerThatStopsDuringTheFirstDownloadKeepsTheAccountForTheNextStart) {
+  // Every attempt at the one listed file breaks off, as when the server goes away.
+  const std::vector<sandbox::AssetFile> cut = {{"cut", assets_[0].bytes}};
+  server.SetAnswer(std::string(sandbox::kAssetPath) + "cut", Answer(assets_[0].bytes).CutAfter(100));
+  server.Script("login.php", {Answer(Accepted(1001, "1001-first", 2, AssetList(cut))),
+                              Answer(Accepted(1001, "1001-second", 2, AssetList(cut))),
+                              Answer(Accepted(1001, "1001-third", 2, AssetList(cut)))});
+  Enter();
+  ASSERT_TRUE(RunUntil([&] { return Gets() == 1 && !Welcome()->m_IsDownloading; }));
+
+  // The next start logs in to the account just made, not to yet another new one.
+  Restart();
+  Enter();
+  ASSERT_TRUE(RunUntil([&] { return Gets() == 2 && !Welcome()->m_IsDownloading; }));
+  auto logins = Posts("login.php");
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_EQ(Field(logins[1].fields, "uid"), "1001");
+  EXPECT_EQ(Field(logins[1].fields, "sid"), "1001-first");
+  EXPECT_FALSE(platform::files::Exists("/cut.asset"));
+
+  // An existing player's new session is kept the same way.
+  Restart();
+  Enter();
+  ASSERT_TRUE(RunUntil([&] { return Posts("login.php").size() == 3; }));
+  logins = Posts("login.php");
+  EXPECT_EQ(Field(logins[2].fields, "uid"), "1001");
+  EXPECT_EQ(Field(logins[2].fields, "sid"), "1001-second");
+}
+
+TEST_F(WelcomeTest, AReadOnlyDataFolderIsReportedOnceAndTheLoginButtonTriesAgain) {
+  server.SetJson("login.php", Accepted(1001, "1001-s", 2, AssetList({assets_[0]})));
+  std::optional<test_support::ReadOnlyDir> readOnly(dataDir.Path());
+  if (!readOnly->Holds()) GTEST_SKIP() << "this machine cannot make a folder read-only";
+  Enter();
+  ASSERT_TRUE(RunUntil([] { return MessagePanel::IsOpen(); }));
+  EXPECT_EQ(driver.TextOf("Canvas/MessagePanel/Panel/Content/Text"),
+            "The game data cannot be stored on this device. Please free some storage space and try again.");
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "WelcomeController: " + assets_[0].name + " cannot be stored"));
+  RunFor(10);
+  EXPECT_EQ(Gets(), 1u) << "a folder that takes no file is not fetched for again";
+  EXPECT_EQ(AlphaOf("Canvas/LoginButton"), 1);
+  EXPECT_EQ(AlphaOf("Canvas/Loading"), 0);
+  // The account is not lost with the folder either.
+  EXPECT_EQ(platform::protected_storage::Read("userId"), "1001");
+
+  readOnly.reset();
+  ASSERT_TRUE(driver.Tap("Canvas/MessagePanel/Panel/Content/Button"));
+  ASSERT_TRUE(driver.Tap("Canvas/LoginButton"));
+  ASSERT_TRUE(RunUntil([&] { return EulaAcceptancePanel::Instance.Get() != nullptr; }));
+  EXPECT_EQ(Gets(), 2u);
+  EXPECT_EQ(test_support::ReadWholeFile(dataDir.Path() / (assets_[0].name + ".asset")), assets_[0].bytes);
 }
 
 TEST_F(WelcomeTest, WrongBytesAreNeverStoredAndTheOldCopyStays) {

@@ -134,18 +134,46 @@ TEST_F(ConfigTest, SavedValuesComeBackInTheNextProcess) {
   EXPECT_EQ(Config::m_AdventureVolume, 0.0f);
 }
 
-TEST_F(ConfigTest, BrokenFileLoadsDefaultsWithOneErrorAndStaysUntilTheNextSave) {
+TEST_F(ConfigTest, BrokenFileLoadsDefaultsWithOneErrorAndIsMovedAside) {
+  const std::filesystem::path aside = data_.Path() / "config.json.broken";
   for (const char* broken : {R"({"langId":"3","userId":"77)", "", "\x01garbage", R"(["langId"])"}) {
     WriteFile(broken);
     platform::LogCapture log;
     Restart();
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 1u) << broken;
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "moved aside as config.json.broken")) << broken;
     EXPECT_EQ(Config::m_LangId, 0) << broken;
     EXPECT_EQ(Config::m_UserId, 0) << broken;
-    EXPECT_EQ(ReadFile(), broken) << "loading rewrote the file";
+    EXPECT_FALSE(std::filesystem::exists(File())) << broken;
+    EXPECT_EQ(ReadWholeFile(aside), broken) << "the damaged file was not kept";
   }
   Config::Save();
   EXPECT_EQ(ReadFile(), kDefaults);
+}
+
+TEST_F(ConfigTest, TruncatedFileKeepsTheAccountFromTheProtectedStorage) {
+  Config::SetUp();
+  Config::m_UserId = 1001;
+  Config::m_SessionId = "1001-sid";
+  Config::m_LangId = 5;
+  Config::Save();
+  const std::string whole = ReadFile();
+  EXPECT_EQ(platform::protected_storage::Read("userId"), "1001");
+
+  WriteFile(whole.substr(0, whole.size() / 2));
+  Restart();
+  EXPECT_EQ(Config::m_UserId, 1001);
+  EXPECT_EQ(Config::m_SessionId, "1001-sid");
+  EXPECT_EQ(Config::m_LangId, 0) << "only the account is kept outside the file";
+  EXPECT_EQ(ReadWholeFile(data_.Path() / "config.json.broken"), whole.substr(0, whole.size() / 2));
+
+  // A readable file still decides; a forgotten account is forgotten in both places.
+  Config::m_UserId = 0;
+  Config::Save();
+  EXPECT_EQ(platform::protected_storage::Read("userId"), "");
+  WriteFile("{");
+  Restart();
+  EXPECT_EQ(Config::m_UserId, 0);
 }
 
 TEST_F(ConfigTest, SessionIdLivesInProtectedStorageOnly) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -120,7 +122,11 @@ TEST_F(HelperHeroesTest, SkillLookups) {
     float seconds;
     int32_t shown;
   };
-  for (const auto& c : {DurationCase{2.5f, 2}, DurationCase{3.5f, 4}, DurationCase{2.6f, 3}, DurationCase{0.4f, 0}}) {
+  // Durations beyond the int range end at its limits.
+  for (const auto& c : {DurationCase{2.5f, 2}, DurationCase{3.5f, 4}, DurationCase{2.6f, 3}, DurationCase{0.4f, 0},
+                        DurationCase{3e9f, INT32_MAX}, DurationCase{2147483648.0f, INT32_MAX},
+                        DurationCase{-3e9f, INT32_MIN}, DurationCase{1e38f, INT32_MAX},
+                        DurationCase{16777216.0f, 16777216}}) {
     skill->m_Duration = c.seconds;
     EXPECT_EQ(Helper::GetSkillDuration(10), c.shown) << c.seconds;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <set>
 #include <string>
 
@@ -185,6 +187,41 @@ TEST_F(HelperItemsTest, SellingAndCraftingTimes) {
   }
   Data::m_Craftsman.clear();
   EXPECT_EQ(Helper::GetRecipeDuration(*Recipe(50, 2, 1000)), 1000);
+}
+
+// Server values beyond what the rules were made for end at the int range instead of in an
+// undefined conversion (the sanitizer build stops at one).
+TEST_F(HelperItemsTest, ExtremeServerValuesStayWithinTheIntRange) {
+  constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  Define(60, kMax);
+  struct ValueCase {
+    DataItem item;
+    int32_t value;
+  };
+  // Quality 2000 is the factor 1, yet the largest value rounds up past the range in floats.
+  for (const auto& c : {ValueCase{Item(60, kMax, 1), kMax}, ValueCase{Item(60, kMin), kMin},
+                        ValueCase{Item(60, 2000), kMax}}) {
+    EXPECT_EQ(Helper::GetItemValue(c.item), c.value) << c.item.m_BaseId << " q" << c.item.m_Quality;
+  }
+  EXPECT_EQ(Helper::GetQualityValue(kMax, kMax), kMax);
+  EXPECT_EQ(Helper::GetQualityValue(kMax, kMin), kMin);
+
+  // Factor 1 of an unknown reputation: the largest duration rounds up past the range in floats.
+  Define(62, 0)->m_Selling = kMax;
+  Recipe(62, 4, kMax);
+  EXPECT_EQ(Helper::GetSellDuration(Item(62)), kMax);
+  Define(62, 0)->m_Selling = kMin;
+  EXPECT_EQ(Helper::GetSellDuration(Item(62)), kMin);
+
+  struct RecipeCase {
+    int32_t duration, speed, expected;
+  };
+  for (const auto& c : {RecipeCase{kMax, 0, kMax}, RecipeCase{1000, kMin, kMax}, RecipeCase{1000, kMax, kMin},
+                        RecipeCase{kMin, kMin, kMin}}) {
+    Data::m_Craftsman.clear();
+    Craftsman(3, 4, 0, c.speed);
+    EXPECT_EQ(Helper::GetRecipeDuration(*Recipe(62, 4, c.duration)), c.expected) << c.duration << " " << c.speed;
+  }
 }
 
 TEST_F(HelperItemsTest, CraftingRequirementsAndEquipmentSlots) {

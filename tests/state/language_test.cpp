@@ -73,8 +73,16 @@ TEST_F(LanguageTest, FormatsArgumentsByTheirPlaceholder) {
       {"{x}", int64_t{1}, "{x}"},
       {"a}b", int64_t{1}, "a}b"},
       {"}}{{{0}}}", int64_t{1}, "}{1}"},
+      // A downloaded text cannot make a line of gigabytes: too wide an alignment stays as written.
+      {"{0,2147483647}", int64_t{7}, "{0,2147483647}"},
+      {"{0,-2147483648}", std::string_view("x"), "{0,-2147483648}"},
+      {"[{0,1001}]", int64_t{7}, "[{0,1001}]"},
+      {"{0,99999999999}", int64_t{7}, "{0,99999999999}"},
+      {"{99999999999999999999999}", int64_t{7}, "{99999999999999999999999}"},
   };
   for (const auto& c : cases) EXPECT_EQ(Language::Format(c.pattern, {c.arg}), c.expected) << c.pattern;
+  EXPECT_EQ(Language::Format("{0,1000}", {int64_t{7}}), std::string(999, ' ') + "7");
+  EXPECT_EQ(Language::Format("{0,-1000}", {int64_t{7}}), "7" + std::string(999, ' '));
 }
 
 TEST_F(LanguageTest, NumbersIgnoreTheProcessLocale) {

@@ -1,9 +1,12 @@
 #include "tests/support/fresh_process.h"
 
 #include "ads/ads_config.h"
+#include "ads/ads_user_consent_panel.h"
+#include "duel/duel.h"
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/device.h"
 #include "platform/draw.h"
 #include "platform/input.h"
@@ -30,12 +33,14 @@ void ResetStaticHolders() {
   assets::SetLookup(nullptr);
   platform::sprites::ResetSources();
   platform::draw::SetBackend(nullptr);
+  platform::lighting::SetAmbientLight({});
 
   Server::SetHost(build::kHost);
   Server::LOGGING = false;
   Server::m_RC = 0;
   Server::m_ErrorMessage.clear();
   ChatServer::Reset();
+  Duel::Reset();
 
   Config::Reset();
   Language::Reset();
@@ -45,6 +50,8 @@ void ResetStaticHolders() {
   Data::Init();  // after the settings: clearing the player state reads the tutorial's flag
 
   AdsConfigVarnhold::Reset();
+  AdsUserConsentPanel::appName = "MyApp";
+  AdsUserConsentPanel::appIcon = nullptr;
   DefaultController::SetTutorialOverlay(nullptr);
 }
 

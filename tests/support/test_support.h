@@ -31,6 +31,21 @@ class DataDir {
   std::filesystem::path previous_;
 };
 
+// Makes an existing directory take no new file while this lives: write permission off, and for
+// root (whom permissions do not stop) the immutable flag. `Holds` is false when neither works.
+class ReadOnlyDir {
+ public:
+  explicit ReadOnlyDir(std::filesystem::path dir);
+  ~ReadOnlyDir();
+  ReadOnlyDir(const ReadOnlyDir&) = delete;
+  ReadOnlyDir& operator=(const ReadOnlyDir&) = delete;
+  bool Holds() const;
+
+ private:
+  std::filesystem::path dir_;
+  bool immutable_ = false;
+};
+
 // A new TCP socket bound to an ephemeral port on 127.0.0.1; -1 when that fails. `port` gets the port.
 int BindLoopback(int& port);
 

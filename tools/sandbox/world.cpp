@@ -24,6 +24,7 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
                      "data has been loaded!"},
     {"Welcome.Login", "Login"},
     {"Welcome.DownloadFailed", "The game data could not be loaded. Please check your Internet connection."},
+    {"Welcome.StorageFailed", "The game data cannot be stored on this device. Please free some storage space and try again."},
     {"LoginPanel.Headline", "Welcome to Varnhold"},
     {"LoginPanel.Login.Info", "Sign in with the name and password of your account."},
     {"LoginPanel.Login.Name", "Name"},

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/parts.h"
+#include "platform/widgets.h"
+
+// One hero row of the pickers (missions, raids, duels, the dungeon). A tap toggles the row and
+// reports the hero's id when it becomes selected and -1 when it is cleared; how many rows may be
+// picked is the picker's matter. An id of 0 or below is the mercenary.
+class HeroSelectionElement : public platform::PartsOwner {
+ public:
+  using ExternalNotification = platform::Event<int64_t>;
+
+  ExternalNotification m_ExternalNotification;
+  int64_t m_HeroId = 0;
+  bool m_Selected = false;
+
+  // Clears the selection and draws the hero.
+  void Initialize(int64_t id);
+  // Sets the flag and redraws the frame without reporting.
+  void SetSelected(bool selected);
+  void OnClick();
+
+ protected:
+  void DeclareParts(platform::Parts& parts) override;
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void DrawSelection();
+  void DrawLife();
+
+  platform::Ref<platform::Image> m_Background, m_Icon, m_LifeBar, m_Selection;
+  platform::Ref<platform::Text> m_Name, m_Level;
+  platform::ObjectRef m_Check;
+};

@@ -1,0 +1,144 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <utility>
+#include <string_view>
+#include <vector>
+
+#include "platform/json.h"
+
+namespace platform {
+
+// A fixed set of keys, found in a step or two: readers walk an object's members once and ask
+// which of their keys each member is, in place of one scan over the members per key.
+class JsonKeyIndex {
+ public:
+  JsonKeyIndex() = default;
+  explicit JsonKeyIndex(std::vector<std::string_view> keys);
+
+  // The position of `key` in the set (the first one when it is there twice), or -1.
+  int Find(std::string_view key) const {
+    if (slots_.empty()) return -1;
+    for (uint32_t at = Hash(key) & mask_;; at = (at + 1) & mask_) {
+      const int slot = slots_[at];
+      if (slot < 0) return -1;
+      if (SameKey(keys_[static_cast<size_t>(slot)], key)) return slot;
+    }
+  }
+  // The next position holding the same key as `position`, or -1.
+  int Next(int position) const { return next_[static_cast<size_t>(position)]; }
+  size_t Size() const { return keys_.size(); }
+  // The walk behind ForEachKnownMember.
+  using MemberFn = void (*)(void* context, size_t position, const JsonValue& value);
+  void Walk(const JsonValue& object, MemberFn fn, void* context) const;
+  std::string_view Key(size_t position) const { return keys_[position]; }
+
+ private:
+  // Keys are short: compared with a few loads in place of a call.
+  static bool SameKey(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, p + i, 8);
+        std::memcpy(&y, q + i, 8);
+        if (x != y) return false;
+      }
+      uint64_t x, y;
+      std::memcpy(&x, p + n - 8, 8);
+      std::memcpy(&y, q + n - 8, 8);
+      return x == y;
+    }
+    if (n >= 4) {
+      uint32_t x1, y1, x2, y2;
+      std::memcpy(&x1, p, 4);
+      std::memcpy(&y1, q, 4);
+      std::memcpy(&x2, p + n - 4, 4);
+      std::memcpy(&y2, q + n - 4, 4);
+      return x1 == y1 && x2 == y2;
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (p[i] != q[i]) return false;
+    return true;
+  }
+
+  // A few loads and one multiply: the first and the last bytes and the length tell the keys of
+  // a table apart ("attr_id1" from "attr_id2", "life" from "life_max").
+  static uint32_t Hash(std::string_view key) {
+    const char* p = key.data();
+    const size_t n = key.size();
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+      uint32_t x, y;
+      std::memcpy(&x, p, 4);
+      std::memcpy(&y, p + n - 4, 4);
+      a = x;
+      b = y;
+    } else if (n > 0) {
+      a = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+          static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    const uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull) ^ n) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<uint32_t>(h >> 40);
+  }
+  std::vector<std::string_view> keys_;
+  std::vector<int> next_;
+  std::vector<int16_t> slots_;
+  uint32_t mask_ = 0;
+};
+
+// The index of a table of entries that each carry a `key`, built on first use and kept. A table
+// is known by its place and its keys, so a table made anew at the same place with other keys gets
+// an index of its own.
+template <class Entry>
+const JsonKeyIndex& KeyIndexOf(std::span<const Entry> table) {
+  struct Cached {
+    const Entry* data;
+    std::unique_ptr<JsonKeyIndex> index;
+  };
+  static std::vector<Cached> cache;
+  static size_t last = 0;
+  auto matches = [&](const Cached& c) {
+    if (c.data != table.data() || c.index->Size() != table.size()) return false;
+    for (size_t i = 0; i < table.size(); ++i) {
+      const std::string_view key = c.index->Key(i);
+      if (key.data() != table[i].key.data() || key.size() != table[i].key.size()) return false;
+    }
+    return true;
+  };
+  if (last < cache.size() && matches(cache[last])) return *cache[last].index;
+  for (size_t i = 0; i < cache.size(); ++i) {
+    if (matches(cache[i])) {
+      last = i;
+      return *cache[i].index;
+    }
+  }
+  std::vector<std::string_view> keys;
+  keys.reserve(table.size());
+  for (const Entry& entry : table) keys.push_back(entry.key);
+  cache.push_back({table.data(), std::make_unique<JsonKeyIndex>(std::move(keys))});
+  last = cache.size() - 1;
+  return *cache.back().index;
+}
+
+// Calls `each(position, value)` for every key of `index` that `object` holds, in document
+// order, with the first member of that name only (as a look-up by key would find it); a key
+// placed twice in the index is called for each of its positions.
+template <class Each>
+void ForEachKnownMember(const JsonValue& object, const JsonKeyIndex& index, Each&& each) {
+  index.Walk(
+      object,
+      [](void* context, size_t position, const JsonValue& value) { (*static_cast<Each*>(context))(position, value); },
+      &each);
+}
+
+}  // namespace platform

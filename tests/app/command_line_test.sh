@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the client with command lines it must refuse: each gives a message naming the option and
+# a non-zero exit, before anything is loaded or sent.
+set -u
+app="$1"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+: >"$scratch/a-file"
+
+failed=0
+refuse() {
+  local expected="$1"
+  shift
+  local out status
+  out="$("$app" --server http://127.0.0.1:9/ --data-dir "$scratch/data" "$@" 2>&1)"
+  status=$?
+  if [ "$status" -eq 0 ] || ! grep -qF -- "$expected" <<<"$out"; then
+    echo "FAILED: varnhold $* gave status $status and: $out"
+    failed=1
+  fi
+}
+
+for limit in nan NaN inf -inf infinity 0 -5 abc 10x ""; do
+  refuse "--time-limit" --time-limit "$limit"
+done
+refuse "--data-dir $scratch/a-file" --data-dir "$scratch/a-file"
+refuse "--data-dir $scratch/a-file/below" --data-dir "$scratch/a-file/below"
+exit "$failed"
