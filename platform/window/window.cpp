@@ -130,8 +130,8 @@ void Window::PumpEvents() {
         }
         break;
       case SDL_MOUSEWHEEL: {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
+        // Where the pointer was when the wheel turned.
+        const int x = e.wheel.mouseX, y = e.wheel.mouseY;
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         // Turning the wheel away shows what lies above: the content moves down, as under a finger.
         input::Scroll(ToCanvas({static_cast<float>(x), static_cast<float>(y)}),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -149,6 +150,58 @@ TEST_F(WindowTest, ShowsTheStartSceneAndAClickOnAgreeOpensTheFirstGameScene) {
   ASSERT_TRUE(Play(window, [] { return platform::SceneName() == "Craftsmen"; }));
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(Config::m_Eula, sandbox::kEulaDate);
+}
+
+// The mouse and the keyboard through the window: a wheel turn over a list scrolls it, a click
+// focuses an input field, typed text and Backspace edit it, Enter ends the edit.
+TEST_F(WindowTest, WheelAndKeyboardReachTheScreenUnderThePointer) {
+  test_support::Xvfb display;
+  if (!display.Running()) GTEST_SKIP() << "no virtual display: " << display.Reason();
+  platform::window::Window window({540, 960, "Varnhold", true});
+  ASSERT_TRUE(window.IsOpen()) << window.Error();
+  platform::GameObject* canvas = platform::FindObject("Canvas");
+  platform::GameObject* field = platform::GameObject::Create("Field", canvas);
+  field->SetRect({100, 100, 800, 120});
+  field->AddComponent<platform::Image>();
+  auto* input = field->AddComponent<platform::InputField>();
+  std::vector<std::string> ended;
+  input->onEndEdit.AddListener([&ended](const std::string& text) { ended.push_back(text); });
+  platform::GameObject* list = platform::GameObject::Create("List", canvas);
+  list->SetRect({100, 400, 800, 600});
+  list->AddComponent<platform::Image>();
+  platform::GameObject* viewport = platform::GameObject::Create("Viewport", list);
+  platform::GameObject::Create("Content", viewport)->SetRect({0, 0, 800, 3000});
+  list->AddComponent<platform::ScrollRect>();
+  driver.Step();  // drawn once: the window knows the canvas's fit
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = SDL_GetWindowID(window.Handle());
+  wheel.wheel.y = -2;  // two notches towards the player
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  const platform::Vec2 over = window.ToWindow(list->WorldRect().Center());
+  wheel.wheel.mouseX = static_cast<Sint32>(over.x);
+  wheel.wheel.mouseY = static_cast<Sint32>(over.y);
+  SDL_PushEvent(&wheel);
+  const platform::Vec2 at = window.ToWindow(field->WorldRect().Center());
+  Push(window.Handle(), SDL_MOUSEBUTTONDOWN, at);
+  Push(window.Handle(), SDL_MOUSEBUTTONUP, at);
+  window.PumpEvents();
+  driver.Step();
+  EXPECT_EQ(list->TryFind("Viewport/Content")->LocalRect().y, -240);
+  EXPECT_TRUE(input->IsFocused());
+
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  typed.text.windowID = SDL_GetWindowID(window.Handle());
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "Hé");
+  SDL_PushEvent(&typed);
+  PushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
+  PushKey(SDL_KEYDOWN, SDLK_RETURN);
+  window.PumpEvents();
+  driver.Step();
+  EXPECT_EQ(input->GetText(), "H");
+  EXPECT_EQ(ended, std::vector<std::string>{"H"});
 }
 
 // The window's own events: focus and minimising reach the app, Escape is the back key for at
