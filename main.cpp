@@ -24,6 +24,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "platform/window/window.h"
 #include "state/config.h"
 #include "state/data.h"
 
@@ -38,12 +39,16 @@ struct Options {
   double timeLimit = 60;
   bool acceptTerms = false;
   bool visitMenu = false;
+  // A desktop window instead of the headless run: until it is closed, or the time limit when
+  // one is given.
+  bool window = false;
+  bool timeLimitGiven = false;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: varnhold [--resources DIR] [--data-dir DIR] [--server URL] [--time-limit SECONDS]"
-               " [--accept-terms] [--visit-menu]\n");
+               " [--accept-terms] [--visit-menu] [--window]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -55,6 +60,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
     if (arg == "--visit-menu") {
       options.visitMenu = true;
+      continue;
+    }
+    if (arg == "--window") {
+      options.window = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -73,6 +82,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "varnhold: --time-limit needs a finite number of seconds above 0, not \"%s\"\n", value);
         return false;
       }
+      options.timeLimitGiven = true;
     } else {
       return false;
     }
@@ -114,7 +124,7 @@ class Observer {
         if (child->Name() == "MessagePanel")
           if (const auto* text = child->TryFind("Panel/Content/Text"))
             if (const auto* t = text->GetComponent<platform::Text>()) std::printf("  \"%s\"\n", t->GetText().c_str());
-        if (child->Name() == "LoginPanel" || child->Name() == "LoginButton") {
+        if (!options_.window && (child->Name() == "LoginPanel" || child->Name() == "LoginButton")) {
           std::printf("the login needs a person: stopping\n");
           return false;
         }
@@ -206,6 +216,21 @@ bool VisitMenu(Observer& observer, double frameTime) {
   return ok && errors == 0;
 }
 
+// The window: the player plays until closing it; the settings are saved on the way out.
+int RunWindow(const Options& options, Observer& observer) {
+  platform::window::Window window;
+  if (!window.IsOpen()) {
+    std::fprintf(stderr, "varnhold: the window cannot be opened: %s\n", window.Error().c_str());
+    platform::ResetWorld();
+    return 1;
+  }
+  observer.AfterFrame();
+  window.Run(options.timeLimitGiven ? options.timeLimit : 0, [&observer] { observer.AfterFrame(); });
+  Config::Save();
+  platform::ResetWorld();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,6 +264,7 @@ int main(int argc, char** argv) {
   }
 
   Observer observer(options);
+  if (options.window) return RunWindow(options, observer);
   using Steady = std::chrono::steady_clock;
   const auto start = Steady::now();
   auto last = start;
