@@ -277,13 +277,13 @@ void HeroPanel::OnHeroNavClick(int32_t nav) {
 
 void HeroPanel::OnEquipmentChange() { EquipPanel::Show(m_HeroId); }
 
-void HeroPanel::OnHealClick() { Server::Log("HeroPanel.OnHealClick(): the healing dialog is not part of this client yet"); }
+void HeroPanel::OnHealClick() { Server::LogWarning("HeroPanel.OnHealClick(): the healing dialog is not part of this client yet"); }
 
-void HeroPanel::OnOpticClick() { Server::Log("HeroPanel.OnOpticClick(): the portrait dialog is not part of this client yet"); }
+void HeroPanel::OnOpticClick() { Server::LogWarning("HeroPanel.OnOpticClick(): the portrait dialog is not part of this client yet"); }
 
-void HeroPanel::OnUpgradeClick() { Server::Log("HeroPanel.OnUpgradeClick(): the upgrade dialog is not part of this client yet"); }
+void HeroPanel::OnUpgradeClick() { Server::LogWarning("HeroPanel.OnUpgradeClick(): the upgrade dialog is not part of this client yet"); }
 
-void HeroPanel::OnSkillChange() { Server::Log("HeroPanel.OnSkillChange(): the skill dialog is not part of this client yet"); }
+void HeroPanel::OnSkillChange() { Server::LogWarning("HeroPanel.OnSkillChange(): the skill dialog is not part of this client yet"); }
 
 void HeroPanel::OnDismissClick() {
   ConfirmationPanel* confirm = ConfirmationPanel::Show();

@@ -126,7 +126,7 @@ void HeroesController::RefreshHeroSlots() {
 }
 
 void HeroesController::OnClickMap() {
-  Server::Log("HeroesController.OnClickMap(): the mission map is not part of this client yet");
+  Server::LogWarning("HeroesController.OnClickMap(): the mission map is not part of this client yet");
 }
 
 int32_t HeroesController::GetMercenaryBuffValue() {
