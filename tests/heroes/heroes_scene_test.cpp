@@ -7,6 +7,7 @@
 
 #include "heroes/hero_element.h"
 #include "heroes/hero_market_panel.h"
+#include "heroes/hero_panel.h"
 #include "heroes/heroes_controller.h"
 #include "heroes/mercenary.h"
 #include "platform/clock.h"
@@ -230,11 +231,22 @@ TEST_F(HeroesSceneTest, AHeroIsHiredFromTheMarketIntoAFreeSlot) {
   EXPECT_FALSE(HeroMarketPanel::Instance);
   EXPECT_EQ(Tiles()[1], "Bo");
 
-  // All slots filled: no buy button works, the market says why.
+  // All slots filled: no buy button works and the market says why; the class pictures still
+  // open the class description.
+  Language::Add("HeroMarketPanel.NoSlot", "No free slot");
   HeroMarketPanel::Show();
   driver.Step();
   list = platform::FindObject("Canvas/HeroMarketPanel/Panel/List");
   EXPECT_FALSE(list->Child(0)->Find<platform::Button>("ButtonBuy")->interactable);
+  HeroMarketPanel::Instance->ButtonHeroHireOnClick(1);
+  driver.Step();
+  EXPECT_FALSE(ApprovalPanel::Instance);
+  EXPECT_EQ(driver.TextOf("Canvas/MessagePanel/Panel/Content/Text"), "No free slot");
+  list->Child(1)->Find<platform::Button>("Hero")->onClick.Invoke();
+  driver.Step();
+  ASSERT_TRUE(HeroDetailsPanel::Instance);
+  EXPECT_EQ(driver.TextOf("Canvas/HeroDetailsPanel/Panel/InfoControl/Class"), "Ranger");
+  EXPECT_EQ(driver.TextOf("Canvas/HeroDetailsPanel/Panel/InfoControl/Damage"), "20");
 }
 
 }  // namespace
