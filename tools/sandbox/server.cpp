@@ -203,7 +203,7 @@ constexpr HeroClass kHeroClasses[] = {{1, 100, 120}, {2, 120, 90}};
 struct HeroRoster {
   std::vector<SandboxHero> heroes;
   std::map<int64_t, int64_t> worn;  // item id -> hero id
-  int32_t slots = 2;                // as the user record's "hero_slot"
+  int32_t slots = 2;                // the user record's "hero_slot"
   int32_t gold = 500;               // as the user record's "gold"
   int64_t nextId = 1001;
 };
@@ -278,15 +278,8 @@ void AddHeroPages(httplib::Server& server, Accounts& accounts, std::map<int32_t,
     if (freed) answer.Set("aItem", items);
     return HeroAnswer(std::move(answer));
   });
-  handle("/hero_slot.php", [](const httplib::Request& req, HeroRoster& r) {
-    if (IntParam(req, "id") != r.slots + 1 || r.slots >= 8) return Refusal("Invalid");
-    ++r.slots;
-    JsonNode user = JsonNode::Object();
-    user.Set("hero_slot", r.slots);
-    JsonNode answer = JsonNode::Object();
-    answer.Set("User", user);
-    return HeroAnswer(std::move(answer));
-  });
+  // The sample definitions price no hero slot, so none can be bought.
+  handle("/hero_slot.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
   // The sample world gives no mercenary stones, so the hire is refused as the game server would.
   handle("/merc_hire.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
   // Puts an item on the hero, or takes it off when he wears it. The sample world's items are the
