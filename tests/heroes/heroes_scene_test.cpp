@@ -188,6 +188,34 @@ TEST_F(HeroesSceneTest, TheMercenaryTileOffersTheHireThenCountsDownAndShowsHisCa
   EXPECT_FALSE(platform::FindObject(kMerc + std::string("Level"))->ActiveSelf());
 }
 
+TEST_F(HeroesSceneTest, MissionMarkersFollowTheMissionsEveryFrame) {
+  AddHero(11, 1, "Ann");
+  Data::m_HeroSlot = 1;
+  Data::m_MercTimestamp = platform::clock::Now() + std::chrono::minutes(1);
+  Enter();
+  const std::string marker = kSlots + std::string("HeroSlot:1/MissionBorder");
+  EXPECT_FALSE(platform::FindObject(marker)->ActiveSelf());
+  auto mission = std::make_shared<DataMission>();
+  mission->m_Id = 7;
+  mission->m_HeroId1 = 11;
+  mission->m_HeroId2 = DataMission::MERCENARY;
+  mission->m_Timestamp = platform::clock::Now() + std::chrono::hours(1);
+  Data::m_Mission[7] = mission;
+  driver.Step();
+  EXPECT_TRUE(platform::FindObject(marker)->ActiveSelf());
+
+  // On a mission the mercenary shows the mission in blue, also once his hire time has passed.
+  const platform::Color blue{0, 85 / 255.0f, 169 / 255.0f, 190 / 255.0f};
+  Data::m_MercTimestamp = platform::clock::Now() - std::chrono::seconds(1);
+  driver.Step();
+  EXPECT_EQ(platform::FindObject(kMerc + std::string("MissionBorder"))->GetComponent<platform::Image>()->color, blue);
+  EXPECT_TRUE(HeroesController::Instance->m_Mercenary->m_IsMercenaryActive);
+  Data::m_Mission.clear();
+  driver.Step();
+  EXPECT_FALSE(platform::FindObject(marker)->ActiveSelf());
+  EXPECT_FALSE(HeroesController::Instance->m_Mercenary->m_IsMercenaryActive);
+}
+
 TEST_F(HeroesSceneTest, TheGuildBuffLengthensTheOfferedHireOnlyWhileItRuns) {
   auto buff = std::make_shared<DataBuff>();
   buff->m_Id = 1;
