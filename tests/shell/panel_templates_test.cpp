@@ -7,6 +7,10 @@
 #include <string>
 
 #include "ads/ads_user_consent_panel.h"
+#include "heroes/equip_panel.h"
+#include "heroes/hero_market_panel.h"
+#include "heroes/hero_panel.h"
+#include "heroes/mercenary.h"
 #include "items/loot_panel.h"
 #include "items/set_panel.h"
 #include "platform/registry.h"
@@ -68,6 +72,11 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return static_cast<bool>(TutorialPanel::Instance);
        }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
+      {"MercPanel", [] { return MercPanel::Show() != nullptr; }},
+      {"HeroMarketPanel", [] { return HeroMarketPanel::Show() != nullptr; }},
+      {"HeroPanel", [] { return HeroPanel::Show(1) != nullptr; }},
+      {"HeroDetailsPanel", [] { return HeroDetailsPanel::Show(1) != nullptr; }},
+      {"EquipPanel", [] { return EquipPanel::Show(1) != nullptr; }},
   };
   return openers;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -201,6 +202,122 @@ int32_t IntParam(const httplib::Request& req, const char* name) {
   }
 }
 
+// ---- The heroes of each account, kept while the sandbox runs ----
+
+struct SandboxHero {
+  int64_t id = 0;
+  int32_t baseId = 0;
+  int32_t life = 0;
+};
+
+// Hero classes of the sample definitions: price in gold and starting life.
+struct HeroClass {
+  int32_t id, gold, life;
+};
+constexpr HeroClass kHeroClasses[] = {{1, 100, 120}, {2, 120, 90}};
+
+struct HeroRoster {
+  std::vector<SandboxHero> heroes;
+  std::map<int64_t, int64_t> worn;  // item id -> hero id
+  int32_t slots = 2;                // the user record's "hero_slot"
+  int32_t gold = 500;               // as the user record's "gold"
+  int64_t nextId = 1001;
+};
+
+JsonNode HeroRecord(const SandboxHero& h) {
+  JsonNode hero = JsonNode::Object();
+  hero.Set("id", h.id).Set("base_id", h.baseId).Set("name", "Hero " + std::to_string(h.id)).Set("level", 1);
+  hero.Set("exp", 0).Set("life", h.life).Set("life_max", h.life).Set("life_ts", 0);
+  hero.Set("damage", 10).Set("armor", 5);
+  return hero;
+}
+
+std::string HeroAnswer(JsonNode records) {
+  records.Set("rc", 1);
+  return platform::WriteJson(records);
+}
+
+void AddHeroPages(httplib::Server& server, Accounts& accounts, std::map<int32_t, HeroRoster>& rosters) {
+  // Runs `page` for the caller's roster under the accounts' lock; a stranger is refused.
+  auto handle = [&](const char* path, std::function<std::string(const httplib::Request&, HeroRoster&)> page) {
+    server.Post(path, [&accounts, &rosters, path, page](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(accounts.Mutex());
+      Account* a = accounts.FindBySession(req.get_param_value("sid"));
+      std::printf("sandbox: %s\n", path + 1);
+      std::fflush(stdout);
+      res.set_content(a ? page(req, rosters[a->id]) : Refusal("Response.Session.Invalid"), "application/json");
+    });
+  };
+  handle("/hero_hire.php", [](const httplib::Request& req, HeroRoster& r) {
+    const int32_t baseId = IntParam(req, "id");
+    const HeroClass* found = nullptr;
+    for (const HeroClass& c : kHeroClasses) {
+      if (c.id == baseId) found = &c;
+    }
+    if (!found) return Refusal("Invalid");
+    if (static_cast<int32_t>(r.heroes.size()) >= r.slots) return Refusal("HeroMarketPanel.NoSlot");
+    if (r.gold < found->gold) return Refusal("Invalid");
+    r.gold -= found->gold;
+    r.heroes.push_back({r.nextId++, found->id, found->life});
+    JsonNode answer = JsonNode::Object();
+    JsonNode list = JsonNode::Array();
+    list.Add(HeroRecord(r.heroes.back()));
+    JsonNode user = JsonNode::Object();
+    user.Set("gold", r.gold);
+    answer.Set("aHero", list).Set("User", user);
+    return HeroAnswer(std::move(answer));
+  });
+  handle("/hero_dismiss.php", [](const httplib::Request& req, HeroRoster& r) {
+    const int64_t id = IntParam(req, "id");
+    auto it = std::find_if(r.heroes.begin(), r.heroes.end(), [id](const SandboxHero& h) { return h.id == id; });
+    if (it == r.heroes.end()) return Refusal("Invalid");
+    r.heroes.erase(it);
+    JsonNode answer = JsonNode::Object();
+    JsonNode list = JsonNode::Array();
+    JsonNode gone = JsonNode::Object();
+    gone.Set("id", id).Set("base_id", 0);
+    list.Add(gone);
+    JsonNode items = JsonNode::Array();
+    bool freed = false;
+    for (auto w = r.worn.begin(); w != r.worn.end();) {
+      if (w->second != id) {
+        ++w;
+        continue;
+      }
+      JsonNode item = JsonNode::Object();
+      item.Set("id", w->first).Set("hero_id", 0);
+      items.Add(item);
+      freed = true;
+      w = r.worn.erase(w);
+    }
+    answer.Set("aHero", list);
+    if (freed) answer.Set("aItem", items);
+    return HeroAnswer(std::move(answer));
+  });
+  // The sample definitions price no hero slot, so none can be bought.
+  handle("/hero_slot.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
+  // The sample world gives no mercenary stones, so the hire is refused as the game server would.
+  handle("/merc_hire.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
+  // Puts an item on the hero, or takes it off when he wears it. The sample world's items are the
+  // starting materials, which no hero wears: the server refuses those.
+  handle("/hero_equip.php", [](const httplib::Request& req, HeroRoster& r) {
+    const int64_t heroId = IntParam(req, "id");
+    const int64_t itemId = IntParam(req, "item_id");
+    if (std::none_of(r.heroes.begin(), r.heroes.end(), [heroId](const SandboxHero& h) { return h.id == heroId; }))
+      return Refusal("Invalid");
+    auto worn = r.worn.find(itemId);
+    if (worn == r.worn.end()) return Refusal("Invalid");
+    if (worn->second == heroId) worn->second = 0;
+    JsonNode item = JsonNode::Object();
+    item.Set("id", itemId).Set("hero_id", worn->second);
+    JsonNode items = JsonNode::Array();
+    items.Add(item);
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aItem", items);
+    return HeroAnswer(std::move(answer));
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -361,6 +478,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     res.set_content(platform::WriteJson(answer), "application/json");
   });
+
+  std::map<int32_t, HeroRoster> rosters;
+  AddHeroPages(server, accounts, rosters);
 
   for (const auto& asset : assets) {
     server.Get("/" + std::string(sandbox::kAssetPath) + asset.name,
