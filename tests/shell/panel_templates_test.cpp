@@ -10,6 +10,7 @@
 #include "items/loot_panel.h"
 #include "items/set_panel.h"
 #include "platform/registry.h"
+#include "progression/calendar_panel_v2.h"
 #include "shell/approval_panel.h"
 #include "shell/confirmation_panel.h"
 #include "shell/eula_acceptance_panel.h"
@@ -53,6 +54,7 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return SetPanel::Show(4, 0) != nullptr;
        }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
+      {"CalendarPanelV2", [] { return CalendarPanelV2::Show() != nullptr; }},
   };
   return openers;
 }

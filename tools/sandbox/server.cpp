@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,25 @@ void AddStartRecords(JsonNode& answer) {
   answer.Set("aItem", items).Set("aCraftsman", craftsmen);
 }
 
+// The login calendar of a player on the second day: days 1 and 2 claimed, the prime reward of
+// day 1 taken, that of day 2 offered for a video (and taken once `primeDay2`).
+JsonNode CalendarRecords(bool primeDay2) {
+  JsonNode list = JsonNode::Array();
+  for (int32_t day : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 21, 22, 23}) {
+    const bool milestone = day > 14;
+    int32_t status2 = day == 1 ? 1 : 0;
+    if (day == 2 && primeDay2) status2 = 2;
+    JsonNode row = JsonNode::Object();
+    row.Set("day", day).Set("button", day <= 2 ? 1 : 0);
+    row.Set("base_id1", milestone ? 2 : 1).Set("amount1", milestone ? 5 * (day - 20) : 50 * day);
+    row.Set("status1", day <= 2 ? (day == 2 && !primeDay2 ? 2 : 1) : 0);
+    row.Set("base_id2", milestone ? 2 : 101).Set("amount2", milestone ? 10 * (day - 20) : 2 + day / 3);
+    row.Set("status2", status2);
+    list.Add(row);
+  }
+  return list;
+}
+
 int32_t IntParam(const httplib::Request& req, const char* name) {
   const std::string text = req.get_param_value(name);
   try {
@@ -282,6 +302,30 @@ int main(int argc, char** argv) {
     std::lock_guard lock(accounts.Mutex());
     Account* a = accounts.FindBySession(req.get_param_value("sid"));
     res.set_content(a ? answerFor(*a, true) : Refusal("Response.Session.Invalid"), "application/json");
+  });
+
+  std::map<int32_t, bool> calendarPrime;  // by account: the prime reward of day 2 was taken
+  server.Post("/calendar.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) {
+      res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+      return;
+    }
+    if (req.get_param_value("do") == "special") {
+      if (IntParam(req, "day") != 2 || calendarPrime[a->id]) {
+        res.set_content(Refusal("Response.Calendar.Special"), "application/json");
+        return;
+      }
+      calendarPrime[a->id] = true;
+    }
+    JsonNode answer = JsonNode::Object();
+    JsonNode user = JsonNode::Object();
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const int32_t toMidnight = static_cast<int32_t>(86400 - std::chrono::duration_cast<std::chrono::seconds>(now).count() % 86400);
+    user.Set("cal_ts", toMidnight).Set("cal_special1", 7).Set("cal_special2", 14);
+    answer.Set("rc", 1).Set("User", user).Set("aCalendar", CalendarRecords(calendarPrime[a->id]));
+    res.set_content(platform::WriteJson(answer), "application/json");
   });
 
   for (const auto& asset : assets) {

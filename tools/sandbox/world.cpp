@@ -78,6 +78,16 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Region:1", "Greenvale"},
     {"BaseMission:1", "Wolves at the Mill"},
     {"BaseMission:2", "The Old Mine"},
+    // Login calendar
+    {"CalendarPanel.Headline", "Login calendar"},
+    {"CalendarPanelV2.Info", "Come back every day for a reward."},
+    {"CalendarPanelV2.InfoSpecial", "Watch a video for the prime reward of the day."},
+    {"CalendarPanelV2.Prime7", "Prime rewards I"},
+    {"CalendarPanelV2.Prime14", "Prime rewards II"},
+    {"LoginPanelV2.Day", "Day {0}"},
+    {"LoginPanelV2.RemainingTime", "Next day in {0:00}:{1:00}:{2:00}"},
+    {"LoginPanelV2.RemainingTimeDays", "Next day in {0} d {1:00}:{2:00}:{3:00}"},
+    {"Response.Calendar.Special", "This prime reward is not available."},
 };
 
 // The language texts of the bundle; every one carries the English sample texts.
