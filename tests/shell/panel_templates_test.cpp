@@ -11,6 +11,9 @@
 #include "items/set_panel.h"
 #include "platform/registry.h"
 #include "progression/calendar_panel_v2.h"
+#include "progression/event_panels.h"
+#include "state/data.h"
+#include "platform/clock.h"
 #include "shell/approval_panel.h"
 #include "shell/confirmation_panel.h"
 #include "shell/eula_acceptance_panel.h"
@@ -55,6 +58,16 @@ const std::map<std::string, std::function<bool()>>& Openers() {
        }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
       {"CalendarPanelV2", [] { return CalendarPanelV2::Show() != nullptr; }},
+      {"EventListPanel", [] { return EventListPanel::Show() != nullptr; }},
+      {"EventPanel",
+       [] {
+         auto event = std::make_shared<DataEvent>();
+         event->m_Id = 5;
+         event->m_TimestampEnd = platform::clock::Now() + std::chrono::hours(1);
+         Data::m_Event[5] = event;
+         return EventPanel::Show(5) != nullptr;
+       }},
+      {"EventTradePanel", [] { return EventTradePanel::Show(5, 101, false) != nullptr; }},
   };
   return openers;
 }

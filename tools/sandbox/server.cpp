@@ -196,6 +196,37 @@ JsonNode CalendarRecords(bool primeDay2) {
   return list;
 }
 
+// The sample event, running for another day: tasks, both shops and a global goal. `points` is
+// the player's points.
+JsonNode EventRecords(int32_t points) {
+  JsonNode event = JsonNode::Object();
+  event.Set("id", 1).Set("prefix", "Event.Harvest").Set("icon", "harvest").Set("ts_start", -3600).Set("ts_end", 86400);
+  event.Set("points_base_id", 2).Set("points_amount", points).Set("global_type", 1).Set("global_progress", 0.4);
+  event.Set("global_step1", 1).Set("global_step2", 0).Set("global_step3", 0).Set("global_step4", 0);
+  JsonNode tasks = JsonNode::Array();
+  JsonNode task = JsonNode::Object();
+  task.Set("task_id", 1).Set("mode", 1).Set("limit", 5).Set("chance", 50).Set("min", 5).Set("max", 10).Set("count", 0);
+  tasks.Add(task);
+  JsonNode buy = JsonNode::Array();
+  JsonNode ore = JsonNode::Object();
+  ore.Set("base_id", 101).Set("stack", 3).Set("value", 20).Set("limit", 0).Set("mode", 0).Set("count", 0);
+  buy.Add(ore);
+  JsonNode sell = JsonNode::Array();
+  JsonNode sword = JsonNode::Object();
+  sword.Set("base_id", 201).Set("stack", 1).Set("value", 100).Set("limit", 2).Set("mode", 2).Set("count", 0);
+  sell.Add(sword);
+  JsonNode rewards = JsonNode::Array();
+  for (int32_t step = 1; step <= 4; ++step) {
+    JsonNode reward = JsonNode::Object();
+    reward.Set("step", step).Set("base_id", 1).Set("amount", 500 * step * step);
+    rewards.Add(reward);
+  }
+  event.Set("aTask", tasks).Set("aBuy", buy).Set("aSell", sell).Set("aReward", rewards);
+  JsonNode list = JsonNode::Array();
+  list.Add(event);
+  return list;
+}
+
 int32_t IntParam(const httplib::Request& req, const char* name) {
   const std::string text = req.get_param_value(name);
   try {
@@ -325,6 +356,32 @@ int main(int argc, char** argv) {
     const int32_t toMidnight = static_cast<int32_t>(86400 - std::chrono::duration_cast<std::chrono::seconds>(now).count() % 86400);
     user.Set("cal_ts", toMidnight).Set("cal_special1", 7).Set("cal_special2", 14);
     answer.Set("rc", 1).Set("User", user).Set("aCalendar", CalendarRecords(calendarPrime[a->id]));
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+
+  std::map<int32_t, int32_t> eventPoints;  // by account
+  server.Post("/event.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) {
+      res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+      return;
+    }
+    auto [points, fresh] = eventPoints.try_emplace(a->id, 40);
+    const std::string action = req.get_param_value("do");
+    const int32_t amount = IntParam(req, "amount");
+    if (action == "buy" || action == "sell") {
+      // Only the sample rows trade; the server holds no items of the player, so the points move alone.
+      const bool buy = action == "buy" && IntParam(req, "base_id") == 101;
+      const bool sell = action == "sell" && IntParam(req, "base_id") == 201 && amount <= 2;
+      if (IntParam(req, "event_id") != 1 || amount < 1 || (!buy && !sell) || (sell && points->second < 100 * amount)) {
+        res.set_content(Refusal("Response.Event.Trade"), "application/json");
+        return;
+      }
+      points->second += buy ? 20 * amount : -100 * amount;
+    }
+    JsonNode answer = JsonNode::Object();
+    answer.Set("rc", 1).Set("aEvent", EventRecords(points->second));
     res.set_content(platform::WriteJson(answer), "application/json");
   });
 

@@ -88,6 +88,28 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"LoginPanelV2.RemainingTime", "Next day in {0:00}:{1:00}:{2:00}"},
     {"LoginPanelV2.RemainingTimeDays", "Next day in {0} d {1:00}:{2:00}:{3:00}"},
     {"Response.Calendar.Special", "This prime reward is not available."},
+    // Events
+    {"EventListPanel.Headline", "Events"},
+    {"EventListElement.Timerange", "{0} - {1}"},
+    {"EventListElement.Banner.ComingSoon", "Coming soon"},
+    {"EventListElement.Banner.Days", "{0} days left"},
+    {"EventPanel.Headline", "Event"},
+    {"EventPanel.Button.Info", "Info"},
+    {"EventPanel.Button.Buy", "Hand in"},
+    {"EventPanel.Button.Sell", "Shop"},
+    {"EventPanel.Button.Global", "Goal"},
+    {"EventPanel.Limit.Daily", "{0}/{1} today"},
+    {"EventPanel.Limit.Total", "{0}/{1}"},
+    {"EventPanel.Limit.Open", "no limit"},
+    {"EventPanel.Global.Headline", "The realm's goal"},
+    {"EventTradePanel.Headline.Buy", "Hand in"},
+    {"EventTradePanel.Headline.Sell", "Buy"},
+    {"EventTradePanel.Trade.Button.Buy", "Hand in"},
+    {"EventTradePanel.Trade.Button.Sell", "Buy"},
+    {"Event.Harvest.Name", "Harvest festival"},
+    {"Event.Harvest.Desc", "Bring in ore for the festival and spend your tokens in its shop."},
+    {"Event.Harvest.Task:1", "Finish a mission"},
+    {"Response.Event.Trade", "This trade is not possible."},
 };
 
 // The language texts of the bundle; every one carries the English sample texts.
