@@ -11,6 +11,7 @@
 #include "items/set_panel.h"
 #include "platform/registry.h"
 #include "progression/calendar_panel_v2.h"
+#include "progression/competition_panels.h"
 #include "progression/event_panels.h"
 #include "state/data.h"
 #include "platform/clock.h"
@@ -68,6 +69,9 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return EventPanel::Show(5) != nullptr;
        }},
       {"EventTradePanel", [] { return EventTradePanel::Show(5, 101, false) != nullptr; }},
+      {"CompetitionPanel", [] { return CompetitionPanel::Show() != nullptr; }},
+      {"CompetitionResultsPanel", [] { return CompetitionResultsPanel::Show() != nullptr; }},
+      {"CompetitionRewardsPanel", [] { return CompetitionRewardsPanel::Show() != nullptr; }},
   };
   return openers;
 }

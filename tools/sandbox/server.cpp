@@ -227,6 +227,21 @@ JsonNode EventRecords(int32_t points) {
   return list;
 }
 
+// A ranking of sample players with the player among them at `ownPos`.
+JsonNode CompetitionUsers(const Account& a, int32_t ownPos) {
+  JsonNode users = JsonNode::Array();
+  const char* names[] = {"Asta", "Bren", "Corvin", "Dagny", "Eldric"};
+  for (int32_t pos : {1, 2, 3, 4, 5, ownPos}) {
+    const bool own = pos == ownPos;
+    JsonNode user = JsonNode::Object();
+    user.Set("pos", pos).Set("id", own ? a.id : 900 + pos);
+    user.Set("name", own ? (a.name.empty() ? "Player" + std::to_string(a.id) : a.name) : names[pos - 1]);
+    user.Set("points", own ? 40 : 1000 - 150 * pos);
+    users.Add(user);
+  }
+  return users;
+}
+
 int32_t IntParam(const httplib::Request& req, const char* name) {
   const std::string text = req.get_param_value(name);
   try {
@@ -382,6 +397,47 @@ int main(int argc, char** argv) {
     }
     JsonNode answer = JsonNode::Object();
     answer.Set("rc", 1).Set("aEvent", EventRecords(points->second));
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+
+  // Competition 2 runs for another two days; competition 1 has its results.
+  server.Post("/competition.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) {
+      res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+      return;
+    }
+    JsonNode competition = JsonNode::Object();
+    competition.Set("id", 2).Set("ts", 2 * 86400).Set("count", 40).Set("base_id1", 201).Set("attempts", 1).Set("max", 3);
+    competition.Set("aUser", CompetitionUsers(*a, 17));
+    JsonNode rewards = JsonNode::Array();
+    for (int32_t rank = 1; rank <= 6; ++rank) {
+      JsonNode reward = JsonNode::Object();
+      reward.Set("rank", rank).Set("item_id1", 1).Set("item_amount1", 1200 / rank);
+      reward.Set("item_id2", rank <= 3 ? 2 : 0).Set("item_amount2", rank <= 3 ? 20 / rank : 0).Set("item_id3", 0);
+      rewards.Add(reward);
+    }
+    competition.Set("aReward", rewards);
+    JsonNode answer = JsonNode::Object();
+    answer.Set("rc", 1).Set("Competition", competition);
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+  server.Post("/competition_results.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) {
+      res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+      return;
+    }
+    JsonNode results = JsonNode::Object();
+    if (IntParam(req, "id") == 1) {
+      results.Set("id", 1).Set("count", 25).Set("base_id1", 202).Set("aUser", CompetitionUsers(*a, 9));
+    } else {
+      results.Set("id", 0);
+    }
+    JsonNode answer = JsonNode::Object();
+    answer.Set("rc", 1).Set("CompetitionResults", results);
     res.set_content(platform::WriteJson(answer), "application/json");
   });
 

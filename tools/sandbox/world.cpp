@@ -110,6 +110,23 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Event.Harvest.Desc", "Bring in ore for the festival and spend your tokens in its shop."},
     {"Event.Harvest.Task:1", "Finish a mission"},
     {"Response.Event.Trade", "This trade is not possible."},
+    // Competitions
+    {"CompetitionPanel.Headline", "Competition"},
+    {"CompetitionPanel.Task.ButtonResults", "Last results"},
+    {"CompetitionPanel.Task.ButtonRewards", "Rewards"},
+    {"CompetitionPanel.Result.Headline", "Ranking of {0} players"},
+    {"CompetitionPanel.Task.TimeRemaining", "{0}:{1:00}:{2:00} left"},
+    {"CompetitionPanel.MessageBox.NoCompetition", "No competition is running right now."},
+    {"CompetitionResultsPanel.Headline", "Last results"},
+    {"CompetitionResultsPanel.Result.Headline", "Final ranking of {0} players"},
+    {"CompetitionResultsPanel.MessageBox.NoResults", "There are no results yet."},
+    {"CompetitionRewardsPanel.Headline", "Rewards"},
+    {"CompetitionRewardsPanel.Rank1", "First place"},
+    {"CompetitionRewardsPanel.Rank2", "Places 2 and 3"},
+    {"CompetitionRewardsPanel.Rank3", "Places 4 and 5"},
+    {"CompetitionRewardsPanel.Rank4", "Top tenth"},
+    {"CompetitionRewardsPanel.Rank5", "Top quarter"},
+    {"CompetitionRewardsPanel.Rank6", "Everyone else"},
 };
 
 // The language texts of the bundle; every one carries the English sample texts.
