@@ -400,8 +400,12 @@ void EventTradePanel::Start() {
   m_Value = 100;
   m_Stack = 0;
   auto event = FindEvent(m_EventId);
-  const int32_t pointsBaseId = event ? event->m_PointsBaseId : 0;
-  const int32_t points = event ? event->m_PointsAmount : 0;
+  if (!event) {  // the event is over and gone: nothing to trade
+    ClosePanel();
+    return;
+  }
+  const int32_t pointsBaseId = event->m_PointsBaseId;
+  const int32_t points = event->m_PointsAmount;
   auto showPoints = [&](const platform::ObjectRef& node) {
     if (platform::GameObject* go = node.Get()) {
       ui::SetImage(go->Find<platform::Image>("Background"), Helper::GetQualityBackground(0));
@@ -423,12 +427,10 @@ void EventTradePanel::Start() {
     ShowItem(m_Item1.Get(), m_BaseId);
     showPoints(m_Item2);
   }
-  if (event) {
-    if (const DataEventShop* shop = FindShop(*event, m_BaseId, m_IsSell)) {
-      m_Value = shop->m_Value;
-      m_Stack = shop->m_Stack;
-      if (shop->m_Mode != 0) m_Max = shop->m_Limit - shop->m_Count;
-    }
+  if (const DataEventShop* shop = FindShop(*event, m_BaseId, m_IsSell)) {
+    m_Value = shop->m_Value;
+    m_Stack = shop->m_Stack;
+    if (shop->m_Mode != 0) m_Max = shop->m_Limit - shop->m_Count;
   }
   if (platform::GameObject* item = m_Item1.Get()) ui::SetText(item, "Own/Amount", std::to_string(m_ItemCount1));
   if (platform::GameObject* item = m_Item2.Get()) ui::SetText(item, "Own/Amount", std::to_string(m_ItemCount2));
