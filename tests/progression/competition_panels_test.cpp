@@ -101,6 +101,17 @@ TEST_F(CompetitionPanelsTest, TheRunningCompetitionShowsItsTaskTimeAndRankingWit
   platform::FindObject(kRanking)->Child(1)->GetComponent<platform::Button>()->onClick.Invoke();
   menu_seams::SetShowUserProfile(nullptr);
   EXPECT_THAT(profiles, ElementsAre(6));
+
+  // The two buttons open the last results (of competition 11) and the rewards.
+  server.SetJson("competition_results.php", R"({"rc":1,"CompetitionResults":{"id":11,"count":0}})");
+  ASSERT_TRUE(driver.Tap("Canvas/CompetitionPanel/Panel/TaskControl/ButtonResults"));
+  ASSERT_TRUE(CompetitionResultsPanel::Instance);
+  ASSERT_TRUE(RunUntil([] { return CompetitionResultsPanel::Instance && CompetitionResultsPanel::Instance->m_Visible; }));
+  EXPECT_THAT(server.Requests().back().fields, ::testing::Contains(std::pair<std::string, std::string>("id", "11")));
+  CompetitionResultsPanel::Instance->ClosePanel();
+  driver.Step();
+  ASSERT_TRUE(driver.Tap("Canvas/CompetitionPanel/Panel/TaskControl/ButtonRewards"));
+  EXPECT_TRUE(CompetitionRewardsPanel::Instance);
 }
 
 TEST_F(CompetitionPanelsTest, OnlyThePlayersOwnRowShowsItsAttemptsAndNoClosingGapAtTheEnd) {
