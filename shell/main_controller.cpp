@@ -15,8 +15,9 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "progression/calendar_panel_v2.h"
-#include "progression/competition_panel.h"
-#include "progression/event_list_panel.h"
+#include "progression/competition_panels.h"
+#include "progression/event_panels.h"
+#include "progression/menu_seams.h"
 #include "progression/show_control.h"
 #include "progression/task_panel.h"
 #include "progression/tavern_panel.h"
@@ -82,6 +83,10 @@ void Badge(const platform::Ref<platform::Button>& button, bool on) {
 void MainController::Awake() {
   DefaultController::Awake();
   Instance = this;
+  // The feature screens refresh the badges through the seam; it reaches whichever menu exists.
+  menu_seams::SetRefreshMenuNew([] {
+    if (MainController* menu = Instance.Get()) menu->RefreshMenuNew();
+  });
   platform::device::SetOrientation(platform::device::Orientation::Portrait);
 
   platform::GameObject* account = platform::FindObject("AccountControl");

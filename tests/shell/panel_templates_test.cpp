@@ -14,6 +14,11 @@
 #include "items/loot_panel.h"
 #include "items/set_panel.h"
 #include "platform/registry.h"
+#include "progression/calendar_panel_v2.h"
+#include "progression/competition_panels.h"
+#include "progression/event_panels.h"
+#include "state/data.h"
+#include "platform/clock.h"
 #include "shell/approval_panel.h"
 #include "shell/help.h"
 #include "shell/mail_panel.h"
@@ -77,6 +82,20 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"HeroPanel", [] { return HeroPanel::Show(1) != nullptr; }},
       {"HeroDetailsPanel", [] { return HeroDetailsPanel::Show(1) != nullptr; }},
       {"EquipPanel", [] { return EquipPanel::Show(1) != nullptr; }},
+      {"CalendarPanelV2", [] { return CalendarPanelV2::Show() != nullptr; }},
+      {"EventListPanel", [] { return EventListPanel::Show() != nullptr; }},
+      {"EventPanel",
+       [] {
+         auto event = std::make_shared<DataEvent>();
+         event->m_Id = 5;
+         event->m_TimestampEnd = platform::clock::Now() + std::chrono::hours(1);
+         Data::m_Event[5] = event;
+         return EventPanel::Show(5) != nullptr;
+       }},
+      {"EventTradePanel", [] { return EventTradePanel::Show(5, 101, false) != nullptr; }},
+      {"CompetitionPanel", [] { return CompetitionPanel::Show() != nullptr; }},
+      {"CompetitionResultsPanel", [] { return CompetitionResultsPanel::Show() != nullptr; }},
+      {"CompetitionRewardsPanel", [] { return CompetitionRewardsPanel::Show() != nullptr; }},
   };
   return openers;
 }

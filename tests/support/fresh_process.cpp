@@ -13,6 +13,7 @@
 #include "platform/notifications.h"
 #include "platform/random.h"
 #include "platform/sprite.h"
+#include "progression/menu_seams.h"
 #include "shell/default_controller.h"
 #include "shell/notification.h"
 #include "state/base.h"
@@ -53,6 +54,9 @@ void ResetStaticHolders() {
   AdsUserConsentPanel::appName = "MyApp";
   AdsUserConsentPanel::appIcon = nullptr;
   DefaultController::SetTutorialOverlay(nullptr);
+
+  menu_seams::SetRefreshMenuNew(nullptr);
+  menu_seams::SetShowUserProfile(nullptr);
 }
 
 }  // namespace test_support

@@ -1,0 +1,30 @@
+#include "progression/menu_seams.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace menu_seams {
+namespace {
+std::function<void()>& Refresher() {
+  static std::function<void()> refresh;
+  return refresh;
+}
+std::function<void(int64_t)>& ProfileOpener() {
+  static std::function<void(int64_t)> show;
+  return show;
+}
+}  // namespace
+
+void SetRefreshMenuNew(std::function<void()> refresh) { Refresher() = std::move(refresh); }
+void RefreshMenuNew() {
+  if (Refresher()) Refresher()();
+}
+
+void SetShowUserProfile(std::function<void(int64_t)> show) { ProfileOpener() = std::move(show); }
+void ShowUserProfile(int64_t userId) {
+  if (ProfileOpener()) ProfileOpener()(userId);
+  else platform::log::Debug("UserPanel.Show(" + std::to_string(userId) + ", false)");
+}
+}  // namespace menu_seams
