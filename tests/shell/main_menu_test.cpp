@@ -168,12 +168,18 @@ TEST_F(MainMenuTest, BadgesGuildButtonAndNameFollowTheState) {
 
 TEST_F(MainMenuTest, TheCalendarOpensOnceForEachAnswerThatAsksForIt) {
   server.Script("main.php", {test_support::Answer(R"({"rc":1,"User":{"cal_show":1}})"), test_support::Answer(kAnswer)});
+  server.SetJson("calendar.php", kAnswer);
+  const auto calendarRequests = [this] {
+    size_t n = 0;
+    for (const auto& r : server.Requests()) n += r.page == "calendar.php";
+    return n;
+  };
   Enter();
-  EXPECT_TRUE(log.Contains("CalendarPanelV2.Show()"));
+  ASSERT_TRUE(RunUntil([&] { return calendarRequests() == 1 && !platform::FindObject("ServerRequest"); }));
   EXPECT_FALSE(Data::m_CalendarShow);
-  log.Clear();
   Enter();
-  EXPECT_FALSE(log.Contains("CalendarPanelV2.Show()"));
+  ASSERT_TRUE(RunUntil([] { return platform::FindObject("ServerRequest") == nullptr; }));
+  EXPECT_EQ(calendarRequests(), 1u);
 }
 
 TEST_F(MainMenuTest, TheBannerStartsWhenTheAnswerBringsShows) {
@@ -195,7 +201,7 @@ TEST_F(MainMenuTest, AFailedMainAnswerLeavesTheMenuAsTheStateHadIt) {
   Enter();
   EXPECT_TRUE(BadgeOn(std::string(kButtons) + "Group1/MenuMailbox"));
   EXPECT_TRUE(Data::m_CalendarShow);  // not asked for by this answer
-  EXPECT_FALSE(log.Contains("CalendarPanelV2.Show()"));
+  EXPECT_EQ(platform::FindObject("Canvas/CalendarPanelV2"), nullptr);
 }
 
 TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
@@ -206,11 +212,11 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
     const char* button;
     const char* opens;  // a panel under the canvas, or a log line
   } cases[] = {{"TopMenuButtons/Group1/MenuMailbox", "MailPanel"},
-               {"TopMenuButtons/Group1/MenuEvents", "EventListPanel.Show()"},
+               {"TopMenuButtons/Group1/MenuEvents", "EventListPanel"},
                {"TopMenuButtons/Group2/MenuTasks", "TaskPanel.Show()"},
                {"TopMenuButtons/Group2/MenuTavern", "TavernPanel.Show()"},
-               {"TopMenuButtons/Group3/MenuCompetition", "CompetitionPanel.Show()"},
-               {"TopMenuButtons/Group3/MenuCalendar", "CalendarPanelV2.Show()"},
+               {"TopMenuButtons/Group3/MenuCompetition", "CompetitionPanel"},
+               {"TopMenuButtons/Group3/MenuCalendar", "CalendarPanelV2"},
                {"TopMenuButtons/Group4/MenuAdventure", "AdventurePanel.Show()"},
                {"TopMenuButtons/Group5/MenuDuels", "DuelPanel.Show()"},
                {"TopMenuButtons/Group6/MenuGuild", "GuildStartPanel.Show()"},
