@@ -18,6 +18,7 @@
 #include "platform/scene.h"
 #include "shell/confirmation_panel.h"
 #include "state/base.h"
+#include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"
 #include "state/my_scene_manager.h"
@@ -33,6 +34,7 @@ constexpr const char* kCard = "Canvas/EquipPanel/Panel/ItemInfoControl/";
 class HeroDialogsTest : public test_support::GameFixture {
  protected:
   HeroDialogsTest() {
+    Config::m_TutorialDone = 1;  // the scene opens the tutorial overlay otherwise, over the dialogs
     Language::Add("All.Level", "Level {0}");
     Language::Add("ItemInfoControl.ButtonEquip", "Equip");
     Language::Add("ItemInfoControl.ButtonUnequip", "Take off");

@@ -14,6 +14,7 @@
 #include "platform/scene.h"
 #include "shell/approval_panel.h"
 #include "state/base.h"
+#include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"
 #include "state/my_scene_manager.h"
@@ -27,6 +28,7 @@ constexpr const char* kMerc = "Canvas/Panel/HeroControl/Mercenary/";
 class HeroesSceneTest : public test_support::GameFixture {
  protected:
   HeroesSceneTest() {
+    Config::m_TutorialDone = 1;  // the scene opens the tutorial overlay otherwise, over the tiles
     Language::Add("Heroes.Overview.ReqLevel", "From level {0}");
     Language::Add("Heroes.Mercenary", "Mercenary");
     Language::Add("All.Hours", "{0} hours");

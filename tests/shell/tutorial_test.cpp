@@ -91,8 +91,10 @@ TEST_F(TutorialTest, EachStepPicksItsTextAndMarkersForTheSceneAndThePanel) {
       {kHeroes, 8, "HeroSelectionPanel", {"HeroSelectionControl/List/Hero:7", "HeroSelectionControl/List/Spacer",
        "HeroSelectionControl/List/Hero:9", "HeroSelectionControl/Button"}, "Tutorial08.Content",
        {"HeroSelectionControl/List/Hero:7", "HeroSelectionControl/List/Hero:9", "HeroSelectionControl/Button"}, true},
-      {kHeroes, 9, "", {"MissionControl/Scrollable/Rect/Content/Mission:101/Button", "MissionControl/Scrollable/Rect/Content/Other/Button"},
-       "Tutorial09.Content", {"MissionControl/Scrollable/Rect/Content/Mission:101/Button"}, true},
+      // The heroes scene has a mission list of its own: the rows go into it.
+      {kHeroes, 9, "", {"Panel/MissionControl/Scrollable/Rect/Content/Mission:101/Button",
+       "Panel/MissionControl/Scrollable/Rect/Content/Other/Button"},
+       "Tutorial09.Content", {"Panel/MissionControl/Scrollable/Rect/Content/Mission:101/Button"}, true},
       {kTrading, 10, "", {"SellInfoControl/Button"}, "Tutorial10.Content", {"SellInfoControl/Button"}, true},
       {kTrading, 12, "MessagePanel", {"MessagePanel/Panel/Content/Button"}, "Tutorial12.SceneOther",
        {"MessagePanel/Panel/Content/Button"}, false},
