@@ -7,7 +7,10 @@
 #include <string>
 
 #include "ads/ads_user_consent_panel.h"
+#include "items/artisan_info_panel.h"
+#include "items/item_done_panel.h"
 #include "items/loot_panel.h"
+#include "items/recipe_panel.h"
 #include "items/set_panel.h"
 #include "platform/registry.h"
 #include "shell/approval_panel.h"
@@ -20,6 +23,7 @@
 #include "shell/message_panel.h"
 #include "shell/yes_no_panel.h"
 #include "state/base.h"
+#include "state/data.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -53,6 +57,20 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return SetPanel::Show(4, 0) != nullptr;
        }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
+      {"ArtisanInfoPanel",
+       [] {
+         Data::m_Craftsman[7] = std::make_shared<DataCraftsman>();
+         Data::m_Craftsman[7]->m_Id = 7;
+         return ArtisanInfoPanel::Show(7) != nullptr;
+       }},
+      {"ItemDonePanel", [] { return ItemDonePanel::Show() != nullptr; }},
+      {"RecipePanel",
+       [] {
+         Data::m_Craftsman[8] = std::make_shared<DataCraftsman>();
+         Data::m_Craftsman[8]->m_Id = 8;  // a dialog without its craftsman closes at its start
+         Data::m_Craftsman[8]->m_BaseId = 1;
+         return RecipePanel::Show(8) != nullptr;
+       }},
   };
   return openers;
 }
