@@ -58,7 +58,9 @@ void ItemDonePanel::Start() {
   const DataResultTask& result = *Data::m_ResultTask;
   if (ItemInfoControl* card = m_ItemInfoControl.Get()) {
     card->Initialize(ItemInfoControl::PANEL_CHEST);
-    card->SetItem(result.m_Item);
+    // An answer without its item leaves the card empty.
+    if (result.m_Item && result.m_Item->m_BaseId != 0) card->SetItem(result.m_Item);
+    else card->Clear();
   }
   auto it = Data::m_Craftsman.find(result.m_Id);
   if (it != Data::m_Craftsman.end() && it->second) {
