@@ -237,8 +237,10 @@ void ArtisanElement::RefreshArtisan() {
 
 void ArtisanElement::RefreshStablemaster() {
   ui::SetText(m_ButtonText, Language::Get("Craftsmen.ButtonHire"));
-  const auto left = Data::m_BuffTimestamp[kMountBuff] - platform::clock::Now();
-  if (left < std::chrono::system_clock::duration::zero()) {
+  // "Never" is the smallest time: compare before subtracting, which it would overflow.
+  const platform::WallTime end = Data::m_BuffTimestamp[kMountBuff];
+  const platform::WallTime now = platform::clock::Now();
+  if (end < now) {
     SetDefaultIcon();
     SetActive(m_Duration, false);
     if (m_Button) m_Button->interactable = true;
@@ -251,7 +253,7 @@ void ArtisanElement::RefreshStablemaster() {
   if (m_Button) m_Button->interactable = false;
   if (m_ButtonGroup) m_ButtonGroup->alpha = 0.25f;
   SetActive(m_Duration, true);
-  SetDuration(left);
+  SetDuration(end - now);
 }
 
 void ArtisanElement::SetDuration(std::chrono::system_clock::duration ts) { ui::SetText(m_DurationText, Helper::GetDuration(ts)); }

@@ -1,5 +1,6 @@
 #include "items/artisan_info_panel.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -17,6 +18,13 @@ VARNHOLD_COMPONENT(ArtisanInfoPanel);
 
 namespace {
 constexpr int32_t kGold = 1, kCash = 2, kAlchemist = 5;
+
+// At most 15 significant digits, so that 100 - 100 * 0.65 shows as 35, never as 35.000000000000014.
+std::string General(double value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
 }  // namespace
 
 ArtisanInfoPanel* ArtisanInfoPanel::Show(int32_t artisanId) {
@@ -117,12 +125,12 @@ void ArtisanInfoPanel::Refresh() {
   }
   if (platform::Text* effect = m_Rows[1].effect.Get()) {
     effect->Object()->SetActive(!alchemist);
-    effect->SetText(Language::Format("{0}%", ArtisanHelper::GetMasterpiecePercentage(artisan->m_Masterpiece)));
+    effect->SetText(Language::Format("{0}%", General(ArtisanHelper::GetMasterpiecePercentage(artisan->m_Masterpiece))));
   }
   if (platform::Text* effect = m_Rows[3].effect.Get()) {
     effect->Object()->SetActive(artisan->m_Reputation >= 1);
     effect->SetText(
-        Language::Format("-{0}%", 100.0 - 100.0 * Helper::GetArtisanReputationMultiply(artisan->m_Reputation)));
+        Language::Format("-{0}%", General(100.0 - 100.0 * Helper::GetArtisanReputationMultiply(artisan->m_Reputation))));
   }
 }
 
