@@ -256,6 +256,30 @@ TEST_F(CraftsmenTest, TheAmountStepsStayBetweenOneAndTheMaximum) {
   EXPECT_EQ(Text(std::string(kCrafting) + "List/RecipeElement/Amount"), "<color=#bf0000>3</color> / 2");
 }
 
+TEST_F(CraftsmenTest, HoldingAMaterialRowShowsItsCardUntilReleased) {
+  Language::Add("BaseItem:101", "Iron Ore");
+  Define(101, 1, 1);
+  Own(1, 101, 2);
+  Recipe(201, 1, 60, {{101, 3}});
+  Hire(10, 1);
+  ASSERT_NE(RecipePanel::Show(10), nullptr);
+  driver.Step();
+  RecipePanel::Instance->SetRecipe(201);
+  driver.Step();
+  auto* row = platform::FindObject(std::string(kCrafting) + "List/RecipeElement")->GetComponent<RecipeElement>();
+  row->ShowItemDetails();
+  driver.Step();
+  EXPECT_THAT(Text("Canvas/RecipeTooltip/Panel/ItemInfoControl/Name"), ::testing::HasSubstr("Iron Ore"));
+  EXPECT_EQ(row->m_Amount, 3);
+  row->HideItemDetails();
+  driver.Step();
+  EXPECT_EQ(platform::FindObject("Canvas/RecipeTooltip"), nullptr);
+  // A tap is a press and a release: nothing stays behind.
+  driver.Tap(std::string(kCrafting) + "List/RecipeElement");
+  driver.Step();
+  EXPECT_EQ(platform::FindObject("Canvas/RecipeTooltip"), nullptr);
+}
+
 TEST_F(CraftsmenTest, TheProductShowsItsStatRangeAndRandomAttributes) {
   Language::Add("RecipePanel.Crafting.Damage", "Damage {0} - {1}");
   Language::Add("RecipePanel.Crafting.RandomAttribute", "one attribute");
