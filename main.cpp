@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,10 +19,12 @@
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "platform/window/window.h"
 #include "state/config.h"
 #include "state/data.h"
 
@@ -35,12 +38,17 @@ struct Options {
   std::string server;
   double timeLimit = 60;
   bool acceptTerms = false;
+  bool visitMenu = false;
+  // A desktop window instead of the headless run: until it is closed, or the time limit when
+  // one is given.
+  bool window = false;
+  bool timeLimitGiven = false;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: varnhold [--resources DIR] [--data-dir DIR] [--server URL] [--time-limit SECONDS]"
-               " [--accept-terms]\n");
+               " [--accept-terms] [--visit-menu] [--window]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -48,6 +56,14 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     const std::string_view arg = argv[i];
     if (arg == "--accept-terms") {
       options.acceptTerms = true;
+      continue;
+    }
+    if (arg == "--visit-menu") {
+      options.visitMenu = true;
+      continue;
+    }
+    if (arg == "--window") {
+      options.window = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -66,6 +82,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "varnhold: --time-limit needs a finite number of seconds above 0, not \"%s\"\n", value);
         return false;
       }
+      options.timeLimitGiven = true;
     } else {
       return false;
     }
@@ -107,7 +124,7 @@ class Observer {
         if (child->Name() == "MessagePanel")
           if (const auto* text = child->TryFind("Panel/Content/Text"))
             if (const auto* t = text->GetComponent<platform::Text>()) std::printf("  \"%s\"\n", t->GetText().c_str());
-        if (child->Name() == "LoginPanel" || child->Name() == "LoginButton") {
+        if (!options_.window && (child->Name() == "LoginPanel" || child->Name() == "LoginButton")) {
           std::printf("the login needs a person: stopping\n");
           return false;
         }
@@ -131,6 +148,88 @@ class Observer {
   std::set<uint64_t> seen_;
   std::set<uint64_t> agreed_;
 };
+
+// In the main scene, opens the news, the mailbox (taking its first mail) and the story once each,
+// as a player would, closing each again. False, with a line saying where, when a step does not
+// come about within its time or when an error line is written meanwhile.
+bool VisitMenu(Observer& observer, double frameTime) {
+  size_t errors = 0;
+  platform::log::Receiver previous = platform::log::SetReceiver([&errors](platform::LogLevel level, std::string_view line) {
+    errors += level == platform::LogLevel::Error;
+    const char* tag = level == platform::LogLevel::Debug ? "" : level == platform::LogLevel::Warning ? "warning: " : "error: ";
+    std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
+  });
+  const auto idle = [] { return !platform::FindObject("ServerRequest") && !platform::FindObject("Canvas/LoadingPanel"); };
+  const auto shown = [idle](const char* panel) {
+    return [idle, panel] {
+      const platform::GameObject* go = platform::FindObject(std::string("Canvas/") + panel);
+      return go && Visible(go) && idle();
+    };
+  };
+  const auto gone = [idle](std::string path) { return [idle, path] { return !platform::FindObject(path) && idle(); }; };
+  const char* mail = "Canvas/MailPanel/Panel/Scrollable/Rect/Content/MailElement/Button";
+  platform::ObjectRef taken;  // the row of the mail taken
+  const auto takenGone = [&taken, idle] { return !taken && idle(); };
+  const struct {
+    std::string tap;  // none: only wait
+    std::function<bool()> until;
+  } steps[] = {
+      {"", idle},
+      {"Canvas/TutorialPanel/PanelControl/ButtonContinue", idle},  // the text box lets the menu be tapped
+      {"Canvas/AccountControl/MenuNews", shown("NewsPanel")},
+      {"Canvas/NewsPanel/Panel/Close", gone("Canvas/NewsPanel")},
+      {"Canvas/TopMenuButtons/Group1/MenuMailbox", shown("MailPanel")},
+      {mail, takenGone},
+      {"Canvas/MailPanel/Panel/Close", gone("Canvas/MailPanel")},
+      {"Canvas/AccountControl/MenuStory", shown("StoryPanel")},
+      {"Canvas/StoryPanel/Panel/Close", gone("Canvas/StoryPanel")},
+  };
+  bool ok = true;
+  for (const auto& step : steps) {
+    if (!step.tap.empty()) {
+      const platform::GameObject* target = platform::FindObject(step.tap);
+      if (!target) {
+        if (step.tap.find("Tutorial") != std::string::npos) continue;  // no tutorial running
+        std::printf("visit: no %s\n", step.tap.c_str());
+        ok = false;
+        break;
+      }
+      if (step.tap == mail) taken = target->Parent();
+      std::printf("visit: tapping %s\n", step.tap.c_str());
+      platform::input::Tap(target->WorldRect().Center());
+    }
+    bool reached = false;
+    for (int frame = 0; frame < 600 && !reached; ++frame) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(frameTime));
+      platform::RunFrame(frameTime);
+      observer.AfterFrame();
+      reached = step.until();
+    }
+    if (!reached) {
+      std::printf("visit: %s did not finish\n", step.tap.empty() ? "waiting" : step.tap.c_str());
+      ok = false;
+      break;
+    }
+  }
+  platform::log::SetReceiver(std::move(previous));
+  if (errors) std::printf("visit: %zu error lines\n", errors);
+  return ok && errors == 0;
+}
+
+// The window: the player plays until closing it; the settings are saved on the way out.
+int RunWindow(const Options& options, Observer& observer) {
+  platform::window::Window window;
+  if (!window.IsOpen()) {
+    std::fprintf(stderr, "varnhold: the window cannot be opened: %s\n", window.Error().c_str());
+    platform::ResetWorld();
+    return 1;
+  }
+  observer.AfterFrame();
+  window.Run(options.timeLimitGiven ? options.timeLimit : 0, [&observer] { observer.AfterFrame(); });
+  Config::Save();
+  platform::ResetWorld();
+  return 0;
+}
 
 }  // namespace
 
@@ -165,6 +264,7 @@ int main(int argc, char** argv) {
   }
 
   Observer observer(options);
+  if (options.window) return RunWindow(options, observer);
   using Steady = std::chrono::steady_clock;
   const auto start = Steady::now();
   auto last = start;
@@ -183,8 +283,9 @@ int main(int argc, char** argv) {
   // One more frame: the first scene's objects start.
   if (observer.InGame()) platform::RunFrame(1.0 / 30);
 
-  const bool success = observer.InGame();
-  if (!success && goOn) std::printf("no game scene within %.0f s\n", options.timeLimit);
+  bool success = observer.InGame();
+  if (success && options.visitMenu && platform::SceneName() == "Main") success = VisitMenu(observer, 1.0 / 30);
+  if (!observer.InGame() && goOn) std::printf("no game scene within %.0f s\n", options.timeLimit);
   std::printf("scene \"%s\" after %llu frames:\n%s", platform::SceneName().c_str(),
               static_cast<unsigned long long>(platform::FrameCount()), platform::DumpScene().c_str());
   platform::ResetWorld();

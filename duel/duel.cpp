@@ -11,7 +11,7 @@
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"
-#include "state/item_type.h"
+#include "items/item_type.h"
 #include "state/json_read.h"
 #include "state/my_scene_manager.h"
 

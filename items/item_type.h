@@ -35,6 +35,7 @@ class ItemType {
 
   // Types 101 to 199: worn by heroes, with a required level and a rating.
   static constexpr bool IsEquipment(int32_t type) { return type >= 101 && type <= 199; }
+  static constexpr bool IsWeapon(int32_t type) { return type >= MELEE_1H && type <= RANGED_2H; }
 };
 
 // The attributes an item may carry (DataItem::m_AttributeId, a percentage in

@@ -63,9 +63,9 @@ void RecipeElement::ShowItemDetails() {
   platform::GameObject* tooltip = canvas ? platform::Instantiate("prefab/RecipeTooltip", canvas) : nullptr;
   if (!tooltip) return;
   m_Tooltip = tooltip;
-  platform::GameObject* slot = tooltip->TryFind("Panel");
-  platform::GameObject* card = platform::Instantiate("prefab/ItemInfoControl", slot ? slot : tooltip);
-  if (card) FillParent(card);
+  // The card is its own template: copied into the tooltip unless the tooltip brings one.
+  platform::GameObject* card = tooltip->TryFind("ItemInfoControl");
+  if (!card && (card = platform::Instantiate("prefab/ItemInfoControl", tooltip))) FillParent(card);
   if (auto* info = card ? card->GetComponent<ItemInfoControl>() : nullptr) {
     auto item = std::make_shared<DataItem>();
     item->m_BaseId = m_BaseId;

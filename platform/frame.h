@@ -10,7 +10,7 @@ namespace platform {
 //  4. Update;
 //  5. tasks whose wait is over resume, in the order they started waiting;
 //  6. end of frame: destroyed components and objects leave (OnDisable, OnDestroy, children first);
-//  7. the drawing pass (OnDraw; headless there is nothing to show).
+//  7. the drawing pass (OnDraw), then the draw walk into the installed back end (none headless).
 // The clock advances by `dt` before phase 1.
 void RunFrame(double dt);
 uint64_t FrameCount();

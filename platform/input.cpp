@@ -10,10 +10,12 @@
 namespace platform::input {
 namespace {
 struct Event {
-  enum class Kind { Down, Move, Up };
+  enum class Kind { Down, Move, Up, Scroll, Type, Erase, Submit };
   Kind kind;
   Vec2 position;
-  int id;
+  int id = 0;
+  Vec2 delta{};
+  std::string text{};
 };
 // A finger that is down: the control it went down on and what a drag of it moves.
 struct Press {
@@ -71,6 +73,7 @@ void Handle(const Event& e) {
       s.touches.push_back({e.id, e.position, TouchPhase::Began});
       if (e.id == 0 && !s.primaryDown) s.primaryDown = e.position;
       Component* target = widgets::PointerTargetAt(e.position);
+      if (InputField* focused = InputField::Focused(); focused && focused != target) focused->EndEdit();
       s.pressed[e.id] = {target, widgets::DragTargetAt(e.position), e.position, e.position, false};
       if (target) target->OnPointerDown(pe);
       break;
@@ -103,6 +106,25 @@ void Handle(const Event& e) {
       if (Component* c = pressed.Get(); c && widgets::PointerTargetAt(e.position) == c) c->OnPointerClick(pe);
       break;
     }
+    case Event::Kind::Scroll:
+      for (GameObject* o = widgets::HitTest(e.position); o; o = o->Parent())
+        if (auto* view = o->GetComponent<ScrollRect>(); view && view->IsActiveAndEnabled()) {
+          // A wheel turned on a list that only goes across moves it across.
+          Vec2 delta = e.delta;
+          if (view->horizontal && !view->vertical && delta.x == 0) delta = {delta.y, 0};
+          view->ScrollBy(delta);
+          break;
+        }
+      break;
+    case Event::Kind::Type:
+      if (InputField* f = InputField::Focused()) f->TypeWhileFocused(e.text);
+      break;
+    case Event::Kind::Erase:
+      if (InputField* f = InputField::Focused()) f->EraseLastCharacter();
+      break;
+    case Event::Kind::Submit:
+      if (InputField* f = InputField::Focused()) f->EndEdit();
+      break;
   }
 }
 }  // namespace
@@ -115,6 +137,10 @@ void Tap(Vec2 position, int id) {
   TouchUp(position, id);
 }
 void SetBackKey(bool held) { S().back = held; }
+void Scroll(Vec2 position, Vec2 delta) { S().queue.push_back({Event::Kind::Scroll, position, 0, delta}); }
+void TypeText(std::string_view text) { S().queue.push_back({Event::Kind::Type, {}, 0, {}, std::string(text)}); }
+void EraseCharacter() { S().queue.push_back({Event::Kind::Erase, {}}); }
+void SubmitText() { S().queue.push_back({Event::Kind::Submit, {}}); }
 void SetStick(Vec2 axes) { S().stick = {std::clamp(axes.x, -1.0f, 1.0f), std::clamp(axes.y, -1.0f, 1.0f)}; }
 
 size_t TouchCount() { return S().touches.size(); }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/types.h"
 
@@ -21,6 +23,14 @@ void TouchMove(Vec2 position, int id = 0);
 void TouchUp(Vec2 position, int id = 0);
 void Tap(Vec2 position, int id = 0);  // down and up in the same frame
 void SetBackKey(bool held);           // the Android back key (Escape)
+// A mouse wheel over a point: the scroll view there moves its content by `delta` (screen
+// units, as a finger would).
+void Scroll(Vec2 position, Vec2 delta);
+// The keyboard, for the focused input field (see InputField): typed text, the erase key and
+// Enter, which ends the edit.
+void TypeText(std::string_view text);
+void EraseCharacter();
+void SubmitText();
 void SetStick(Vec2 axes);             // the on-screen stick, each axis from -1 to 1
 
 // Reading, during a frame.

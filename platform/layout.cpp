@@ -46,6 +46,12 @@ bool Numbers(const Properties& p, std::string_view key, size_t count, std::vecto
 }
 }  // namespace
 
+std::optional<TextAnchor> ParseTextAnchor(std::string_view name) {
+  auto it = std::find(std::begin(kAnchors), std::end(kAnchors), name);
+  if (it == std::end(kAnchors)) return std::nullopt;
+  return static_cast<TextAnchor>(it - std::begin(kAnchors));
+}
+
 // ---- LayoutGroup ----
 
 void LayoutGroup::Configure(const Properties& p) {

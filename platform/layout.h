@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/object.h"
@@ -9,6 +11,8 @@ namespace platform {
 
 // Where the children sit in the room the group has for them.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+// The anchor of that name ("UpperCenter"); none for any other text.
+std::optional<TextAnchor> ParseTextAnchor(std::string_view name);
 
 struct Padding {
   float left = 0, right = 0, top = 0, bottom = 0;

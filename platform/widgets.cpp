@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/frame.h"
 #include "platform/layout.h"
@@ -95,16 +96,80 @@ void Text::SetText(std::string text) {
 void Text::Configure(const Properties& p) {
   Graphic::Configure(p);
   fontSize = static_cast<float>(p.Number("fontSize", fontSize));
+  if (p.Has("alignment")) {
+    if (auto anchor = ParseTextAnchor(p.String("alignment")))
+      alignment = *anchor;
+    else
+      log::Error(Quoted(Object()->Name()) + ": unknown alignment " + Quoted(p.String("alignment")));
+  }
+  const std::string style = p.String("fontStyle");
+  fontStyle = style == "Bold" ? FontStyle::Bold
+              : style == "Italic" ? FontStyle::Italic
+              : style == "BoldAndItalic" ? FontStyle::BoldAndItalic
+                                          : FontStyle::Normal;
   SetText(p.String("text"));
 }
 
 void Text::Parse() {
   plain_.clear();
   links_.clear();
+  spans_.clear();
   characters_ = 0;
-  auto append = [this](std::string_view s) {
+  // The style in force, kept as the stacks that the closing tags pop.
+  std::vector<std::optional<Color>> colors{std::nullopt};
+  std::vector<Span> sizes{Span{}};
+  int bold = 0, italic = 0, underline = 0;
+  auto append = [&](std::string_view s) {
+    if (s.empty()) return;
+    const Span& size = sizes.back();
+    Span span{plain_.size(), plain_.size() + s.size(), colors.back(), size.size, size.scale, size.add, bold, italic, underline};
     plain_ += s;
     characters_ += CharacterStarts(s).size();
+    if (!spans_.empty()) {
+      Span& last = spans_.back();
+      if (last.end == span.begin && last.color == span.color && last.size == span.size && last.scale == span.scale &&
+          last.add == span.add && (last.bold > 0) == (bold > 0) && (last.italic > 0) == (italic > 0) &&
+          (last.underline > 0) == (underline > 0)) {
+        last.end = span.end;
+        return;
+      }
+    }
+    spans_.push_back(span);
+  };
+  auto style = [&](std::string_view tag) {
+    auto pop = [](auto& stack) {
+      if (stack.size() > 1) stack.pop_back();
+    };
+    if (tag.starts_with("#") || tag.starts_with("color=")) {
+      std::string_view value = tag.starts_with("#") ? tag : tag.substr(6);
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+      const std::optional<Color> c = ParseHexColor(value);
+      colors.push_back(c ? c : colors.back());
+    } else if (tag == "/color") {
+      pop(colors);
+    } else if (tag.starts_with("size=")) {
+      std::string value(tag.substr(5));
+      Span size = sizes.back();
+      char* end = nullptr;
+      const float n = std::strtof(value.c_str(), &end);
+      if (end != value.c_str() && std::isfinite(n)) {
+        if (*end == '%')
+          size = {0, 0, std::nullopt, -1, n / 100, 0};
+        else if (value[0] == '+' || value[0] == '-')
+          size.add += n;
+        else
+          size = {0, 0, std::nullopt, n, 1, 0};
+      }
+      sizes.push_back(size);
+    } else if (tag == "/size") {
+      pop(sizes);
+    } else if (tag == "b" || tag == "/b") {
+      bold = std::max(0, bold + (tag == "b" ? 1 : -1));
+    } else if (tag == "i" || tag == "/i") {
+      italic = std::max(0, italic + (tag == "i" ? 1 : -1));
+    } else if (tag == "u" || tag == "/u") {
+      underline = std::max(0, underline + (tag == "u" ? 1 : -1));
+    }
   };
   std::string_view rest = text_;
   std::vector<size_t> open;  // links not yet closed, as indexes into links_
@@ -123,6 +188,15 @@ void Text::Parse() {
     }
     std::string_view tag = rest.substr(1, gt - 1);
     bool known = true;
+    if (tag == "noparse") {
+      // Everything up to the closing tag is shown as written, markup included.
+      rest.remove_prefix(gt + 1);
+      constexpr std::string_view kClose = "</noparse>";
+      const size_t close = rest.find(kClose);
+      append(rest.substr(0, close));
+      rest.remove_prefix(close == std::string_view::npos ? rest.size() : close + kClose.size());
+      continue;
+    }
     if (tag.starts_with("link=")) {
       std::string_view id = tag.substr(5);
       if (id.size() >= 2 && id.front() == '"' && id.back() == '"') id = id.substr(1, id.size() - 2);
@@ -140,9 +214,28 @@ void Text::Parse() {
       });
     }
     if (!known) append(rest.substr(0, gt + 1));  // not markup: shown as written
+    else style(tag);
     rest.remove_prefix(gt + 1);
   }
   for (size_t i : open) links_[i].end = characters_;  // an unclosed link runs to the end
+}
+
+std::vector<TextRun> Text::Runs() const {
+  const bool boldText = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+  const bool italicText = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+  std::vector<TextRun> runs;
+  runs.reserve(spans_.size());
+  for (const Span& s : spans_) {
+    TextRun run;
+    run.text = plain_.substr(s.begin, s.end - s.begin);
+    run.color = s.color ? Color{s.color->r, s.color->g, s.color->b, s.color->a * color.a} : color;
+    run.size = std::max(0.0f, (s.size >= 0 ? s.size : fontSize * s.scale) + s.add);
+    run.bold = boldText || s.bold > 0;
+    run.italic = italicText || s.italic > 0;
+    run.underline = s.underline > 0;
+    runs.push_back(std::move(run));
+  }
+  return runs;
 }
 
 std::string Text::LinkAtCharacter(size_t index) const {
@@ -338,6 +431,41 @@ void InputField::Configure(const Properties& p) {
 
 void InputField::Awake() { Set(text_, false); }
 
+namespace {
+Ref<InputField>& FocusedField() {
+  static Ref<InputField> focused;
+  return focused;
+}
+}  // namespace
+
+InputField* InputField::Focused() {
+  InputField* f = FocusedField().Get();
+  return f && f->IsInteractable() ? f : nullptr;
+}
+
+void InputField::OnPointerClick(const PointerEvent&) {
+  if (!IsInteractable() || IsFocused()) return;
+  if (InputField* other = Focused()) other->EndEdit();
+  FocusedField() = this;
+}
+
+void InputField::EndEdit() {
+  if (!IsFocused()) return;
+  FocusedField() = {};
+  onEndEdit.Invoke(text_);
+}
+
+void InputField::TypeWhileFocused(std::string_view typed) {
+  if (IsFocused()) Set(text_ + std::string(typed), true);
+}
+
+void InputField::EraseLastCharacter() {
+  if (!IsFocused() || text_.empty()) return;
+  std::string text = text_;
+  text.resize(CharacterStarts(text).back());
+  Set(std::move(text), true);
+}
+
 void InputField::Set(std::string text, bool notify) {
   if (characterLimit > 0) {
     std::vector<size_t> starts = CharacterStarts(text);
@@ -354,6 +482,7 @@ void InputField::SetTextWithoutNotify(std::string text) { Set(std::move(text), f
 
 void InputField::Type(std::string_view typed) {
   if (!IsInteractable()) return;
+  if (IsFocused()) FocusedField() = {};  // a whole edit: it ends here, once
   Set(text_ + std::string(typed), true);
   onEndEdit.Invoke(text_);
 }
@@ -477,9 +606,7 @@ void ScrollRect::OnDraw() {
 // ---- hit test ----
 
 namespace widgets {
-namespace {
-// A scroll view and its viewport let no touch reach what lies outside them.
-bool Clips(const GameObject* o) {
+bool ClipsChildren(const GameObject* o) {
   if (o->GetComponent<ScrollRect>()) return true;
   const GameObject* parent = o->Parent();
   for (const GameObject* p = parent; p; p = p->Parent())
@@ -487,13 +614,25 @@ bool Clips(const GameObject* o) {
   return false;
 }
 
+std::vector<Canvas*> ScreenCanvases() {
+  std::vector<Canvas*> canvases = FindObjectsOfType<Canvas>();
+  std::erase_if(canvases, [](const Canvas* c) {
+    for (GameObject* p = c->Object()->Parent(); p; p = p->Parent())
+      if (p->GetComponent<Canvas>()) return true;  // part of its outer canvas
+    return false;
+  });
+  return canvases;
+}
+
+namespace {
+
 GameObject* Hit(GameObject* o, const ScreenFrame& parentFrame, Vec2 p) {
   if (!o->ActiveInHierarchy() || o->IsDestroyed()) return nullptr;
   for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
     if (g->Enabled() && !g->blocksRaycasts) return nullptr;
   const ScreenFrame frame = o->FrameIn(parentFrame);
   const Rect r = frame.ToRect();
-  if (!Clips(o) || r.Contains(p)) {
+  if (!ClipsChildren(o) || r.Contains(p)) {
     for (size_t i = o->ChildCount(); i-- > 0;)
       if (GameObject* hit = Hit(o->Child(i), frame, p)) return hit;
   }
@@ -516,12 +655,9 @@ Component* FirstUp(GameObject* o, Wants wants) {
 
 GameObject* HitTest(Vec2 point) {
   layout::Refresh();
-  std::vector<Canvas*> canvases = FindObjectsOfType<Canvas>();
+  std::vector<Canvas*> canvases = ScreenCanvases();
   for (size_t i = canvases.size(); i-- > 0;) {
     GameObject* root = canvases[i]->Object();
-    bool nested = false;
-    for (GameObject* p = root->Parent(); p && !nested; p = p->Parent()) nested = p->GetComponent<Canvas>() != nullptr;
-    if (nested) continue;  // tested as part of its outer canvas
     const ScreenFrame parent = root->Parent() ? root->Parent()->WorldFrame() : ScreenFrame{};
     if (GameObject* hit = Hit(root, parent, point)) return hit;
   }
@@ -536,5 +672,19 @@ Component* DragTargetAt(Vec2 point) {
   return FirstUp(HitTest(point), [](const Component& c) { return c.WantsDrag(); });
 }
 }  // namespace widgets
+
+std::string EscapeMarkup(std::string_view text) {
+  // A closing tag in the text is split by closing and reopening the span between its "<" and
+  // the rest, so the span cannot be ended from inside.
+  constexpr std::string_view kClose = "</noparse>";
+  std::string out = "<noparse>";
+  size_t from = 0;
+  for (size_t at = text.find(kClose); at != std::string_view::npos; at = text.find(kClose, from)) {
+    out.append(text.substr(from, at - from)).append("<</noparse><noparse>/noparse>");
+    from = at + kClose.size();
+  }
+  out.append(text.substr(from)).append("</noparse>");
+  return out;
+}
 
 }  // namespace platform

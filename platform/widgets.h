@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/event.h"
+#include "platform/layout.h"
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/types.h"
@@ -51,14 +53,32 @@ class Graphic : public Component {
   void Configure(const Properties& p) override;
 };
 
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+
+// A stretch of a text's plain characters in one style, as the markup leaves it.
+struct TextRun {
+  std::string text;
+  Color color;
+  float size = 32;  // in the text's own units
+  bool bold = false, italic = false, underline = false;
+};
+
 // A text with rich-text markup: colour tags ("<#0008>", "<color=#fff>", "</color>"), link
-// spans ("<link=\"u12\">name</link>"), <b>, <i>, <size=..>. Headless layout: every character
-// is fontSize/2 wide, lines are fontSize*1.2 high and wrap at the rectangle's width.
+// spans ("<link=\"u12\">name</link>"), <b>, <i>, <u>, <size=..> (a size, a percentage or
+// +/- a size), and "<noparse>...</noparse>", whose inside is shown as written. Headless layout:
+// every character is fontSize/2 wide, lines are fontSize*1.2 high and wrap at the rectangle's
+// width.
 class Text : public Graphic {
  public:
   const std::string& GetText() const { return text_; }
   void SetText(std::string text);
   float fontSize = 32;
+  // Where the lines sit in the rectangle ("alignment"; drawn, not used by the headless layout).
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  FontStyle fontStyle = FontStyle::Normal;  // "fontStyle": "Bold", "Italic", "BoldAndItalic"
+  // The plain text in styled stretches, with the text's colour, size and style where no tag
+  // says otherwise.
+  std::vector<TextRun> Runs() const;
   // The text without markup.
   const std::string& PlainText() const { return plain_; }
   // The link id at a character of the plain text (counted in characters), or "".
@@ -75,12 +95,25 @@ class Text : public Graphic {
     size_t begin, end;  // characters of the plain text
     std::string id;
   };
+  // A styled stretch of plain_ (bytes), before the text's own colour, size and style apply.
+  struct Span {
+    size_t begin, end;
+    std::optional<Color> color;
+    float size = -1;  // an absolute size, or below 0: fontSize times `scale` plus `add`
+    float scale = 1, add = 0;
+    int bold = 0, italic = 0, underline = 0;
+  };
   void Parse();
   std::string text_;
   std::string plain_;
   size_t characters_ = 0;
   std::vector<Link> links_;
+  std::vector<Span> spans_;
 };
+
+// A text that others wrote (a player's name, a mail, a news text) made safe to put into a
+// rich text: it shows exactly as written, and no tag inside it colours, links or ends anything.
+std::string EscapeMarkup(std::string_view text);
 
 class Image : public Graphic {
  public:
@@ -190,7 +223,8 @@ class InputField : public Selectable {
   const std::string& GetText() const { return text_; }
   void SetText(std::string text);  // raises onValueChanged when it changes
   void SetTextWithoutNotify(std::string text);
-  // Keyboard input: appends within the limit, raises onValueChanged, then onEndEdit.
+  // A whole edit at once (the driver's typing): appends within the limit, raises
+  // onValueChanged, then onEndEdit; the field keeps no focus.
   void Type(std::string_view typed);
   std::string placeholder;
   size_t characterLimit = 0;  // 0: none; counted in characters, never cutting one in half
@@ -199,9 +233,19 @@ class InputField : public Selectable {
   std::string DisplayText() const;
   std::string DebugText() const override;
 
+  // A keyboard edit: a tap on the field focuses it; typed text is appended and the last
+  // character erased while it has the focus (onValueChanged each time); Enter, a touch
+  // elsewhere or another field taking the focus ends the edit (onEndEdit).
+  static InputField* Focused();
+  bool IsFocused() const { return Focused() == this; }
+  void EndEdit();
+  void TypeWhileFocused(std::string_view typed);
+  void EraseLastCharacter();
+
  protected:
   void Configure(const Properties& p) override;
   void Awake() override;
+  void OnPointerClick(const PointerEvent&) override;
 
  private:
   void Set(std::string text, bool notify);
@@ -256,6 +300,10 @@ GameObject* HitTest(Vec2 point);
 Component* PointerTargetAt(Vec2 point);
 // The component that a drag beginning at that point moves: the first that wants drags there.
 Component* DragTargetAt(Vec2 point);
+// The scroll view and its viewport: what lies below shows and takes touches only inside them.
+bool ClipsChildren(const GameObject* o);
+// The canvases at the top of their trees, in the order they draw (later ones above).
+std::vector<Canvas*> ScreenCanvases();
 }  // namespace widgets
 
 }  // namespace platform

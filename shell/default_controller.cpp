@@ -14,6 +14,7 @@
 #include "shell/color_helper.h"
 #include "shell/loading_panel.h"
 #include "shell/sound.h"
+#include "shell/tutorial_panel.h"
 #include "shell/ui.h"
 #include "shell/yes_no_panel.h"
 #include "state/config.h"
@@ -85,6 +86,7 @@ void DefaultController::UnregisterPanel(platform::GameObject* go) {
 void DefaultController::ShowTutorial() {
   if (Config::m_TutorialDone == 1) return;
   if (TutorialOverlay()) TutorialOverlay()();
+  else TutorialPanel::Instantiate();
 }
 
 std::string DefaultController::GetPanel() {

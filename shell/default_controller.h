@@ -38,7 +38,8 @@ class DefaultController : public platform::Component {
   int GetScene() const { return m_Scene; }
   void SetScene(int id) { m_Scene = id; }
 
-  // The tutorial overlay installs how it opens itself or comes to the front and refreshes.
+  // Replaces how the tutorial overlay opens or comes to the front (tests count the calls);
+  // none restores the overlay itself.
   static void SetTutorialOverlay(std::function<void()> show);
 
  protected:

@@ -66,19 +66,7 @@ class DefaultPanel : public PanelBase {
   // when this returns. None, with an error line, without a "Canvas" or a loadable template.
   static T* Open() {
     if (T* open = Instance.Get()) open->ClosePanel();
-    platform::GameObject* canvas = platform::FindObject("Canvas");
-    if (!canvas) {
-      platform::log::Error(ClassName() + ".Show(): the scene has no \"Canvas\"");
-      return nullptr;
-    }
-    const std::string path = TemplatePathOf(ClassName());
-    platform::GameObject* copy = platform::Instantiate(path, canvas);
-    T* panel = copy ? copy->GetComponent<T>() : nullptr;
-    if (copy && !panel) {
-      platform::log::Error(path + " carries no " + ClassName());
-      platform::Destroy(copy);
-    }
-    return panel;
+    return CopyUnderCanvas<T>();
   }
 
   void OnDestroy() override { ReleaseInstance(); }

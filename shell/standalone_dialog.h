@@ -27,19 +27,7 @@ class StandaloneDialog : public PanelBase {
       open->SetVisible(true);
       return open;
     }
-    platform::GameObject* canvas = platform::FindObject("Canvas");
-    if (!canvas) {
-      platform::log::Error(ClassName() + ".Show(): the scene has no \"Canvas\"");
-      return nullptr;
-    }
-    const std::string path = TemplatePathOf(ClassName());
-    platform::GameObject* copy = platform::Instantiate(path, canvas);
-    T* dialog = copy ? copy->GetComponent<T>() : nullptr;
-    if (copy && !dialog) {
-      platform::log::Error(path + " carries no " + ClassName());
-      platform::Destroy(copy);
-    }
-    return dialog;
+    return CopyUnderCanvas<T>();
   }
   // Hides the existing dialog; nothing when there is none.
   static void Hide() {

@@ -8,6 +8,7 @@
 #include "platform/bundle.h"
 #include "platform/log.h"
 #include "shell/notification.h"
+#include "shell/tutorial_panel.h"
 #include "state/config.h"
 
 namespace {
@@ -159,7 +160,7 @@ void Data::TutorialStepDone(int stepId) {
   Config::m_TutorialStep = stepId + 1;
   m_TutorialVisible = true;
   Server::Log("TutorialStepDone(" + std::to_string(stepId) + ")");
-  // The tutorial overlay refreshes itself here once a scene carries one.
+  if (TutorialPanel* overlay = TutorialPanel::Instance.Get()) overlay->Refresh();
   if (Config::m_TutorialStep == 17) Config::m_TutorialDone = 1;
   Config::Save();
 }

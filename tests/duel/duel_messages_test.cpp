@@ -9,7 +9,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "shell/message_panel.h"
-#include "state/item_type.h"
+#include "items/item_type.h"
 #include "tests/duel/duel_fixture.h"
 
 using platform::LogLevel;

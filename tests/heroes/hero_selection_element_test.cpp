@@ -18,7 +18,7 @@ namespace {
 class HeroSelectionElementTest : public ShellTest {
  protected:
   HeroSelectionElementTest() {
-    Enter(MySceneManager::SCENE_MAIN);
+    Enter(MySceneManager::SCENE_HEROES);
     auto hero = std::make_shared<DataHero>();
     hero->m_Id = 5;
     hero->m_BaseId = 2;

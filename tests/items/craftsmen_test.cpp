@@ -34,6 +34,7 @@ class CraftsmenTest : public ItemsTest {
     Language::Add("All.Level", "Lv {0}");
     Language::Add("BaseItem:201", "Iron Sword");
     Data::m_Level = 5;
+    Config::m_TutorialDone = 1;  // no tutorial overlay over the scene
   }
 
   static std::shared_ptr<DataCraftsman> Hire(int32_t id, int32_t baseId, int32_t level = 1) {
@@ -269,7 +270,7 @@ TEST_F(CraftsmenTest, HoldingAMaterialRowShowsItsCardUntilReleased) {
   auto* row = platform::FindObject(std::string(kCrafting) + "List/RecipeElement")->GetComponent<RecipeElement>();
   row->ShowItemDetails();
   driver.Step();
-  EXPECT_THAT(Text("Canvas/RecipeTooltip/Panel/ItemInfoControl/Name"), ::testing::HasSubstr("Iron Ore"));
+  EXPECT_THAT(Text("Canvas/RecipeTooltip/ItemInfoControl/Name"), ::testing::HasSubstr("Iron Ore"));
   EXPECT_EQ(row->m_Amount, 3);
   row->HideItemDetails();
   driver.Step();

@@ -203,7 +203,7 @@ TEST_F(ServerRequestTest, ARequestEndsWithItsSceneWithoutCallback) {
   Server::SetHost(server.RefusedBaseUrl());
   Build("p.php");
   ASSERT_TRUE(RunUntil([&] { return log.Contains("[ConnectionError] "); }));
-  MySceneManager::LoadScene(MySceneManager::SCENE_MAIN);
+  MySceneManager::LoadScene(MySceneManager::SCENE_HEROES);
   EXPECT_TRUE(RequestGone());
   RunFor(5);
   EXPECT_TRUE(results.empty());

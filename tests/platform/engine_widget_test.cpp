@@ -186,6 +186,28 @@ TEST_F(Widgets, TextKeepsMarkupAndFindsTheLinkAtACharacterOrPoint) {
   EXPECT_EQ(text->LinkAtCharacter(7), "open");
 }
 
+TEST_F(Widgets, TextWrittenByOthersShowsAsWrittenAndCarriesNoMarkupIntoTheLine) {
+  auto* text = GameObject::Create("Line", canvas_)->AddComponent<Text>();
+  const struct {
+    const char* written;
+  } cases[] = {{"Mira"},
+               {""},
+               {"<color=#f00>red</color> <b>bold"},
+               {"<link=\"u1\">me</link>"},
+               {"a</noparse><link=\"u1\">b</link>"},  // tries to end the literal span early
+               {"</noparse>"},
+               {"<noparse>x</noparse></noparse>"},
+               {"<3 </"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    text->SetText("<#0000c0>[" + EscapeMarkup(c.written) + "]</color> <link=\"u9\">reply</link>");
+    EXPECT_EQ(text->PlainText(), "[" + std::string(c.written) + "] reply");
+    const size_t reply = text->PlainText().rfind("reply");
+    for (size_t i = 0; i < reply; ++i) EXPECT_EQ(text->LinkAtCharacter(i), "") << i;
+    EXPECT_EQ(text->LinkAtCharacter(reply), "u9");
+  }
+}
+
 TEST_F(Widgets, ScrollViewMovesItsContentAndClipsTouches) {
   GameObject* view = GameObject::Create("List", canvas_);
   view->SetRect({0, 0, 500, 300});

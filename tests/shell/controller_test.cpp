@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/frame.h"
@@ -14,9 +17,14 @@
 
 class ControllerTest : public ShellTest {
  protected:
+  // Also until the main scene's own request has given up, so its spinner is gone.
   void EnterAndSettle(int scene) {
     Enter(scene);
     driver_.RunFor(1);
+    for (int i = 0; i < 2000 && platform::FindObject("ServerRequest"); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      driver_.Step();
+    }
   }
   bool BadgeOn(const std::string& button) {
     platform::GameObject* badge = platform::FindObject("Canvas/BottomMenuDefault/" + button + "/New");

@@ -7,7 +7,7 @@
 
 class LoadingPanelTest : public ShellTest {
  protected:
-  void SetUp() override { Enter(MySceneManager::SCENE_MAIN); }
+  void SetUp() override { Enter(MySceneManager::SCENE_HEROES); }
   bool BackgroundOn() { return LoadingPanel::Instance->GetComponent<platform::Image>()->Enabled(); }
 };
 

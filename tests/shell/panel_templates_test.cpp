@@ -7,6 +7,10 @@
 #include <string>
 
 #include "ads/ads_user_consent_panel.h"
+#include "heroes/equip_panel.h"
+#include "heroes/hero_market_panel.h"
+#include "heroes/hero_panel.h"
+#include "heroes/mercenary.h"
 #include "items/artisan_info_panel.h"
 #include "items/item_done_panel.h"
 #include "items/loot_panel.h"
@@ -14,6 +18,11 @@
 #include "items/set_panel.h"
 #include "platform/registry.h"
 #include "shell/approval_panel.h"
+#include "shell/help.h"
+#include "shell/mail_panel.h"
+#include "shell/news_panel.h"
+#include "shell/story_panel.h"
+#include "shell/tutorial_panel.h"
 #include "shell/confirmation_panel.h"
 #include "shell/eula_acceptance_panel.h"
 #include "shell/eula_panel.h"
@@ -31,6 +40,7 @@ namespace {
 // How each panel class of the client opens; a panel template without a row here fails the test.
 const std::map<std::string, std::function<bool()>>& Openers() {
   static const std::map<std::string, std::function<bool()>> openers{
+      {"AboutPanel", [] { return AboutPanel::Show() != nullptr; }},
       // Its callers copy it at the top level of the scene: it brings its own canvas.
       {"AdsUserConsentPanel",
        [] { return platform::Instantiate("prefab/AdsUserConsentPanel") && AdsUserConsentPanel::Instance; }},
@@ -38,6 +48,7 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"ConfirmationPanel", [] { return ConfirmationPanel::Show() != nullptr; }},
       {"EulaAcceptancePanel", [] { return EulaAcceptancePanel::Show() != nullptr; }},
       {"EulaPanel", [] { return EulaPanel::Show() != nullptr; }},
+      {"HelpPanel", [] { return HelpPanel::Show("Help.Topic") != nullptr; }},
       {"LoadingAssetsPanel", [] { return LoadingAssetsPanel::Show() != nullptr; }},
       {"LoadingPanel",
        [] {
@@ -50,11 +61,19 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          Base::m_Mission.GetOrAdd(101)->m_Id = 101;
          return LootPanel::Show(101) != nullptr;
        }},
+      {"MailPanel", [] { return MailPanel::Show() != nullptr; }},
       {"MessagePanel", [] { return MessagePanel::Show() != nullptr; }},
+      {"NewsPanel", [] { return NewsPanel::Show() != nullptr; }},
       {"SetPanel",
        [] {
          Base::m_Set.GetOrAdd(4)->m_Id = 4;  // a set without definition removes its dialog
          return SetPanel::Show(4, 0) != nullptr;
+       }},
+      {"StoryPanel", [] { return StoryPanel::Show() != nullptr; }},
+      {"TutorialPanel",
+       [] {
+         TutorialPanel::Instantiate();
+         return static_cast<bool>(TutorialPanel::Instance);
        }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
       {"ArtisanInfoPanel",
@@ -71,6 +90,11 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          Data::m_Craftsman[8]->m_BaseId = 1;
          return RecipePanel::Show(8) != nullptr;
        }},
+      {"MercPanel", [] { return MercPanel::Show() != nullptr; }},
+      {"HeroMarketPanel", [] { return HeroMarketPanel::Show() != nullptr; }},
+      {"HeroPanel", [] { return HeroPanel::Show(1) != nullptr; }},
+      {"HeroDetailsPanel", [] { return HeroDetailsPanel::Show(1) != nullptr; }},
+      {"EquipPanel", [] { return EquipPanel::Show(1) != nullptr; }},
   };
   return openers;
 }
@@ -112,6 +136,19 @@ TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLi
     for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
     EXPECT_TRUE(platform::FindObject("Canvas/" + name) || (name == "AdsUserConsentPanel" && platform::FindObject(name)));
   }
+}
+
+TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
+  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair"}) {
+    SCOPED_TRACE(path);
+    platform::LogCapture log;
+    EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);
+    driver_.Step();
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+  }
+  for (const char* part : {"Label", "Date"}) EXPECT_NE(platform::FindObject("Canvas/NewsElement")->TryFind(part), nullptr);
+  EXPECT_NE(platform::FindObject("Canvas/NewsElement")->GetComponent<platform::Button>(), nullptr);
+  EXPECT_NE(platform::FindObject("Canvas/HelpMessage")->TryFind("Text"), nullptr);
 }
 
 // The message dialog without its headline's text.

@@ -29,6 +29,8 @@ class ShellTest : public test_support::FreshProcess {
     std::filesystem::copy(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources", resources_.Path(),
                           std::filesystem::copy_options::recursive);
     platform::resources::SetRoot(resources_.Path());
+    // No game server: the main scene's own request is refused at once.
+    Server::SetHost("http://127.0.0.1:" + std::to_string(refused_.Port()) + "/");
     Config::SetUp();
     Config::m_TutorialDone = 1;
     Data::Init();
@@ -57,6 +59,7 @@ class ShellTest : public test_support::FreshProcess {
     platform::input::SetBackKey(false);
   }
 
+  test_support::RefusedPort refused_;
   test_support::DataDir dataDir_;
   test_support::TempDir resources_;
   platform::HeadlessDriver driver_;

@@ -8,6 +8,7 @@
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/device.h"
+#include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/notifications.h"
 #include "platform/random.h"
@@ -31,6 +32,7 @@ void ResetStaticHolders() {
   platform::random::Script({});
   assets::SetLookup(nullptr);
   platform::sprites::ResetSources();
+  platform::draw::SetBackend(nullptr);
   platform::lighting::SetAmbientLight({});
 
   Server::SetHost(build::kHost);

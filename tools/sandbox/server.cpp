@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -329,6 +331,21 @@ const char* RaiseCap(World& w, int id) {
   return nullptr;
 }
 
+struct SampleNews {
+  const char* id;
+  const char* title;
+  const char* date;
+  const char* text;
+};
+const SampleNews kSampleNews[] = {
+    {"n2", "Winter market", "2026-12-20", "The traders of Varnhold pay more for furs until the new year."},
+    {"n1", "Welcome to the sandbox", "2026-12-01", "This server answers for development only."}};
+
+struct SampleMail {
+  int32_t id, sender, baseId, amount, age;  // age: seconds relative to now, negative for the past
+};
+const SampleMail kSampleMails[] = {{1, 1001, 101, 3, -86400}, {2, 1301, 102, 1, -3600}};
+
 int32_t IntParam(const httplib::Request& req, const char* name) {
   const std::string text = req.get_param_value(name);
   try {
@@ -336,6 +353,122 @@ int32_t IntParam(const httplib::Request& req, const char* name) {
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+// ---- The heroes of each account, kept while the sandbox runs ----
+
+struct SandboxHero {
+  int64_t id = 0;
+  int32_t baseId = 0;
+  int32_t life = 0;
+};
+
+// Hero classes of the sample definitions: price in gold and starting life.
+struct HeroClass {
+  int32_t id, gold, life;
+};
+constexpr HeroClass kHeroClasses[] = {{1, 100, 120}, {2, 120, 90}};
+
+struct HeroRoster {
+  std::vector<SandboxHero> heroes;
+  std::map<int64_t, int64_t> worn;  // item id -> hero id
+  int32_t slots = 2;                // the user record's "hero_slot"
+  int32_t gold = 500;               // as the user record's "gold"
+  int64_t nextId = 1001;
+};
+
+JsonNode HeroRecord(const SandboxHero& h) {
+  JsonNode hero = JsonNode::Object();
+  hero.Set("id", h.id).Set("base_id", h.baseId).Set("name", "Hero " + std::to_string(h.id)).Set("level", 1);
+  hero.Set("exp", 0).Set("life", h.life).Set("life_max", h.life).Set("life_ts", 0);
+  hero.Set("damage", 10).Set("armor", 5);
+  return hero;
+}
+
+std::string HeroAnswer(JsonNode records) {
+  records.Set("rc", 1);
+  return platform::WriteJson(records);
+}
+
+void AddHeroPages(httplib::Server& server, Accounts& accounts, std::map<int32_t, HeroRoster>& rosters) {
+  // Runs `page` for the caller's roster under the accounts' lock; a stranger is refused.
+  auto handle = [&](const char* path, std::function<std::string(const httplib::Request&, HeroRoster&)> page) {
+    server.Post(path, [&accounts, &rosters, path, page](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(accounts.Mutex());
+      Account* a = accounts.FindBySession(req.get_param_value("sid"));
+      std::printf("sandbox: %s\n", path + 1);
+      std::fflush(stdout);
+      res.set_content(a ? page(req, rosters[a->id]) : Refusal("Response.Session.Invalid"), "application/json");
+    });
+  };
+  handle("/hero_hire.php", [](const httplib::Request& req, HeroRoster& r) {
+    const int32_t baseId = IntParam(req, "id");
+    const HeroClass* found = nullptr;
+    for (const HeroClass& c : kHeroClasses) {
+      if (c.id == baseId) found = &c;
+    }
+    if (!found) return Refusal("Invalid");
+    if (static_cast<int32_t>(r.heroes.size()) >= r.slots) return Refusal("HeroMarketPanel.NoSlot");
+    if (r.gold < found->gold) return Refusal("Invalid");
+    r.gold -= found->gold;
+    r.heroes.push_back({r.nextId++, found->id, found->life});
+    JsonNode answer = JsonNode::Object();
+    JsonNode list = JsonNode::Array();
+    list.Add(HeroRecord(r.heroes.back()));
+    JsonNode user = JsonNode::Object();
+    user.Set("gold", r.gold);
+    answer.Set("aHero", list).Set("User", user);
+    return HeroAnswer(std::move(answer));
+  });
+  handle("/hero_dismiss.php", [](const httplib::Request& req, HeroRoster& r) {
+    const int64_t id = IntParam(req, "id");
+    auto it = std::find_if(r.heroes.begin(), r.heroes.end(), [id](const SandboxHero& h) { return h.id == id; });
+    if (it == r.heroes.end()) return Refusal("Invalid");
+    r.heroes.erase(it);
+    JsonNode answer = JsonNode::Object();
+    JsonNode list = JsonNode::Array();
+    JsonNode gone = JsonNode::Object();
+    gone.Set("id", id).Set("base_id", 0);
+    list.Add(gone);
+    JsonNode items = JsonNode::Array();
+    bool freed = false;
+    for (auto w = r.worn.begin(); w != r.worn.end();) {
+      if (w->second != id) {
+        ++w;
+        continue;
+      }
+      JsonNode item = JsonNode::Object();
+      item.Set("id", w->first).Set("hero_id", 0);
+      items.Add(item);
+      freed = true;
+      w = r.worn.erase(w);
+    }
+    answer.Set("aHero", list);
+    if (freed) answer.Set("aItem", items);
+    return HeroAnswer(std::move(answer));
+  });
+  // The sample definitions price no hero slot, so none can be bought.
+  handle("/hero_slot.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
+  // The sample world gives no mercenary stones, so the hire is refused as the game server would.
+  handle("/merc_hire.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
+  // Puts an item on the hero, or takes it off when he wears it. The sample world's items are the
+  // starting materials, which no hero wears: the server refuses those.
+  handle("/hero_equip.php", [](const httplib::Request& req, HeroRoster& r) {
+    const int64_t heroId = IntParam(req, "id");
+    const int64_t itemId = IntParam(req, "item_id");
+    if (std::none_of(r.heroes.begin(), r.heroes.end(), [heroId](const SandboxHero& h) { return h.id == heroId; }))
+      return Refusal("Invalid");
+    auto worn = r.worn.find(itemId);
+    if (worn == r.worn.end()) return Refusal("Invalid");
+    if (worn->second == heroId) worn->second = 0;
+    JsonNode item = JsonNode::Object();
+    item.Set("id", itemId).Set("hero_id", worn->second);
+    JsonNode items = JsonNode::Array();
+    items.Add(item);
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aItem", items);
+    return HeroAnswer(std::move(answer));
+  });
 }
 
 }  // namespace
@@ -379,7 +512,7 @@ int main(int argc, char** argv) {
 
   // Every answer carries the asset list, as the login's does.
   std::map<int32_t, World> worlds;  // by account id, guarded by the accounts' mutex
-  const auto answerFor = [&](Account& a, const std::optional<JsonNode>& resultTask = std::nullopt) {
+  const auto answerNode = [&](Account& a, bool records, const std::optional<JsonNode>& resultTask = std::nullopt) {
     JsonNode answer = JsonNode::Object();
     answer.Set("rc", 1);
     JsonNode list = JsonNode::Array();
@@ -396,9 +529,12 @@ int main(int argc, char** argv) {
     security.Set("arc", static_cast<int32_t>(std::random_device()() % 100000));
     World& world = worlds[a.id];
     answer.Set("Security", security).Set("User", UserRecord(a, world));
-    AddWorldRecords(answer, world);
+    if (records) AddWorldRecords(answer, world);
     if (resultTask) answer.Set("ResultTask", *resultTask);
-    return platform::WriteJson(answer);
+    return answer;
+  };
+  const auto answerFor = [&](Account& a, const std::optional<JsonNode>& resultTask = std::nullopt) {
+    return platform::WriteJson(answerNode(a, true, resultTask));
   };
 
   server.Post("/login.php", [&](const httplib::Request& req, httplib::Response& res) {
@@ -470,6 +606,70 @@ int main(int argc, char** argv) {
   });
   crafting("craftsman_max.php",
            [](World& w, const httplib::Request& req, std::optional<JsonNode>&) { return RaiseCap(w, IntParam(req, "id")); });
+
+  // The game's announcements and its mails: every player gets the same sample mails, each
+  // taken once (remembered while the server runs).
+  server.Post("/news.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    JsonNode answer = answerNode(*a, false);
+    JsonNode news = JsonNode::Array();
+    for (const SampleNews& n : kSampleNews) {
+      JsonNode row = JsonNode::Object();
+      row.Set("id", n.id).Set("title", n.title).Set("date", n.date).Set("text", n.text);
+      news.Add(row);
+    }
+    answer.Set("aNews", news);
+    std::printf("sandbox: news for account %d, language %s\n", a->id, req.get_param_value("lang").c_str());
+    std::fflush(stdout);
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+
+  std::map<int32_t, std::set<int32_t>> takenMails;  // by account
+  const auto mailList = [&](const Account& a) {
+    JsonNode list = JsonNode::Array();
+    for (const SampleMail& m : kSampleMails) {
+      if (takenMails[a.id].count(m.id)) continue;
+      JsonNode item = JsonNode::Object();
+      item.Set("base_id", m.baseId).Set("amount", m.amount);
+      JsonNode row = JsonNode::Object();
+      row.Set("id", m.id).Set("sender", m.sender).Set("ts", m.age).Set("item", item);
+      list.Add(row);
+    }
+    return list;
+  };
+  server.Post("/mail_load.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    JsonNode answer = answerNode(*a, false);
+    answer.Set("aMail", mailList(*a));
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+  server.Post("/mail_get.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    const int32_t id = IntParam(req, "id");
+    const SampleMail* mail = nullptr;
+    for (const SampleMail& m : kSampleMails)
+      if (m.id == id && !takenMails[a->id].count(id)) mail = &m;
+    if (!mail) return res.set_content(Refusal("Response.Mail.Invalid"), "application/json");
+    takenMails[a->id].insert(id);
+    JsonNode answer = answerNode(*a, false);
+    JsonNode item = JsonNode::Object();
+    item.Set("id", 1000 + mail->id).Set("base_id", mail->baseId).Set("amount", mail->amount);
+    JsonNode items = JsonNode::Array();
+    items.Add(item);
+    answer.Set("aItem", items).Set("aMail", mailList(*a));
+    std::printf("sandbox: account %d took mail %d\n", a->id, id);
+    std::fflush(stdout);
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+
+  std::map<int32_t, HeroRoster> rosters;
+  AddHeroPages(server, accounts, rosters);
 
   for (const auto& asset : assets) {
     server.Get("/" + std::string(sandbox::kAssetPath) + asset.name,

@@ -1,0 +1,78 @@
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/draw.h"
+#include "platform/driver.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+#include "platform/window/sdl_draw.h"
+
+namespace {
+
+// 20 of the project's own panels open on one canvas, every text of them filled with a line of
+// markup, as a busy screen shows them.
+struct Screen {
+  Screen() {
+    platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
+    platform::resources::SetRoot(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
+    platform::GameObject* canvas = platform::GameObject::Create("Canvas");
+    canvas->AddComponent<platform::Canvas>();
+    platform::Instantiate("prefab/TopMenu", canvas);
+    platform::Instantiate("prefab/BottomMenuDefault", canvas);
+    const char* panels[] = {"prefab/MessagePanel", "prefab/YesNoPanel", "prefab/ConfirmationPanel", "prefab/EulaPanel",
+                            "prefab/LoginPanel"};
+    for (int i = 0; i < 20; ++i) platform::Instantiate(panels[i % 5], canvas);
+    Fill(canvas);
+    driver.Step();
+  }
+  ~Screen() {
+    platform::ResetWorld();
+    platform::resources::SetRoot("resources");
+    platform::log::SetReceiver(nullptr);
+  }
+  static void Fill(platform::GameObject* o) {
+    if (auto* t = o->GetComponent<platform::Text>())
+      t->SetText("Iron ore <#dcb300>x20</color> for <b>1,250</b> gold");
+    for (size_t i = 0; i < o->ChildCount(); ++i) Fill(o->Child(i));
+  }
+  platform::HeadlessDriver driver;
+};
+
+// The whole frame as the window shows it: the walk and the software renderer's drawing into a
+// 540 x 960 picture (half the reference resolution), texts from the kept textures.
+void BM_DrawFrameWith20Panels(benchmark::State& state) {
+  Screen screen;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  {
+    platform::window::SdlDraw draw(renderer);
+    draw.present = false;
+    platform::draw::Walk(draw);  // the first frame renders the texts
+    for (auto _ : state) platform::draw::Walk(draw);
+    platform::draw::Recorder recorder;
+    platform::draw::Walk(recorder);
+    state.counters["draws"] = static_cast<double>(recorder.items.size());
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_DrawFrameWith20Panels)->Unit(benchmark::kMillisecond);
+
+// The walk alone, into a recorder: what every back end pays before drawing anything.
+void BM_DrawWalkWith20Panels(benchmark::State& state) {
+  Screen screen;
+  platform::draw::Recorder recorder;
+  for (auto _ : state) {
+    platform::draw::Walk(recorder);
+    benchmark::DoNotOptimize(recorder.items.data());
+  }
+  state.counters["draws"] = static_cast<double>(recorder.items.size());
+}
+BENCHMARK(BM_DrawWalkWith20Panels)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

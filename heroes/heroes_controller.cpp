@@ -1,0 +1,192 @@
+#include "heroes/heroes_controller.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "heroes/hero_element.h"
+#include "heroes/hero_market_panel.h"
+#include "heroes/hero_panel.h"
+#include "heroes/mercenary.h"
+#include "net/request_factory.h"
+#include "net/server.h"
+#include "platform/callback.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/parts.h"
+#include "shell/approval_panel.h"
+#include "shell/top_menu.h"
+#include "shell/ui.h"
+#include "state/base.h"
+#include "state/data.h"
+#include "state/helper.h"
+#include "state/language.h"
+#include "state/my_scene_manager.h"
+
+VARNHOLD_COMPONENT(HeroesController);
+
+void HeroesController::Awake() {
+  DefaultController::Awake();
+  Instance = this;
+  platform::Parts parts(*this, "scene/Heroes");
+  parts.Bind(m_Panel, "Panel");
+  parts.Bind(m_MissionControl, "Panel/MissionControl");
+  parts.Bind(m_MissionList, "Panel/MissionControl/Scrollable/Rect/Content");
+  parts.Bind(m_HeroControl, "Panel/HeroControl");
+  parts.Bind(m_HeroList, "Panel/HeroControl/List");
+  parts.Bind(m_Mercenary, "Panel/HeroControl/Mercenary");
+  parts.Operation("OnClickMap", [this] { OnClickMap(); });
+  parts.ConnectActions();
+  if (HeroElement* tile = m_Mercenary.Get()) {
+    if (auto* button = tile->GetComponent<platform::Button>())
+      button->onClick.AddListener(this, [this] { OnClickMercenary(); });
+  }
+  if (platform::GameObject* panel = m_Panel.Get()) {
+    ui::SetText(panel, "Headline/Text", Language::Get("Heroes.Headline"));
+    ui::SetText(panel, "HeadlineHeroes/Text", Language::Get("Heroes.List.Headline"));
+    ui::SetText(panel, "HeroControl/Button/Text", Language::Get("Heroes.Overview.NewMission"));
+  }
+  // m_TemplateMission stays empty until the mission rows exist.
+  m_TemplateHero = platform::LoadTemplate("prefab/HeroElement");
+}
+
+void HeroesController::Start() {
+  DefaultController::Start();
+  MySceneManager::FadeIn();
+  Data::m_NewHeroes = false;
+  DrawBottomMenu(MySceneManager::SCENE_HEROES);
+  Refresh();
+  ShowTutorial();
+}
+
+void HeroesController::OnDestroy() {
+  if (Instance == platform::Ref<HeroesController>(this)) Instance = {};
+}
+
+void HeroesController::Refresh() {
+  RefreshMissions();
+  RefreshMercenary();
+  RefreshHeroSlots();
+}
+
+void HeroesController::RefreshMissions() {
+  if (platform::GameObject* panel = m_Panel.Get())
+    ui::SetText(panel, "MissionTickets/Amount", Language::Format("{0}", Helper::GetItemAmount(12)));
+  Helper::DestroyChilds(m_MissionList.Get());
+  if (Data::m_Mission.empty()) return;
+  std::vector<std::shared_ptr<DataMission>> missions;
+  for (const auto& [id, mission] : Data::m_Mission) {
+    if (mission) missions.push_back(mission);
+  }
+  std::sort(missions.begin(), missions.end(), [](const auto& a, const auto& b) { return a->m_Timestamp < b->m_Timestamp; });
+  // The mission rows belong to the missions screens; until they exist only the order is known.
+  for (const auto& mission : missions) {
+    Server::Log("HeroesController.RefreshMissions(): no mission row for mission " + std::to_string(mission->m_Id));
+  }
+}
+
+void HeroesController::RefreshMercenary() {
+  if (platform::GameObject* panel = m_Panel.Get())
+    ui::SetText(panel, "MercenaryStone/Amount", Language::Format("{0}", Helper::GetItemAmount(41)));
+  if (HeroElement* tile = m_Mercenary.Get()) tile->SetMercenary();
+}
+
+void HeroesController::RefreshHeroSlots() {
+  platform::GameObject* list = m_HeroList.Get();
+  Helper::DestroyChilds(list);
+  if (!list || !m_TemplateHero) return;
+  std::vector<std::shared_ptr<DataHero>> heroes;
+  for (const auto& [id, hero] : Data::m_Hero) {
+    if (hero) heroes.push_back(hero);
+  }
+  for (int32_t i = 0; i < 8; ++i) {
+    const int32_t n = i + 1;
+    platform::GameObject* copy = platform::Instantiate(*m_TemplateHero, list);
+    copy->SetName(Language::Format("HeroSlot:{0}", n));
+    auto* tile = copy->GetComponent<HeroElement>();
+    platform::Button* button = tile ? tile->GetButton() : nullptr;
+    if (!tile) continue;
+    const std::shared_ptr<BaseCosts> costs = Base::GetBaseCosts(BaseCosts::HERO_SLOT, n);
+    std::function<void()> tap;
+    if (i < static_cast<int32_t>(heroes.size())) {
+      tile->SetHero(*heroes[static_cast<size_t>(i)]);
+      tap = [id = heroes[static_cast<size_t>(i)]->m_Id] { HeroPanel::Show(id); };
+    } else if (i < Data::m_HeroSlot) {
+      tile->SetEmptySlot();
+      tap = [] { HeroMarketPanel::Show(); };
+    } else if (costs && Data::m_Level >= costs->m_Level) {
+      tile->SetSlotUnlockable();
+      tap = [this] { ClickHeroPlus(); };
+    } else {
+      // A slot without a price row cannot be bought at any level: locked, with no level to name.
+      tile->SetSlotLocked(costs ? costs->m_Level : 0);
+      tap = [] { HeroMarketPanel::Show(); };
+    }
+    if (button) button->onClick.AddListener(this, std::move(tap));
+  }
+}
+
+void HeroesController::OnClickMap() {
+  Server::LogWarning("HeroesController.OnClickMap(): the mission map is not part of this client yet");
+}
+
+int32_t HeroesController::GetMercenaryBuffValue() {
+  const auto now = platform::clock::Now();
+  for (const auto& [id, buff] : Data::m_Buff) {
+    if (buff && buff->m_BaseId == 106 && buff->m_TimestampEnd >= now)
+      return static_cast<int32_t>(Helper::GetBuffValue(106, buff->m_Level));
+  }
+  return 0;
+}
+
+void HeroesController::OnClickMercenary() {
+  HeroElement* tile = m_Mercenary.Get();
+  if (tile && tile->m_IsMercenaryActive) {
+    MercPanel::Show();
+    return;
+  }
+  const int32_t minutes = 180 + GetMercenaryBuffValue();
+  std::string duration = Language::Get("All.Hours", minutes / 60);
+  if (minutes % 60 != 0) duration += ", " + Language::Get("All.Minutes", minutes % 60);
+  ApprovalPanel* approval = ApprovalPanel::Show();
+  if (!approval) return;
+  approval->SetHeadline(Language::Get("ApprovalPanel.Mercenary.Headline"));
+  approval->SetContent(Language::Get("ApprovalPanel.Mercenary.Content", duration));
+  approval->AddItem(41);
+  approval->AddCurrency(41, 1);
+  approval->OnApprove.AddListener(this, [this] { ClickMercHire(); });
+}
+
+std::shared_ptr<BaseCosts> HeroesController::GetCostsHero(int32_t heroSlot) {
+  return Base::GetBaseCosts(BaseCosts::HERO_SLOT, heroSlot);
+}
+
+void HeroesController::ClickHeroPlus() {
+  const std::shared_ptr<BaseCosts> costs = GetCostsHero(Data::m_HeroSlot + 1);
+  if (!costs) {
+    Server::LogError("HeroesController.CllickHeroPlus() BaseCosts = null");
+    return;
+  }
+  ApprovalPanel* approval = ApprovalPanel::Show();
+  if (!approval) return;
+  approval->SetHeadline(Language::Get("ApprovalPanel.Hero.Headline"));
+  approval->SetContent(Language::Get("ApprovalPanel.Hero.Content"));
+  approval->OnApprove.AddListener(this, [this] { ClickHeroSlotBuy(); });
+  if (costs->m_Gold > 0) approval->AddCurrency(1, costs->m_Gold);
+  else approval->AddCurrency(2, costs->m_Cash);
+}
+
+void HeroesController::ClickHeroSlotBuy() {
+  RequestFactory::HeroSlot(platform::Bind(this, &HeroesController::RequestHeroSlot), Data::m_HeroSlot + 1);
+}
+
+void HeroesController::RequestHeroSlot(bool result) {
+  if (!result) return;
+  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
+  RefreshHeroSlots();
+}
+
+void HeroesController::ClickMercHire() { RequestFactory::MercHire(platform::Bind(this, &HeroesController::RequestMercHire)); }
+
+void HeroesController::RequestMercHire(bool result) {
+  if (result) RefreshMercenary();
+}
