@@ -11,7 +11,10 @@
 #include "heroes/hero_market_panel.h"
 #include "heroes/hero_panel.h"
 #include "heroes/mercenary.h"
+#include "items/artisan_info_panel.h"
+#include "items/item_done_panel.h"
 #include "items/loot_panel.h"
+#include "items/recipe_panel.h"
 #include "items/set_panel.h"
 #include "platform/registry.h"
 #include "progression/calendar_panel_v2.h"
@@ -34,6 +37,7 @@
 #include "shell/message_panel.h"
 #include "shell/yes_no_panel.h"
 #include "state/base.h"
+#include "state/data.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -77,6 +81,20 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return static_cast<bool>(TutorialPanel::Instance);
        }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
+      {"ArtisanInfoPanel",
+       [] {
+         Data::m_Craftsman[7] = std::make_shared<DataCraftsman>();
+         Data::m_Craftsman[7]->m_Id = 7;
+         return ArtisanInfoPanel::Show(7) != nullptr;
+       }},
+      {"ItemDonePanel", [] { return ItemDonePanel::Show() != nullptr; }},
+      {"RecipePanel",
+       [] {
+         Data::m_Craftsman[8] = std::make_shared<DataCraftsman>();
+         Data::m_Craftsman[8]->m_Id = 8;  // a dialog without its craftsman closes at its start
+         Data::m_Craftsman[8]->m_BaseId = 1;
+         return RecipePanel::Show(8) != nullptr;
+       }},
       {"MercPanel", [] { return MercPanel::Show() != nullptr; }},
       {"HeroMarketPanel", [] { return HeroMarketPanel::Show() != nullptr; }},
       {"HeroPanel", [] { return HeroPanel::Show(1) != nullptr; }},

@@ -82,7 +82,8 @@ TEST_F(TutorialTest, EachStepPicksItsTextAndMarkersForTheSceneAndThePanel) {
     bool forced;  // Content of its own screen shows the text box
   } cases[] = {
       {kStorage, 1, "", {}, "Tutorial01.SceneOther", {"BottomMenuDefault/MenuCraftsmen"}, false},
-      {kCraftsmen, 1, "", {"Craftsman:1/Button"}, "Tutorial01.Content", {"Craftsman:1/Button"}, true},
+      // The craftsmen scene brings its own cards.
+      {kCraftsmen, 1, "", {}, "Tutorial01.Content", {"Panel/List/Craftsman:1/Button"}, true},
       {kCraftsmen, 2, "RecipePanel", {"StorageItem:211", "StorageItem:251", "CraftingControl/Button"}, "Tutorial02.Content",
        {"StorageItem:211", "StorageItem:251", "CraftingControl/Button"}, true},
       {kCraftsmen, 2, "YesNoPanel", {"Craftsman:1/Button"}, "Tutorial02.PanelOther", {}, false},
@@ -129,6 +130,7 @@ TEST_F(TutorialTest, AMissingObjectEndsTheStepThereWithoutACrash) {
   // A missing child of a found object only costs its marker.
   Config::m_TutorialStep = 3;
   Controller()->UnregisterPanel(platform::FindObject("Canvas/RecipePanel"));
+  platform::FindObject("Canvas/Panel/List/Craftsman:1")->SetName("Other");  // the scene's card, with its button
   Make("Craftsman:1");
   TutorialPanel::Instance->Refresh();
   EXPECT_EQ(Content(), "Tutorial03.Content");
@@ -202,7 +204,7 @@ TEST_F(TutorialTest, AStepOutsideOneToSixteenShowsTheEnd) {
 }
 
 TEST_F(TutorialTest, TheOverlayStaysAbovePanelsAsTheyOpenAndClose) {
-  Open(kCraftsmen, 1, {"Craftsman:1/Button"});
+  Open(kCraftsmen, 1, {});  // the scene's own card
   MessagePanel* message = MessagePanel::Show("hello");
   platform::GameObject* overlay = TutorialPanel::Instance->Object();
   EXPECT_GT(overlay->SiblingIndex(), message->Object()->SiblingIndex());
@@ -210,7 +212,7 @@ TEST_F(TutorialTest, TheOverlayStaysAbovePanelsAsTheyOpenAndClose) {
   EXPECT_TRUE(Marked().empty());  // step 1 with a panel: headline only
   message->ClosePanel();
   EXPECT_EQ(TutorialPanel::Instance->m_Panel, "None");
-  EXPECT_EQ(Marked(), std::vector<std::string>{"Craftsman:1/Button"});
+  EXPECT_EQ(Marked(), std::vector<std::string>{"Panel/List/Craftsman:1/Button"});
   EXPECT_EQ(platform::FindObjectsOfType<TutorialPanel>().size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -150,33 +151,184 @@ std::string Refusal(const char* key) {
   return platform::WriteJson(answer);
 }
 
-JsonNode UserRecord(const Account& a) {
+// What a player holds and his craftsmen. Kept in memory only: after a restart of the sandbox
+// every known player starts again from the start world.
+struct Craftsman {
+  int id = 0, base = 0, level = 1, exp = 0, skillMax = 10;
+  int skill[4] = {0, 0, 0, 0};  // precision, masterpiece, speed, reputation
+  int task = 0, taskAmount = 0;
+  std::chrono::steady_clock::time_point end;
+};
+
+Craftsman MakeCraftsman(int id, int base) {
+  Craftsman c;
+  c.id = id;
+  c.base = base;
+  return c;
+}
+
+struct World {
+  int gold = 500, cash = 25;
+  std::map<int, int> items;  // base id -> amount; an item's record id is its base id
+  std::vector<Craftsman> craftsmen;
+  std::map<int, bool> touched;  // items whose amount changed since the last answer
+
+  // The start of every player: two craftsmen, a few materials, tickets and skill shards.
+  World() {
+    for (int base = 1; base <= 2; ++base) craftsmen.push_back(MakeCraftsman(base, base));
+    for (auto [base, amount] : {std::pair{101, 6}, {102, 6}, {11, 3}, {51, 2}, {52, 2}, {53, 2}, {54, 2}})
+      items[base] = amount;
+  }
+  Craftsman* Find(int id) {
+    for (Craftsman& c : craftsmen)
+      if (c.id == id) return &c;
+    return nullptr;
+  }
+  Craftsman* FindKind(int base) {
+    for (Craftsman& c : craftsmen)
+      if (c.base == base) return &c;
+    return nullptr;
+  }
+  int Held(int base) const {
+    auto it = items.find(base);
+    return it == items.end() ? 0 : it->second;
+  }
+  void Change(int base, int by) {
+    items[base] += by;
+    touched[base] = true;
+  }
+};
+
+int SecondsLeft(const Craftsman& c) {
+  const auto left = c.end - std::chrono::steady_clock::now();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+  return ms <= 0 ? 0 : static_cast<int>((ms + 999) / 1000);
+}
+
+JsonNode UserRecord(const Account& a, const World& w) {
   JsonNode user = JsonNode::Object();
   user.Set("sid", a.sid).Set("latest", VARNHOLD_SANDBOX_VERSION).Set("outdated", 0);
   user.Set("support", "SBX" + std::to_string(a.id)).Set("notify", 1).Set("id", a.id);
   user.Set("register", a.name.empty() ? 0 : 1).Set("lang_id", a.lang).Set("exp", 0);
   user.Set("name", a.name.empty() ? "Player" + std::to_string(a.id) : a.name).Set("mail", "");
-  user.Set("level", 1).Set("gold", 500).Set("cash", 25).Set("hp", 100);
+  user.Set("level", 1).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
   user.Set("item_slot", 40).Set("hero_slot", 2).Set("sell_slot", 4).Set("copper_ts", 600);
   return user;
 }
 
-// The start of every player: two craftsmen and a few materials.
-void AddStartRecords(JsonNode& answer) {
-  JsonNode craftsmen = JsonNode::Array();
-  for (int base = 1; base <= 2; ++base) {
-    JsonNode c = JsonNode::Object();
-    c.Set("id", base).Set("base_id", base).Set("level", 1).Set("exp", 0);
-    craftsmen.Add(c);
-  }
+// The player's items and craftsmen as the client merges them: an item used up goes with base id 0.
+void AddWorldRecords(JsonNode& answer, World& w) {
   JsonNode items = JsonNode::Array();
-  const int32_t materials[][2] = {{101, 6}, {102, 6}};
-  for (size_t i = 0; i < std::size(materials); ++i) {
+  for (const auto& [base, amount] : w.items) {
+    if (amount <= 0 && !w.touched.count(base)) continue;
     JsonNode item = JsonNode::Object();
-    item.Set("id", static_cast<int32_t>(i + 1)).Set("base_id", materials[i][0]).Set("amount", materials[i][1]);
+    item.Set("id", base).Set("base_id", amount > 0 ? base : 0).Set("amount", amount);
     items.Add(item);
   }
+  std::erase_if(w.items, [](const auto& entry) { return entry.second <= 0; });
+  w.touched.clear();
+  JsonNode craftsmen = JsonNode::Array();
+  for (const Craftsman& c : w.craftsmen) {
+    JsonNode row = JsonNode::Object();
+    row.Set("id", c.id).Set("base_id", c.base).Set("level", c.level).Set("exp", c.exp).Set("skill_max", c.skillMax);
+    row.Set("precision", c.skill[0]).Set("masterpiece", c.skill[1]).Set("speed", c.skill[2]).Set("reputation", c.skill[3]);
+    row.Set("task_base_id", c.task).Set("task_amount", c.taskAmount).Set("task_ts", c.task ? SecondsLeft(c) : 0);
+    craftsmen.Add(row);
+  }
   answer.Set("aItem", items).Set("aCraftsman", craftsmen);
+}
+
+const sandbox::SampleRecipe* FindRecipe(int id) {
+  for (const auto& r : sandbox::Recipes())
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+// The crafting pages; each returns a refusal key, or none after changing the world.
+const char* TaskStart(World& w, int recipeId, int amount) {
+  const sandbox::SampleRecipe* r = FindRecipe(recipeId);
+  Craftsman* c = r ? w.FindKind(r->craftsman) : nullptr;
+  if (!c || amount < 1 || amount > 50) return "Invalid";
+  if (r->amount == 0) amount = 1;
+  if (c->task != 0) return "Response.Craftsman.Busy";
+  if (w.Held(r->material) < r->need * amount) return "Response.Craftsman.Materials";
+  w.Change(r->material, -r->need * amount);
+  const int perCraft = static_cast<int>(std::ceil((1.0f - 0.002f * static_cast<float>(c->skill[2])) * static_cast<float>(r->duration)));
+  c->task = r->id;
+  c->taskAmount = amount * std::max(1, r->amount);
+  c->end = std::chrono::steady_clock::now() + std::chrono::seconds(perCraft * amount);
+  return nullptr;
+}
+
+const char* TaskDone(World& w, int id, int tickets, std::optional<JsonNode>& resultTask) {
+  Craftsman* c = w.Find(id);
+  if (!c || c->task == 0) return "Invalid";
+  const int left = SecondsLeft(*c);
+  if (left > 0) {
+    if (tickets != 1) return "Response.Craftsman.NotReady";
+    const int cost = (left + 239) / 240;
+    if (w.Held(11) < cost) return "Response.Craftsman.Price";
+    w.Change(11, -cost);
+  }
+  const int crafts = std::max(1, c->taskAmount);
+  const int gain = 20 * crafts;
+  int levels = 0;
+  c->exp += gain;
+  while (c->exp >= sandbox::CraftsmanExp(c->level)) {
+    c->exp -= sandbox::CraftsmanExp(c->level);
+    ++c->level;
+    ++levels;
+  }
+  w.Change(c->task, c->taskAmount);
+  JsonNode item = JsonNode::Object();
+  item.Set("id", c->task).Set("base_id", c->task).Set("amount", c->taskAmount);
+  JsonNode result = JsonNode::Object();
+  result.Set("id", c->id).Set("gain_exp", gain).Set("gain_lvl", levels).Set("mailbox", 0).Set("item", item);
+  resultTask = result;
+  c->task = 0;
+  c->taskAmount = 0;
+  return nullptr;
+}
+
+const char* Activate(World& w, int base) {
+  for (const auto& a : sandbox::Activations()) {
+    if (a.craftsman != base) continue;
+    if (w.FindKind(base) || a.level > 1) return "Invalid";  // every sandbox player is level 1
+    if (a.cash > 0) {
+      if (w.cash < a.cash) return "Response.Craftsman.Price";
+      w.cash -= a.cash;
+    } else {
+      if (w.gold < a.gold) return "Response.Craftsman.Price";
+      w.gold -= a.gold;
+    }
+    int id = 0;
+    for (const Craftsman& c : w.craftsmen) id = std::max(id, c.id);
+    w.craftsmen.push_back(MakeCraftsman(id + 1, base));
+    return nullptr;
+  }
+  return "Invalid";
+}
+
+const char* RaiseSkill(World& w, int id, int skill) {
+  Craftsman* c = w.Find(id);
+  if (!c || skill < 1 || skill > 4 || (c->base == 5 && skill <= 2) || c->base == 6) return "Invalid";
+  int& value = c->skill[skill - 1];
+  if (value >= c->skillMax) return "Invalid";
+  const int shard = 50 + skill, gold = value * 100 + 100;
+  if (w.Held(shard) < 1 || w.gold < gold) return "Response.Craftsman.Price";
+  w.Change(shard, -1);
+  w.gold -= gold;
+  ++value;
+  return nullptr;
+}
+
+const char* RaiseCap(World& w, int id) {
+  Craftsman* c = w.Find(id);
+  if (!c || c->base == 6) return "Invalid";
+  if (w.cash < c->skillMax) return "Response.Craftsman.Price";
+  w.cash -= c->skillMax;
+  ++c->skillMax;
+  return nullptr;
 }
 
 struct SampleNews {
@@ -423,7 +575,8 @@ int main(int argc, char** argv) {
   httplib::Server server;
 
   // Every answer carries the asset list, as the login's does.
-  const auto answerNode = [&](Account& a, bool startRecords) {
+  std::map<int32_t, World> worlds;  // by account id, guarded by the accounts' mutex
+  const auto answerNode = [&](Account& a, bool records, const std::optional<JsonNode>& resultTask = std::nullopt) {
     JsonNode answer = JsonNode::Object();
     answer.Set("rc", 1);
     JsonNode list = JsonNode::Array();
@@ -438,11 +591,15 @@ int main(int argc, char** argv) {
     answer.Set("aServerAsset", list);
     JsonNode security = JsonNode::Object();
     security.Set("arc", static_cast<int32_t>(std::random_device()() % 100000));
-    answer.Set("Security", security).Set("User", UserRecord(a));
-    if (startRecords) AddStartRecords(answer);
+    World& world = worlds[a.id];
+    answer.Set("Security", security).Set("User", UserRecord(a, world));
+    if (records) AddWorldRecords(answer, world);
+    if (resultTask) answer.Set("ResultTask", *resultTask);
     return answer;
   };
-  const auto answerFor = [&](Account& a, bool startRecords) { return platform::WriteJson(answerNode(a, startRecords)); };
+  const auto answerFor = [&](Account& a, const std::optional<JsonNode>& resultTask = std::nullopt) {
+    return platform::WriteJson(answerNode(a, true, resultTask));
+  };
 
   server.Post("/login.php", [&](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(accounts.Mutex());
@@ -474,14 +631,45 @@ int main(int argc, char** argv) {
     std::printf("sandbox: login mode %d: %s account %d, language %d\n", created ? 1 : mode,
                 created ? "new" : "known", a->id, a->lang);
     std::fflush(stdout);
-    res.set_content(answerFor(*a, created), "application/json");
+    if (created) worlds.erase(a->id);
+    res.set_content(answerFor(*a), "application/json");
   });
 
   server.Post("/main.php", [&](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(accounts.Mutex());
     Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    res.set_content(a ? answerFor(*a, true) : Refusal("Response.Session.Invalid"), "application/json");
+    res.set_content(a ? answerFor(*a) : Refusal("Response.Session.Invalid"), "application/json");
   });
+
+  // The crafting pages: the player's world changes and comes back whole, or a refusal.
+  const auto crafting = [&](const char* page, auto action) {
+    server.Post(std::string("/") + page, [&, page, action](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(accounts.Mutex());
+      Account* a = accounts.FindBySession(req.get_param_value("sid"));
+      if (!a) {
+        res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+        return;
+      }
+      std::optional<JsonNode> extra;
+      const char* refusal = action(worlds[a->id], req, extra);
+      std::printf("sandbox: %s %s\n", page, refusal ? refusal : "done");
+      std::fflush(stdout);
+      res.set_content(refusal ? Refusal(refusal) : answerFor(*a, extra), "application/json");
+    });
+  };
+  crafting("task_start.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
+    return TaskStart(w, IntParam(req, "id"), IntParam(req, "amount"));
+  });
+  crafting("task_done.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>& extra) {
+    return TaskDone(w, IntParam(req, "id"), IntParam(req, "tickets"), extra);
+  });
+  crafting("craftsman_activate.php",
+           [](World& w, const httplib::Request& req, std::optional<JsonNode>&) { return Activate(w, IntParam(req, "id")); });
+  crafting("craftsman_skill.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
+    return RaiseSkill(w, IntParam(req, "id"), IntParam(req, "skill"));
+  });
+  crafting("craftsman_max.php",
+           [](World& w, const httplib::Request& req, std::optional<JsonNode>&) { return RaiseCap(w, IntParam(req, "id")); });
 
   // The game's announcements and its mails: every player gets the same sample mails, each
   // taken once (remembered while the server runs).

@@ -160,6 +160,88 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"CompetitionRewardsPanel.Rank4", "Top tenth"},
     {"CompetitionRewardsPanel.Rank5", "Top quarter"},
     {"CompetitionRewardsPanel.Rank6", "Everyone else"},
+    {"BaseItem:11", "Craftsman Ticket"},
+    {"BaseItem:51", "Precision Shard"},
+    {"BaseItem:52", "Masterpiece Shard"},
+    {"BaseItem:53", "Speed Shard"},
+    {"BaseItem:54", "Reputation Shard"},
+    {"Craftsman:1", "Weaponsmith"},
+    {"Craftsman:2", "Armoursmith"},
+    {"Craftsman:3", "Tailor"},
+    {"Craftsman:4", "Jeweller"},
+    {"Craftsman:5", "Alchemist"},
+    {"Craftsman:6", "Stable Master"},
+    {"Craftsmen.Headline", "Craftsmen"},
+    {"Craftsmen.InfoLevel", "Level {0}"},
+    {"Craftsmen.InfoRequired", "From level {0}"},
+    {"Craftsmen.ButtonActivate", "Activate"},
+    {"Craftsmen.ButtonCreate", "Create"},
+    {"Craftsmen.ButtonHire", "Hire"},
+    {"Craftsmen.Accelerate", "Speed up"},
+    {"Craftsmen.Duration.Ready", "Collect"},
+    {"Craftsmen.Tool", "Skills"},
+    {"ApprovalPanel.Craftsmen.Content", "Do you want to activate the {0}?"},
+    {"ApprovalPanel.AccelerateCraftsmen.Headline", "Speed up"},
+    {"ApprovalPanel.AccelerateCraftsmen.Content", "Finish the task at once with craftsman tickets?"},
+    {"ApprovalPanel.ToolsMax.Headline", "Raise the skill cap"},
+    {"ApprovalPanel.ToolsMax.Content", "Raise the cap of all skills by one?"},
+    {"RecipePanel.Headline", "Recipes"},
+    {"RecipePanel.Crafting.Headline", "Crafting"},
+    {"RecipePanel.Crafting.Amount", "Amount"},
+    {"RecipePanel.Crafting.Duration", "Duration"},
+    {"RecipePanel.Crafting.Create", "Create"},
+    {"RecipePanel.Crafting.RandomAttribute", "1 random attribute"},
+    {"RecipePanel.Crafting.RandomAttributes", "{0} random attributes"},
+    {"RecipePanel.Crafting.Damage", "Damage {0} - {1}"},
+    {"RecipePanel.Crafting.Armor", "Armour {0} - {1}"},
+    {"RecipePanel.Crafting.Life", "Life {0} - {1}"},
+    {"Region:2", "Stonereach"},
+    {"Region:3", "Ashmoor"},
+    {"Region:4", "Frostfell"},
+    {"Region:5", "Duskwood"},
+    {"Region:6", "Emberpeak"},
+    {"ItemType:1", "Material"},
+    {"ItemType:2", "Weapon"},
+    {"ItemType:3", "Shield"},
+    {"All.Level", "Level {0}"},
+    {"ItemDonePanel.Headline", "Item done"},
+    {"ItemDonePanel.Continue", "Continue"},
+    {"ItemDonePanel.Mailbox", "Your storage is full: the item was sent to your mailbox."},
+    {"CraftsmanInfoPanel.Headline", "Skills"},
+    {"CraftsmanInfoPanel.IncreaseMax", "Raise cap"},
+    {"CraftsmanInfoPanel.Increase", "Raise"},
+    {"CraftsmanInfoPanel.Skill1.Name", "Precision"},
+    {"CraftsmanInfoPanel.Skill1.Info", "Better attributes on crafted items."},
+    {"CraftsmanInfoPanel.Skill2.Name", "Masterpiece"},
+    {"CraftsmanInfoPanel.Skill2.Info", "The chance of a masterpiece."},
+    {"CraftsmanInfoPanel.Skill3.Name", "Speed"},
+    {"CraftsmanInfoPanel.Skill3.Info", "Crafting takes less time."},
+    {"CraftsmanInfoPanel.Skill4.Name", "Reputation"},
+    {"CraftsmanInfoPanel.Skill4.Info", "Items sell faster."},
+    {"ApprovalSkillPanel.Headline:1", "Precision"},
+    {"ApprovalSkillPanel.Headline:2", "Masterpiece"},
+    {"ApprovalSkillPanel.Headline:3", "Speed"},
+    {"ApprovalSkillPanel.Headline:4", "Reputation"},
+    {"ApprovalSkillPanel.Content:1", "Raise precision by one point?"},
+    {"ApprovalSkillPanel.Content:2", "Raise masterpiece by one point?"},
+    {"ApprovalSkillPanel.Content:3", "Raise speed by one point?"},
+    {"ApprovalSkillPanel.Content:4", "Raise reputation by one point?"},
+    {"Response.Craftsman.Busy", "The craftsman is busy."},
+    {"Response.Craftsman.Materials", "Some materials are missing."},
+    {"Response.Craftsman.Price", "You cannot pay for this."},
+    {"Response.Craftsman.NotReady", "The task is not finished yet."},
+};
+
+const std::vector<SampleRecipe> kRecipes = {
+    {201, 1, 60, 1, 101, 3},
+    {202, 2, 60, 1, 102, 3},
+};
+
+const std::vector<SampleActivation> kActivations = {
+    {3, 1, 200, 0},
+    {4, 3, 0, 10},
+    {5, 5, 800, 0},
+    {6, 1, 300, 0},
 };
 
 // The language texts of the bundle; every one carries the English sample texts.
@@ -186,6 +268,11 @@ std::string Definitions() {
   base.Set("aBaseItem", Rows({
                             Row({{"id", 1}, {"type", 0}, {"icon", "gold"}}),
                             Row({{"id", 2}, {"type", 0}, {"icon", "cash"}}),
+                            Row({{"id", 11}, {"type", 0}, {"icon", "ticket"}}),
+                            Row({{"id", 51}, {"type", 0}, {"icon", "shard1"}}),
+                            Row({{"id", 52}, {"type", 0}, {"icon", "shard2"}}),
+                            Row({{"id", 53}, {"type", 0}, {"icon", "shard3"}}),
+                            Row({{"id", 54}, {"type", 0}, {"icon", "shard4"}}),
                             Row({{"id", 101}, {"type", 1}, {"quality", 1}, {"level", 1}, {"icon", "ore"}, {"selling", 1}, {"gold", 5}}),
                             Row({{"id", 102}, {"type", 1}, {"quality", 1}, {"level", 1}, {"icon", "wood"}, {"selling", 1}, {"gold", 4}}),
                             Row({{"id", 201}, {"type", 2}, {"quality", 2}, {"level", 1}, {"icon", "sword"}, {"selling", 1}, {"gold", 40}, {"damage", 12}}),
@@ -199,10 +286,15 @@ std::string Definitions() {
                             Row({{"loot_id", 1}, {"base_id", 101}, {"min", 1}, {"max", 3}}),
                             Row({{"loot_id", 1}, {"base_id", 102}, {"min", 1}, {"max", 2}}),
                         }));
-  base.Set("aBaseRecipe", Rows({
-                              Row({{"id", 201}, {"craftsman", 1}, {"duration", 60}, {"amount", 1}, {"req_id1", 101}, {"req_amount1", 3}}),
-                              Row({{"id", 202}, {"craftsman", 2}, {"duration", 60}, {"amount", 1}, {"req_id1", 102}, {"req_amount1", 3}}),
-                          }));
+  JsonNode recipes = JsonNode::Array();
+  for (const SampleRecipe& r : kRecipes)
+    recipes.Add(Row({{"id", r.id}, {"craftsman", r.craftsman}, {"duration", r.duration}, {"amount", r.amount},
+                     {"req_id1", r.material}, {"req_amount1", r.need}}));
+  base.Set("aBaseRecipe", recipes);
+  JsonNode costs = JsonNode::Array();
+  for (const SampleActivation& a : kActivations)
+    costs.Add(Row({{"entity_id", 1}, {"value", a.craftsman}, {"level", a.level}, {"gold", a.gold}, {"cash", a.cash}}));
+  base.Set("aBaseCosts", costs);
   base.Set("aBaseMission", Rows({
                                Row({{"id", 1}, {"region", 1}, {"level", 1}, {"duration", 120}, {"icon", "mill"}, {"type", 1}, {"waves", 1}, {"reward_id", 1}, {"reward_amount", 50}, {"loot_id", 1}, {"mapx", 300}, {"mapy", 400}}),
                                Row({{"id", 2}, {"region", 1}, {"level", 2}, {"duration", 300}, {"icon", "mine"}, {"type", 1}, {"waves", 2}, {"reward_id", 1}, {"reward_amount", 90}, {"loot_id", 1}, {"mapx", 600}, {"mapy", 700}}),
@@ -210,7 +302,7 @@ std::string Definitions() {
   JsonNode levels = JsonNode::Array();
   for (int level = 1; level <= 10; ++level)
     levels.Add(Row({{"level", level}, {"user", level * level * 100}, {"hero", level * level * 80},
-                    {"craftsman", level * level * 60}, {"guild", level * level * 1000}, {"stable", level * level * 50}}));
+                    {"craftsman", CraftsmanExp(level)}, {"guild", level * level * 1000}, {"stable", level * level * 50}}));
   base.Set("aBaseLevel", levels);
   JsonNode icons = JsonNode::Array();
   for (size_t i = 0; i < kIconParts.size(); ++i)
@@ -260,6 +352,8 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& EnglishTexts() { return kTexts; }
+const std::vector<SampleRecipe>& Recipes() { return kRecipes; }
+const std::vector<SampleActivation>& Activations() { return kActivations; }
 
 std::string MakePng(unsigned width, unsigned height, unsigned char grey) {
   std::string raw;

@@ -28,6 +28,25 @@ inline constexpr const char* kAssetPath = "assets/";
 // The asset list of a login answer ("aServerAsset") for these files: name, path, MD5 and size.
 std::string AssetListJson(const std::vector<AssetFile>& assets);
 
+// The recipes of the sample world: what the craftsman kind makes from one material.
+struct SampleRecipe {
+  int id;         // also the base id of the item it makes
+  int craftsman;  // craftsman kind 1 to 5
+  int duration;   // seconds per craft
+  int amount;     // items per craft, 0 for single pieces
+  int material, need;
+};
+const std::vector<SampleRecipe>& Recipes();
+
+// The activation prices of the craftsmen a new player does not own (kinds 3 to 6).
+struct SampleActivation {
+  int craftsman, level, gold, cash;
+};
+const std::vector<SampleActivation>& Activations();
+
+// The experience a craftsman needs for his level (the "craftsman" column of the level table).
+inline int CraftsmanExp(int level) { return level * level * 60; }
+
 // Writes a zip file's bytes holding the entries (name, bytes), deflated, with a fixed time stamp so
 // that the same entries always give the same bytes. Empty when libzip fails.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries);
