@@ -6,13 +6,17 @@
 #include "dungeon/adventure_entry.h"
 #include "dungeon/dungeon_controller.h"
 #include "dungeon/dungeon_pieces.h"
+#include "platform/nav.h"
 #include "platform/scene.h"
 #include "platform/transform3d.h"
 #include "platform/widgets.h"
 #include "state/base.h"
 #include "state/config.h"
 #include "state/data.h"
+#include "net/server.h"
+#include "platform/json.h"
 #include "tests/support/game_fixture.h"
+#include "tools/sandbox/world.h"
 
 namespace {
 
@@ -98,4 +102,35 @@ TEST_F(DungeonEntryTest, ARefusedStartOrAGoneLobbyOpensNoScene) {
   ASSERT_TRUE(RunUntil([] { return Data::m_Dungeon->m_Id == 900; }));
   RunFor(1);
   EXPECT_EQ(DungeonController::Instance.Get(), nullptr);
+}
+
+// The sandbox's own level, with the sandbox's definitions: every piece it names is there.
+TEST_F(DungeonEntryTest, TheSandboxLevelIsBuiltWithTheSandboxDefinitions) {
+  Base::m_DungeonDecoration.Clear();
+  Base::m_DungeonEnemy.Clear();
+  platform::JsonDocument definitions;
+  const std::string text = sandbox::DungeonDefinitions();
+  ASSERT_TRUE(definitions.Parse(text));
+  Server::ParseAsset(definitions.Root());
+  server.SetJson("adventure2.php", sandbox::DungeonStartJson(7001, 44, true));
+  StartAdventure(nullptr, 44, 1, true);
+  ASSERT_TRUE(RunUntil([] { return DungeonController::Instance.Get() != nullptr; }));
+  driver.Step();
+
+  EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u);
+  EXPECT_EQ(Data::m_Dungeon->m_Id, 7001);
+  EXPECT_EQ(ChildrenOf("Decoration"), 1u);
+  EXPECT_EQ(ChildrenOf("Enemy"), 2u);
+  EXPECT_EQ(ChildrenOf("Floor"), ChildrenOf("Ceil"));
+  EXPECT_GT(ChildrenOf("Floor"), 10u);
+  // The hero's start cell and both rats' cells are open ground of the walking grid.
+  platform::NavGrid* grid = platform::NavGrid::Current();
+  ASSERT_TRUE(grid);
+  EXPECT_TRUE(grid->IsOpen(PlayerController::instance->Object()->Position()));
+  platform::GameObject* enemies = platform::FindObject("Enemy");
+  for (size_t i = 0; i < enemies->ChildCount(); ++i) EXPECT_TRUE(grid->IsOpen(enemies->Child(i)->Position()));
+  std::vector<platform::Vec3> path;
+  EXPECT_TRUE(grid->FindPath(PlayerController::instance->Object()->Position(), enemies->Child(1)->Position(), path));
+  EXPECT_LT(platform::Distance(path.back(), enemies->Child(1)->Position()), 0.5f) << "the rooms are joined";
 }
