@@ -138,6 +138,8 @@ void DungeonController::PrepareDungeon() {
 void DungeonController::SetHeroPortrait() {
   const DataDungeonHero& hero = *Data::m_Dungeon->m_Hero;
   ui::SetImage(m_HeroBackground.Get(), Helper::GetHeroBackground(hero.m_BaseId));
+  // Id 0: the level names no hero (no run was started), so there is nothing to look up.
+  if (hero.m_Id == 0) return;
   const auto own = Data::m_Hero.find(hero.m_Id);
   if (own == Data::m_Hero.end() || !own->second) {
     Server::LogError("DungeonController.PrepareDungeon() the run's hero " + std::to_string(hero.m_Id) +

@@ -247,7 +247,8 @@ TEST_F(DungeonSceneTest, ThePortraitShowsTheRunHeroOnlyWhenThePlayerHasIt) {
   cls->m_Quality = 2;
   Base::m_Hero.Set(3, cls);
   Data::m_Hero[44]->m_IconId = 12;
-  for (const int32_t heroId : {44, 45}) {
+  // 44 is the player's, 45 is not, 0 names no hero at all (no line for it).
+  for (const int32_t heroId : {44, 45, 0}) {
     SCOPED_TRACE(heroId);
     Level(1, {1});
     Data::m_Dungeon->m_Hero->m_Id = heroId;
@@ -263,7 +264,8 @@ TEST_F(DungeonSceneTest, ThePortraitShowsTheRunHeroOnlyWhenThePlayerHasIt) {
       EXPECT_FALSE(log.Contains("is not among the player's heroes"));
     } else {
       EXPECT_FALSE(icon->sprite);
-      EXPECT_TRUE(log.Contains("the run's hero 45 is not among the player's heroes"));
+      EXPECT_EQ(log.Contains("the run's hero 45 is not among the player's heroes"), heroId == 45);
+      EXPECT_EQ(log.Count(platform::LogLevel::Error), heroId == 45 ? 1u : 0u);
     }
   }
 }
