@@ -32,8 +32,6 @@ std::string CellName(const char* piece, int32_t x, int32_t z) {
   return std::string(piece) + "_x" + std::to_string(x) + "_z" + std::to_string(z);
 }
 
-platform::Vec3 Cell(float x, float y, float z) { return {x, y, z}; }
-
 platform::GameObject* Place(const std::string& path, platform::GameObject* parent, platform::Vec3 position,
                             platform::Vec3 euler, const std::string& name) {
   if (!parent) return nullptr;
@@ -177,12 +175,12 @@ void DungeonController::GenerateDungeon(const DataDungeon&) {
     const int32_t x = static_cast<int32_t>(i % size);
     const int32_t z = static_cast<int32_t>(i / size);
     const float wx = 2.0f * static_cast<float>(x), wz = 2.0f * static_cast<float>(z);
-    Place(m_TemplateFloor, m_ParentFloor.Get(), Cell(wx, 0, wz), {-90, 0, 0}, CellName("Floor", x, z));
-    Place(m_TemplateCeil, m_ParentCeil.Get(), Cell(wx, 2, wz), {90, 0, 0}, CellName("Ceil", x, z));
-    if (x == 0 || rock(i - 1)) PlaceWall(x, z, 1, Cell(wx, 2, wz), 90);
-    if (x == size - 1 || rock(i + 1)) PlaceWall(x, z, 2, Cell(wx + 2, 2, wz - 2), -90);
-    if (z == 0 || rock(i - size)) PlaceWall(x, z, 3, Cell(wx, 2, wz - 2), 0);
-    if (z == size - 1 || rock(i + size)) PlaceWall(x, z, 4, Cell(wx + 2, 2, wz), 180);
+    Place(m_TemplateFloor, m_ParentFloor.Get(), platform::Vec3{wx, 0, wz}, {-90, 0, 0}, CellName("Floor", x, z));
+    Place(m_TemplateCeil, m_ParentCeil.Get(), platform::Vec3{wx, 2, wz}, {90, 0, 0}, CellName("Ceil", x, z));
+    if (x == 0 || rock(i - 1)) PlaceWall(x, z, 1, platform::Vec3{wx, 2, wz}, 90);
+    if (x == size - 1 || rock(i + 1)) PlaceWall(x, z, 2, platform::Vec3{wx + 2, 2, wz - 2}, -90);
+    if (z == 0 || rock(i - size)) PlaceWall(x, z, 3, platform::Vec3{wx, 2, wz - 2}, 0);
+    if (z == size - 1 || rock(i + size)) PlaceWall(x, z, 4, platform::Vec3{wx + 2, 2, wz}, 180);
   }
 }
 
