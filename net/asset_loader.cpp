@@ -35,7 +35,8 @@ bool AssetExists(AssetSource source, std::string_view name) {
     case AssetSource::IconBundle: return icon_images::Find(name) != nullptr;
     case AssetSource::Resources: break;
   }
-  return platform::SpriteExists(name);
+  // The resources hold images and the object templates the definitions name.
+  return platform::SpriteExists(name) || platform::TemplateExists(name);
 }
 
 std::shared_ptr<const platform::Sprite> BundleSprite(const std::shared_ptr<platform::Bundle>& bundle, std::string_view name) {

@@ -243,6 +243,8 @@ bool SpriteExists(std::string_view path) {
   return ValidPath(path) && sprites::FromSource(path) != nullptr;
 }
 
+bool TemplateExists(std::string_view path) { return Locate(path, {".json"}).has_value(); }
+
 std::shared_ptr<const Template> ParseTemplate(std::string_view path, std::string_view json, std::string* error) {
   Parser p{std::string(path), {}};
   simdjson::dom::parser parser;

@@ -52,6 +52,8 @@ struct Template {
   std::string path;
   TemplateNode root;
 };
+// A template file holds that path (parsed or not); no log line.
+bool TemplateExists(std::string_view path);
 // None and one line when missing (warning) or broken (error).
 std::shared_ptr<const Template> LoadTemplate(std::string_view path);
 // Parses template text; `path` names it in error lines.

@@ -14,7 +14,7 @@ void SetLookup(Lookup lookup) { Current() = std::move(lookup); }
 
 bool Exists(AssetSource source, std::string_view name) {
   if (Current()) return Current()(source, name);
-  return source == AssetSource::Resources && platform::SpriteExists(name);
+  return source == AssetSource::Resources && (platform::SpriteExists(name) || platform::TemplateExists(name));
 }
 
 std::string PathOf(const Image& image) {

@@ -825,6 +825,26 @@ int main(int argc, char** argv) {
     res.set_content(platform::WriteJson(answer), "application/json");
   });
 
+  // The dungeon: a start gets a small level of its own (two rooms joined by a corridor, a
+  // barrel with a potion and two rats); the other actions of the page are not served yet.
+  server.Post("/adventure2.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) {
+      res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+      return;
+    }
+    if (req.get_param_value("do") != "start") {
+      res.set_content(Refusal("Response.Adventure.Unknown"), "application/json");
+      return;
+    }
+    std::printf("sandbox: dungeon start for account %d, hero %d, level %d\n", a->id, IntParam(req, "hero_id"),
+                IntParam(req, "level"));
+    std::fflush(stdout);
+    res.set_content(sandbox::DungeonStartJson(7000 + a->id, IntParam(req, "hero_id"), IntParam(req, "potion") == 1),
+                    "application/json");
+  });
+
   for (const auto& asset : assets) {
     server.Get("/" + std::string(sandbox::kAssetPath) + asset.name,
                [bytes = asset.bytes, name = asset.name](const httplib::Request&, httplib::Response& res) {

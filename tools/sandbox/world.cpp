@@ -313,9 +313,24 @@ std::string Definitions() {
 
 std::string Dungeon() {
   JsonNode dungeon = JsonNode::Object();
-  dungeon.Set("aBaseDungeonEnemy", Rows({Row({{"id", 1}, {"name", "Rat"}, {"prefab", "dungeon/Rat"}, {"chaseRadius", 6.0}, {"attackRadius", 1.5}, {"attackDelay", 1.2}, {"agentSpeed", 3.0}})}));
-  dungeon.Set("aBaseDungeonDecoration", Rows({Row({{"id", 1}, {"name", "Barrel"}, {"prefab", "dungeon/Barrel"}, {"task_id", 0}})}));
+  dungeon.Set("aBaseDungeonEnemy", Rows({Row({{"id", 1}, {"name", "Rat"}, {"prefab", "dungeon/prefab/Rat"}, {"chaseRadius", 6.0}, {"attackRadius", 1.5}, {"attackDelay", 1.2}, {"agentSpeed", 3.0}})}));
+  // The barrel stands in the middle of its cell (variant 10) or in its north-east corner (11).
+  const auto vector = [](double x, double y, double z) { return Rows({x, y, z}); };
+  const JsonNode placements = Rows({Row({{"type", 10}, {"position", vector(1, 0, -1)}, {"rotation", vector(0, 0, 0)}, {"scale", vector(1, 1, 1)}}),
+                                    Row({{"type", 11}, {"position", vector(1.5, 0, -0.5)}, {"rotation", vector(0, 45, 0)}, {"scale", vector(1, 1, 1)}})});
+  dungeon.Set("aBaseDungeonDecoration", Rows({Row({{"id", 1}, {"name", "Barrel"}, {"prefab", "dungeon/prefab/Barrel"}, {"task_id", 0}, {"aPosition", placements}})}));
   return platform::WriteJson(dungeon);
+}
+
+// An 8 × 8 level, two hexadecimal digits per row of cells, row 0 first: a room in the west, a
+// corridor along row 2 and a room in the south-east.
+constexpr const char* kSandboxLevel = "00" "70" "7f" "76" "06" "07" "00" "00";
+
+JsonNode DungeonMonster(int32_t x, int32_t y, int32_t life) {
+  JsonNode monster = JsonNode::Object();
+  monster.Set("id", 1).Set("type", 1).Set("x", x).Set("y", y).Set("life", life);
+  monster.Set("dmg1", 4).Set("dmg2", 4).Set("dmg3", 4).Set("arm1", 2).Set("arm2", 2).Set("arm3", 2);
+  return monster.Set("base_id", 0).Set("amount", 0);
 }
 
 std::string Texts() {
@@ -454,6 +469,33 @@ std::string AssetListJson(const std::vector<AssetFile>& assets) {
                   {"md5", platform::md5::OfBytes(asset.bytes)},
                   {"size", static_cast<int64_t>(asset.bytes.size())}}));
   return platform::WriteJson(list);
+}
+
+std::string DungeonDefinitions() { return Dungeon(); }
+
+std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion) {
+  JsonNode dungeon = JsonNode::Object();
+  dungeon.Set("id", dungeonId).Set("size", 8).Set("start_x", 1).Set("start_y", 2).Set("data", kSandboxLevel);
+  JsonNode decorations = JsonNode::Array();
+  JsonNode barrel = JsonNode::Object();
+  barrel.Set("id", 1).Set("x", 2).Set("y", 1).Set("type", 10).Set("base_id", 451).Set("amount", 1);
+  decorations.Add(barrel);
+  JsonNode monsters = JsonNode::Array();
+  monsters.Add(DungeonMonster(6, 4, 30));
+  monsters.Add(DungeonMonster(7, 5, 30));
+  JsonNode hero = JsonNode::Object();
+  hero.Set("id", heroId).Set("base_id", 1).Set("level", 1).Set("life", 100).Set("life_max", 100);
+  hero.Set("weapon", 0).Set("potion", potion ? 1 : 0);
+  hero.Set("dmg_melee", 10).Set("dmg_ranged", 10).Set("dmg_magic", 10);
+  hero.Set("arm_melee", 5).Set("arm_ranged", 5).Set("arm_magic", 5).Set("skill_cd", 100);
+  JsonNode tasks = JsonNode::Array();
+  JsonNode kill = JsonNode::Object();
+  kill.Set("id", 1).Set("amount", 2);
+  tasks.Add(kill);
+  dungeon.Set("aDeco", decorations).Set("aMonster", monsters).Set("hero", hero).Set("aTask", tasks);
+  JsonNode answer = JsonNode::Object();
+  answer.Set("rc", 1).Set("Dungeon", dungeon);
+  return platform::WriteJson(answer);
 }
 
 }  // namespace sandbox

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,13 @@ inline int CraftsmanExp(int level) { return level * level * 60; }
 // Writes a zip file's bytes holding the entries (name, bytes), deflated, with a fixed time stamp so
 // that the same entries always give the same bytes. Empty when libzip fails.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries);
+
+// The dungeon's definitions of the "base" bundle ("aBaseDungeonEnemy", "aBaseDungeonDecoration").
+std::string DungeonDefinitions();
+
+// The answer to the start of a dungeon run: a small level of its own (two rooms joined by a
+// corridor, a barrel with a potion, two rats) for that dungeon id, hero and potion choice.
+std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion);
 
 // A small grey PNG image of the given size.
 std::string MakePng(unsigned width, unsigned height, unsigned char grey);

@@ -1,0 +1,80 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/parts.h"
+#include "platform/widgets.h"
+
+class DataDungeon;
+class PlayerController;
+class Stats;
+
+// The dungeon scene (scene 10): the root of its screen canvas, carrying the canvas and the
+// dungeon's sound source. It builds the level once from the run's record, applies the player's
+// layout, brightness and volume, and is reached by the other dungeon pieces through Instance.
+// No panel stack, no back key, no socket or notification pumping.
+class DungeonController : public platform::PartsOwner {
+ public:
+  static constexpr int32_t SCREEN_MODE_LANDSCAPE = 1;
+  static constexpr int32_t SCREEN_MODE_PORTRAIT_RIGHT = 2;
+  static constexpr int32_t SCREEN_MODE_PORTRAIT_LEFT = 3;
+  // The largest side the level is built with; the parser refuses larger levels.
+  static constexpr int32_t kMaxSize = 100;
+
+  static inline platform::Ref<DungeonController> Instance;
+
+  int32_t m_Size = 1;
+  std::vector<int32_t> m_Map;
+  float HERO_RANGE_MELEE = 3;
+  // Template paths ("templateFloor", "templateCeil", "templateWall", "templateWallTorch").
+  std::string m_TemplateFloor, m_TemplateCeil, m_TemplateWall, m_TemplateWallTorch;
+  platform::ObjectRef m_Backpack;
+  platform::ObjectRef m_ParentFloor, m_ParentWall, m_ParentCeil, m_ParentDecoration, m_ParentEnemy;
+  platform::ObjectRef m_HeroLife;
+  std::array<platform::ObjectRef, 4> m_HeroAttack;
+  std::array<platform::Ref<platform::Image>, 4> m_HeroAttackFiller;
+  platform::Ref<PlayerController> m_Player;
+  std::shared_ptr<Stats> m_PlayerStats;
+  std::map<int32_t, int32_t> m_Loot;
+  float m_Volume = 0;
+  int32_t m_ScreenMode = 0;
+  float m_AmbientIntensityR = 0.8f, m_AmbientIntensityG = 0.9f, m_AmbientIntensityB = 1;
+
+  void PrepareDungeon();
+  void GenerateFromMap(const DataDungeon& map);
+  void GenerateDungeon(const DataDungeon& map);
+  void GenerateDecoration(const DataDungeon& map);
+  void GenerateMonster(const DataDungeon& map);
+
+  void RefreshScreenMode();
+  void SetScreenMode(int32_t screenMode);
+  void RefreshBrightness();
+  void SetBrightness(float brightness);
+  void RefreshAudio();
+  void SetVolume(float volume);
+  void OnClickButtonSettings();
+
+  // The hero's life bar and action slots.
+  void UpdatePlayerLife();
+  void RefreshHeroControls();
+
+ protected:
+  void Configure(const platform::Properties& p) override;
+  void DeclareParts(platform::Parts& parts) override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  // One wall of a floor cell, plain or with a torch by a fresh draw.
+  void PlaceWall(int32_t x, int32_t z, int side, platform::Vec3 position, float turn);
+  void SetHeroPortrait();
+
+  platform::ObjectRef m_ControllerLandscape, m_ControllerPortrait, m_PortraitLeft, m_PortraitRight;
+  platform::Ref<platform::Image> m_HeroBackground, m_HeroIcon;
+};
