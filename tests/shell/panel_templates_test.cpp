@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/ads_user_consent_panel.h"
+#include "items/item_reset_panel.h"
 #include "items/loot_panel.h"
 #include "items/set_panel.h"
 #include "platform/registry.h"
@@ -53,6 +54,7 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return SetPanel::Show(4, 0) != nullptr;
        }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
+      {"ItemResetPanel", [] { return ItemResetPanel::Show(nullptr) != nullptr; }},
   };
   return openers;
 }
