@@ -9,6 +9,7 @@
 #include "ads/ads_user_consent_panel.h"
 #include "items/item_reset_panel.h"
 #include "items/loot_panel.h"
+#include "items/sell_panel.h"
 #include "items/set_panel.h"
 #include "platform/registry.h"
 #include "shell/approval_panel.h"
@@ -55,6 +56,7 @@ const std::map<std::string, std::function<bool()>>& Openers() {
        }},
       {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
       {"ItemResetPanel", [] { return ItemResetPanel::Show(nullptr) != nullptr; }},
+      {"SellPanel", [] { return SellPanel::Show() != nullptr; }},
   };
   return openers;
 }
