@@ -260,7 +260,7 @@ void ItemInfoControl::DrawAction(const DataItem& item) {
     case PANEL_STORAGE:
       if (m_BaseItem->m_Type == ItemType::POTION)
         ShowButton("ItemInfoControl.ButtonUse", true);
-      else if (item.m_BaseId > 1000)
+      else if (item.m_BaseId > kResettableAbove)
         ShowButton("ItemInfoControl.ButtonReset", true);
       break;
     default:

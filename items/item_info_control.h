@@ -30,6 +30,8 @@ class ItemInfoControl : public platform::PartsOwner {
   static constexpr int32_t PANEL_TAVERN_TASK = 8;
 
   using ExternalNotification = platform::Callback<int64_t>;
+  // Items above this base id can be reset; the storage scene opens the reset dialog by the same rule.
+  static constexpr int32_t kResettableAbove = 1100;
 
   int64_t m_Id = 0;
   int32_t m_Amount = 0;

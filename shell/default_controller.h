@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/parts.h"
 #include "platform/widgets.h"
 
 // The frame of the scenes 1 to 7: the stack of open panels, the bottom menu of the scenes 1 to 6,
 // the back key, and the per-step pump of the socket and of the in-app notifications.
-class DefaultController : public platform::Component {
+class DefaultController : public platform::PartsOwner {
  public:
   static constexpr double kBackKeyInterval = 0.5;
 

@@ -241,15 +241,17 @@ TEST_F(ItemInfoControlTest, ASaleShowsItsPriceAndTheTimeLeftOrTheCollectButton) 
 }
 
 TEST_F(ItemInfoControlTest, TheActionButtonFollowsTheModeAndReportsTheId) {
-  Define(1000, ItemType::MELEE_1H);
   Define(1001, ItemType::MELEE_1H);
+  Define(1100, ItemType::MELEE_1H);
+  Define(1101, ItemType::MELEE_1H);
   Define(1306, ItemType::POTION);
   Define(306, ItemType::POTION);
-  Own(1, 1000);
-  Own(2, 1001);
+  Own(1, 1100);  // the last base id that cannot be reset, as the storage scene decides
+  Own(2, 1101);
   Own(3, 1306);
   Own(4, 306);
-  Own(5, 1001, 1, 9);  // worn by hero 9
+  Own(5, 1101, 1, 9);  // worn by hero 9
+  Own(6, 1001);
   struct Case {
     int32_t panel;
     int64_t id;
@@ -257,6 +259,7 @@ TEST_F(ItemInfoControlTest, TheActionButtonFollowsTheModeAndReportsTheId) {
   };
   const std::vector<Case> cases = {
       {ItemInfoControl::PANEL_STORAGE, 1, nullptr},
+      {ItemInfoControl::PANEL_STORAGE, 6, nullptr},
       {ItemInfoControl::PANEL_STORAGE, 2, "Reset"},
       {ItemInfoControl::PANEL_STORAGE, 3, "Use"},
       {ItemInfoControl::PANEL_STORAGE, 4, "Use"},

@@ -13,8 +13,10 @@
 #include "heroes/mercenary.h"
 #include "items/artisan_info_panel.h"
 #include "items/item_done_panel.h"
+#include "items/item_reset_panel.h"
 #include "items/loot_panel.h"
 #include "items/recipe_panel.h"
+#include "items/sell_panel.h"
 #include "items/set_panel.h"
 #include "platform/registry.h"
 #include "progression/calendar_panel_v2.h"
@@ -114,6 +116,8 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"CompetitionPanel", [] { return CompetitionPanel::Show() != nullptr; }},
       {"CompetitionResultsPanel", [] { return CompetitionResultsPanel::Show() != nullptr; }},
       {"CompetitionRewardsPanel", [] { return CompetitionRewardsPanel::Show() != nullptr; }},
+      {"ItemResetPanel", [] { return ItemResetPanel::Show(nullptr) != nullptr; }},
+      {"SellPanel", [] { return SellPanel::Show() != nullptr; }},
   };
   return openers;
 }

@@ -123,12 +123,13 @@ TEST_F(FadeTest, AFadingSceneChangeDarkensFirstAndThenLoads) {
   driver_.RunFor(0.5);
   EXPECT_FLOAT_EQ(fade->alpha, 0);
   EXPECT_FLOAT_EQ(fade->BeginFade(-1), 0.4f);
-  MySceneManager::Load(MySceneManager::SCENE_TRADING);
+  // To a scene whose controller does not fade in yet (the trading scene fades in as it starts).
+  MySceneManager::Load(MySceneManager::SCENE_CHESTS);
   driver_.RunFor(0.3);
   EXPECT_EQ(platform::SceneName(), "Heroes");
   EXPECT_GT(fade->alpha, 0.5);
   driver_.RunFor(0.2);
-  EXPECT_EQ(platform::SceneName(), "Trading");
+  EXPECT_EQ(platform::SceneName(), "Chests");
   // Every scene gets a fresh, opaque fade.
   EXPECT_FLOAT_EQ(MySceneManager::GetFade()->alpha, 1);
 }

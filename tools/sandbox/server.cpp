@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -843,6 +844,69 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     res.set_content(sandbox::DungeonStartJson(7000 + a->id, IntParam(req, "hero_id"), IntParam(req, "potion") == 1),
                     "application/json");
+  });
+
+  // The storage and trading pages. The sandbox keeps no items per account, so these answer the
+  // change the request asks for on the start records (ids 1 and 2), without checking holdings.
+  const auto action = [&](const char* page, std::function<void(const httplib::Request&, JsonNode&)> change) {
+    server.Post(page, [&, page, change](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(accounts.Mutex());
+      Account* a = accounts.FindBySession(req.get_param_value("sid"));
+      if (!a) {
+        res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+        return;
+      }
+      JsonNode answer = JsonNode::Object();
+      answer.Set("rc", 1);
+      change(req, answer);
+      std::printf("sandbox: %s id %d\n", page + 1, IntParam(req, "id"));
+      std::fflush(stdout);
+      res.set_content(platform::WriteJson(answer), "application/json");
+    });
+  };
+  const auto gone = [](const char* key, int32_t id) {
+    JsonNode list = JsonNode::Array();
+    JsonNode row = JsonNode::Object();
+    row.Set("id", id).Set("base_id", 0);
+    list.Add(row);
+    return std::pair<std::string, JsonNode>{key, list};
+  };
+  action("/item_slot.php", [](const httplib::Request& req, JsonNode& answer) {
+    JsonNode user = JsonNode::Object();
+    user.Set("item_slot", IntParam(req, "id"));
+    answer.Set("User", user);
+  });
+  action("/sell_slot.php", [](const httplib::Request& req, JsonNode& answer) {
+    JsonNode user = JsonNode::Object();
+    user.Set("sell_slot", IntParam(req, "id"));
+    answer.Set("User", user);
+  });
+  action("/potion_start.php", [&](const httplib::Request& req, JsonNode& answer) {
+    auto [key, list] = gone("aItem", IntParam(req, "id"));
+    answer.Set(key, list);
+  });
+  action("/item_reset.php", [](const httplib::Request&, JsonNode&) {});
+  action("/sell_start.php", [&](const httplib::Request& req, JsonNode& answer) {
+    const int32_t id = IntParam(req, "id");
+    auto [key, list] = gone("aItem", id);
+    answer.Set(key, list);
+    // The start records: item 1 holds ore (101), item 2 wood (102), 5 gold each, selling 1 s.
+    const int32_t amount = std::max(IntParam(req, "amount"), 1);
+    const bool gift = req.get_param_value("do") == "gift";
+    JsonNode sales = JsonNode::Array();
+    JsonNode sale = JsonNode::Object();
+    sale.Set("id", 1000 + id).Set("base_id", id == 2 ? 102 : 101).Set("amount", IntParam(req, "amount"));
+    sale.Set("ts", gift ? 180 : amount).Set("price_gold", gift ? 0 : (5 * IntParam(req, "perc") + 99) / 100 * amount);
+    sales.Add(sale);
+    answer.Set("aSell", sales);
+  });
+  action("/sell_cancel.php", [&](const httplib::Request& req, JsonNode& answer) {
+    auto [key, list] = gone("aSell", IntParam(req, "id"));
+    answer.Set(key, list);
+  });
+  action("/sell_done.php", [&](const httplib::Request& req, JsonNode& answer) {
+    auto [key, list] = gone("aSell", IntParam(req, "id"));
+    answer.Set(key, list);
   });
 
   for (const auto& asset : assets) {
