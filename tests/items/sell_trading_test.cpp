@@ -27,6 +27,7 @@ constexpr const char* kTradeGrid = "Canvas/Panel/StorageControl/Control/Area/Scr
 class SellTradingTest : public ItemsTest {
  protected:
   void SetUp() override {
+    Config::m_TutorialDone = 1;  // the scene opens the tutorial overlay otherwise, over its controls
     Language::Add("All.Gold", "{0} gold");
     Language::Add("SellPanel.Duration.Minute", "a minute");
     Language::Add("SellPanel.Duration.Minutes", "{0} minutes");

@@ -8,6 +8,7 @@
 #include "items/storage_controller.h"
 #include "shell/approval_panel.h"
 #include "shell/message_panel.h"
+#include "state/config.h"
 #include "state/my_scene_manager.h"
 #include "tests/items/items_fixture.h"
 
@@ -22,6 +23,7 @@ constexpr const char* kReset = "Canvas/ItemResetPanel/Panel/";
 class StorageSceneTest : public ItemsTest {
  protected:
   void SetUp() override {
+    Config::m_TutorialDone = 1;  // the scene opens the tutorial overlay otherwise, over its controls
     Language::Add("Storage.Headline", "Storage");
     Language::Add("All.Gold", "{0} gold");
     Language::Add("Storage.MessageBox.PotionUsed", "Potion used");

@@ -157,7 +157,7 @@ TEST_F(PanelWithoutControllerTest, OpeningAndClosingRefreshTheTutorialOverlayUnt
   int overlays = 0;
   Config::m_TutorialDone = 0;
   DefaultController::SetTutorialOverlay([&] { ++overlays; });
-  Enter(MySceneManager::SCENE_STORAGE);  // a scene that opens no overlay of its own
+  Enter(MySceneManager::SCENE_CHESTS);  // a scene that opens no overlay of its own
   MessagePanel::Show("x");
   EXPECT_EQ(overlays, 1);
   Controller()->RegisterPanel(MessagePanel::Instance->Object());  // already there: nothing

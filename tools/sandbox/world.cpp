@@ -230,18 +230,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Response.Craftsman.Materials", "Some materials are missing."},
     {"Response.Craftsman.Price", "You cannot pay for this."},
     {"Response.Craftsman.NotReady", "The task is not finished yet."},
-};
-
-const std::vector<SampleRecipe> kRecipes = {
-    {201, 1, 60, 1, 101, 3},
-    {202, 2, 60, 1, 102, 3},
-};
-
-const std::vector<SampleActivation> kActivations = {
-    {3, 1, 200, 0},
-    {4, 3, 0, 10},
-    {5, 5, 800, 0},
-    {6, 1, 300, 0},
     {"Storage.Headline", "Storage"},
     {"Storage.StorageInfo.SlotsOwned", "Slots"},
     {"Storage.StorageInfo.Value", "Value"},
@@ -274,6 +262,18 @@ const std::vector<SampleActivation> kActivations = {
     {"SellPanel.Duration.Hour", "1 hour"},
     {"SellPanel.Duration.Hours", "{0} hours"},
     {"All.Gold", "{0} gold"},
+};
+
+const std::vector<SampleRecipe> kRecipes = {
+    {201, 1, 60, 1, 101, 3},
+    {202, 2, 60, 1, 102, 3},
+};
+
+const std::vector<SampleActivation> kActivations = {
+    {3, 1, 200, 0},
+    {4, 3, 0, 10},
+    {5, 5, 800, 0},
+    {6, 1, 300, 0},
 };
 
 // The language texts of the bundle; every one carries the English sample texts.
