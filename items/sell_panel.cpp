@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "items/item_info_control.h"
+#include "items/item_views.h"
 #include "items/storage_control.h"
 #include "items/trading_controller.h"
 #include "net/request_factory.h"
@@ -128,8 +129,7 @@ void SellPanel::Start() {
   if (m_ItemInfoControl) m_ItemInfoControl->Initialize(ItemInfoControl::PANEL_SELL);
   if (m_StorageControl) {
     m_StorageControl->Initialize(StorageControl::PANEL_SELL);
-    if (ItemInfoControl* card = m_ItemInfoControl.Get())
-      m_StorageControl->AddExternalNotification(platform::Bind(card, [card](int64_t id) { card->SetItem(id); }));
+    item_views::ShowSelectionOnCard(*m_StorageControl.Get(), m_ItemInfoControl.Get());
     m_StorageControl->AddExternalNotification(platform::Bind(this, [this](int64_t id) { SetItem(id); }));
   }
   SetItem(0);

@@ -1,6 +1,7 @@
 #include "items/storage_controller.h"
 
 #include "items/item_info_control.h"
+#include "items/item_views.h"
 #include "items/item_reset_panel.h"
 #include "items/item_type.h"
 #include "items/storage_control.h"
@@ -18,18 +19,6 @@
 
 VARNHOLD_COMPONENT(StorageController);
 
-namespace {
-// The grid and the card are templates of their own; the scene places copies in its panel, at
-// three quarters of their size (about their centres) so both fit above the bottom menu.
-void Embed(platform::GameObject* panel, const char* path, platform::Rect rect) {
-  if (!panel) return;
-  if (platform::GameObject* copy = platform::Instantiate(path, panel)) {
-    copy->SetRect(rect);
-    copy->localScale = {0.75f, 0.75f, 1};
-  }
-}
-}  // namespace
-
 void StorageController::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_Panel, "Panel");
   parts.Bind(m_Headline, "Panel/Headline/Text");
@@ -46,8 +35,8 @@ void StorageController::Awake() {
   DefaultController::Awake();
   Instance = this;
   platform::GameObject* panel = Object()->TryFind("Panel");
-  Embed(panel, "prefab/ItemInfoControl", {40, 120, 1000, 640});
-  Embed(panel, "prefab/StorageControl", {40, 550, 1000, 1200});
+  item_views::Embed(panel, "prefab/ItemInfoControl", {40, 120, 1000, 640});
+  item_views::Embed(panel, "prefab/StorageControl", {40, 550, 1000, 1200});
   BindParts("scene/Storage");
   ui::SetText(m_Headline, Language::Get("Storage.Headline"));
   ui::SetText(m_SlotsLabel, Language::Get("Storage.StorageInfo.SlotsOwned"));
@@ -64,10 +53,7 @@ void StorageController::Start() {
   }
   if (m_StorageControl) {
     m_StorageControl->Initialize(StorageControl::PANEL_STORAGE);
-    if (m_ItemInfoControl) {
-      ItemInfoControl* card = m_ItemInfoControl.Get();
-      m_StorageControl->AddExternalNotification(platform::Bind(card, [card](int64_t id) { card->SetItem(id); }));
-    }
+    item_views::ShowSelectionOnCard(*m_StorageControl.Get(), m_ItemInfoControl.Get());
     m_StorageControl->SetPlusNotification(platform::Bind(this, &StorageController::ClickPlus));
   }
   UpdateStorageInfo();

@@ -1,6 +1,7 @@
 #include "items/trading_controller.h"
 
 #include "items/item_info_control.h"
+#include "items/item_views.h"
 #include "items/sell_panel.h"
 #include "items/storage_control.h"
 #include "net/request_factory.h"
@@ -20,16 +21,6 @@
 VARNHOLD_COMPONENT(TradingController);
 
 namespace {
-// The grid and the card are templates of their own; the scene places copies in its panel, at
-// three quarters of their size (about their centres) so both fit above the bottom menu.
-void Embed(platform::GameObject* panel, const char* path, platform::Rect rect) {
-  if (!panel) return;
-  if (platform::GameObject* copy = platform::Instantiate(path, panel)) {
-    copy->SetRect(rect);
-    copy->localScale = {0.75f, 0.75f, 1};
-  }
-}
-
 void RefreshTopMenu() {
   if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
 }
@@ -56,8 +47,8 @@ void TradingController::Awake() {
   DefaultController::Awake();
   Instance = this;
   platform::GameObject* panel = Object()->TryFind("Panel");
-  Embed(panel, "prefab/ItemInfoControl", {40, 120, 1000, 640});
-  Embed(panel, "prefab/StorageControl", {40, 550, 1000, 1200});
+  item_views::Embed(panel, "prefab/ItemInfoControl", {40, 120, 1000, 640});
+  item_views::Embed(panel, "prefab/StorageControl", {40, 550, 1000, 1200});
   BindParts("scene/Trading");
   ui::SetText(m_Headline, Language::Get("Trading.Headline"));
   ui::SetText(m_SlotsTotalLabel, Language::Get("Trading.SellInfo.SlotsTotal"));
@@ -76,8 +67,7 @@ void TradingController::Start() {
   }
   if (m_StorageControl) {
     m_StorageControl->Initialize(StorageControl::PANEL_TRADING);
-    if (ItemInfoControl* card = m_ItemInfoControl.Get())
-      m_StorageControl->AddExternalNotification(platform::Bind(card, [card](int64_t id) { card->SetItem(id); }));
+    item_views::ShowSelectionOnCard(*m_StorageControl.Get(), m_ItemInfoControl.Get());
     m_StorageControl->SetPlusNotification(platform::Bind(this, &TradingController::ClickPlus));
   }
   Data::m_NewTrading = false;
