@@ -133,17 +133,13 @@ void EquipmentControl::OnClickItem(int64_t id, platform::GameObject* cell) {
 void EquipmentControl::ShowSelection(int64_t id, platform::GameObject* cell) {
   HideSelection();
   m_SelectedItem = id;
-  if (!cell) return;
-  auto* effect = cell->AddComponent<EffectPulseImage>();
-  effect->SetPulseColor(255, 255, 0, 255);
-  m_SelectedEffect = effect;
+  m_SelectedEffect = StartSelectionPulse(cell);
 }
 
 void EquipmentControl::HideSelection() {
   if (m_SelectedItem == 0) return;
   m_SelectedItem = 0;
-  if (EffectPulseImage* effect = m_SelectedEffect.Get()) effect->StopDestroy();
-  m_SelectedEffect = {};
+  StopSelectionPulse(m_SelectedEffect);
 }
 
 EquipPanel* EquipPanel::Show(int64_t heroId) {

@@ -247,3 +247,15 @@ void EffectFadePanel::Update() {
 void MenuElement::SetLabel(std::string label) { ui::SetText(Object(), "Label", std::move(label)); }
 
 void MenuElement::SetNew(bool isNew) { ui::SetBadge(Object(), isNew); }
+
+platform::Ref<EffectPulseImage> StartSelectionPulse(platform::GameObject* cell) {
+  if (!cell) return {};
+  auto* pulse = cell->AddComponent<EffectPulseImage>();
+  pulse->SetPulseColor(255, 255, 0, 255);
+  return pulse;
+}
+
+void StopSelectionPulse(platform::Ref<EffectPulseImage>& pulse) {
+  if (EffectPulseImage* running = pulse.Get()) running->StopDestroy();
+  pulse = {};
+}

@@ -75,6 +75,11 @@ class EffectPulseImage : public platform::Component {
   void End();
 };
 
+// The yellow pulse that marks the selected cell of a grid: started on a cell, stopped (and
+// removed) through the handle it gave.
+platform::Ref<EffectPulseImage> StartSelectionPulse(platform::GameObject* cell);
+void StopSelectionPulse(platform::Ref<EffectPulseImage>& pulse);
+
 // The same pulse, begun only by its start step.
 class EffectPulseText : public EffectPulseImage {
  private:
