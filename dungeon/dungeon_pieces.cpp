@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "state/base_records.h"
+#include "state/language.h"
 
 VARNHOLD_COMPONENT(EnemyController);
 VARNHOLD_COMPONENT(DecorationLoot);
@@ -30,7 +31,10 @@ void EnemyController::SetStats(int32_t type, int32_t life, int32_t dmg1, int32_t
   stats.m_ArmorVsMagic = arm3;
 }
 
-void EnemyController::SetBaseStats(const BaseDungeonEnemy& definition) { m_EnemyId = definition.m_Id; }
+void EnemyController::SetBaseStats(const BaseDungeonEnemy& definition) {
+  m_EnemyId = definition.m_Id;
+  m_Stats->m_Name = Language::Get("DungeonMonster:" + std::to_string(definition.m_Id));
+}
 
 void EnemyController::ReceiveDamage(int32_t damage) {
   m_Stats->ReceiveDamage(damage);

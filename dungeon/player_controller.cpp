@@ -268,7 +268,14 @@ void PlayerController::ShowTarget() {
   }
   const DungeonController* controller = DungeonController::Instance.Get();
   const bool landscape = controller && controller->m_ScreenMode == DungeonController::SCREEN_MODE_LANDSCAPE;
-  info->Object()->anchoredPosition = {0, landscape ? -70.0f : -150.0f};
+  // 70 (landscape) or 150 (portrait) below the top edge, in the middle: the screen's y grows
+  // downwards here.
+  platform::GameObject* panel = info->Object();
+  const platform::Vec2 size{panel->LocalRect().w, panel->LocalRect().h};
+  panel->anchorMin = panel->anchorMax = {0.5f, 0};
+  panel->pivot = {0.5f, 0};
+  panel->sizeDelta = size;
+  panel->anchoredPosition = {0, landscape ? 70.0f : 150.0f};
   info->alpha = 1;
   const Stats& stats = *enemy->m_Stats;
   if (platform::Text* name = m_TargetName.Get()) name->SetText(stats.m_Name);

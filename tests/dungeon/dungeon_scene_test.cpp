@@ -229,6 +229,7 @@ TEST_F(DungeonSceneTest, MonstersStandAtTheirCellCentresWithLootAndStats) {
   EXPECT_EQ(enemy->m_LootAmount, 1);
   EXPECT_EQ(enemy->m_Stats->m_Type, 2);
   EXPECT_EQ(enemy->m_Stats->m_Life, 40);
+  EXPECT_EQ(enemy->m_Stats->m_Name, "DungeonMonster:61");  // the key, as no text is loaded
   const Stats& stats = *enemy->m_Stats;
   EXPECT_EQ((std::vector<int32_t>{stats.m_DamageVsMelee, stats.m_DamageVsRanged, stats.m_DamageVsMagic}),
             (std::vector<int32_t>{5, 6, 7}));

@@ -178,7 +178,9 @@ TEST_F(CombatTest, TheEnemyAheadWithinFiveDegreesIsSelectedAndShownUntilSomethin
   EXPECT_EQ(Hero()->m_Enemy.Get(), slanted);
   EXPECT_TRUE(slanted->m_Selected);
   EXPECT_EQ(info->alpha, 1);
-  EXPECT_EQ(info->Object()->anchoredPosition.y, -70);
+  const platform::Rect placed = info->Object()->WorldRect();
+  EXPECT_NEAR(placed.y, 70, 1e-3);  // below the top edge, in the middle of the landscape screen
+  EXPECT_NEAR(placed.x + placed.w / 2, 960, 1e-3);
   EXPECT_EQ(platform::FindObject("Canvas/TargetInfo/Name")->GetComponent<platform::Text>()->GetText(), "Rat");
   EXPECT_FLOAT_EQ(platform::FindObject("Canvas/TargetInfo/Life")->GetComponent<platform::Image>()->FillAmount(), 0.75f);
 
