@@ -115,7 +115,7 @@ void DungeonBuffElement::Set(int32_t skillId, float duration) {
     case Stats::DebuffSlow:
     case Stats::DebuffFire:
     case Stats::DebuffPoison:
-      if (icon) icon->SetSprite("skill/adventure" + std::to_string(skillId));
+      ui::SetImage(icon, assets::Find(AssetSource::Resources, "skill/adventure" + std::to_string(skillId)));
       if (skillId != Stats::DebuffSlow) m_Next = now + kTickGap;
       break;
     default:

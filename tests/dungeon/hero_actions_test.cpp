@@ -210,3 +210,28 @@ TEST_F(CombatTest, TargetSkillsScaleTheHitAndDoNothingWithoutATarget) {
   EXPECT_EQ(enemy->m_Stats->m_Life, 22);
   EXPECT_TRUE(HeroStats().m_Buff.empty());
 }
+
+TEST_F(CombatTest, ASkillSlotThatNeedsATargetOpensWithinItsOwnDistance) {
+  Weapon(113);
+  Skill(1332, 3, 100, 2, true, 10);
+  Data::m_Dungeon->m_Hero->m_SkillId1 = 1332;
+  Data::m_Dungeon->m_StartY = 0;  // at (7, 0, -1), the level ahead
+  EnterDungeon();
+  // Both slots show their pictures (the question mark while the pictures are not there).
+  for (const char* slot : {"Attack", "Skill1"})
+    EXPECT_TRUE(platform::FindObject(std::string("Canvas/ControllerLandscape/") + slot + "/Button/Icon")
+                    ->GetComponent<platform::Image>()
+                    ->sprite)
+        << slot;
+  EnemyController* enemy = EnemyAhead(12);
+  driver_.Step();
+  EXPECT_EQ(Slot("Attack")->alpha, 1);  // magic reaches 20
+  EXPECT_EQ(Slot("Skill1")->alpha, 0.5f);
+  EXPECT_FALSE(Slot("Skill1")->interactable);
+  enemy->Object()->SetPosition({7, 0, 9});  // exactly 10
+  driver_.Step();
+  EXPECT_EQ(Slot("Skill1")->alpha, 1);
+  EXPECT_TRUE(Slot("Skill1")->interactable);
+  // The potion slot needs no target and is left alone.
+  EXPECT_EQ(Slot("Skill3")->alpha, 1);
+}
