@@ -5,6 +5,8 @@
 #include "dungeon/dungeon_effects.h"
 #include "net/server.h"
 #include "platform/clock.h"
+#include "platform/properties.h"
+#include "platform/transform3d.h"
 #include "platform/registry.h"
 #include "state/base_records.h"
 #include "state/language.h"
@@ -58,6 +60,17 @@ void EnemyController::PreventAttack(float duration) {
 platform::Vec3 EnemyController::GetPositionAttackTarget() const {
   const platform::Vec3 at = Object()->Position();
   return {at.x, m_AttackHeight, at.z};
+}
+
+void AttackRanged::Configure(const platform::Properties& p) {
+  m_Speed = static_cast<float>(p.Number("speed", m_Speed));
+}
+
+void AttackRanged::Update() {
+  platform::GameObject* self = Object();
+  self->SetPosition(platform::MoveTowards(self->Position(), m_Target,
+                                          static_cast<float>(platform::clock::DeltaTime()) * m_Speed));
+  if (platform::Distance(self->Position(), m_Target) < 0.1f) platform::Destroy(self);
 }
 
 void DecorationLoot::SetLoot(int32_t baseId, int32_t amount) {

@@ -54,9 +54,15 @@ class DecorationLoot : public Decoration {
   void OnClick() override;
 };
 
-// The flying part of a ranged attack: it is given the point it flies to.
+// Carries a projectile in a straight line to a fixed world point and removes it there. Template
+// property: "speed" (units per second, default 10).
 class AttackRanged : public platform::Component {
  public:
   platform::Vec3 m_Target;
+  float m_Speed = 10;
   void SetTarget(platform::Vec3 target) { m_Target = target; }
+
+ protected:
+  void Configure(const platform::Properties& p) override;
+  void Update() override;
 };

@@ -31,16 +31,6 @@ platform::GameObject* MainCamera() {
 
 }  // namespace
 
-namespace skill_effects {
-void AddAmbush(PlayerController&, EnemyController&, int32_t damage) {
-  Server::Log("skill effect ambush damage " + std::to_string(damage));
-}
-void AddPoison(EnemyController&, int32_t damage, float duration) {
-  Server::Log("skill effect poison damage " + std::to_string(damage) + " for " + std::to_string(duration));
-}
-void AddCold(EnemyController&, float duration) { Server::Log("skill effect cold for " + std::to_string(duration)); }
-}  // namespace skill_effects
-
 void DungeonController::Update() { UpdatePlayerButtons(); }
 
 void DungeonController::SetSlot(const platform::ObjectRef& slot, bool interactable, float alpha) {

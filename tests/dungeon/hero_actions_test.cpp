@@ -86,6 +86,14 @@ TEST_F(CombatTest, RangedAndMagicWeaponsHitAtOnceAndOnlyARangedShotEndsStealth) 
     EXPECT_NEAR(aim.z, 13, 1e-3);
     EXPECT_EQ(HeroStats().GetActiveBuff(1322) != 0, itemType == 113);
     EXPECT_EQ(Badges().size(), itemType == 113 ? 1u : 0u);
+    // It flies 10 units a second from the camera to the target point and goes there.
+    platform::ObjectRef flying = projectile;
+    const float way = platform::Distance(projectile->Position(), aim);
+    driver_.RunFor(0.5);
+    ASSERT_TRUE(flying);
+    EXPECT_NEAR(platform::Distance(projectile->Position(), aim), way - 5, 0.05);
+    driver_.RunFor((way - 5) / 10 + 0.1);
+    EXPECT_FALSE(flying);
   }
 }
 
