@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dungeon/dungeon_pieces.h"
+#include "dungeon/player_controller.h"
 #include "net/server.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
@@ -66,7 +67,10 @@ void DungeonController::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_HeroBackground, "Hero/Background");
   parts.Bind(m_HeroIcon, "Hero/Icon");
   parts.Bind(m_Backpack, "Backpack");
+  parts.Bind(m_BuffList, "BuffList");
   parts.Operation("OnClickButtonSettings", [this] { OnClickButtonSettings(); });
+  parts.Operation("OnClickButtonAttack", [this](int32_t id) { OnClickButtonAttack(id); });
+  parts.Operation("OnClickPotion", [this] { OnClickPotion(); });
 }
 
 void DungeonController::Awake() {
@@ -313,7 +317,3 @@ void DungeonController::OnClickButtonSettings() {
   Server::Log("DungeonController.OnClickButtonSettings()");
   platform::Instantiate("dungeon/prefab/DungeonSettingsPanel", Object());
 }
-
-void DungeonController::UpdatePlayerLife() { Server::Log("DungeonController.UpdatePlayerLife()"); }
-
-void DungeonController::RefreshHeroControls() { Server::Log("DungeonController.RefreshHeroControls()"); }

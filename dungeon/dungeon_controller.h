@@ -11,8 +11,10 @@
 #include "platform/widgets.h"
 
 class DataDungeon;
+class EnemyController;
 class PlayerController;
 class Stats;
+class StatsAttack;
 
 // The dungeon scene (scene 10): the root of its screen canvas, carrying the canvas and the
 // dungeon's sound source. It builds the level once from the run's record, applies the player's
@@ -59,22 +61,41 @@ class DungeonController : public platform::PartsOwner {
   void SetVolume(float volume);
   void OnClickButtonSettings();
 
-  // The hero's life bar and action slots.
+  // The hero's life bar, action slots and buffs.
   void UpdatePlayerLife();
   void RefreshHeroControls();
+  void UpdatePlayerButtons();
+  void OnClickButtonAttack(int32_t id);
+  void OnClickPotion();
+  void AttackPrimary(EnemyController* enemy);
+  void AttackSkill(EnemyController* enemy, const StatsAttack& attack);
+  void SetPlayerBuff(const StatsAttack& attack);
+  void SetPlayerBuff(int32_t id, float value, float duration);
+  void Dispel();
+
+  // The message line, the touch marker and the hero's death belong to the screen pieces and
+  // the end of the run; for now they write a debug line.
+  void ShowMessage(const std::string& text);
+  void Touch(platform::Vec2 position);
+  void PlayerDie();
 
  protected:
   void Configure(const platform::Properties& p) override;
   void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
   // One wall of a floor cell, plain or with a torch by a fresh draw.
   void PlaceWall(int32_t x, int32_t z, int side, platform::Vec3 position, float turn);
   void SetHeroPortrait();
+  void PlaySkillSound(const char* clip) const;
+  void SkillProjectile(const char* path, EnemyController& enemy) const;
+  static void SetSlot(const platform::ObjectRef& slot, bool interactable, float alpha);
 
   platform::ObjectRef m_ControllerLandscape, m_ControllerPortrait, m_PortraitLeft, m_PortraitRight;
   platform::Ref<platform::Image> m_HeroBackground, m_HeroIcon;
+  platform::ObjectRef m_BuffList;
 };

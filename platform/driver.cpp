@@ -4,6 +4,7 @@
 
 #include "platform/frame.h"
 #include "platform/input.h"
+#include "platform/joystick.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/quoted.h"
@@ -136,6 +137,27 @@ bool HeadlessDriver::Drag(std::string_view path, Vec2 delta) {
   input::TouchUp({start.x + delta.x, start.y + delta.y});
   Step();
   return reaches;
+}
+
+namespace {
+Joystick* StickAt(std::string_view path) {
+  GameObject* o = FindObject(path);
+  Joystick* stick = o ? o->GetComponent<Joystick>() : nullptr;
+  if (!stick) log::Error("driver: no stick at " + Quoted(path));
+  return stick;
+}
+}  // namespace
+
+bool HeadlessDriver::HoldStick(std::string_view path, Vec2 axes) {
+  Joystick* stick = StickAt(path);
+  if (stick) stick->Hold(axes);
+  return stick != nullptr;
+}
+
+bool HeadlessDriver::ReleaseStick(std::string_view path) {
+  Joystick* stick = StickAt(path);
+  if (stick) stick->Release();
+  return stick != nullptr;
 }
 
 std::string HeadlessDriver::TextOf(std::string_view path) const {

@@ -47,6 +47,10 @@ class HeadlessDriver {
   // moves by `delta` and comes up, in one frame. True when a drag handler (a scroll view) was
   // under the finger.
   bool Drag(std::string_view path, Vec2 delta);
+  // Holds the stick (a Joystick) at `path` at these values, as a finger kept there would, until
+  // ReleaseStick; no frame is run. False (and an error line) when there is no stick there.
+  bool HoldStick(std::string_view path, Vec2 axes);
+  bool ReleaseStick(std::string_view path);
   // The text of the Text on that object, or else of the first Text below it; "" when none.
   std::string TextOf(std::string_view path) const;
   // The scene tree as indented text.

@@ -6,6 +6,7 @@
 #include "dungeon/adventure_entry.h"
 #include "dungeon/dungeon_controller.h"
 #include "dungeon/dungeon_pieces.h"
+#include "dungeon/player_controller.h"
 #include "platform/nav.h"
 #include "platform/scene.h"
 #include "platform/transform3d.h"
@@ -81,7 +82,8 @@ TEST_F(DungeonEntryTest, TheStartActionStoresTheLevelAndTheDungeonSceneBuildsIt)
   EXPECT_EQ(ChildrenOf("Decoration"), 1u);
   EXPECT_EQ(ChildrenOf("Enemy"), 1u);
   ASSERT_TRUE(PlayerController::instance);
-  EXPECT_LT(platform::Distance(PlayerController::instance->Object()->Position(), {1, 0, -1}), 1e-4f);
+  // Settled on the floor by its mover: within a hair of the cell centre.
+  EXPECT_LT(platform::Distance(PlayerController::instance->Object()->Position(), {1, 0, -1}), 1e-3f);
   EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
 }
 

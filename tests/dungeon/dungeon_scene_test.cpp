@@ -6,6 +6,7 @@
 
 #include "dungeon/dungeon_controller.h"
 #include "dungeon/dungeon_pieces.h"
+#include "dungeon/player_controller.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -228,8 +229,12 @@ TEST_F(DungeonSceneTest, MonstersStandAtTheirCellCentresWithLootAndStats) {
   EXPECT_EQ(enemy->m_LootAmount, 1);
   EXPECT_EQ(enemy->m_Stats->m_Type, 2);
   EXPECT_EQ(enemy->m_Stats->m_Life, 40);
-  EXPECT_EQ((std::vector<int32_t>(enemy->m_Stats->m_Damage, enemy->m_Stats->m_Damage + 3)), (std::vector<int32_t>{5, 6, 7}));
-  EXPECT_EQ((std::vector<int32_t>(enemy->m_Stats->m_Armor, enemy->m_Stats->m_Armor + 3)), (std::vector<int32_t>{8, 9, 10}));
+  EXPECT_EQ(enemy->m_Stats->m_Name, "DungeonMonster:61");  // the key, as no text is loaded
+  const Stats& stats = *enemy->m_Stats;
+  EXPECT_EQ((std::vector<int32_t>{stats.m_DamageVsMelee, stats.m_DamageVsRanged, stats.m_DamageVsMagic}),
+            (std::vector<int32_t>{5, 6, 7}));
+  EXPECT_EQ((std::vector<int32_t>{stats.m_ArmorVsMelee, stats.m_ArmorVsRanged, stats.m_ArmorVsMagic}),
+            (std::vector<int32_t>{8, 9, 10}));
   auto* plain = enemies[1]->GetComponent<EnemyController>();
   EXPECT_TRUE(Near(enemies[1]->Position(), {1, 0.25f, 1}));
   EXPECT_EQ(plain->m_LootBaseId, 0);
@@ -237,7 +242,8 @@ TEST_F(DungeonSceneTest, MonstersStandAtTheirCellCentresWithLootAndStats) {
 
   // The hero stands in the centre of the start cell, holding the controller's combat record.
   ASSERT_TRUE(Scene()->m_Player);
-  EXPECT_TRUE(Near(Scene()->m_Player->Object()->Position(), {3, 0, 3}));
+  // Settled on the floor by its mover: within a hair of the cell centre.
+  EXPECT_LT(platform::Distance(Scene()->m_Player->Object()->Position(), {3, 0, 3}), 1e-3f);
   EXPECT_EQ(Scene()->m_PlayerStats, Scene()->m_Player->m_Stats);
 }
 
