@@ -316,6 +316,15 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"GuildNewsPanel.News.Placeholder", "Write the news here..."},
     {"GuildNewsPanel.Delete", "Delete"},
     {"GuildNewsPanel.Save", "Save"},
+    {"Response.Guild.NoGuild", "You are not in a guild."},
+    {"Response.Guild.Member", "You are already in a guild."},
+    {"Response.Guild.Mode", "This guild does not take members that way."},
+    {"Response.Guild.Full", "This guild is full."},
+    {"Response.Guild.Request", "This application or invitation is no longer there."},
+    {"Response.Guild.Name", "Choose another name for your guild."},
+    {"Response.Guild.Rank", "Your rank does not allow this."},
+    {"Response.Guild.News", "This news entry cannot be changed."},
+    {"Response.Guild.Unknown", "There is no such guild."},
 };
 
 const std::vector<SampleRecipe> kRecipes = {
