@@ -8,6 +8,8 @@
 #include "guild/guild_news_panel.h"
 #include "guild/guild_search_panel.h"
 #include "net/server.h"
+#include "platform/device.h"
+#include "platform/input.h"
 #include "shell/ui.h"
 #include "state/my_scene_manager.h"
 #include "tests/guild/guild_fixture.h"
@@ -175,6 +177,25 @@ TEST_F(GuildSceneTest, TheMenusOpenTheirPanelsAndHomeLeavesTheScene) {
   platform::FindObject("Canvas/BottomMenu")->Child(0)->GetComponent<platform::Button>()->onClick.Invoke();
   driver.Step();
   EXPECT_FALSE(GuildController::Instance);
+}
+
+TEST_F(GuildSceneTest, TheBackKeyClosesTheTopPanelThenLeavesForTheMainSceneWithoutAQuitQuestion) {
+  platform::device::SetPlatformId(platform::device::PlatformId::Android);
+  Enter(9);
+  Scene()->ClickNewsAdd();
+  RunFor(0.6);  // the back key counts once per half second, from the start
+  ASSERT_TRUE(GuildNewsPanel::Instance);
+  const auto back = [this] {
+    platform::input::SetBackKey(true);
+    driver.Step();
+    platform::input::SetBackKey(false);
+    RunFor(0.6);
+  };
+  back();
+  EXPECT_FALSE(GuildNewsPanel::Instance);
+  EXPECT_EQ(platform::SceneName(), "Guild");
+  back();
+  EXPECT_EQ(platform::SceneName(), "Main");
 }
 
 }  // namespace
