@@ -94,6 +94,8 @@ void GuildStartPanel::RequestGuildStart(bool result) {
 void GuildStartPanel::RequestGuildCreate(bool result) {
   if (!result) return;
   Refresh();
+  // A founder is a member too: the guild chat follows as after a join.
+  ChatServer::Reconnect();
   MySceneManager::LoadScene(MySceneManager::SCENE_GUILD);
 }
 

@@ -7,7 +7,7 @@
 // The whole guild feature of a player without a guild: guilds to join or apply to, the
 // player's applications and invitations, and the founding of a guild by name. Invisible until
 // the first list arrives; closed when a list is refused. Joining, accepting an invitation or
-// founding enters the guild scene.
+// founding reconnects the socket client, so that the guild chat follows, and enters the guild scene.
 class GuildStartPanel : public DefaultPanel<GuildStartPanel> {
  public:
   std::shared_ptr<const platform::Template> m_TemplateGuildListElement;

@@ -153,8 +153,11 @@ TEST_F(GuildPanelsTest, JoiningOrAcceptingReconnectsTheSocketThenEntersTheGuildS
   }
 }
 
-TEST_F(GuildPanelsTest, FoundingSendsTheNameAsTypedAndEntersTheGuildScene) {
+TEST_F(GuildPanelsTest, FoundingSendsTheNameAsTypedReconnectsTheSocketAndEntersTheGuildScene) {
+  test_support::SocketServer socket;
+  ChatServer::SetEndpoint("127.0.0.1", socket.Port());
   OpenStart();
+  RunFor(2);  // the socket client's first connection is not due before
   server.Script("guild_create.php", {test_support::Answer(R"({"rc":0,"msg":"GuildStartPanel.Creation.Invalid"})"),
                                      test_support::Answer(R"({"rc":1,"User":{"guild_id":40,"guild_rank":9}})")});
   server.SetJson("guild.php", R"({"rc":1})");
@@ -169,6 +172,10 @@ TEST_F(GuildPanelsTest, FoundingSendsTheNameAsTypedAndEntersTheGuildScene) {
   driver.Step();
   ASSERT_TRUE(RunUntil([] { return static_cast<bool>(GuildController::Instance); }));
   EXPECT_EQ(Data::m_GuildId, 40);
+  EXPECT_TRUE(ChatServer::m_Active);
+  Settle();
+  EXPECT_TRUE(socket.WaitForConnections(1));
+  ChatServer::Logout();
 }
 
 TEST_F(GuildPanelsTest, ASearchSendsTheTypedTextAndARefusedListClosesThePanel) {
