@@ -295,8 +295,6 @@ TEST_F(GuildPanelsTest, JoiningFromTheCardShowsTheMessageAndClosesItAndTheReport
   EXPECT_FALSE(GuildPanel::Instance);
   ASSERT_TRUE(MessagePanel::Instance);
   EXPECT_EQ(driver.TextOf("Canvas/MessagePanel/Panel/Content/Text"), "GuildPanel.MessageBox.Request");
-  menu_seams::SetShowUserProfile(nullptr);
-  guild_seams::SetShowReport(nullptr);
 }
 
 TEST_F(GuildPanelsTest, ARefusedCardCloses) {
