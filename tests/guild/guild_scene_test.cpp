@@ -10,6 +10,7 @@
 #include "net/server.h"
 #include "platform/device.h"
 #include "platform/input.h"
+#include "shell/notification.h"
 #include "shell/ui.h"
 #include "state/my_scene_manager.h"
 #include "tests/guild/guild_fixture.h"
@@ -134,6 +135,12 @@ TEST_F(GuildSceneTest, TheBottomBadgesFollowTheMarksEveryFrame) {
   driver.Step();
   EXPECT_FALSE(BadgeOn(bottom->Child(0)));
   EXPECT_FALSE(BadgeOn(bottom->Child(1)));
+
+  // A craft finished meanwhile: the guild scene is none of the craftsmen's, so home lights up.
+  Notification::Insert(NOTIFICATION_CRAFTSMAN, 1, platform::clock::Now());
+  driver.Step();
+  EXPECT_TRUE(Data::m_NewCraftsmen);
+  EXPECT_TRUE(BadgeOn(bottom->Child(0)));
 }
 
 TEST_F(GuildSceneTest, TheLogAloneIsFetchedAgainAndReplacedWhileTheNewsAreMerged) {
