@@ -155,13 +155,15 @@ TEST_F(MainMenuTest, BadgesGuildButtonAndNameFollowTheState) {
   platform::GameObject* guild = Button("Group6/MenuGuild");
   EXPECT_EQ(guild->Find<platform::Text>("Label")->PlainText(), "<link=\"x\">Wolves</link>");
   EXPECT_EQ(guild->Find<platform::Text>("Label")->LinkAtCharacter(0), "");
-  EXPECT_EQ(guild->Find<GuildIcon>("GuildIcon")->m_Code, "01010101010101");
+  // The guild's emblem: "01" is no colour, so the shield is white.
+  EXPECT_EQ(guild->Find<platform::Image>("GuildIcon/Border")->color, (platform::Color{1, 1, 1, 1}));
   EXPECT_TRUE(BadgeOn(std::string(kButtons) + "Group6/MenuGuild"));  // the raid badge
 
   // Out of the guild: the neutral emblem, the menu's own label and the guild badge.
   Data::m_GuildId = 0;
   Menu()->RefreshMenuNew();
-  EXPECT_TRUE(guild->Find<GuildIcon>("GuildIcon")->m_Guildless);
+  EXPECT_EQ(guild->Find<platform::Image>("GuildIcon/Border")->color,
+            (platform::Color{218 / 255.0f, 207 / 255.0f, 186 / 255.0f, 1}));
   EXPECT_EQ(guild->Find<platform::Text>("Label")->GetText(), "Menu.Guild");
   EXPECT_FALSE(BadgeOn(std::string(kButtons) + "Group6/MenuGuild"));
 }
@@ -219,7 +221,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
                {"TopMenuButtons/Group3/MenuCalendar", "CalendarPanelV2"},
                {"TopMenuButtons/Group4/MenuAdventure", "AdventurePanel.Show()"},
                {"TopMenuButtons/Group5/MenuDuels", "DuelPanel.Show()"},
-               {"TopMenuButtons/Group6/MenuGuild", "GuildStartPanel.Show()"},
+               {"TopMenuButtons/Group6/MenuGuild", "GuildStartPanel"},
                {"AccountControl/MenuUserIcon", "UserIconPanel.Show()"},
                {"AccountControl/MenuStory", "StoryPanel"},
                {"AccountControl/MenuNews", "NewsPanel"},

@@ -7,6 +7,10 @@
 #include <string>
 
 #include "ads/ads_user_consent_panel.h"
+#include "guild/guild_news_panel.h"
+#include "guild/guild_panel.h"
+#include "guild/guild_search_panel.h"
+#include "guild/guild_start_panel.h"
 #include "heroes/equip_panel.h"
 #include "heroes/hero_market_panel.h"
 #include "heroes/hero_panel.h"
@@ -118,6 +122,10 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"CompetitionRewardsPanel", [] { return CompetitionRewardsPanel::Show() != nullptr; }},
       {"ItemResetPanel", [] { return ItemResetPanel::Show(nullptr) != nullptr; }},
       {"SellPanel", [] { return SellPanel::Show() != nullptr; }},
+      {"GuildStartPanel", [] { return GuildStartPanel::Show() != nullptr; }},
+      {"GuildSearchPanel", [] { return GuildSearchPanel::Show() != nullptr; }},
+      {"GuildPanel", [] { return GuildPanel::Show(3) != nullptr; }},
+      {"GuildNewsPanel", [] { return GuildNewsPanel::Show(0) != nullptr; }},
   };
   return openers;
 }
@@ -162,7 +170,9 @@ TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLi
 }
 
 TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
-  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair"}) {
+  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair",
+                           "prefab/GuildListElement", "prefab/GuildMemberListElement", "prefab/GuildNewsElement",
+                           "prefab/GuildLogElement", "prefab/BottomMenuButton"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

@@ -3,6 +3,7 @@
 #include "ads/ads_config.h"
 #include "ads/ads_user_consent_panel.h"
 #include "duel/duel.h"
+#include "guild/guild_seams.h"
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/audio.h"
@@ -57,6 +58,8 @@ void ResetStaticHolders() {
 
   menu_seams::SetRefreshMenuNew(nullptr);
   menu_seams::SetShowUserProfile(nullptr);
+
+  guild_seams::SetShowReport(nullptr);
 }
 
 }  // namespace test_support

@@ -23,6 +23,7 @@
 
 #include "platform/json.h"
 #include "platform/md5.h"
+#include "tools/sandbox/guild_pages.h"
 #include "tools/sandbox/world.h"
 
 namespace {
@@ -214,6 +215,7 @@ JsonNode UserRecord(const Account& a, const World& w) {
   user.Set("name", a.name.empty() ? "Player" + std::to_string(a.id) : a.name).Set("mail", "");
   user.Set("level", 1).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
   user.Set("item_slot", 40).Set("hero_slot", 2).Set("sell_slot", 4).Set("copper_ts", 600);
+  sandbox::AddGuildUserFields(a.id, user);
   return user;
 }
 
@@ -908,6 +910,16 @@ int main(int argc, char** argv) {
     auto [key, list] = gone("aSell", IntParam(req, "id"));
     answer.Set(key, list);
   });
+
+  sandbox::AddGuildPages(server, accounts.Mutex(),
+                         {[&](const std::string& sid) {
+                            Account* a = accounts.FindBySession(sid);
+                            return a ? a->id : 0;
+                          },
+                          [&](int32_t id) {
+                            Account* a = accounts.Find(id);
+                            return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
+                          }});
 
   for (const auto& asset : assets) {
     server.Get("/" + std::string(sandbox::kAssetPath) + asset.name,

@@ -262,6 +262,69 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"SellPanel.Duration.Hour", "1 hour"},
     {"SellPanel.Duration.Hours", "{0} hours"},
     {"All.Gold", "{0} gold"},
+    // The guild screens.
+    {"Guild.News.Headline", "Guild news"},
+    {"Guild.Log.Headline", "Guild log"},
+    {"Menu.GuildRaids", "Raids"},
+    {"Menu.GuildBank", "Bank"},
+    {"Menu.GuildShop", "Shop"},
+    {"Menu.GuildExchange", "Exchange"},
+    {"Menu.GuildSettings", "Settings"},
+    {"Menu.GuildMembers", "Members"},
+    {"Menu.GuildBuffs", "Buffs"},
+    {"Menu.GuildTasks", "Tasks"},
+    {"Menu.GuildSearch", "Guilds"},
+    {"GuildLog:1", "{0} joined the guild."},
+    {"GuildLog:2", "{0} was accepted by {1}."},
+    {"GuildListElement.InfoExt", "Level {0} - {1}/{2} members"},
+    {"GuildListElement.Info", "Level {0} - {1} members"},
+    {"GuildStartPanel.Search.Headline", "Find a guild"},
+    {"GuildStartPanel.Request.Headline", "Applications and invitations"},
+    {"GuildStartPanel.Creation.Headline", "Found a guild"},
+    {"GuildStartPanel.Search.Name", "Name"},
+    {"GuildStartPanel.Search.Button", "Search"},
+    {"GuildStartPanel.Creation.Name", "Name"},
+    {"GuildStartPanel.Creation.Costs", "Costs: 1.000 gold"},
+    {"GuildStartPanel.Creation.Info", "Your guild starts at level 1 with room for 20 members."},
+    {"GuildStartPanel.Creation.Button", "Found"},
+    {"GuildStartPanel.Request.Join", "Join"},
+    {"GuildStartPanel.Request.Request", "Apply"},
+    {"GuildStartPanel.Request.Closed", "Closed"},
+    {"GuildStartPanel.Request.Cancel", "Withdraw"},
+    {"GuildStartPanel.Request.Accept", "Accept"},
+    {"GuildStartPanel.Request.Decline", "Decline"},
+    {"GuildSearchPanel.Headline", "Guilds"},
+    {"GuildSearchPanel.Search.Name", "Name"},
+    {"GuildSearchPanel.Search.Button", "Search"},
+    {"GuildPanel.Headline", "Guild"},
+    {"GuildPanel.Member.Headline", "Members"},
+    {"GuildPanel.Info.Tax", "Tax: {0}%"},
+    {"GuildPanel.Join", "Join"},
+    {"GuildPanel.Request", "Apply"},
+    {"GuildPanel.Closed", "Closed"},
+    {"GuildPanel.MessageBox.Join", "You have joined the guild."},
+    {"GuildPanel.MessageBox.Request", "Your application has been sent."},
+    {"GuildMode:0", "Open"},
+    {"GuildMode:1", "By application"},
+    {"GuildMode:2", "Closed"},
+    {"GuildRank:9", "Leader"},
+    {"GuildRank:8", "Officer"},
+    {"GuildRank:5", "Veteran"},
+    {"GuildRank:1", "Member"},
+    {"All.Report", "Report"},
+    {"GuildNewsPanel.Headline", "Guild news"},
+    {"GuildNewsPanel.News.Placeholder", "Write the news here..."},
+    {"GuildNewsPanel.Delete", "Delete"},
+    {"GuildNewsPanel.Save", "Save"},
+    {"Response.Guild.NoGuild", "You are not in a guild."},
+    {"Response.Guild.Member", "You are already in a guild."},
+    {"Response.Guild.Mode", "This guild does not take members that way."},
+    {"Response.Guild.Full", "This guild is full."},
+    {"Response.Guild.Request", "This application or invitation is no longer there."},
+    {"Response.Guild.Name", "Choose another name for your guild."},
+    {"Response.Guild.Rank", "Your rank does not allow this."},
+    {"Response.Guild.News", "This news entry cannot be changed."},
+    {"Response.Guild.Unknown", "There is no such guild."},
 };
 
 const std::vector<SampleRecipe> kRecipes = {
@@ -282,6 +345,20 @@ constexpr std::array<const char*, 12> kLanguageTexts = {"qv_de", "qv_en", "qv_fr
 
 // The avatar and emblem parts, also the images of the "icon" bundle.
 constexpr std::array<const char*, 6> kIconParts = {"face01", "hair01", "eyes01", "emblem01", "emblem02", "frame01"};
+
+// The guild emblems' parts (the sample guilds' shields, insides and symbols), also images of the
+// "icon" bundle: each shield exists as border (kind 1) and inside (kind 2).
+struct GuildIconPart {
+  const char* id;
+  int type;
+  double scale, x, y;
+};
+constexpr std::array<GuildIconPart, 11> kGuildIconParts = {{
+    {"guild_border_a1", 1, 1.0, 0, 0},   {"guild_border_b1", 1, 0.9, 0, 4},  {"guild_border_b2", 1, 0.8, 0, 6},
+    {"guild_inside_a1", 2, 1.0, 0, 0},   {"guild_inside_b1", 2, 1.0, 0, 0},  {"guild_inside_b2", 2, 1.0, 0, 0},
+    {"guild_symbol_a1", 3, 1.0, 0, 0},   {"guild_symbol_b1", 3, 1.0, 0, 0},  {"guild_symbol_c1", 3, 1.0, 0, 0},
+    {"guild_symbol_d1", 3, 1.0, 0, 0},   {"guild_symbol_e1", 3, 1.0, 0, 0},
+}};
 
 JsonNode Row(std::initializer_list<std::pair<const char*, JsonNode>> members) {
   JsonNode row = JsonNode::Object();
@@ -339,6 +416,8 @@ std::string Definitions() {
   JsonNode icons = JsonNode::Array();
   for (size_t i = 0; i < kIconParts.size(); ++i)
     icons.Add(Row({{"id", kIconParts[i]}, {"type", static_cast<int>(i < 3 ? 1 : 2)}, {"price", 0}, {"scale", 1.0}, {"posx", 0.0}, {"posy", 0.0}}));
+  for (const GuildIconPart& part : kGuildIconParts)
+    icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", 0}, {"scale", part.scale}, {"posx", part.x}, {"posy", part.y}}));
   base.Set("aBaseIcon", icons);
   return platform::WriteJson(base);
 }
@@ -486,6 +565,8 @@ std::vector<AssetFile> MakeAssets() {
   std::vector<std::pair<std::string, std::string>> images;
   for (size_t i = 0; i < kIconParts.size(); ++i)
     images.emplace_back(std::string(kIconParts[i]) + ".png", MakePng(16, 16, static_cast<unsigned char>(60 + 30 * i)));
+  for (size_t i = 0; i < kGuildIconParts.size(); ++i)
+    images.emplace_back(std::string(kGuildIconParts[i].id) + ".png", MakePng(16, 16, static_cast<unsigned char>(100 + 12 * i)));
   return {
       {"base", MakeZip({{"base.json", Definitions()}, {"dungeon.json", Dungeon()}})},
       {"lang", MakeZip(languages)},

@@ -1,0 +1,85 @@
+#include <httplib.h>
+
+#include <gmock/gmock.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "guild/guild_controller.h"
+#include "guild/guild_news_panel.h"
+#include "guild/guild_start_panel.h"
+#include "net/server.h"
+#include "state/my_scene_manager.h"
+#include "tests/guild/guild_fixture.h"
+#include "tools/sandbox/guild_pages.h"
+
+namespace {
+
+// The sandbox's guild pages on a loopback port of their own, every caller being player 77.
+class SandboxGuilds {
+ public:
+  SandboxGuilds() {
+    sandbox::AddGuildPages(server_, mutex_, {[](const std::string&) { return 77; }, [](int32_t) { return std::string("Mira"); }});
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~SandboxGuilds() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  httplib::Server server_;
+  std::mutex mutex_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+class GuildSandboxTest : public GuildTest {
+ protected:
+  SandboxGuilds sandbox_;
+};
+
+TEST_F(GuildSandboxTest, APlayerFindsTheSampleGuildsFoundsHisOwnAndWritesItsFirstNews) {
+  Server::SetHost(sandbox_.BaseUrl());
+  GuildStartPanel::Show();
+  Settle();
+  ASSERT_TRUE(GuildStartPanel::Instance);
+  const platform::GameObject* guilds =
+      platform::FindObject("Canvas/GuildStartPanel/Panel/GuildSearchControl/List/Scrollable/Rect/Content");
+  ASSERT_EQ(guilds->ChildCount(), 3u);
+  EXPECT_EQ(TextAt(guilds->Child(0), "Name"), "Ironwood Traders");
+  EXPECT_EQ(TextAt(guilds->Child(2), "Button1/Text"), "GuildStartPanel.Request.Closed");
+  const platform::GameObject* requests =
+      platform::FindObject("Canvas/GuildStartPanel/Panel/GuildRequestControl/List/Scrollable/Rect/Content");
+  ASSERT_EQ(requests->ChildCount(), 1u);  // the invitation of the guild that takes applications
+  EXPECT_TRUE(requests->Child(0)->TryFind("Button2")->ActiveSelf());
+
+  ASSERT_TRUE(driver.Type("Canvas/GuildStartPanel/Panel/GuildCreationControl/NameInputField", "Hawks"));
+  ASSERT_TRUE(driver.Tap("Canvas/GuildStartPanel/Panel/GuildCreationControl/Button"));
+  driver.Step();
+  ASSERT_TRUE(RunUntil([] { return static_cast<bool>(GuildController::Instance); }));
+  Settle();
+  EXPECT_EQ(Data::m_GuildRank, 9);
+  EXPECT_EQ(Data::m_Guild->m_Name, "Hawks");
+  EXPECT_TRUE(platform::FindObject("Canvas/Panel/PanelPlus")->ActiveSelf());
+  const platform::GameObject* log = platform::FindObject("Canvas/Panel/LogControl/Scrollable/Rect/Content");
+  ASSERT_EQ(log->ChildCount(), 1u);
+  EXPECT_THAT(TextAt(log->Child(0), "Text"), ::testing::EndsWith("Mira joined"));
+
+  ASSERT_TRUE(driver.Tap("Canvas/Panel/PanelPlus/Button"));
+  driver.Step();
+  platform::FindObject("Canvas/GuildNewsPanel/Panel/InputField")->GetComponent<platform::InputField>()->SetText("Welcome!");
+  ASSERT_TRUE(driver.Tap("Canvas/GuildNewsPanel/Panel/ButtonSave"));
+  Settle();
+  EXPECT_FALSE(GuildNewsPanel::Instance);
+  const platform::GameObject* news = platform::FindObject("Canvas/Panel/NewsControl/Scrollable/Rect/Content");
+  ASSERT_EQ(news->ChildCount(), 1u);
+  EXPECT_THAT(TextAt(news->Child(0), "Text"), ::testing::StartsWith("Mira ("));
+  EXPECT_THAT(TextAt(news->Child(0), "Text"), ::testing::EndsWith(") Welcome!"));
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+#include "tools/sandbox/guild_pages.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+namespace {
+
+using platform::JsonNode;
+
+struct Member {
+  int32_t id = 0;  // account id; sample members count from 9001
+  std::string name;
+  int32_t level = 1, rank = 1;
+};
+
+struct News {
+  int64_t id = 0;
+  int32_t author = 0;
+  std::string name, text;
+  std::chrono::system_clock::time_point time;
+};
+
+struct LogEntry {
+  int32_t type = 0;
+  std::string user, approval;
+  std::chrono::system_clock::time_point time;
+};
+
+struct Guild {
+  int32_t id = 0;
+  std::string name, icon, info;
+  int32_t level = 1, tax = 0, mode = 0, membersMax = 20;
+  std::vector<Member> members;
+  std::vector<News> news;
+  std::vector<LogEntry> log;
+};
+
+struct Application {
+  int64_t id = 0;
+  int32_t account = 0, guild = 0, type = 1;  // 1 application, 2 invitation
+};
+
+// Everything below is guarded by the pages' mutex.
+std::map<int32_t, Guild>& Guilds() {
+  static std::map<int32_t, Guild> guilds = [] {
+    const auto ago = [](int hours) { return std::chrono::system_clock::now() - std::chrono::hours(hours); };
+    std::map<int32_t, Guild> g;
+    g[1] = {1, "Ironwood Traders", "b2d3g1c1h20000", "Crafters and traders of the north road.", 3, 5, 0, 20,
+            {{9001, "Hilda", 12, 9}, {9002, "Bram", 9, 8}, {9003, "Oda", 4, 1}},
+            {{1, 9001, "Hilda", "Welcome to the guild! Donate gold for the next buff.", ago(50)},
+             {2, 9002, "Bram", "Raid on Saturday at eight.", ago(5)}},
+            {{1, "Oda", "", ago(30)}, {2, "Oda", "Hilda", ago(29)}}};
+    g[2] = {2, "Silver Oaks", "a1b1b1a1d10000", "We take applications from steady players.", 5, 10, 1, 20,
+            {{9011, "Sigrun", 20, 9}, {9012, "Tove", 15, 5}}, {}, {}};
+    g[3] = {3, "Night Watch", "b1a3a2c1b20000", "Closed to new members.", 8, 15, 2, 2,
+            {{9021, "Ragna", 30, 9}, {9022, "Ulf", 28, 8}}, {}, {}};
+    return g;
+  }();
+  return guilds;
+}
+
+std::map<int32_t, std::pair<int32_t, int32_t>>& Membership() {  // account -> guild, rank
+  static std::map<int32_t, std::pair<int32_t, int32_t>> membership;
+  return membership;
+}
+
+std::vector<Application>& Applications() {
+  static std::vector<Application> applications;
+  return applications;
+}
+
+int64_t& NextId() {
+  static int64_t next = 1000;
+  return next;
+}
+
+// Every player is invited by the guild that takes applications, once.
+void EnsureInvitation(int32_t account) {
+  static std::map<int32_t, bool> invited;
+  if (invited[account]) return;
+  invited[account] = true;
+  Applications().push_back({NextId()++, account, 2, 2});
+}
+
+int32_t IntParam(const httplib::Request& req, const char* name) {
+  try {
+    return req.has_param(name) ? std::stoi(req.get_param_value(name)) : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int32_t SecondsFromNow(std::chrono::system_clock::time_point t) {
+  return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::seconds>(t - std::chrono::system_clock::now()).count());
+}
+
+std::string Answer(JsonNode answer) {
+  answer.Set("rc", 1);
+  return platform::WriteJson(answer);
+}
+
+std::string Refusal(const char* key) {
+  JsonNode answer = JsonNode::Object();
+  answer.Set("rc", 0).Set("msg", key);
+  return platform::WriteJson(answer);
+}
+
+JsonNode UserFields(int32_t account) {
+  JsonNode user = JsonNode::Object();
+  AddGuildUserFields(account, user);
+  return user;
+}
+
+JsonNode GuildRecord(const Guild& g) {
+  JsonNode guild = JsonNode::Object();
+  guild.Set("id", g.id).Set("name", g.name).Set("icon", g.icon).Set("info", g.info).Set("level", g.level);
+  guild.Set("exp", g.level * g.level * 400).Set("tax", g.tax).Set("mode", g.mode).Set("gold", 2500);
+  guild.Set("summon", 3).Set("summon_ts", 0).Set("raid_id", 0).Set("raid_attack", 0).Set("shop_ts", 0);
+  guild.Set("buff_points", 120).Set("members_max", g.membersMax);
+  return guild;
+}
+
+JsonNode SearchList(const std::string& search) {
+  JsonNode list = JsonNode::Array();
+  for (const auto& [id, g] : Guilds()) {
+    if (!search.empty() && Lower(g.name).find(Lower(search)) == std::string::npos) continue;
+    JsonNode row = JsonNode::Object();
+    row.Set("id", g.id).Set("mode", g.mode).Set("members", static_cast<int32_t>(g.members.size()));
+    row.Set("members_max", g.membersMax).Set("level", g.level).Set("name", g.name).Set("icon", g.icon);
+    list.Add(row);
+  }
+  return list;
+}
+
+JsonNode RequestList(int32_t account) {
+  JsonNode list = JsonNode::Array();
+  for (const Application& a : Applications()) {
+    auto g = Guilds().find(a.guild);
+    if (a.account != account || g == Guilds().end()) continue;
+    JsonNode row = JsonNode::Object();
+    row.Set("id", a.id).Set("type", a.type).Set("guild_id", a.guild).Set("user_id", account);
+    row.Set("members", static_cast<int32_t>(g->second.members.size())).Set("members_max", g->second.membersMax);
+    row.Set("level", g->second.level).Set("name", g->second.name).Set("icon", g->second.icon);
+    list.Add(row);
+  }
+  return list;
+}
+
+JsonNode NewsList(const Guild& g) {
+  JsonNode list = JsonNode::Array();
+  for (const News& n : g.news) {
+    JsonNode row = JsonNode::Object();
+    row.Set("id", n.id).Set("user_id", n.author).Set("name", n.name).Set("text", n.text).Set("ts", SecondsFromNow(n.time));
+    list.Add(row);
+  }
+  return list;
+}
+
+JsonNode LogList(const Guild& g) {
+  JsonNode list = JsonNode::Array();
+  for (auto it = g.log.rbegin(); it != g.log.rend(); ++it) {
+    JsonNode row = JsonNode::Object();
+    row.Set("type", it->type).Set("ts", SecondsFromNow(it->time)).Set("user_name", it->user);
+    if (!it->approval.empty()) row.Set("approval_user_name", it->approval);
+    list.Add(row);
+  }
+  return list;
+}
+
+Guild* OwnGuild(int32_t account) {
+  auto m = Membership().find(account);
+  if (m == Membership().end()) return nullptr;
+  auto g = Guilds().find(m->second.first);
+  return g == Guilds().end() ? nullptr : &g->second;
+}
+
+void Enter(int32_t account, const std::string& name, Guild& g, int32_t rank, const std::string& approval) {
+  Membership()[account] = {g.id, rank};
+  g.members.push_back({account, name, 1, rank});
+  g.log.push_back({approval.empty() ? 1 : 2, name, approval, std::chrono::system_clock::now()});
+  std::erase_if(Applications(), [account](const Application& a) { return a.account == account; });
+}
+
+// A membership change: the user record, the start lists and, inside a guild, its record.
+std::string MembershipAnswer(int32_t account) {
+  JsonNode answer = JsonNode::Object();
+  answer.Set("User", UserFields(account));
+  if (Guild* g = OwnGuild(account)) answer.Set("Guild", GuildRecord(*g));
+  answer.Set("aGuildSearch", SearchList("")).Set("aGuildRequest", RequestList(account));
+  return Answer(std::move(answer));
+}
+
+const char* Request(int32_t account, const std::string& name, int32_t mode, int64_t id) {
+  if (OwnGuild(account)) return "Response.Guild.Member";
+  auto application = std::find_if(Applications().begin(), Applications().end(),
+                                   [&](const Application& a) { return a.id == id && a.account == account; });
+  switch (mode) {
+    case 10:
+    case 11: {
+      auto g = Guilds().find(static_cast<int32_t>(id));
+      if (g == Guilds().end() || g->second.mode != mode - 10) return "Response.Guild.Mode";
+      if (static_cast<int32_t>(g->second.members.size()) >= g->second.membersMax) return "Response.Guild.Full";
+      if (mode == 10) {
+        Enter(account, name, g->second, 1, "");
+      } else if (std::none_of(Applications().begin(), Applications().end(),
+                              [&](const Application& a) { return a.account == account && a.guild == g->first; })) {
+        Applications().push_back({NextId()++, account, g->first, 1});
+      }
+      return nullptr;
+    }
+    case 12:
+    case 14:
+      if (application == Applications().end() || application->type != (mode == 12 ? 1 : 2)) return "Response.Guild.Request";
+      Applications().erase(application);
+      return nullptr;
+    case 13: {
+      if (application == Applications().end() || application->type != 2) return "Response.Guild.Request";
+      Guild& g = Guilds()[application->guild];
+      if (static_cast<int32_t>(g.members.size()) >= g.membersMax) return "Response.Guild.Full";
+      Enter(account, name, g, 1, g.members.empty() ? "" : g.members.front().name);
+      return nullptr;
+    }
+    default:
+      return "Response.Guild.Request";
+  }
+}
+
+const char* EditNews(int32_t account, const std::string& name, int64_t id, bool remove, const std::string& text,
+                     JsonNode& changed) {
+  Guild* g = OwnGuild(account);
+  if (!g) return "Response.Guild.NoGuild";
+  if (Membership()[account].second <= 5) return "Response.Guild.Rank";
+  auto news = std::find_if(g->news.begin(), g->news.end(), [id](const News& n) { return n.id == id; });
+  if ((id != 0 || remove) && news == g->news.end()) return "Response.Guild.News";
+  JsonNode row = JsonNode::Object();
+  if (remove) {
+    g->news.erase(news);
+    row.Set("id", id).Set("user_id", 0);
+  } else {
+    if (text.empty()) return "Response.Guild.News";
+    if (id == 0) {
+      g->news.push_back({NextId()++, account, name, text, std::chrono::system_clock::now()});
+      news = g->news.end() - 1;
+    } else if (news->author != account) {
+      return "Response.Guild.News";
+    } else {
+      news->text = text;
+    }
+    row.Set("id", news->id).Set("user_id", news->author).Set("name", news->name).Set("text", news->text);
+    row.Set("ts", SecondsFromNow(news->time));
+  }
+  changed.Add(row);
+  return nullptr;
+}
+
+}  // namespace
+
+void AddGuildUserFields(int32_t account, platform::JsonNode& user) {
+  auto m = Membership().find(account);
+  user.Set("guild_id", m == Membership().end() ? 0 : m->second.first);
+  user.Set("guild_rank", m == Membership().end() ? 0 : m->second.second);
+}
+
+void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers callers) {
+  const auto page = [&server, &mutex, callers](const char* path, std::function<std::string(int32_t, const std::string&, const httplib::Request&)> answer) {
+    server.Post(path, [&mutex, callers, path, answer](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      const int32_t account = callers.account(req.get_param_value("sid"));
+      if (account == 0) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+      EnsureInvitation(account);
+      std::printf("sandbox: %s for account %d\n", path + 1, account);
+      std::fflush(stdout);
+      res.set_content(answer(account, callers.name(account), req), "application/json");
+    });
+  };
+  page("/guild.php", [](int32_t account, const std::string&, const httplib::Request& req) {
+    Guild* g = OwnGuild(account);
+    if (!g) return Refusal("Response.Guild.NoGuild");
+    JsonNode answer = JsonNode::Object();
+    answer.Set("User", UserFields(account));
+    if (IntParam(req, "data") == 1) answer.Set("Guild", GuildRecord(*g));
+    if (IntParam(req, "news") == 1) answer.Set("aGuildNews", NewsList(*g));
+    if (IntParam(req, "logs") == 1) answer.Set("aGuildLog", LogList(*g));
+    return Answer(std::move(answer));
+  });
+  page("/guild_start.php", [](int32_t account, const std::string&, const httplib::Request& req) {
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aGuildSearch", SearchList(req.get_param_value("search"))).Set("aGuildRequest", RequestList(account));
+    return Answer(std::move(answer));
+  });
+  page("/guild_search.php", [](int32_t, const std::string&, const httplib::Request& req) {
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aGuildSearch", SearchList(req.get_param_value("search")));
+    return Answer(std::move(answer));
+  });
+  page("/guild_create.php", [](int32_t account, const std::string& player, const httplib::Request& req) {
+    const std::string name = req.get_param_value("name");
+    if (OwnGuild(account)) return Refusal("Response.Guild.Member");
+    const bool blank = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c); });
+    const bool taken = std::any_of(Guilds().begin(), Guilds().end(),
+                                   [&](const auto& g) { return Lower(g.second.name) == Lower(name); });
+    if (blank || name.size() > 32 || taken) return Refusal("Response.Guild.Name");
+    const int32_t id = Guilds().rbegin()->first + 1;
+    Guild& g = Guilds()[id];
+    g = {id, name, "a1a1a1a1a10000", "", 1, 0, 0, 20, {}, {}, {}};
+    Enter(account, player, g, 9, "");
+    return MembershipAnswer(account);
+  });
+  page("/guild_request.php", [](int32_t account, const std::string& player, const httplib::Request& req) {
+    const char* refusal = Request(account, player, IntParam(req, "mode"), IntParam(req, "id"));
+    return refusal ? Refusal(refusal) : MembershipAnswer(account);
+  });
+  page("/guild_info.php", [](int32_t, const std::string&, const httplib::Request& req) {
+    auto g = Guilds().find(IntParam(req, "id"));
+    if (g == Guilds().end()) return Refusal("Response.Guild.Unknown");
+    JsonNode info = JsonNode::Object();
+    info.Set("id", g->second.id).Set("name", g->second.name).Set("icon", g->second.icon).Set("level", g->second.level);
+    info.Set("tax", g->second.tax).Set("mode", g->second.mode).Set("info", g->second.info);
+    info.Set("members_max", g->second.membersMax);
+    JsonNode members = JsonNode::Array();
+    for (const Member& m : g->second.members) {
+      JsonNode row = JsonNode::Object();
+      row.Set("id", m.id).Set("name", m.name).Set("icon", "").Set("level", m.level).Set("rank", m.rank);
+      members.Add(row);
+    }
+    info.Set("aMember", members);
+    JsonNode answer = JsonNode::Object();
+    answer.Set("GuildInfo", info);
+    return Answer(std::move(answer));
+  });
+  page("/guild_news.php", [](int32_t account, const std::string& player, const httplib::Request& req) {
+    JsonNode changed = JsonNode::Array();
+    const char* refusal = EditNews(account, player, IntParam(req, "id"), IntParam(req, "delete") == 1,
+                                   req.get_param_value("text"), changed);
+    if (refusal) return Refusal(refusal);
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aGuildNews", changed);
+    return Answer(std::move(answer));
+  });
+}
+
+}  // namespace sandbox

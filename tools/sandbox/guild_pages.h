@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/json.h"
+
+namespace httplib {
+class Server;
+}
+
+// The sandbox's guilds: three sample guilds (one open, one taking applications, one closed),
+// an invitation of the second to every player, and the guilds the players found. Kept in
+// memory only, like the players' worlds.
+namespace sandbox {
+
+// The caller of a page by session id, 0 for none; and a player's shown name.
+struct GuildCallers {
+  std::function<int32_t(const std::string& sid)> account;
+  std::function<std::string(int32_t account)> name;
+};
+
+// "guild_id" and "guild_rank" of the player's user record.
+void AddGuildUserFields(int32_t account, platform::JsonNode& user);
+
+// "guild.php", "guild_start.php", "guild_search.php", "guild_create.php", "guild_request.php",
+// "guild_info.php" and "guild_news.php", each run under `mutex`.
+void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers callers);
+
+}  // namespace sandbox
