@@ -22,6 +22,9 @@
 #include "progression/calendar_panel_v2.h"
 #include "progression/competition_panels.h"
 #include "progression/event_panels.h"
+#include "progression/hero_selection_panel.h"
+#include "progression/mission_done_panel.h"
+#include "progression/mission_selection_panel.h"
 #include "state/data.h"
 #include "platform/clock.h"
 #include "shell/approval_panel.h"
@@ -118,6 +121,13 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"CompetitionRewardsPanel", [] { return CompetitionRewardsPanel::Show() != nullptr; }},
       {"ItemResetPanel", [] { return ItemResetPanel::Show(nullptr) != nullptr; }},
       {"SellPanel", [] { return SellPanel::Show() != nullptr; }},
+      {"MissionSelectionPanel", [] { return MissionSelectionPanel::Show() != nullptr; }},
+      {"HeroSelectionPanel",
+       [] {
+         Base::m_Mission.GetOrAdd(101)->m_Id = 101;
+         return HeroSelectionPanel::Show(101) != nullptr;
+       }},
+      {"MissionDonePanel", [] { return MissionDonePanel::Show() != nullptr; }},
   };
   return openers;
 }
@@ -162,7 +172,9 @@ TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLi
 }
 
 TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
-  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair"}) {
+  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair",
+                           "prefab/MissionElement", "prefab/MissionSelectionElement", "prefab/MissionDoneHero",
+                           "prefab/MissionDoneReward"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);
