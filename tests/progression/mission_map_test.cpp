@@ -195,6 +195,9 @@ TEST_F(MissionMapTest, ThePickerPreviewsTheDurationTheChosenTeamWouldTake) {
     for (const auto& row : c.rows) ASSERT_TRUE(driver.Tap(kRows + row)) << row;
     driver.Step();
     EXPECT_EQ(Duration(), c.duration);
+    // The buff row of the layout shows the running mount.
+    EXPECT_EQ(platform::FindObject(std::string(kPicker) + "BuffList")->ChildrenWithPrefix("BuffElement").size(),
+              c.mount ? 1u : 0u);
   }
 }
 
