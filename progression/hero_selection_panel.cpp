@@ -123,11 +123,8 @@ HeroSelectionElement* HeroSelectionPanel::AddRow(int64_t id, bool busy) {
 }
 
 void HeroSelectionPanel::DrawMission() {
-  if (!m_BaseMission) {
-    // Markers open missions of the definitions; a stale id leaves the dialog unable to start.
-    Server::LogWarning("HeroSelectionPanel: no mission " + std::to_string(m_MissionId));
-    return;
-  }
+  // Markers open missions of the definitions; an unknown id leaves the dialog unable to start.
+  if (!m_BaseMission) return;
   const BaseMission& mission = *m_BaseMission;
   ui::SetImage(m_Icon.Get(), mission.GetImage());
   ui::SetText(m_Name, Language::Get(Language::Format("BaseMission:{0}", m_MissionId)));

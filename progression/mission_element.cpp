@@ -42,8 +42,9 @@ void MissionElement::Initialize(std::shared_ptr<const DataMission> dataMission) 
     ui::SetImage(m_MissionIcon.Get(), base->GetIcon());
     const Color32 c = base->GetTypeColor();
     if (platform::Image* image = m_MissionImage.Get()) image->color = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-    ui::SetText(m_Name, Language::Format("{0} <color=#0006>({1})</color>", Language::Get(Language::Format("BaseMission:{0}", mission.m_BaseId)),
-                                         Language::Get(Language::Format("Region.Short:{0}", base->m_Region))));
+    const std::string name = Language::Get(Language::Format("BaseMission:{0}", mission.m_BaseId));
+    const std::string region = Language::Get(Language::Format("Region.Short:{0}", base->m_Region));
+    ui::SetText(m_Name, Language::Format("{0} <color=#0006>({1})</color>", name, region));
   } else {
     ui::SetImage(m_MissionIcon.Get(), assets::Resource(assets::kQuestion));
     ui::SetText(m_Name, Language::Get(Language::Format("BaseMission:{0}", mission.m_BaseId)));
