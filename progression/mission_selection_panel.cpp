@@ -63,7 +63,6 @@ void MissionSelectionElement::Initialize(std::shared_ptr<const BaseMission> base
   platform::GameObject* go = Object();
   const platform::Rect own = go->LocalRect();
   go->SetRect({static_cast<float>(mission.m_MapX) - own.w / 2, static_cast<float>(mission.m_MapY) - own.h / 2, own.w, own.h});
-  go->localPosition = {static_cast<float>(mission.m_MapX), static_cast<float>(mission.m_MapY), 0};
   ui::SetImage(m_Icon.Get(), mission.GetIcon());
   if (platform::Image* shade = m_Background.Get())
     shade->color = Data::m_Level < mission.m_Level ? Rgba(255, 0, 0, 160) : Rgba(0, 0, 0, 160);
