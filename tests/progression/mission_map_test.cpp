@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "heroes/hero_selection_element.h"
+#include "platform/device.h"
+#include "platform/input.h"
 #include "progression/hero_selection_panel.h"
 #include "progression/mission_selection_panel.h"
 #include "shell/approval_panel.h"
@@ -131,6 +133,22 @@ TEST_F(MissionMapTest, ARefusedEnemyListClosesTheMap) {
   EnterHeroes();
   ASSERT_TRUE(driver.Tap("Canvas/Panel/HeroControl/Button"));
   ASSERT_TRUE(RunUntil([] { return !MissionSelectionPanel::Instance; }));
+}
+
+TEST_F(MissionMapTest, AMapWhoseAnswerDoesNotComeStaysHiddenOnTopUntilTheBackKey) {
+  platform::device::SetPlatformId(platform::device::PlatformId::Android);
+  server.SetAnswer("mission.php", test_support::Answer(R"({"rc": 1})").Delay(std::chrono::seconds(60)));
+  EnterHeroes();
+  ASSERT_TRUE(driver.Tap("Canvas/Panel/HeroControl/Button"));
+  RunFor(21.0);  // the spinner, which holds the back key off, gives up after 20 s
+  ASSERT_TRUE(MissionSelectionPanel::Instance);
+  EXPECT_FALSE(MissionSelectionPanel::Instance->m_Visible);
+  platform::input::SetBackKey(true);
+  driver.Step();
+  platform::input::SetBackKey(false);
+  driver.Step();
+  EXPECT_FALSE(MissionSelectionPanel::Instance);
+  EXPECT_NE(platform::FindObject("Canvas/Panel/HeroControl"), nullptr) << "the back key closed the map, not the scene";
 }
 
 TEST_F(MissionMapTest, EventLabelsMarkTheMissionsARunningEventFeatures) {
