@@ -35,7 +35,8 @@ double SecondsLeft(platform::WallTime end) {
 
 }  // namespace
 
-void BuffList::Configure(const platform::Properties& p) { m_Type = static_cast<int32_t>(p.Number("type", m_Type)); }
+// "type" names the component itself in a template, so the kind goes by "listType".
+void BuffList::Configure(const platform::Properties& p) { m_Type = static_cast<int32_t>(p.Number("listType", m_Type)); }
 
 bool BuffList::IsVisible(int32_t baseId) const {
   switch (m_Type) {

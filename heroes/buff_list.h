@@ -25,7 +25,7 @@ class BuffType {
   static constexpr int32_t GUILD_ARTISAN_EXP = 107;
 };
 
-// A strip of badges for the buffs that help the screen it sits on; its kind ("type" in the
+// A strip of badges for the buffs that help the screen it sits on; its kind ("listType" in the
 // layout) says which. It fills itself once, when it starts; badges leave when their buffs end.
 class BuffList : public platform::Component {
  public:

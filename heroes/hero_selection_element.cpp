@@ -53,10 +53,10 @@ void HeroSelectionElement::DrawLife() {
 
 void HeroSelectionElement::SetSelected(bool selected) {
   m_Selected = selected;
-  DrawSelection();
+  Refresh();
 }
 
-void HeroSelectionElement::DrawSelection() {
+void HeroSelectionElement::Refresh() {
   if (platform::Image* frame = m_Selection.Get())
     frame->color = m_Selected ? platform::Color{0, 191 / 255.0f, 0, 1}
                               : platform::Color{218 / 255.0f, 207 / 255.0f, 186 / 255.0f, 1};

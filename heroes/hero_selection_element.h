@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/callback.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/parts.h"
@@ -19,9 +20,18 @@ class HeroSelectionElement : public platform::PartsOwner {
 
   // Clears the selection and draws the hero.
   void Initialize(int64_t id);
+  // Draws the selection frame and tick.
+  void Refresh();
   // Sets the flag and redraws the frame without reporting.
   void SetSelected(bool selected);
   void OnClick();
+  int64_t GetHeroId() const { return m_HeroId; }
+  bool IsSelected() const { return m_Selected; }
+  // Replaces the owner's listener by one made with platform::Bind (or Unowned).
+  void SetExternalNotification(platform::Callback<int64_t> method) {
+    m_ExternalNotification.RemoveAllListeners();
+    m_ExternalNotification.AddListener(std::move(method));
+  }
 
  protected:
   void DeclareParts(platform::Parts& parts) override;
@@ -29,7 +39,6 @@ class HeroSelectionElement : public platform::PartsOwner {
   void Update() override;
 
  private:
-  void DrawSelection();
   void DrawLife();
 
   platform::Ref<platform::Image> m_Background, m_Icon, m_LifeBar, m_Selection;

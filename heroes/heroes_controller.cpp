@@ -8,6 +8,8 @@
 #include "heroes/hero_panel.h"
 #include "heroes/mercenary.h"
 #include "net/request_factory.h"
+#include "progression/mission_element.h"
+#include "progression/mission_selection_panel.h"
 #include "net/server.h"
 #include "platform/callback.h"
 #include "platform/clock.h"
@@ -45,7 +47,7 @@ void HeroesController::Awake() {
     ui::SetText(panel, "HeadlineHeroes/Text", Language::Get("Heroes.List.Headline"));
     ui::SetText(panel, "HeroControl/Button/Text", Language::Get("Heroes.Overview.NewMission"));
   }
-  // m_TemplateMission stays empty until the mission rows exist.
+  m_TemplateMission = platform::LoadTemplate("prefab/MissionElement");
   m_TemplateHero = platform::LoadTemplate("prefab/HeroElement");
 }
 
@@ -78,9 +80,10 @@ void HeroesController::RefreshMissions() {
     if (mission) missions.push_back(mission);
   }
   std::sort(missions.begin(), missions.end(), [](const auto& a, const auto& b) { return a->m_Timestamp < b->m_Timestamp; });
-  // The mission rows belong to the missions screens; until they exist only the order is known.
+  if (!m_TemplateMission || !m_MissionList) return;
   for (const auto& mission : missions) {
-    Server::Log("HeroesController.RefreshMissions(): no mission row for mission " + std::to_string(mission->m_Id));
+    platform::GameObject* copy = platform::Instantiate(*m_TemplateMission, m_MissionList.Get());
+    if (auto* row = copy->GetComponent<MissionElement>()) row->Initialize(mission);
   }
 }
 
@@ -125,9 +128,7 @@ void HeroesController::RefreshHeroSlots() {
   }
 }
 
-void HeroesController::OnClickMap() {
-  Server::LogWarning("HeroesController.OnClickMap(): the mission map is not part of this client yet");
-}
+void HeroesController::OnClickMap() { MissionSelectionPanel::Show(); }
 
 int32_t HeroesController::GetMercenaryBuffValue() {
   const auto now = platform::clock::Now();

@@ -98,3 +98,17 @@ TEST_F(HeroSelectionElementTest, ATapTogglesTheRowAndReportsTheChoice) {
   EXPECT_FALSE(row->m_Selected) << "a new hero clears the selection";
   EXPECT_FALSE(Checked(row));
 }
+
+TEST_F(HeroSelectionElementTest, AnOwnerReadsTheChoiceAndMayReplaceItsListener) {
+  HeroSelectionElement* row = Row(5);
+  std::vector<int64_t> first, second;
+  row->SetExternalNotification(platform::Unowned([&](int64_t id) { first.push_back(id); }));
+  ASSERT_TRUE(driver_.Tap("Canvas/HeroSelectionElement"));
+  EXPECT_EQ(row->GetHeroId(), 5);
+  EXPECT_TRUE(row->IsSelected());
+  row->SetExternalNotification(platform::Unowned([&](int64_t id) { second.push_back(id); }));
+  ASSERT_TRUE(driver_.Tap("Canvas/HeroSelectionElement"));
+  EXPECT_FALSE(row->IsSelected());
+  EXPECT_EQ(first, (std::vector<int64_t>{5}));
+  EXPECT_EQ(second, (std::vector<int64_t>{-1})) << "the replaced listener hears nothing more";
+}

@@ -26,6 +26,9 @@
 #include "progression/calendar_panel_v2.h"
 #include "progression/competition_panels.h"
 #include "progression/event_panels.h"
+#include "progression/hero_selection_panel.h"
+#include "progression/mission_done_panel.h"
+#include "progression/mission_selection_panel.h"
 #include "state/data.h"
 #include "platform/clock.h"
 #include "shell/approval_panel.h"
@@ -126,6 +129,13 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"GuildSearchPanel", [] { return GuildSearchPanel::Show() != nullptr; }},
       {"GuildPanel", [] { return GuildPanel::Show(3) != nullptr; }},
       {"GuildNewsPanel", [] { return GuildNewsPanel::Show(0) != nullptr; }},
+      {"MissionSelectionPanel", [] { return MissionSelectionPanel::Show() != nullptr; }},
+      {"HeroSelectionPanel",
+       [] {
+         Base::m_Mission.GetOrAdd(101)->m_Id = 101;
+         return HeroSelectionPanel::Show(101) != nullptr;
+       }},
+      {"MissionDonePanel", [] { return MissionDonePanel::Show() != nullptr; }},
   };
   return openers;
 }
@@ -172,7 +182,9 @@ TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLi
 TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
   for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair",
                            "prefab/GuildListElement", "prefab/GuildMemberListElement", "prefab/GuildNewsElement",
-                           "prefab/GuildLogElement", "prefab/BottomMenuButton"}) {
+                           "prefab/GuildLogElement", "prefab/BottomMenuButton",
+                           "prefab/MissionElement", "prefab/MissionSelectionElement", "prefab/MissionDoneHero",
+                           "prefab/MissionDoneReward"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

@@ -428,6 +428,15 @@ struct SandboxHero {
   int64_t id = 0;
   int32_t baseId = 0;
   int32_t life = 0;
+  int32_t exp = 0;
+};
+
+// A team on its way, until its loot is taken.
+struct SandboxMission {
+  int64_t id = 0;
+  int32_t baseId = 0;
+  int64_t heroIds[3] = {0, 0, 0};
+  std::chrono::steady_clock::time_point end;
 };
 
 // Hero classes of the sample definitions: price in gold and starting life.
@@ -442,12 +451,14 @@ struct HeroRoster {
   int32_t slots = 2;                // the user record's "hero_slot"
   int32_t gold = 500;               // as the user record's "gold"
   int64_t nextId = 1001;
+  std::vector<SandboxMission> missions;
+  int64_t nextMissionId = 1;
 };
 
 JsonNode HeroRecord(const SandboxHero& h) {
   JsonNode hero = JsonNode::Object();
   hero.Set("id", h.id).Set("base_id", h.baseId).Set("name", "Hero " + std::to_string(h.id)).Set("level", 1);
-  hero.Set("exp", 0).Set("life", h.life).Set("life_max", h.life).Set("life_ts", 0);
+  hero.Set("exp", h.exp).Set("life", h.life).Set("life_max", h.life).Set("life_ts", 0);
   hero.Set("damage", 10).Set("armor", 5);
   return hero;
 }
@@ -534,6 +545,129 @@ void AddHeroPages(httplib::Server& server, Accounts& accounts, std::map<int32_t,
     items.Add(item);
     JsonNode answer = JsonNode::Object();
     answer.Set("aItem", items);
+    return HeroAnswer(std::move(answer));
+  });
+}
+
+
+// The sample world's missions (its "aBaseMission" rows): id, level, duration in seconds, reward.
+struct SampleMission {
+  int32_t id, level, duration, rewardId, rewardAmount;
+};
+constexpr SampleMission kSampleMissions[] = {{1, 1, 120, 1, 50}, {2, 2, 300, 1, 90}};
+constexpr int32_t kSandboxPlayerLevel = 1;  // as the user record's "level"
+
+JsonNode MissionRecord(const SandboxMission& m, int32_t secondsLeft) {
+  JsonNode row = JsonNode::Object();
+  row.Set("id", m.id).Set("base_id", m.baseId).Set("ts", secondsLeft);
+  row.Set("hero_id1", m.heroIds[0]).Set("hero_id2", m.heroIds[1]).Set("hero_id3", m.heroIds[2]);
+  return row;
+}
+
+int32_t MissionSecondsLeft(const SandboxMission& m) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(m.end - std::chrono::steady_clock::now()).count();
+  return ms <= 0 ? 0 : static_cast<int32_t>((ms + 999) / 1000);
+}
+
+void AddMissionPages(httplib::Server& server, Accounts& accounts, std::map<int32_t, HeroRoster>& rosters) {
+  auto handle = [&](const char* path, std::function<std::string(const httplib::Request&, HeroRoster&)> page) {
+    server.Post(path, [&accounts, &rosters, path, page](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(accounts.Mutex());
+      Account* a = accounts.FindBySession(req.get_param_value("sid"));
+      std::printf("sandbox: %s\n", path + 1);
+      std::fflush(stdout);
+      res.set_content(a ? page(req, rosters[a->id]) : Refusal("Response.Session.Invalid"), "application/json");
+    });
+  };
+  // The sample missions are all normal ones: no boss or event enemy stands on the map.
+  handle("/mission.php", [](const httplib::Request&, HeroRoster& r) {
+    JsonNode answer = JsonNode::Object();
+    JsonNode running = JsonNode::Array();
+    for (const SandboxMission& m : r.missions) running.Add(MissionRecord(m, MissionSecondsLeft(m)));
+    answer.Set("aEnemy", JsonNode::Array()).Set("aMission", running);
+    return HeroAnswer(std::move(answer));
+  });
+  handle("/mission_start.php", [](const httplib::Request& req, HeroRoster& r) {
+    const int32_t baseId = IntParam(req, "id");
+    const SampleMission* mission = nullptr;
+    for (const SampleMission& m : kSampleMissions) {
+      if (m.id == baseId) mission = &m;
+    }
+    if (!mission || mission->level > kSandboxPlayerLevel) return Refusal("Invalid");
+    SandboxMission started;
+    started.baseId = baseId;
+    int taken = 0;
+    const char* fields[] = {"hero_id1", "hero_id2", "hero_id3"};
+    for (int i = 0; i < 3; ++i) {
+      const int64_t id = IntParam(req, fields[i]);
+      if (id == 0) continue;
+      // The sample world hires no mercenary; a hero must be the player's, free, and named once.
+      const bool own = std::any_of(r.heroes.begin(), r.heroes.end(), [id](const SandboxHero& h) { return h.id == id; });
+      const bool busy = std::any_of(r.missions.begin(), r.missions.end(), [id](const SandboxMission& m) {
+        return std::find(std::begin(m.heroIds), std::end(m.heroIds), id) != std::end(m.heroIds);
+      });
+      const bool twice = std::find(started.heroIds, started.heroIds + taken, id) != started.heroIds + taken;
+      if (!own || busy || twice) return Refusal("Invalid");
+      started.heroIds[taken++] = id;
+    }
+    if (taken == 0) return Refusal("Invalid");
+    started.id = r.nextMissionId++;
+    started.end = std::chrono::steady_clock::now() + std::chrono::seconds(mission->duration);
+    r.missions.push_back(started);
+    JsonNode list = JsonNode::Array();
+    list.Add(MissionRecord(started, mission->duration));
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aMission", list);
+    return HeroAnswer(std::move(answer));
+  });
+  // Every sample mission is won: each hero gains 10 experience and the mission's reward is paid.
+  handle("/mission_done.php", [](const httplib::Request& req, HeroRoster& r) {
+    const int64_t id = IntParam(req, "id");
+    auto it = std::find_if(r.missions.begin(), r.missions.end(), [id](const SandboxMission& m) { return m.id == id; });
+    if (it == r.missions.end()) return Refusal("Invalid");
+    if (MissionSecondsLeft(*it) > 0) {
+      // Speeding up costs tickets, of which the start world has none.
+      return Refusal(IntParam(req, "tickets") == 1 ? "Response.Mission.Tickets" : "Invalid");
+    }
+    const SandboxMission done = *it;
+    r.missions.erase(it);
+    const SampleMission* mission = nullptr;
+    for (const SampleMission& m : kSampleMissions) {
+      if (m.id == done.baseId) mission = &m;
+    }
+    JsonNode result = JsonNode::Object();
+    JsonNode resultHeroes = JsonNode::Array();
+    JsonNode heroes = JsonNode::Array();
+    std::string log;
+    int32_t number = 1;
+    for (int64_t heroId : done.heroIds) {
+      auto hero = std::find_if(r.heroes.begin(), r.heroes.end(), [heroId](const SandboxHero& h) { return h.id == heroId; });
+      if (heroId == 0 || hero == r.heroes.end()) continue;
+      hero->exp += 10;
+      heroes.Add(HeroRecord(*hero));
+      JsonNode row = JsonNode::Object();
+      row.Set("id", heroId).Set("gain_lvl", 0).Set("gain_exp", 10).Set("hp_diff", 0);
+      resultHeroes.Add(row);
+      log += "p," + std::to_string(number++) + ",0,Hero " + std::to_string(heroId) + ";";
+    }
+    log += "p,9,1,BattleLog.Wolf;w,1;a,1,9,14;k,1,9,20";
+    r.gold += mission ? mission->rewardAmount : 0;
+    JsonNode rewards = JsonNode::Array();
+    if (mission) {
+      JsonNode reward = JsonNode::Object();
+      reward.Set("base_id", mission->rewardId).Set("amount", mission->rewardAmount);
+      rewards.Add(reward);
+    }
+    result.Set("base_id", done.baseId).Set("victory", 1).Set("log", log).Set("enemy_id", 0);
+    result.Set("aHero", resultHeroes).Set("aReward", rewards);
+    JsonNode gone = JsonNode::Array();
+    JsonNode record = JsonNode::Object();
+    record.Set("id", done.id).Set("base_id", 0);
+    gone.Add(record);
+    JsonNode user = JsonNode::Object();
+    user.Set("gold", r.gold);
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aMission", gone).Set("aHero", heroes).Set("User", user).Set("ResultMission", result);
     return HeroAnswer(std::move(answer));
   });
 }
@@ -737,6 +871,7 @@ int main(int argc, char** argv) {
 
   std::map<int32_t, HeroRoster> rosters;
   AddHeroPages(server, accounts, rosters);
+  AddMissionPages(server, accounts, rosters);
   std::map<int32_t, bool> calendarPrime;  // by account: the prime reward of day 2 was taken
   server.Post("/calendar.php", [&](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(accounts.Mutex());
