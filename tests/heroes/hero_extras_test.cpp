@@ -263,6 +263,27 @@ TEST_F(HeroExtrasTest, TheHeroDialogsSkillCardsShowTheSlotsAndOpenTheSkillDialog
   EXPECT_EQ(HeroSkillPanel::Instance->m_Hero->m_Id, 5);
 }
 
+TEST_F(HeroExtrasTest, TheClassDescriptionShowsTheSkillsThatNameTheClassFirst) {
+  AddSkill(10, 12, 1, 1, 1);
+  Base::m_Skill.Find(10)->m_HeroBaseId2 = 11;  // offered to class 11 too, but not named first
+  ASSERT_TRUE(HeroDetailsPanel::Show(11));
+  driver.Step();
+  EXPECT_EQ(platform::FindObject("Canvas/HeroDetailsPanel/Panel/Duel")->ChildCount(), 2u);
+  EXPECT_EQ(platform::FindObject("Canvas/HeroDetailsPanel/Panel/Adventure")->ChildCount(), 1u);
+  EXPECT_EQ(Text("Canvas/HeroDetailsPanel/Panel/Adventure/HeroSkillElement/Name"), "Rally");  // level 0: no level
+}
+
+TEST_F(HeroExtrasTest, AStepToTheHighestQualityAddsTheEpicRow) {
+  AddHero(5, 21, 41);  // quality 2, the next class 31 has quality 3
+  AddHero(6, 32);
+  AddHero(7, 33);  // no class 33 defined, but its id counts
+  ASSERT_TRUE(HeroUpgradePanel::Show(5));
+  driver.Step();
+  EXPECT_EQ(Text(std::string(kUpgrade) + "Button/TicketAmount"), "<color=#bf0000>150</color>");
+  EXPECT_EQ(Text(std::string(kUpgrade) + "Button/CashAmount"), "<color=#bf0000>1500</color>");
+  EXPECT_EQ(Text(std::string(kUpgrade) + "Skills/HeroSkillEpic/Text"), "HeroUpgradePanel.Skill.Epic");
+}
+
 TEST_F(HeroExtrasTest, TheUpgradeCostsGrowWithTheHigherHeroesAndTheReasonsComeInOrder) {
   AddHero(5, 11, 45);  // quality 1
   AddHero(6, 22);
