@@ -284,6 +284,30 @@ TEST_F(HeroExtrasTest, AStepToTheHighestQualityAddsTheEpicRow) {
   EXPECT_EQ(Text(std::string(kUpgrade) + "Skills/HeroSkillEpic/Text"), "HeroUpgradePanel.Skill.Epic");
 }
 
+TEST_F(HeroExtrasTest, TheHeroDialogsButtonsOpenHealingPortraitAndUpgradeForItsHero) {
+  auto hero = AddHero(5, 11);
+  hero->m_Life = 50;
+  ASSERT_TRUE(HeroPanel::Show(5));
+  driver.Step();
+  const std::string equipment = "Canvas/HeroPanel/Panel/InfoControl/Equipment/";
+  ASSERT_TRUE(driver.Tap(equipment + "Life/Button"));
+  driver.Step();
+  ASSERT_TRUE(HealingPanel::Instance);
+  EXPECT_EQ(HealingPanel::Instance->m_Hero->m_Id, 5);
+  HealingPanel::Instance->ClosePanel();
+  driver.Step();
+  ASSERT_TRUE(driver.Tap(equipment + "ButtonOptic"));
+  driver.Step();
+  ASSERT_TRUE(HeroOpticPanel::Instance);
+  EXPECT_EQ(HeroOpticPanel::Instance->m_Hero->m_Id, 5);
+  HeroOpticPanel::Instance->ClosePanel();
+  driver.Step();
+  ASSERT_TRUE(driver.Tap(equipment + "ButtonUpgrade"));
+  driver.Step();
+  ASSERT_TRUE(HeroUpgradePanel::Instance);
+  EXPECT_EQ(HeroUpgradePanel::Instance->m_HeroId, 5);
+}
+
 TEST_F(HeroExtrasTest, TheUpgradeCostsGrowWithTheHigherHeroesAndTheReasonsComeInOrder) {
   AddHero(5, 11, 45);  // quality 1
   AddHero(6, 22);
