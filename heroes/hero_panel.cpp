@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "heroes/equip_panel.h"
+#include "heroes/healing_panel.h"
+#include "heroes/hero_optic_panel.h"
+#include "heroes/hero_skill_panel.h"
+#include "heroes/hero_upgrade_panel.h"
 #include "heroes/heroes_controller.h"
 #include "items/item_info_control.h"
 #include "net/request_factory.h"
@@ -247,13 +251,16 @@ void HeroPanel::RefreshSkills() {
   const std::string headline = Language::Get("HeroPanel.Button.Skills");
   ui::SetText(skills, "HeadlineDuel/Text", Language::Format("{0} ({1})", headline, Language::Get("DuelPanel.Headline")));
   ui::SetText(skills, "HeadlineAdventure/Text", Language::Format("{0} ({1})", headline, Language::Get("AdventurePanel.Headline")));
-  // The skill cards draw themselves once the skill views exist; their taps are bound here, once.
-  if (m_SkillCardsBound) return;
-  m_SkillCardsBound = true;
-  for (const char* card : kSkillCards) {
-    if (auto* button = skills->TryFind(card) ? skills->TryFind(card)->GetComponent<platform::Button>() : nullptr)
-      button->onClick.AddListener(this, [this] { OnSkillChange(); });
+  const int32_t slots[4] = {1, 2, 11, 12};
+  for (size_t i = 0; i < 4; ++i) {
+    platform::GameObject* cardObject = skills->TryFind(kSkillCards[i]);
+    auto* card = cardObject ? cardObject->GetComponent<HeroSkillElement>() : nullptr;
+    if (!card) continue;
+    card->Set(slots[i], HeroSkillId(*m_Hero, slots[i]), HeroSkillLevel(*m_Hero, slots[i]));
+    // Bound once, so one tap opens the skill dialog once however often the dialog refreshes.
+    if (!m_SkillCardsBound) card->OnClick.AddListener(this, [this] { OnSkillChange(); });
   }
+  m_SkillCardsBound = true;
 }
 
 void HeroPanel::OnInfoButtonClick(int32_t selectedInfo) {
@@ -277,13 +284,19 @@ void HeroPanel::OnHeroNavClick(int32_t nav) {
 
 void HeroPanel::OnEquipmentChange() { EquipPanel::Show(m_HeroId); }
 
-void HeroPanel::OnHealClick() { Server::LogWarning("HeroPanel.OnHealClick(): the healing dialog is not part of this client yet"); }
+void HeroPanel::OnHealClick() {
+  if (m_Hero) HealingPanel::Show(m_Hero);
+}
 
-void HeroPanel::OnOpticClick() { Server::LogWarning("HeroPanel.OnOpticClick(): the portrait dialog is not part of this client yet"); }
+void HeroPanel::OnOpticClick() {
+  if (m_Hero) HeroOpticPanel::Show(m_Hero);
+}
 
-void HeroPanel::OnUpgradeClick() { Server::LogWarning("HeroPanel.OnUpgradeClick(): the upgrade dialog is not part of this client yet"); }
+void HeroPanel::OnUpgradeClick() { HeroUpgradePanel::Show(m_HeroId); }
 
-void HeroPanel::OnSkillChange() { Server::LogWarning("HeroPanel.OnSkillChange(): the skill dialog is not part of this client yet"); }
+void HeroPanel::OnSkillChange() {
+  if (m_Hero) HeroSkillPanel::Show(m_Hero);
+}
 
 void HeroPanel::OnDismissClick() {
   ConfirmationPanel* confirm = ConfirmationPanel::Show();
@@ -338,6 +351,11 @@ HeroDetailsPanel* HeroDetailsPanel::Show(int32_t heroBaseId) {
   return panel;
 }
 
+void HeroDetailsPanel::Configure(const platform::Properties& p) {
+  const std::string path = p.String("templateHeroSkillElement");
+  m_TemplateHeroSkillElement = path.empty() ? nullptr : platform::LoadTemplate(path);
+}
+
 void HeroDetailsPanel::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_Panel, "Panel");
   parts.Bind(m_InfoControl, "Panel/InfoControl");
@@ -374,11 +392,11 @@ void HeroDetailsPanel::Refresh() {
   for (const auto& [list, slot] : {std::pair{"Duel", 1}, std::pair{"Adventure", 11}}) {
     platform::GameObject* cards = panel ? panel->TryFind(list) : nullptr;
     Helper::DestroyChilds(cards);
+    if (!cards || !m_TemplateHeroSkillElement) continue;
     for (const auto& [id, skill] : Base::m_Skill) {
       if (!skill || skill->m_HeroBaseId1 != hero.m_Id || skill->m_Slot != slot) continue;
-      // The skill cards come with the skill views; until then the class's skills are only named in the log.
-      Server::Log("HeroDetailsPanel: skill " + std::to_string(skill->m_Id) + " of class " + std::to_string(hero.m_Id) +
-                  " has no card yet");
+      platform::GameObject* cardObject = platform::Instantiate(*m_TemplateHeroSkillElement, cards);
+      if (auto* card = cardObject->GetComponent<HeroSkillElement>()) card->Set(slot, skill->m_Id, 0);
     }
   }
 }

@@ -77,11 +77,13 @@ class HeroDetailsPanel : public DefaultPanel<HeroDetailsPanel> {
   int32_t m_HeroBaseId = 0;
   std::shared_ptr<BaseHero> m_BaseHero;
   platform::ObjectRef m_Panel, m_InfoControl;
+  std::shared_ptr<const platform::Template> m_TemplateHeroSkillElement;
 
   static HeroDetailsPanel* Show(int32_t heroBaseId);
   void Refresh();
 
  protected:
+  void Configure(const platform::Properties& p) override;
   void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
   void Start() override;

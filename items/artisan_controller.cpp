@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "heroes/stable_panel.h"
 #include "items/artisan_info_panel.h"
 #include "items/item_done_panel.h"
 #include "items/recipe_panel.h"
@@ -274,8 +275,7 @@ void ArtisanElement::OnButtonClick(bool showRecipes) {
     return;
   }
   if (m_BaseId == kStablemaster) {
-    // The mount dialog is not built yet.
-    platform::log::Debug("ArtisanElement.OnButtonClick(): no stable dialog to open yet");
+    StablePanel::Show(*artisan);
     return;
   }
   if (artisan->m_TaskBaseId == 0 || showRecipes) {

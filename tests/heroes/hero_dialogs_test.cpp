@@ -9,6 +9,7 @@
 #include "heroes/buff_list.h"
 #include "heroes/equip_panel.h"
 #include "heroes/hero_panel.h"
+#include "heroes/hero_skill_panel.h"
 #include "heroes/heroes_controller.h"
 #include "items/item_info_control.h"
 #include "items/item_type.h"
@@ -157,11 +158,11 @@ TEST_F(HeroDialogsTest, TabsShowOneContentAndASkillCardTapIsHandledOnce) {
   EXPECT_TRUE(platform::FindObject(std::string(kHero) + "InfoControl/Skills")->ActiveSelf());
   EXPECT_FALSE(platform::FindObject(std::string(kHero) + "InfoControl/Equipment")->ActiveSelf());
   EXPECT_FALSE(Interactable(std::string(kHero) + "Buttons/Skills"));
-  log.Clear();
-  ASSERT_TRUE(driver.Tap(std::string(kHero) + "InfoControl/Skills/HeroSkillElement12"));
-  size_t opened = 0;
-  for (const auto& line : log.Lines()) opened += line.text.find("HeroPanel.OnSkillChange()") != std::string::npos;
-  EXPECT_EQ(opened, 1u);
+  const std::string card = std::string(kHero) + "InfoControl/Skills/HeroSkillElement12";
+  EXPECT_EQ(platform::FindObject(card)->GetComponent<HeroSkillElement>()->OnClick.ListenerCount(), 1u);
+  ASSERT_TRUE(driver.Tap(card));
+  driver.Step();
+  EXPECT_TRUE(HeroSkillPanel::Instance);
 }
 
 TEST_F(HeroDialogsTest, ATwoHandedWeaponShowsGreyedInTheShieldSlotAndItsCardWhilePressed) {

@@ -12,6 +12,11 @@
 #include "guild/guild_search_panel.h"
 #include "guild/guild_start_panel.h"
 #include "heroes/equip_panel.h"
+#include "heroes/healing_panel.h"
+#include "heroes/hero_optic_panel.h"
+#include "heroes/hero_skill_panel.h"
+#include "heroes/hero_upgrade_panel.h"
+#include "heroes/stable_panel.h"
 #include "heroes/hero_market_panel.h"
 #include "heroes/hero_panel.h"
 #include "heroes/mercenary.h"
@@ -136,6 +141,22 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return HeroSelectionPanel::Show(101) != nullptr;
        }},
       {"MissionDonePanel", [] { return MissionDonePanel::Show() != nullptr; }},
+      {"HeroSkillPanel", [] { return HeroSkillPanel::Show(std::make_shared<DataHero>()) != nullptr; }},
+      {"SkillSelectionPanel", [] { return SkillSelectionPanel::Show(std::make_shared<DataHero>(), 1) != nullptr; }},
+      {"HeroUpgradePanel",
+       [] {
+         Data::m_Hero[9] = std::make_shared<DataHero>();
+         Data::m_Hero[9]->m_Id = 9;  // a dialog without its hero closes at its start
+         return HeroUpgradePanel::Show(9) != nullptr;
+       }},
+      {"HealingPanel",
+       [] {
+         auto hero = std::make_shared<DataHero>();
+         hero->m_LifeMax = 100;  // a whole hero closes the dialog at once
+         return HealingPanel::Show(hero) != nullptr;
+       }},
+      {"StablePanel", [] { return StablePanel::Show(DataCraftsman()) != nullptr; }},
+      {"HeroOpticPanel", [] { return HeroOpticPanel::Show(std::make_shared<DataHero>()) != nullptr; }},
   };
   return openers;
 }
@@ -184,7 +205,8 @@ TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
                            "prefab/GuildListElement", "prefab/GuildMemberListElement", "prefab/GuildNewsElement",
                            "prefab/GuildLogElement", "prefab/BottomMenuButton",
                            "prefab/MissionElement", "prefab/MissionSelectionElement", "prefab/MissionDoneHero",
-                           "prefab/MissionDoneReward"}) {
+                           "prefab/MissionDoneReward",
+                           "prefab/HeroSkillElement", "prefab/SkillSelectionElement", "prefab/HeroSkillEpic"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

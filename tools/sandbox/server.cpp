@@ -174,6 +174,8 @@ struct World {
   std::map<int, int> items;  // base id -> amount; an item's record id is its base id
   std::vector<Craftsman> craftsmen;
   std::map<int, bool> touched;  // items whose amount changed since the last answer
+  int mount = 0;                // the hired mount, 0 for none
+  std::chrono::steady_clock::time_point mountEnd;
 
   // The start of every player: two craftsmen, a few materials, tickets and skill shards.
   World() {
@@ -216,6 +218,11 @@ JsonNode UserRecord(const Account& a, const World& w) {
   user.Set("level", 1).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
   user.Set("item_slot", 40).Set("hero_slot", 2).Set("sell_slot", 4).Set("copper_ts", 600);
   sandbox::AddGuildUserFields(a.id, user);
+  // The hired mount is the personal buff of kind 5: seconds left and the mount's number.
+  if (w.mount > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(w.mountEnd - std::chrono::steady_clock::now()).count();
+    user.Set("b5_ts", static_cast<int64_t>(std::max<int64_t>(left, 0))).Set("b5_value", w.mount);
+  }
   return user;
 }
 
@@ -322,6 +329,24 @@ const char* RaiseSkill(World& w, int id, int skill) {
   w.Change(shard, -1);
   w.gold -= gold;
   ++value;
+  return nullptr;
+}
+
+// Hires a mount from the stable master at the client's prices: gold for mounts 1 to 3, cash for
+// 4 and 5, the base price times 1, 2.5 or 5.5 for 1, 3 or 7 days; the stable master's level must
+// reach the mount's number, and no mount may be hired already.
+const char* HireMount(World& w, int id, int mount, int days) {
+  Craftsman* c = w.Find(id);
+  if (!c || c->base != 6 || mount < 1 || mount > 5 || (days != 1 && days != 3 && days != 7)) return "Invalid";
+  if (w.mount > 0 && w.mountEnd > std::chrono::steady_clock::now()) return "Invalid";
+  if (c->level < mount) return "Invalid";
+  static constexpr int kBase[5] = {400, 2000, 10000, 20, 40};
+  const int price = kBase[mount - 1] * (days == 1 ? 2 : days == 3 ? 5 : 11) / 2;
+  int& purse = mount < 4 ? w.gold : w.cash;
+  if (purse < price) return "Response.Craftsman.Price";
+  purse -= price;
+  w.mount = mount;
+  w.mountEnd = std::chrono::steady_clock::now() + std::chrono::hours(24 * days);
   return nullptr;
 }
 
@@ -529,6 +554,32 @@ void AddHeroPages(httplib::Server& server, Accounts& accounts, std::map<int32_t,
   handle("/hero_slot.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
   // The sample world gives no mercenary stones, so the hire is refused as the game server would.
   handle("/merc_hire.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
+  // The sample definitions hold no skills: the list is empty and no skill can be chosen or raised.
+  handle("/hero_skill.php", [](const httplib::Request& req, HeroRoster& r) {
+    const int64_t id = IntParam(req, "id");
+    if (std::none_of(r.heroes.begin(), r.heroes.end(), [id](const SandboxHero& h) { return h.id == id; }))
+      return Refusal("Invalid");
+    if (req.get_param_value("do") != "list") return Refusal("Invalid");
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aHeroSkill", JsonNode::Array());
+    return HeroAnswer(std::move(answer));
+  });
+  // The sample heroes stay at level 1, below every upgrade's minimum level.
+  handle("/hero_upgrade.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
+  // The sample world gives no portrait tickets.
+  handle("/hero_optic.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
+  // The sample heroes never lose life, so there is nothing to heal: the hero comes back whole.
+  handle("/hero_heal.php", [](const httplib::Request& req, HeroRoster& r) {
+    const int64_t id = IntParam(req, "id");
+    const int32_t mode = IntParam(req, "mode");
+    auto it = std::find_if(r.heroes.begin(), r.heroes.end(), [id](const SandboxHero& h) { return h.id == id; });
+    if (it == r.heroes.end() || (mode != 1 && mode != 2)) return Refusal("Invalid");
+    JsonNode answer = JsonNode::Object();
+    JsonNode list = JsonNode::Array();
+    list.Add(HeroRecord(*it));
+    answer.Set("aHero", list);
+    return HeroAnswer(std::move(answer));
+  });
   // Puts an item on the hero, or takes it off when he wears it. The sample world's items are the
   // starting materials, which no hero wears: the server refuses those.
   handle("/hero_equip.php", [](const httplib::Request& req, HeroRoster& r) {
@@ -807,6 +858,9 @@ int main(int argc, char** argv) {
   });
   crafting("craftsman_max.php",
            [](World& w, const httplib::Request& req, std::optional<JsonNode>&) { return RaiseCap(w, IntParam(req, "id")); });
+  crafting("stablemaster.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
+    return HireMount(w, IntParam(req, "id"), IntParam(req, "mount"), IntParam(req, "days"));
+  });
 
   // The game's announcements and its mails: every player gets the same sample mails, each
   // taken once (remembered while the server runs).
