@@ -361,3 +361,21 @@ TEST_F(CrossAdsTest, HubGuardedSubscriptionsAddAnOwnerOnceAndRemoveOnlyWhatIsThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CrossAdsTest, ASecondCrossPromotionRemovesItselfAndTheFirstKeepsItsViewAcrossScenes) {
+  auto* second = platform::GameObject::Create("Again")->AddComponent<CrossAds>();
+  EXPECT_EQ(CrossAds::Agent.Get(), cross);
+  EXPECT_TRUE(second->Object()->IsDestroyed());
+  server.SetJson("crossads.php", Content({"link", "banner"}));
+  cross->ShowBanner();
+  ASSERT_TRUE(RunUntil([&] { return cross->IsBannerVisible(); }));
+  ASSERT_TRUE(platform::LoadScene("Main"));
+  driver.Step();
+  EXPECT_EQ(CrossAds::Agent.Get(), cross);
+  EXPECT_TRUE(cross->IsBannerVisible());
+  EXPECT_EQ(banner, std::vector<bool>{true});
+}
+
+}  // namespace
