@@ -379,3 +379,28 @@ TEST_F(CrossAdsTest, ASecondCrossPromotionRemovesItselfAndTheFirstKeepsItsViewAc
 }
 
 }  // namespace
+
+namespace {
+
+// A cross-promotion that cannot load only says so; the controller's watcher moves the order on.
+TEST_F(CrossAdsTest, UnavailableSlideshowIsPassedOnAndTheWatcherMovesToTheNextProvider) {
+  server.SetAnswer("crossads.php", Answer("down", 503));
+  controller->SetUserConsent(true);
+  AdsAdapterCrossAds::Register();
+  AdsAdapterTest::Register();
+  driver.Step();
+  int rewards = 0;
+  controller->OnRewardedVideoCompleted.AddListener([&] { ++rewards; });
+  ads.ScriptPlacements({AdsServer::Offer(30, 1, "1-0")});
+  controller->ShowRewardedVideo("rvDuelReward");
+  ASSERT_TRUE(RunUntil([&] { return !attempts.empty(); }));
+  EXPECT_FALSE(AdsAdapterCrossAds::Adapter->IsRewardedVideoAvailable());
+  AdsAdapterCrossAds::Adapter->ShowRewardedVideo();  // asked to show what is not there: a failed showing
+  EXPECT_TRUE(Logged("rewardedVideo failed to show / was cancelled"));
+  ASSERT_TRUE(RunUntil([&] { return rewards == 1; }, 12));
+  EXPECT_TRUE(Logged("AdapterAvailabiltyWatcher(RewardedVideo) => SKIP"));
+  EXPECT_EQ(CrossAdsRewardedSlideshowAd::instance.Get(), nullptr);
+  EXPECT_TRUE(std::find(slideshow.begin(), slideshow.end(), true) == slideshow.end());
+}
+
+}  // namespace
