@@ -28,7 +28,3 @@ void AdsAdapterTest::LoadInterstitial() {
 void AdsAdapterTest::ShowInterstitial() {
   if (AdsController* agent = AdsController::Agent.Get()) agent->InvokeInterstitialClosed();
 }
-
-void AdsAdapterLog(const std::string& line) {
-  if (AdsController* agent = AdsController::Agent.Get()) agent->OnSystemLog.Invoke(line);
-}
