@@ -404,3 +404,46 @@ TEST_F(CrossAdsTest, UnavailableSlideshowIsPassedOnAndTheWatcherMovesToTheNextPr
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CrossAdsHelper, OpacityStepsActFromTheirStartUpToButNotAtTheirEnd) {
+  using Step = void (*)(platform::GameObject*, double, double, double);
+  struct Case {
+    const char* name;
+    Step step;
+    double time;
+    float expected;
+  };
+  const Case cases[] = {
+      {"fade in at its start", &CrossAdsHelper::CanvasGroupFadeIn, 4, 0},
+      {"fade in half way", &CrossAdsHelper::CanvasGroupFadeIn, 4.25, 0.5f},
+      {"fade in at its end leaves it", &CrossAdsHelper::CanvasGroupFadeIn, 4.5, 0.3f},
+      {"fade out half way", &CrossAdsHelper::CanvasGroupFadeOut, 4.25, 0.5f},
+      {"fade out before its start leaves it", &CrossAdsHelper::CanvasGroupFadeOut, 3.9, 0.3f},
+      {"show inside", &CrossAdsHelper::CanvasGroupShow, 4.4, 1},
+      {"hide inside", &CrossAdsHelper::CanvasGroupHide, 4, 0},
+      {"hide after leaves it", &CrossAdsHelper::CanvasGroupHide, 5, 0.3f},
+  };
+  platform::HeadlessDriver driver;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* node = platform::GameObject::Create("Node");
+    node->AddComponent<platform::CanvasGroup>()->alpha = 0.3f;
+    c.step(node, c.time, 4, 4.5);
+    EXPECT_FLOAT_EQ(node->GetComponent<platform::CanvasGroup>()->alpha, c.expected);
+  }
+}
+
+TEST(CrossAdsHelper, TabletIsAScreenWhoseSidesDifferByLessThanHalf) {
+  platform::HeadlessDriver driver;
+  const std::pair<platform::device::ScreenSize, bool> cases[] = {
+      {{1600, 1200}, true}, {{1200, 1600}, true}, {{1920, 1080}, false}, {{1500, 1000}, false}, {{1000, 1000}, true}};
+  for (const auto& [size, tablet] : cases) {
+    platform::device::SetScreenSize(size);
+    EXPECT_EQ(CrossAdsHelper::IsDeviceTablet(), tablet) << size.width << "x" << size.height;
+  }
+  platform::device::Reset();
+}
+
+}  // namespace
