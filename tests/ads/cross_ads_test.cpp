@@ -313,6 +313,7 @@ TEST_F(CrossAdsTest, InterstitialStartsAtThreeHidesItsBadgeAndReportsTheCloseThr
   ASSERT_TRUE(RunUntil([&] { return CrossAdsInterstitialAd::instance.Get() != nullptr; }));
   driver.Step();
   EXPECT_EQ(driver.TextOf(std::string(kInterstitial) + "/Background/Controls/Timer/Center/Seconds"), "3");
+  for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
   EXPECT_FALSE(platform::FindObject(std::string(kInterstitial) + "/Background/Slide/Panel/Badge")->ActiveSelf());
   ASSERT_TRUE(driver.Tap(std::string(kInterstitial) + "/Background"));
   EXPECT_TRUE(platform::device::OpenedLinks().empty());  // no web address: not opened
@@ -333,6 +334,7 @@ TEST_F(CrossAdsTest, BannerShowsWhenCompleteAndHidingRemovesViewAndPlacement) {
   cross->ShowBanner();  // visible: nothing more
   EXPECT_EQ(Posts(), 1u);
   driver.Step();  // the view's start
+  for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
   auto* picture = platform::FindObject("CrossAds/CrossAdsBannerAd/Img")->GetComponent<platform::Image>();
   EXPECT_EQ(picture->sprite, CrossAds::GetResource(Url("banner")));
   cross->HideBanner();
