@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/object.h"
 
@@ -36,3 +37,6 @@ class IAdsAdapter : public platform::Component {
   // Every adapter sets itself up on its first frame, after the setup has given it its values.
   void Start() override { Initialize(); }
 };
+
+// A debug line of an adapter, through the controller's log event (nothing without a controller).
+void AdsAdapterLog(const std::string& line);

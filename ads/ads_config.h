@@ -2,8 +2,9 @@
 #include <cstdint>
 
 // Binds the ad mediation to this app, once per process, when the start scene starts: the app id,
-// the stored consent, the listeners that turn the controller's events into the app's dialogs,
-// spinner and settings, and the test adapter.
+// the consent dialog's name and icon, the stored consent, the advertising server of the build, the
+// listeners that turn the controller's events into the app's dialogs, spinner and settings, the
+// offline order, the five adapters with their keys and units, and the cross-promotion.
 class AdsConfigVarnhold {
  public:
   AdsConfigVarnhold() = delete;
@@ -31,7 +32,7 @@ class AdsConfigVarnhold {
   // The listener of the controller's consent answers: stores 2 or 1 and saves the settings.
   static void OnUserConsent(bool given);
 
-  static void Reset();  // a fresh process (tests)
+  static void Reset();  // a fresh process (tests): also the cross-promotion's cache and hub
 
  private:
   static inline bool isInitialized = false;

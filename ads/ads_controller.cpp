@@ -386,3 +386,7 @@ void AdsController::InvokeBannerFailed() {
   StartTask(RequestValidation(*bannerProvider, false));
   bannerProvider->used = true;
 }
+
+void AdsAdapterLog(const std::string& line) {
+  if (AdsController* agent = AdsController::Agent.Get()) agent->OnSystemLog.Invoke(line);
+}

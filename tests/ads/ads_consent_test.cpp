@@ -124,6 +124,7 @@ TEST_F(AdsTest, SetupStoresTheAnswerShowsErrorsAndTurnsTheWaitIntoTheSpinner) {
   Config::m_AdsUserConsent = 0;
   AdsConfigVarnhold::Initialize(false);
   AdsConfigVarnhold::Initialize(false);  // once per process
+  controller->SetRemoteConnection(ads.Url(), 3, 0.5);  // the loopback server, not the build's
   EXPECT_EQ(controller->OnSystemError.ListenerCount(), 2u);  // the fixture's and the setup's
   EXPECT_EQ(controller->GetAdapter(0), AdsAdapterTest::Adapter.Get());
   EXPECT_EQ(controller->userConsent, AdsController::UserConsent::Required);
@@ -154,6 +155,7 @@ TEST_F(AdsTest, SetupStoresTheAnswerShowsErrorsAndTurnsTheWaitIntoTheSpinner) {
 TEST_F(AdsTest, StoredRefusalReachesTheControllerAndNoDialogOpens) {
   Config::m_AdsUserConsent = 1;
   AdsConfigVarnhold::Initialize(true);
+  controller->SetRemoteConnection(ads.Url(), 3, 0.5);
   EXPECT_EQ(controller->userConsent, AdsController::UserConsent::No);
   EXPECT_EQ(controller->GetGameId(), "qv-android");
   int rewards = 0;

@@ -6,6 +6,7 @@
 #include "guild/guild_seams.h"
 #include "net/chat_server.h"
 #include "net/server.h"
+#include "platform/ad_networks_standin.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/device.h"
@@ -52,6 +53,7 @@ void ResetStaticHolders() {
   Data::Init();  // after the settings: clearing the player state reads the tutorial's flag
 
   AdsConfigVarnhold::Reset();
+  platform::ad_standins::Reset();
   AdsUserConsentPanel::appName = "MyApp";
   AdsUserConsentPanel::appIcon = nullptr;
   DefaultController::SetTutorialOverlay(nullptr);

@@ -73,6 +73,7 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"MailElement.Days", "{0} days left"},
     {"Mail.Subject:1001", "Your earnings from the market"},
     {"Mail.Subject:1301", "A copper chest for you"},
+    {"AdsController.Error", "The video could not be played."},
     {"StoryPanel.Headline", "Story"},
     {"StoryPanel.Content", "Long ago the traders of Varnhold built their town where three roads meet."},
     {"TutorialPanel.ButtonSkip", "Skip"},

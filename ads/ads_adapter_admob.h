@@ -1,0 +1,67 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "ads/ads_adapter.h"
+#include "platform/ad_networks.h"
+#include "platform/object.h"
+
+// Google AdMob: a fresh ad object for every load, forgotten once closed, rewarded or failed.
+class AdsAdapterAdmob : public IAdsAdapter {
+ public:
+  static inline platform::Ref<AdsAdapterAdmob> Adapter;
+  static void Register();
+
+  std::string TEST_REWARDED_VIDEO = "TEST_AD_UNIT_ID";
+  std::string TEST_INTERSTITIAL = "TEST_AD_UNIT_ID";
+  std::string TEST_BANNER = "TEST_AD_UNIT_ID";
+  std::string LIVE_REWARDED_VIDEO = "AD_UNIT_ID";
+  std::string LIVE_INTERSTITIAL = "AD_UNIT_ID";
+  std::string LIVE_BANNER = "AD_UNIT_ID";
+  bool isInitialized = false;
+  bool isTestMode = false;
+  std::shared_ptr<platform::admob::Ad> rewardedAd;
+  std::shared_ptr<platform::admob::AdRequest> rewardedAdRequest;
+  std::shared_ptr<platform::admob::Ad> interstitialAd;
+  std::shared_ptr<platform::admob::AdRequest> interstitialAdRequest;
+  std::shared_ptr<platform::admob::Ad> bannerView;
+  std::shared_ptr<platform::admob::AdRequest> bannerViewAdRequest;
+
+  void SetLiveRewardedVideo(std::string adsUnitId) { LIVE_REWARDED_VIDEO = std::move(adsUnitId); }
+  void SetLiveInterstitial(std::string adsUnitId) { LIVE_INTERSTITIAL = std::move(adsUnitId); }
+  void SetLiveBanner(std::string adsUnitId) { LIVE_BANNER = std::move(adsUnitId); }
+  std::string GetAdsUnitRewardedVideo() const { return ""; }
+
+  void Initialize() override;
+  int32_t GetId() const override { return static_cast<int32_t>(EAdsAdapter::GoogleAdmob); }
+  void SetUserConsent(bool) override {}
+  void LoadRewardedVideo() override;
+  void ShowRewardedVideo() override;
+  bool IsRewardedVideoAvailable() const override;
+  void LoadInterstitial() override;
+  void ShowInterstitial() override;
+  bool IsInterstitialAvailable() const override;
+  void ShowBanner() override;
+  void HideBanner() override;
+
+  void HandleInitCompleteAction(const std::string& status);
+  void OnRewardedVideoLoaded();
+  void OnRewardedVideoFailedToLoad(const std::string& message);
+  void OnRewardedVideoOpening();
+  void OnRewardedVideoFailedToShow(const std::string& message);
+  void OnRewardedVideoClosed();
+  void OnRewardedVideoUserEarnedReward();
+  void OnInterstitialLoaded();
+  void OnInterstitialFailedToLoad(const std::string& message);
+  void OnInterstitialOpened();
+  void OnInterstitialClosed();
+  void OnBannerLoaded();
+  void OnBannerFailedToLoad(const std::string& message);
+  void OnBannerOpening();
+  void OnBannerClosed();
+
+ private:
+  void ForgetRewarded();
+  void ForgetInterstitial();
+  void ForgetBanner();
+};

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+
+#include "ads/ads_adapter.h"
+#include "platform/object.h"
+
+// AppLovin: refuses to load until its SDK has reported that it is initialised.
+class AdsAdapterApplovin : public IAdsAdapter {
+ public:
+  static inline platform::Ref<AdsAdapterApplovin> Adapter;
+  static void Register();
+
+  std::string LIVE_REWARDED_VIDEO = "AD_UNIT_ID";
+  std::string LIVE_INTERSTITIAL = "AD_UNIT_ID";
+  std::string LIVE_BANNER = "AD_UNIT_ID";
+  bool isInitialized = false;
+  std::string sdkKey = "SDK_KEY";
+  bool isBannerCreated = false;
+
+  void SetSdkKey(std::string key) { sdkKey = std::move(key); }
+  void SetLiveRewardedVideo(std::string adsUnitId) { LIVE_REWARDED_VIDEO = std::move(adsUnitId); }
+  void SetLiveInterstitial(std::string adsUnitId) { LIVE_INTERSTITIAL = std::move(adsUnitId); }
+  void SetLiveBanner(std::string adsUnitId) { LIVE_BANNER = std::move(adsUnitId); }
+
+  void Initialize() override;
+  int32_t GetId() const override { return static_cast<int32_t>(EAdsAdapter::AppLovin); }
+  void SetUserConsent(bool) override {}
+  void LoadRewardedVideo() override;
+  void ShowRewardedVideo() override;
+  bool IsRewardedVideoAvailable() const override;
+  void LoadInterstitial() override;
+  void ShowInterstitial() override;
+  bool IsInterstitialAvailable() const override;
+  void ShowBanner() override;
+  void HideBanner() override;
+
+  void OnRewardedAdLoadedEvent(const std::string& unit);
+  void OnRewardedAdLoadFailedEvent(const std::string& unit, const std::string& error);
+  void OnRewardedAdDisplayedEvent(const std::string& unit);
+  void OnRewardedAdClickedEvent(const std::string& unit);
+  void OnRewardedAdRevenuePaidEvent(const std::string& unit);
+  void OnRewardedAdHiddenEvent(const std::string& unit);
+  void OnRewardedAdFailedToDisplayEvent(const std::string& unit, const std::string& error);
+  void OnRewardedAdReceivedRewardEvent(const std::string& unit);
+  void OnInterstitialLoadedEvent(const std::string& unit);
+  void OnInterstitialLoadFailedEvent(const std::string& unit, const std::string& error);
+  void OnInterstitialDisplayedEvent(const std::string& unit);
+  void OnInterstitialClickedEvent(const std::string& unit);
+  void OnInterstitialHiddenEvent(const std::string& unit);
+  void OnInterstitialAdFailedToDisplayEvent(const std::string& unit, const std::string& error);
+};

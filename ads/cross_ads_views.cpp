@@ -1,0 +1,335 @@
+#include "ads/cross_ads_views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/device.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+
+VARNHOLD_COMPONENT(CrossAdsRewardedSlideshowAd);
+VARNHOLD_COMPONENT(CrossAdsInterstitialAd);
+VARNHOLD_COMPONENT(CrossAdsBannerAd);
+
+namespace {
+template <class T>
+T* LiveOf(const platform::Ref<T>& ref) {
+  T* t = ref.Get();
+  return t && !t->IsDestroyed() && !t->Object()->IsDestroyed() ? t : nullptr;
+}
+
+void SetOpacity(platform::GameObject* node, double alpha) {
+  if (!node) return;
+  if (auto* group = node->GetComponent<platform::CanvasGroup>()) group->alpha = static_cast<float>(alpha);
+}
+
+void SetActive(const platform::ObjectRef& node, bool on) {
+  if (platform::GameObject* o = node.Get()) o->SetActive(on);
+}
+
+void SetPicture(const platform::Ref<platform::Image>& image, const CrossAdsBaseClass* placement, const char* key) {
+  if (platform::Image* target = image.Get()) target->sprite = placement ? placement->GetSpriteFromResource(key) : nullptr;
+}
+
+// "Name", "Icon" and "Badge" of a slide's panel; without a "badge" the badge is hidden.
+void FillPanel(const CrossAdsBaseClass* placement, const platform::Ref<platform::Text>& name,
+               const platform::Ref<platform::Image>& icon, const platform::Ref<platform::Image>& badge) {
+  if (platform::Text* text = name.Get()) text->SetText(placement ? placement->GetString("name") : "");
+  SetPicture(icon, placement, "icon");
+  const bool hasBadge = placement && placement->ContainsKey("badge");
+  if (platform::Image* b = badge.Get()) {
+    b->Object()->SetActive(hasBadge);
+    if (hasBadge) SetPicture(badge, placement, "badge");
+  }
+}
+
+void UseTabletResolution(platform::Component& view) {
+  if (!CrossAdsHelper::IsDeviceTablet()) return;
+  if (auto* canvas = view.GetComponent<platform::Canvas>()) canvas->SetReferenceResolution({1600, 800});
+}
+
+// The timer's fill and its whole seconds still to go (20 at the start, 1 in the last second).
+void ShowClock(const platform::Ref<platform::Image>& timer, const platform::Ref<platform::Text>& seconds,
+               double remaining, double duration) {
+  if (platform::Image* t = timer.Get()) t->SetFillAmount(static_cast<float>(remaining / duration));
+  if (platform::Text* s = seconds.Get())
+    s->SetText(std::to_string(static_cast<int64_t>(std::ceil(std::max(remaining, 0.0)))));
+}
+
+template <class View>
+void ShowView(platform::Ref<View>& instance, const std::string CrossAds::*templ) {
+  if (LiveOf(instance)) return;
+  CrossAds* agent = CrossAds::Agent.Get();
+  if (!agent) return;
+  platform::Instantiate(agent->*templ, agent->Object());
+}
+
+// A second copy removes itself at once; the first becomes the live one.
+template <class View>
+bool Claim(View* self, platform::Ref<View>& instance) {
+  if (View* live = LiveOf(instance); live && live != self) {
+    platform::Destroy(self->Object());
+    return false;
+  }
+  instance = self;
+  return true;
+}
+}  // namespace
+
+// ---- helper ----
+
+bool CrossAdsHelper::IsDeviceTablet() {
+  const platform::device::ScreenSize size = platform::device::GetScreenSize();
+  const double longer = std::max(size.width, size.height);
+  const double shorter = std::min(size.width, size.height);
+  return shorter > 0 && longer / shorter < 1.5;
+}
+
+void CrossAdsHelper::CanvasGroupFadeIn(platform::GameObject* node, double time, double t1, double t2) {
+  if (t1 <= time && time < t2) SetOpacity(node, (time - t1) / (t2 - t1));
+}
+void CrossAdsHelper::CanvasGroupFadeOut(platform::GameObject* node, double time, double t1, double t2) {
+  if (t1 <= time && time < t2) SetOpacity(node, 1 - (time - t1) / (t2 - t1));
+}
+void CrossAdsHelper::CanvasGroupShow(platform::GameObject* node, double time, double t1, double t2) {
+  if (t1 <= time && time < t2) SetOpacity(node, 1);
+}
+void CrossAdsHelper::CanvasGroupHide(platform::GameObject* node, double time, double t1, double t2) {
+  if (t1 <= time && time < t2) SetOpacity(node, 0);
+}
+
+// ---- slideshow ----
+
+void CrossAdsRewardedSlideshowAd::Show() { ShowView(instance, &CrossAds::templateRewardedSlideshow); }
+
+void CrossAdsRewardedSlideshowAd::DeclareParts(platform::Parts& parts) {
+  parts.Bind(slide, "Background/Slide");
+  parts.Bind(slideImg, "Background/Slide/Img");
+  parts.Bind(m_SlideImage, "Background/Slide/Img");
+  parts.Bind(m_SlideName, "Background/Slide/Panel/Name");
+  parts.Bind(m_SlideIcon, "Background/Slide/Panel/Icon");
+  parts.Bind(m_SlideBadge, "Background/Slide/Panel/Badge");
+  parts.Bind(slideLast, "Background/LastSlide");
+  parts.Bind(m_LastName, "Background/LastSlide/Panel/Name");
+  parts.Bind(m_LastIcon, "Background/LastSlide/Panel/Icon");
+  parts.Bind(m_LastBadge, "Background/LastSlide/Panel/Badge");
+  parts.Bind(m_Block1Portrait, "Background/LastSlide/Block1/Portrait");
+  parts.Bind(m_Block1Landscape, "Background/LastSlide/Block1/Landscape");
+  parts.Bind(m_Block2Portrait, "Background/LastSlide/Block2/Portrait");
+  parts.Bind(m_Block2Landscape, "Background/LastSlide/Block2/Landscape");
+  parts.Bind(m_Portrait1, "Background/LastSlide/Block1/Portrait/Img1");
+  parts.Bind(m_Portrait2, "Background/LastSlide/Block1/Portrait/Img2");
+  parts.Bind(m_Portrait3, "Background/LastSlide/Block2/Portrait/Img3");
+  parts.Bind(m_Portrait4, "Background/LastSlide/Block2/Portrait/Img4");
+  parts.Bind(m_Landscape1, "Background/LastSlide/Block1/Landscape/Img1");
+  parts.Bind(m_Landscape2, "Background/LastSlide/Block2/Landscape/Img2");
+  parts.Bind(controls, "Background/Controls");
+  parts.Bind(controlsTimer, "Background/Controls/Timer");
+  parts.Bind(controlsSeconds, "Background/Controls/Timer/Center/Seconds");
+  parts.Bind(m_Close, "Background/Controls/Close");
+  parts.Operation("OnClickAds", [this] { OnClickAds(); });
+  parts.Operation("OnClickClose", [this] { OnClickClose(); });
+}
+
+void CrossAdsRewardedSlideshowAd::Awake() {
+  if (!Claim(this, instance)) return;
+  m_Claimed = true;
+  BindParts("CrossAdsRewardedSlideshowAd");
+  rewardedVideo = LiveOf(CrossAdsRewardedSlideshow::instance);
+  UseTabletResolution(*this);
+}
+
+void CrossAdsRewardedSlideshowAd::Start() {
+  if (!m_Claimed) return;
+  const CrossAdsRewardedSlideshow* content = LiveOf(rewardedVideo);
+  endTime = platform::clock::Time() + duration;
+  RefreshControls(true, false);
+  SetActive(slide, true);
+  SetPicture(m_SlideImage, content, "img1");
+  FillPanel(content, m_SlideName, m_SlideIcon, m_SlideBadge);
+  SetActive(slideLast, false);
+  FillPanel(content, m_LastName, m_LastIcon, m_LastBadge);
+
+  const std::shared_ptr<const platform::Sprite> first = content ? content->GetSpriteFromResource("img1") : nullptr;
+  const bool portrait = first && first->height > first->width;
+  SetActive(m_Block1Portrait, portrait);
+  SetActive(m_Block2Portrait, portrait);
+  SetActive(m_Block1Landscape, !portrait);
+  SetActive(m_Block2Landscape, !portrait);
+  if (portrait) {
+    SetPicture(m_Portrait1, content, "img1");
+    SetPicture(m_Portrait2, content, "img2");
+    SetPicture(m_Portrait3, content, "img3");
+    SetPicture(m_Portrait4, content, "img4");
+  } else {
+    SetPicture(m_Landscape1, content, "img1");
+    SetPicture(m_Landscape2, content, "img2");
+  }
+  Refresh();
+}
+
+void CrossAdsRewardedSlideshowAd::FixedUpdate() {
+  if (!m_Claimed) return;
+  if (platform::clock::Time() > endTime) {
+    RefreshControls(false, true);
+  } else {
+    Refresh();
+  }
+}
+
+void CrossAdsRewardedSlideshowAd::RefreshControls(bool showTimer, bool showClose) {
+  if (platform::Image* timer = controlsTimer.Get()) timer->Object()->SetActive(showTimer);
+  SetActive(m_Close, showClose);
+}
+
+void CrossAdsRewardedSlideshowAd::Refresh() {
+  const double remaining = endTime - platform::clock::Time();
+  const double elapsed = duration - remaining;
+  ShowClock(controlsTimer, controlsSeconds, remaining, duration);
+  const CrossAdsRewardedSlideshow* content = LiveOf(rewardedVideo);
+  static constexpr const char* kNext[] = {"img2", "img3", "img4"};
+  // A late refresh catches up over several steps.
+  while (step <= 5) {
+    const double start = 4.0 * (step - 1);
+    platform::GameObject* node = step <= 4 ? slideImg.Get() : slideLast.Get();
+    CrossAdsHelper::CanvasGroupFadeIn(node, elapsed, start, start + 0.5);
+    if (step <= 4) {
+      CrossAdsHelper::CanvasGroupShow(node, elapsed, start + 0.5, start + 3.5);
+      CrossAdsHelper::CanvasGroupFadeOut(node, elapsed, start + 3.5, start + 4);
+    } else {
+      CrossAdsHelper::CanvasGroupShow(node, elapsed, start + 0.5, duration);
+    }
+    if (step == 5 || elapsed <= start + 4) break;
+    if (step <= 3) {
+      SetPicture(m_SlideImage, content, kNext[step - 1]);
+    } else {
+      SetActive(slide, false);
+      SetActive(slideLast, true);
+    }
+    ++step;
+  }
+}
+
+void CrossAdsRewardedSlideshowAd::OnClickAds() {
+  if (const CrossAdsRewardedSlideshow* content = LiveOf(rewardedVideo)) content->OpenUrl();
+}
+
+void CrossAdsRewardedSlideshowAd::OnClickClose() {
+  if (CrossAdsRewardedSlideshow* content = LiveOf(rewardedVideo)) content->OnRewarded();
+  platform::Destroy(Object());
+}
+
+void CrossAdsRewardedSlideshowAd::OnDestroy() {
+  if (instance.Get() == this) instance = {};
+}
+
+// ---- interstitial ----
+
+void CrossAdsInterstitialAd::Show() { ShowView(instance, &CrossAds::templateInterstitial); }
+
+void CrossAdsInterstitialAd::DeclareParts(platform::Parts& parts) {
+  parts.Bind(slide, "Background/Slide");
+  parts.Bind(slideImg, "Background/Slide/Img");
+  parts.Bind(m_SlideImage, "Background/Slide/Img");
+  parts.Bind(m_SlideName, "Background/Slide/Panel/Name");
+  parts.Bind(m_SlideIcon, "Background/Slide/Panel/Icon");
+  parts.Bind(m_SlideBadge, "Background/Slide/Panel/Badge");
+  parts.Bind(controls, "Background/Controls");
+  parts.Bind(controlsTimer, "Background/Controls/Timer");
+  parts.Bind(controlsSeconds, "Background/Controls/Timer/Center/Seconds");
+  parts.Bind(m_Close, "Background/Controls/Close");
+  parts.Operation("OnClickAds", [this] { OnClickAds(); });
+  parts.Operation("OnClickClose", [this] { OnClickClose(); });
+}
+
+void CrossAdsInterstitialAd::Awake() {
+  if (!Claim(this, instance)) return;
+  m_Claimed = true;
+  BindParts("CrossAdsInterstitialAd");
+  interstitial = LiveOf(CrossAdsInterstitial::instance);
+  UseTabletResolution(*this);
+}
+
+void CrossAdsInterstitialAd::Start() {
+  if (!m_Claimed) return;
+  const CrossAdsInterstitial* content = LiveOf(interstitial);
+  endTime = platform::clock::Time() + duration;
+  RefreshControls(true, false);
+  SetActive(slide, true);
+  SetPicture(m_SlideImage, content, "img");
+  FillPanel(content, m_SlideName, m_SlideIcon, m_SlideBadge);
+  Refresh();
+}
+
+void CrossAdsInterstitialAd::FixedUpdate() {
+  if (!m_Claimed) return;
+  if (platform::clock::Time() > endTime) {
+    RefreshControls(false, true);
+  } else {
+    Refresh();
+  }
+}
+
+void CrossAdsInterstitialAd::RefreshControls(bool showTimer, bool showClose) {
+  if (platform::Image* timer = controlsTimer.Get()) timer->Object()->SetActive(showTimer);
+  SetActive(m_Close, showClose);
+}
+
+void CrossAdsInterstitialAd::Refresh() {
+  ShowClock(controlsTimer, controlsSeconds, endTime - platform::clock::Time(), duration);
+}
+
+void CrossAdsInterstitialAd::OnClickAds() {
+  if (const CrossAdsInterstitial* content = LiveOf(interstitial)) content->OpenUrl();
+}
+
+void CrossAdsInterstitialAd::OnClickClose() {
+  if (CrossAdsInterstitial* content = LiveOf(interstitial)) content->Closed();
+  platform::Destroy(Object());
+}
+
+void CrossAdsInterstitialAd::OnDestroy() {
+  if (instance.Get() == this) instance = {};
+}
+
+// ---- banner ----
+
+void CrossAdsBannerAd::Show() { ShowView(instance, &CrossAds::templateBanner); }
+
+void CrossAdsBannerAd::Hide() {
+  if (CrossAdsBannerAd* view = LiveOf(instance)) {
+    instance = {};
+    platform::Destroy(view->Object());
+    CrossAdsEvents::InvokeBannerVisibilityChanged(false);
+  }
+}
+
+void CrossAdsBannerAd::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Img, "Img");
+  parts.Operation("OnClickAds", [this] { OnClickAds(); });
+}
+
+void CrossAdsBannerAd::Awake() {
+  if (!Claim(this, instance)) return;
+  m_Claimed = true;
+  BindParts("CrossAdsBannerAd");
+  banner = LiveOf(CrossAdsBanner::instance);
+  UseTabletResolution(*this);
+}
+
+void CrossAdsBannerAd::Start() {
+  if (m_Claimed) SetPicture(m_Img, LiveOf(banner), "banner");
+}
+
+void CrossAdsBannerAd::OnClickAds() {
+  if (const CrossAdsBanner* content = LiveOf(banner)) content->OpenUrl();
+}
+
+// Removed for whatever reason: the banner is no longer visible.
+void CrossAdsBannerAd::OnDestroy() {
+  if (instance.Get() != this) return;
+  instance = {};
+  CrossAdsEvents::InvokeBannerVisibilityChanged(false);
+}
