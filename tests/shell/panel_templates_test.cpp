@@ -20,8 +20,10 @@
 #include "items/set_panel.h"
 #include "platform/registry.h"
 #include "progression/calendar_panel_v2.h"
+#include "progression/chests_controller.h"
 #include "progression/competition_panels.h"
 #include "progression/event_panels.h"
+#include "progression/present_panel.h"
 #include "state/data.h"
 #include "platform/clock.h"
 #include "shell/approval_panel.h"
@@ -118,6 +120,15 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"CompetitionRewardsPanel", [] { return CompetitionRewardsPanel::Show() != nullptr; }},
       {"ItemResetPanel", [] { return ItemResetPanel::Show(nullptr) != nullptr; }},
       {"SellPanel", [] { return SellPanel::Show() != nullptr; }},
+      {"PresentPanel", [] { return PresentPanel::Show(3, 1, false) != nullptr; }},
+      {"ChestRegionPanel", [] { return ChestRegionPanel::Show() != nullptr; }},
+      {"ChestResultPanel",
+       [] {
+         Data::m_ResultChest.push_back(std::make_shared<DataResultChest>());  // without a row it closes at once
+         Data::m_ResultChest.back()->m_BaseId = 101;
+         return ChestResultPanel::Show() != nullptr;
+       }},
+      {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
   };
   return openers;
 }
