@@ -24,6 +24,7 @@
 #include "progression/competition_panels.h"
 #include "progression/event_panels.h"
 #include "progression/present_panel.h"
+#include "progression/task_panel.h"
 #include "state/data.h"
 #include "platform/clock.h"
 #include "shell/approval_panel.h"
@@ -129,6 +130,7 @@ const std::map<std::string, std::function<bool()>>& Openers() {
          return ChestResultPanel::Show() != nullptr;
        }},
       {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
+      {"TaskPanel", [] { return TaskPanel::Show() != nullptr; }},
   };
   return openers;
 }
