@@ -289,6 +289,27 @@ TEST_F(ChestsSceneTest, TheRegionDialogOffersRegionsUpToThePlayersAndStoresTheCh
   EXPECT_EQ(Config::m_ChestRegion, 3);
 }
 
+TEST_F(ChestsSceneTest, RunningEventsLabelTheirTabsAndLootRows) {
+  auto event = std::make_shared<DataEvent>();
+  event->m_Id = 3;
+  event->m_TimestampStart = platform::clock::Now() - std::chrono::hours(1);
+  event->m_TimestampEnd = platform::clock::Now() + std::chrono::hours(1);
+  event->m_LabelList = {"Chest.2", "Chest.2.102"};
+  Data::m_Event[3] = event;
+  Config::m_ChestRegion = 3;
+  ChestsController* scene = Enter();
+  EXPECT_NE(platform::FindObject("Canvas/Panel/Chest2/EventLabel"), nullptr);
+  EXPECT_EQ(platform::FindObject("Canvas/Panel/Chest1/EventLabel"), nullptr);
+  scene->ChestOnClick(2);
+  driver.Step();
+  platform::GameObject* list = platform::FindObject(kList);
+  ASSERT_EQ(LootNames(), (std::vector<std::string>{"2 Ore", "5-9 Wood"}));
+  std::vector<bool> labelled;
+  for (size_t i = 0; i < list->ChildCount(); ++i)
+    if (!list->Child(i)->IsDestroyed()) labelled.push_back(list->Child(i)->TryFind("Icon/EventLabel") != nullptr);
+  EXPECT_EQ(labelled, (std::vector<bool>{false, true}));
+}
+
 TEST_F(ChestsSceneTest, AOneChestResultDialogWithoutRowsClosesAtOnce) {
   Data::m_ResultChest.clear();
   Enter();
