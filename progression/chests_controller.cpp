@@ -50,9 +50,16 @@ void SetUsable(platform::GameObject* go, float alpha, bool usable) {
   group->blocksRaycasts = usable;
 }
 
+// The scene always shows the keys, also before the definitions are loaded: an item without
+// definition gets the plain background and the icon's question mark, without a warning each time.
+Image ItemBackground(int32_t baseId) {
+  if (baseId > 5 && !Base::m_Item.Find(baseId)) return Helper::GetQualityBackground(0);  // 1 to 5: currencies
+  return Helper::GetItemBackground(baseId);
+}
+
 void ShowItem(platform::GameObject* node, int32_t baseId) {
   if (!node) return;
-  ui::SetImage(node->Find<platform::Image>("Background"), Helper::GetItemBackground(baseId));
+  ui::SetImage(node->Find<platform::Image>("Background"), ItemBackground(baseId));
   ui::SetImage(node->Find<platform::Image>("Icon"), Helper::GetItemIcon(baseId));
 }
 
@@ -193,7 +200,7 @@ void ChestsController::Refresh() {
 }
 
 void ChestsController::SetKey(int32_t baseItemId, int32_t amount) {
-  ui::SetImage(m_KeyBackground.Get(), Helper::GetItemBackground(baseItemId));
+  ui::SetImage(m_KeyBackground.Get(), ItemBackground(baseItemId));
   ui::SetImage(m_KeyIcon.Get(), Helper::GetItemIcon(baseItemId));
   const bool over = amount > kKeysMax;
   if (platform::Text* text = m_KeyAmount.Get()) {
