@@ -38,8 +38,12 @@ void SetTasks(int done, int box1 = 0, int box2 = 0, int secondsLeft = 7200) {
 
 // The "User" record of the new day's answer.
 std::string NewDay(int secondsLeft) {
-  return "{\"rc\":1,\"User\":{\"task_ts\":" + std::to_string(secondsLeft) +
-         ",\"task_box1\":0,\"task_box2\":0,\"task_type1\":2,\"task_value1\":0,\"task_target1\":3}}";
+  std::string tasks;
+  for (int i = 1; i <= 5; ++i)
+    tasks += ",\"task_type" + std::to_string(i) + "\":2,\"task_value" + std::to_string(i) + "\":0,\"task_target" +
+             std::to_string(i) + "\":3";
+  return "{\"rc\":1,\"User\":{\"task_ts\":" + std::to_string(secondsLeft) + ",\"task_box1\":0,\"task_box2\":0" + tasks +
+         "}}";
 }
 
 class TaskPanelTest : public reward_test::RewardFixture {
@@ -164,6 +168,11 @@ TEST_F(TaskPanelTest, APassedResetSendsExactlyOneUpdateAndFreezesUntilItsAnswer)
   EXPECT_EQ(FormOf(sent[0]).count("sid"), 1u);
   EXPECT_EQ(Row(0)->Find<platform::Text>("ProgressBar/Value")->GetText(), "0 / 3");
   EXPECT_EQ(driver.TextOf(std::string(kPanel) + "Info").substr(0, 5), "00:59");
+  // Nothing done on the new day: the marks coloured on the old one lose their colour again.
+  EXPECT_EQ(panel->m_Done, 0);
+  const platform::Color green{96 / 255.0f, 156 / 255.0f, 64 / 255.0f, 1};
+  for (const char* mark : {"Step1", "Step2"})
+    EXPECT_NE(Node(std::string(kProgress) + mark)->GetComponent<platform::Image>()->color, green) << mark;
 }
 
 TEST_F(TaskPanelTest, AFailedUpdateLeavesThePanelAsItIsAndAsksNoMore) {
