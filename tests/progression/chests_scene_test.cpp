@@ -181,6 +181,8 @@ TEST_F(ChestsSceneTest, CopperSendsNoRegionAndItsVideoReturnsWhenTheWaitHasPasse
   Config::m_TutorialStep = 13;
   Data::m_CopperTimestamp = platform::clock::Now() + std::chrono::milliseconds(3725500);
   server.SetJson("treasure_open.php", R"({"rc":0,"msg":"Response.Chest.Refused"})");
+  int others = 0;
+  ads->OnRewardedVideoCompleted.AddListener([&] { ++others; });  // an earlier screen's handler
   ChestsController* scene = Enter();
   ASSERT_NE(scene, nullptr);
   EXPECT_FALSE(Data::m_NewChests);
@@ -212,6 +214,7 @@ TEST_F(ChestsSceneTest, CopperSendsNoRegionAndItsVideoReturnsWhenTheWaitHasPasse
   EXPECT_EQ(server.Requests().size(), before);  // nothing until the video was watched
   server.SetJson("treasure_open.php", R"({"rc":1,"ResultListChest":{"base_id":101,"amount":2,"mailbox":1},"User":{"copper_ts":600}})");
   ads->OnRewardedVideoCompleted.Invoke();
+  EXPECT_EQ(others, 0);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(LastOpening()["id"], "1");
   EXPECT_EQ(LastOpening()["mode"], "1");

@@ -177,6 +177,14 @@ TEST_F(PresentPanelTest, ATavernBagWithItsDataSendsNoStartAndCannotBeClosedBefor
   ASSERT_TRUE(driver.Tap(std::string(kPanel) + "/Button"));
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(Node("Panel/PanelClose")->ActiveSelf());
+  // Closed, the box no longer answers a completed video.
+  ASSERT_TRUE(driver.Tap(std::string(kPanel) + "/Panel/PanelClose"));
+  driver.Step();
+  EXPECT_FALSE(PresentPanel::Instance);
+  const size_t before = server.Requests().size();
+  ads->OnRewardedVideoCompleted.Invoke();
+  RunFor(0.3);
+  EXPECT_EQ(server.Requests().size(), before);
 }
 
 TEST_F(PresentPanelTest, TheResultOfAnEarlierBoxIsNotShownOnANewOne) {
