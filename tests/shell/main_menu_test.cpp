@@ -215,7 +215,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
     const char* opens;  // a panel under the canvas, or a log line
   } cases[] = {{"TopMenuButtons/Group1/MenuMailbox", "MailPanel"},
                {"TopMenuButtons/Group1/MenuEvents", "EventListPanel"},
-               {"TopMenuButtons/Group2/MenuTasks", "TaskPanel.Show()"},
+               {"TopMenuButtons/Group2/MenuTasks", "TaskPanel"},
                {"TopMenuButtons/Group2/MenuTavern", "TavernPanel.Show()"},
                {"TopMenuButtons/Group3/MenuCompetition", "CompetitionPanel"},
                {"TopMenuButtons/Group3/MenuCalendar", "CalendarPanelV2"},

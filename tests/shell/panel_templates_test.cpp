@@ -29,11 +29,14 @@
 #include "items/set_panel.h"
 #include "platform/registry.h"
 #include "progression/calendar_panel_v2.h"
+#include "progression/chests_controller.h"
 #include "progression/competition_panels.h"
 #include "progression/event_panels.h"
 #include "progression/hero_selection_panel.h"
 #include "progression/mission_done_panel.h"
 #include "progression/mission_selection_panel.h"
+#include "progression/present_panel.h"
+#include "progression/task_panel.h"
 #include "state/data.h"
 #include "platform/clock.h"
 #include "shell/approval_panel.h"
@@ -157,6 +160,16 @@ const std::map<std::string, std::function<bool()>>& Openers() {
        }},
       {"StablePanel", [] { return StablePanel::Show(DataCraftsman()) != nullptr; }},
       {"HeroOpticPanel", [] { return HeroOpticPanel::Show(std::make_shared<DataHero>()) != nullptr; }},
+      {"PresentPanel", [] { return PresentPanel::Show(3, 1, false) != nullptr; }},
+      {"ChestRegionPanel", [] { return ChestRegionPanel::Show() != nullptr; }},
+      {"ChestResultPanel",
+       [] {
+         Data::m_ResultChest.push_back(std::make_shared<DataResultChest>());  // without a row it closes at once
+         Data::m_ResultChest.back()->m_BaseId = 101;
+         return ChestResultPanel::Show() != nullptr;
+       }},
+      {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
+      {"TaskPanel", [] { return TaskPanel::Show() != nullptr; }},
   };
   return openers;
 }

@@ -157,7 +157,8 @@ TEST_F(PanelWithoutControllerTest, OpeningAndClosingRefreshTheTutorialOverlayUnt
   int overlays = 0;
   Config::m_TutorialDone = 0;
   DefaultController::SetTutorialOverlay([&] { ++overlays; });
-  Enter(MySceneManager::SCENE_CHESTS);  // a scene that opens no overlay of its own
+  Enter(MySceneManager::SCENE_CHESTS);
+  overlays = 0;  // what the scene opened of its own as it started
   MessagePanel::Show("x");
   EXPECT_EQ(overlays, 1);
   Controller()->RegisterPanel(MessagePanel::Instance->Object());  // already there: nothing

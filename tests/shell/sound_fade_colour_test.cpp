@@ -123,14 +123,13 @@ TEST_F(FadeTest, AFadingSceneChangeDarkensFirstAndThenLoads) {
   driver_.RunFor(0.5);
   EXPECT_FLOAT_EQ(fade->alpha, 0);
   EXPECT_FLOAT_EQ(fade->BeginFade(-1), 0.4f);
-  // To a scene whose controller does not fade in yet (the trading scene fades in as it starts).
   MySceneManager::Load(MySceneManager::SCENE_CHESTS);
   driver_.RunFor(0.3);
   EXPECT_EQ(platform::SceneName(), "Heroes");
   EXPECT_GT(fade->alpha, 0.5);
-  driver_.RunFor(0.2);
+  for (int frame = 0; frame < 30 && platform::SceneName() != "Chests"; ++frame) driver_.Step();
   EXPECT_EQ(platform::SceneName(), "Chests");
-  // Every scene gets a fresh, opaque fade.
+  // Every scene gets a fresh, opaque fade, which its controller then fades in.
   EXPECT_FLOAT_EQ(MySceneManager::GetFade()->alpha, 1);
 }
 

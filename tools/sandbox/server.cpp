@@ -176,11 +176,17 @@ struct World {
   std::map<int, bool> touched;  // items whose amount changed since the last answer
   int mount = 0;                // the hired mount, 0 for none
   std::chrono::steady_clock::time_point mountEnd;
+  int taskBox1 = 0, taskBox2 = 0;  // the daily-task boxes taken
+  struct Box {
+    int64_t id = 0;
+    int type = 0, open = 0;
+  };
+  std::map<int, Box> boxes;  // the daily-task boxes by kind, made when first asked for
 
   // The start of every player: two craftsmen, a few materials, tickets and skill shards.
   World() {
     for (int base = 1; base <= 2; ++base) craftsmen.push_back(MakeCraftsman(base, base));
-    for (auto [base, amount] : {std::pair{101, 6}, {102, 6}, {11, 3}, {51, 2}, {52, 2}, {53, 2}, {54, 2}})
+    for (auto [base, amount] : {std::pair{101, 6}, {102, 6}, {11, 3}, {51, 2}, {52, 2}, {53, 2}, {54, 2}, {21, 3}, {22, 1}})
       items[base] = amount;
   }
   Craftsman* Find(int id) {
@@ -209,6 +215,32 @@ int SecondsLeft(const Craftsman& c) {
   return ms <= 0 ? 0 : static_cast<int>((ms + 999) / 1000);
 }
 
+int32_t SecondsToMidnight() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<int32_t>(86400 - std::chrono::duration_cast<std::chrono::seconds>(now).count() % 86400);
+}
+
+// The sample daily tasks: three of five done, so the first box opens and the second does not.
+struct SampleTask {
+  int type, value, target;
+};
+constexpr SampleTask kSampleTasks[5] = {{1, 5, 5}, {10, 2, 2}, {20, 4, 3}, {31, 4, 10}, {51, 0, 2}};
+
+void AddDailyTasks(JsonNode& user, const World& w) {
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = std::to_string(i + 1);
+    user.Set("task_type" + n, kSampleTasks[i].type).Set("task_value" + n, kSampleTasks[i].value);
+    user.Set("task_target" + n, kSampleTasks[i].target);
+  }
+  user.Set("task_ts", SecondsToMidnight()).Set("task_box1", w.taskBox1).Set("task_box2", w.taskBox2);
+}
+
+int SampleTasksDone() {
+  int done = 0;
+  for (const SampleTask& t : kSampleTasks) done += t.value >= t.target ? 1 : 0;
+  return done;
+}
+
 JsonNode UserRecord(const Account& a, const World& w) {
   JsonNode user = JsonNode::Object();
   user.Set("sid", a.sid).Set("latest", VARNHOLD_SANDBOX_VERSION).Set("outdated", 0);
@@ -223,6 +255,7 @@ JsonNode UserRecord(const Account& a, const World& w) {
     const auto left = std::chrono::duration_cast<std::chrono::seconds>(w.mountEnd - std::chrono::steady_clock::now()).count();
     user.Set("b5_ts", static_cast<int64_t>(std::max<int64_t>(left, 0))).Set("b5_value", w.mount);
   }
+  AddDailyTasks(user, w);
   return user;
 }
 
@@ -1035,6 +1068,117 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     res.set_content(sandbox::DungeonStartJson(7000 + a->id, IntParam(req, "hero_id"), IntParam(req, "potion") == 1),
                     "application/json");
+  });
+
+  // Chests: with keys, by video (copper), gold (silver) or cash (golden); the loot is drawn from
+  // the sample definitions in turn. Player level 1 means region 1 and the lowest prices.
+  std::map<int32_t, int> chestDraws;  // by account: the loot rows handed out so far
+  server.Post("/treasure_open.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    World& w = worlds[a->id];
+    const int32_t id = IntParam(req, "id"), mode = IntParam(req, "mode"), open = IntParam(req, "open");
+    struct Loot {
+      int item, min, max, minLevel;
+    };
+    const std::map<int, std::vector<Loot>> loot = {{1, {{101, 1, 3, 0}, {102, 1, 3, 0}}},
+                                                   {2, {{101, 3, 6, 0}, {201, 1, 1, 1}}},
+                                                   {3, {{202, 1, 1, 1}, {1, 200, 500, 0}}},
+                                                   {4, {{2, 10, 10, 0}}}};
+    const char* refusal = nullptr;
+    if (id < 1 || id > 4 || (open != 1 && open != 10) || (mode != 0 && mode != 1)) refusal = "Invalid";
+    else if (mode == 0 && w.Held(20 + id) < open) refusal = "Response.Chest.Keys";
+    else if (mode == 1 && (id == 4 || (id == 1 && open != 1))) refusal = "Invalid";
+    else if (mode == 1 && id == 2 && w.gold < 150 * open) refusal = "Response.Chest.Price";
+    else if (mode == 1 && id == 3 && w.cash < 5 * open) refusal = "Response.Chest.Price";
+    std::printf("sandbox: treasure_open.php chest %d mode %d open %d %s\n", id, mode, open, refusal ? refusal : "done");
+    std::fflush(stdout);
+    if (refusal) return res.set_content(Refusal(refusal), "application/json");
+    if (mode == 0) w.Change(20 + id, -open);
+    if (mode == 1 && id == 2) w.gold -= 150 * open;
+    if (mode == 1 && id == 3) w.cash -= 5 * open;
+    JsonNode results = JsonNode::Array();
+    for (int k = 0; k < open; ++k) {
+      const std::vector<Loot>& rows = loot.at(id);
+      const Loot& row = rows[static_cast<size_t>(chestDraws[a->id]++) % rows.size()];
+      const int amount = row.min + (row.max - row.min) / 2;
+      if (row.item == 1) w.gold += amount;
+      else if (row.item == 2) w.cash += amount;
+      else w.Change(row.item, amount);
+      JsonNode result = JsonNode::Object();
+      result.Set("base_id", row.item).Set("amount", amount).Set("mailbox", 0);
+      results.Add(result);
+    }
+    JsonNode answer = answerNode(*a, true);
+    answer.Set("ResultListChest", results);
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+
+  // The reward boxes of the daily tasks; the sandbox has no duels, adventures or tavern, so it
+  // knows no other box.
+  const std::vector<std::pair<int, int>> boxItems = {{101, 3}, {102, 3}, {1, 100}, {11, 1}, {201, 1}, {202, 1}};
+  const auto presentRecord = [&](const World::Box& box) {
+    JsonNode items = JsonNode::Array();
+    for (auto [base, amount] : boxItems) {
+      JsonNode item = JsonNode::Object();
+      item.Set("base_id", base).Set("amount", amount);
+      items.Add(item);
+    }
+    JsonNode present = JsonNode::Object();
+    present.Set("id", box.id).Set("type", box.type).Set("open", box.open).Set("aItem", items);
+    return present;
+  };
+  server.Post("/present_start.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    const int32_t type = IntParam(req, "type");
+    std::printf("sandbox: present_start.php type %d\n", type);
+    std::fflush(stdout);
+    if (type != 1 && type != 2) return res.set_content(Refusal("Invalid"), "application/json");
+    World& w = worlds[a->id];
+    World::Box& box = w.boxes[type];
+    if (box.id == 0) box = {500 + type, type, 0};
+    JsonNode answer = answerNode(*a, false);
+    answer.Set("Present", presentRecord(box));
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+  server.Post("/present_open.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    World& w = worlds[a->id];
+    const int64_t id = IntParam(req, "id");
+    const int32_t mode = IntParam(req, "mode");
+    World::Box* box = nullptr;
+    for (auto& [type, b] : w.boxes)
+      if (b.id == id) box = &b;
+    const char* refusal = nullptr;
+    if (!box || box->open >= 2 || mode != box->open) refusal = "Invalid";
+    else if (SampleTasksDone() < (box->type == 1 ? 3 : 5)) refusal = "Response.Present.Tasks";
+    std::printf("sandbox: present_open.php box %lld mode %d %s\n", static_cast<long long>(id), mode, refusal ? refusal : "done");
+    std::fflush(stdout);
+    if (refusal) return res.set_content(Refusal(refusal), "application/json");
+    const auto [base, amount] = boxItems[static_cast<size_t>(box->open * 3 + 1) % boxItems.size()];
+    if (base == 1) w.gold += amount;
+    else w.Change(base, amount);
+    ++box->open;
+    (box->type == 1 ? w.taskBox1 : w.taskBox2) = 1;
+    JsonNode item = JsonNode::Object();
+    item.Set("base_id", base).Set("amount", amount);
+    JsonNode result = JsonNode::Object();
+    result.Set("present_id", box->id).Set("mailbox", 0).Set("item", item);
+    JsonNode answer = answerNode(*a, true);
+    answer.Set("Present", presentRecord(*box)).Set("ResultPresent", result);
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+  // The next day of the daily tasks: the same sample tasks, the reset at the next midnight.
+  server.Post("/task_update.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    res.set_content(platform::WriteJson(answerNode(*a, false)), "application/json");
   });
 
   // The storage and trading pages. The sandbox keeps no items per account, so these answer the
