@@ -25,6 +25,10 @@
 #include "state/data.h"
 #include "platform/clock.h"
 #include "shell/approval_panel.h"
+#include "shell/blocked_panel.h"
+#include "shell/chat_panel.h"
+#include "shell/user_icon_panel.h"
+#include "shell/user_panel.h"
 #include "shell/help.h"
 #include "shell/mail_panel.h"
 #include "shell/news_panel.h"
@@ -118,6 +122,11 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"CompetitionRewardsPanel", [] { return CompetitionRewardsPanel::Show() != nullptr; }},
       {"ItemResetPanel", [] { return ItemResetPanel::Show(nullptr) != nullptr; }},
       {"SellPanel", [] { return SellPanel::Show() != nullptr; }},
+      {"ChatPanel", [] { return ChatPanel::Show() != nullptr; }},
+      {"BlockedPanel", [] { return BlockedPanel::Show() != nullptr; }},
+      {"ReportPanel", [] { return ReportPanel::Show("chat-global", "") != nullptr; }},
+      {"UserPanel", [] { return UserPanel::Show(1, false) != nullptr; }},
+      {"UserIconPanel", [] { return UserIconPanel::Show() != nullptr; }},
   };
   return openers;
 }
