@@ -224,7 +224,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
                {"AccountControl/MenuUserIcon", "UserIconPanel"},
                {"AccountControl/MenuStory", "StoryPanel"},
                {"AccountControl/MenuNews", "NewsPanel"},
-               {"AccountControl/MenuSettings", "SettingsPanel.Show()"}};
+               {"AccountControl/MenuSettings", "SettingsPanel"}};
   Enter();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);

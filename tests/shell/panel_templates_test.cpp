@@ -24,10 +24,12 @@
 #include "progression/event_panels.h"
 #include "state/data.h"
 #include "platform/clock.h"
+#include "shell/account_panels.h"
 #include "shell/approval_panel.h"
 #include "shell/blocked_panel.h"
 #include "shell/chat_panel.h"
 #include "shell/user_icon_panel.h"
+#include "shell/settings_panel.h"
 #include "shell/user_panel.h"
 #include "shell/help.h"
 #include "shell/mail_panel.h"
@@ -127,6 +129,13 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"ReportPanel", [] { return ReportPanel::Show("chat-global", "") != nullptr; }},
       {"UserPanel", [] { return UserPanel::Show(1, false) != nullptr; }},
       {"UserIconPanel", [] { return UserIconPanel::Show() != nullptr; }},
+      {"SettingsPanel", [] { return SettingsPanel::Show() != nullptr; }},
+      {"SettingsLanguagePanel", [] { return SettingsLanguagePanel::Show() != nullptr; }},
+      {"SettingsNotifyPanel", [] { return SettingsNotifyPanel::Show() != nullptr; }},
+      {"UsernamePanel", [] { return UsernamePanel::Show() != nullptr; }},
+      {"PasswordPanel", [] { return PasswordPanel::Show() != nullptr; }},
+      {"PasswordResetPanel", [] { return PasswordResetPanel::Show() != nullptr; }},
+      {"EmailPanel", [] { return EmailPanel::Show() != nullptr; }},
   };
   return openers;
 }

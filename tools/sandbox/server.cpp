@@ -1,5 +1,6 @@
 // The sandbox game server for development: serves the sample world on loopback. Not part of the
-// client. Usage: varnhold_sandbox --world DIR [--port N] (N 0: any free port)
+// client. Usage: varnhold_sandbox --world DIR [--port N] [--socket-port N] (N 0: any free port;
+// the chat and duel socket listens at the HTTP port + 1 unless told otherwise)
 // DIR holds what varnhold_sandbox_world wrote: "assets/<name>" bundles; the accounts it creates
 // are kept in DIR/accounts.json between runs.
 #include <httplib.h>
@@ -23,6 +24,7 @@
 
 #include "platform/json.h"
 #include "platform/md5.h"
+#include "tools/sandbox/chat_socket.h"
 #include "tools/sandbox/world.h"
 
 namespace {
@@ -173,6 +175,7 @@ struct World {
   std::map<int, int> items;  // base id -> amount; an item's record id is its base id
   std::vector<Craftsman> craftsmen;
   std::map<int, bool> touched;  // items whose amount changed since the last answer
+  std::string icon = "0101010101010101010101010100";  // the avatar code
 
   // The start of every player: two craftsmen, a few materials, tickets and skill shards.
   World() {
@@ -214,6 +217,7 @@ JsonNode UserRecord(const Account& a, const World& w) {
   user.Set("name", a.name.empty() ? "Player" + std::to_string(a.id) : a.name).Set("mail", "");
   user.Set("level", 1).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
   user.Set("item_slot", 40).Set("hero_slot", 2).Set("sell_slot", 4).Set("copper_ts", 600);
+  user.Set("icon", w.icon);
   return user;
 }
 
@@ -541,19 +545,22 @@ void AddHeroPages(httplib::Server& server, Accounts& accounts, std::map<int32_t,
 int main(int argc, char** argv) {
   std::filesystem::path world;
   int port = 8080;
+  int socketPort = -1;  // beside the HTTP port
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     if (arg == "--world") {
       world = argv[i + 1];
     } else if (arg == "--port") {
       port = std::atoi(argv[i + 1]);
+    } else if (arg == "--socket-port") {
+      socketPort = std::atoi(argv[i + 1]);
     } else {
       std::fprintf(stderr, "sandbox: unknown argument %s\n", arg.c_str());
       return 2;
     }
   }
   if (world.empty() || port < 0) {
-    std::fprintf(stderr, "usage: varnhold_sandbox --world DIR [--port N]\n");
+    std::fprintf(stderr, "usage: varnhold_sandbox --world DIR [--port N] [--socket-port N]\n");
     return 2;
   }
 
@@ -909,6 +916,57 @@ int main(int argc, char** argv) {
     answer.Set(key, list);
   });
 
+  // The social pages: profiles of the players and of the chat's sample players, reports, the
+  // avatar editor (the sample world sells no parts, so saving is all there is).
+  const auto social = [&](const char* page, auto action) {
+    server.Post(std::string("/") + page, [&, page, action](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(accounts.Mutex());
+      Account* a = accounts.FindBySession(req.get_param_value("sid"));
+      if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+      JsonNode answer = answerNode(*a, false);
+      const char* refusal = action(*a, worlds[a->id], req, answer);
+      std::printf("sandbox: %s %s\n", page, refusal ? refusal : "done");
+      std::fflush(stdout);
+      if (refusal) return res.set_content(Refusal(refusal), "application/json");
+      answer.Set("User", UserRecord(*a, worlds[a->id]));
+      res.set_content(platform::WriteJson(answer), "application/json");
+    });
+  };
+  social("user_info.php", [&](Account&, World&, const httplib::Request& req, JsonNode& answer) -> const char* {
+    const int32_t id = IntParam(req, "id");
+    static const std::map<int32_t, const char*> kSamplePlayers = {{901, "Astrid"}, {902, "Borin"}, {903, "Cyra"}, {904, "Dagny"}};
+    JsonNode info = JsonNode::Object();
+    if (const auto sample = kSamplePlayers.find(id); sample != kSamplePlayers.end()) {
+      info.Set("id", id).Set("name", sample->second).Set("icon", "0101010101010101010101010" + std::to_string(id % 10) + "00");
+      info.Set("level", 10 + id % 10).Set("duel_points", 100 * (id % 10));
+    } else if (Account* other = accounts.Find(id)) {
+      info.Set("id", id).Set("name", other->name.empty() ? "Player" + std::to_string(id) : other->name);
+      info.Set("icon", worlds[id].icon).Set("level", 1).Set("duel_points", 0);
+    } else {
+      return "Response.User.Unknown";
+    }
+    info.Set("guild_id", 0).Set("aHero", JsonNode::Array());
+    answer.Set("UserInfo", info);
+    return nullptr;
+  });
+  social("report.php", [](Account& a, World&, const httplib::Request& req, JsonNode&) -> const char* {
+    std::printf("sandbox: report of %s by account %d: %zu bytes\n", req.get_param_value("type").c_str(), a.id,
+                req.get_param_value("data").size());
+    return nullptr;
+  });
+  social("user_icon.php", [](Account&, World& w, const httplib::Request& req, JsonNode& answer) -> const char* {
+    const std::string action = req.get_param_value("do");
+    answer.Set("aUserIcon", JsonNode::Array());
+    if (action == "data") return nullptr;
+    if (action == "save") {
+      const std::string icon = req.get_param_value("icon");
+      if (icon.size() != 28) return "Response.UserIcon.Invalid";
+      w.icon = icon;
+      return nullptr;
+    }
+    return "Response.UserIcon.Unavailable";  // nothing to buy, no ticket videos
+  });
+
   for (const auto& asset : assets) {
     server.Get("/" + std::string(sandbox::kAssetPath) + asset.name,
                [bytes = asset.bytes, name = asset.name](const httplib::Request&, httplib::Response& res) {
@@ -927,6 +985,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("sandbox: serving %zu bundles on http://127.0.0.1:%d/\n", assets.size(), port);
+  std::fflush(stdout);
+  const int chatPort = sandbox::StartChatSocket(socketPort < 0 ? port + 1 : socketPort, [&](const std::string& sid) {
+    std::lock_guard lock(accounts.Mutex());
+    std::optional<sandbox::ChatPlayer> player;
+    if (const Account* a = accounts.FindBySession(sid))
+      player = sandbox::ChatPlayer{a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name};
+    return player;
+  });
+  if (chatPort < 0) {
+    std::fprintf(stderr, "sandbox: cannot listen for the chat socket\n");
+    return 1;
+  }
+  std::printf("sandbox: chat socket on 127.0.0.1:%d\n", chatPort);
   std::fflush(stdout);
   server.listen_after_bind();
   return 0;
