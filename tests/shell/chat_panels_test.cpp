@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "state/data_chat.h"
 #include "state/language.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/socket_server.h"
 
 namespace {
 
@@ -347,6 +350,34 @@ TEST_F(ChatScreensTest, TheTickerShowsEachNewLineFadesAndMarksUnreadLinesWhileTh
   global.AddNotification(6, "Bo", 2, 103, "4", "", 0);
   EXPECT_EQ(text->PlainText(), "Bo ChatNotification:103");
   EXPECT_EQ(icon->color, platform::Color{}) << "the window is open";
+}
+
+TEST_F(ChatScreensTest, AChatLoginAnswerListsTheOpenWindowAnew) {
+  test_support::SocketServer socket;
+  ChatServer::SetEndpoint("127.0.0.1", socket.Port());
+  ChatServer::SetActive(true);
+  Data::m_SessionId = "sid";
+  for (int id = 1; id <= 4; ++id) Data::m_ChatGlobal->AddUserMessage(5, "Anna", id, "before " + std::to_string(id), 0);
+  Open();
+  ASSERT_EQ(Lines().size(), 4u);
+  // The scenes pump the socket every step; here the test does.
+  auto pump = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      driver.Step();
+      ChatServer::Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  ASSERT_TRUE(pump([&] { return socket.ClientConnected() && ChatServer::IsConnected(); }));
+  // The channels begin again at line 1, with fewer lines than the window had listed.
+  ASSERT_TRUE(socket.Write(R"({"r":[{"msg":"20"},{"msg":"21","uid":"6","id":"9","name":"Bo","text":"after","ts":"0"}]})"));
+  ASSERT_TRUE(pump([] { return Data::m_ChatGlobal->m_MessageId == 2; }));
+  driver.Step();
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(platform::EscapeMarkup(Language::Get("ChatServer.ChatReady"))), std::string::npos);
+  EXPECT_NE(lines[1].find("after"), std::string::npos);
 }
 
 }  // namespace

@@ -108,6 +108,11 @@ class Accounts {
       if (!a.name.empty() && a.name == name && a.passDigest == PassDigest(id, pass)) return &a;
     return nullptr;
   }
+  bool NameTaken(const std::string& name) const {
+    for (const auto& [id, a] : accounts_)
+      if (a.name == name) return true;
+    return false;
+  }
   Account* FindByDevice(const std::string& device) {
     Account* last = nullptr;
     for (auto& [id, a] : accounts_)
@@ -176,6 +181,8 @@ struct World {
   std::vector<Craftsman> craftsmen;
   std::map<int, bool> touched;  // items whose amount changed since the last answer
   std::string icon = "0101010101010101010101010100";  // the avatar code
+  int notify = 1;
+  std::string mail, mailRequest, mailCode;  // the confirmed address, the one waiting, its code
 
   // The start of every player: two craftsmen, a few materials, tickets and skill shards.
   World() {
@@ -212,9 +219,10 @@ int SecondsLeft(const Craftsman& c) {
 JsonNode UserRecord(const Account& a, const World& w) {
   JsonNode user = JsonNode::Object();
   user.Set("sid", a.sid).Set("latest", VARNHOLD_SANDBOX_VERSION).Set("outdated", 0);
-  user.Set("support", "SBX" + std::to_string(a.id)).Set("notify", 1).Set("id", a.id);
+  user.Set("support", "SBX" + std::to_string(a.id)).Set("notify", w.notify).Set("id", a.id);
   user.Set("register", a.name.empty() ? 0 : 1).Set("lang_id", a.lang).Set("exp", 0);
-  user.Set("name", a.name.empty() ? "Player" + std::to_string(a.id) : a.name).Set("mail", "");
+  user.Set("name", a.name.empty() ? "Player" + std::to_string(a.id) : a.name).Set("mail", w.mail);
+  user.Set("mail_request", w.mailRequest);
   user.Set("level", 1).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
   user.Set("item_slot", 40).Set("hero_slot", 2).Set("sell_slot", 4).Set("copper_ts", 600);
   user.Set("icon", w.icon);
@@ -965,6 +973,73 @@ int main(int argc, char** argv) {
       return nullptr;
     }
     return "Response.UserIcon.Unavailable";  // nothing to buy, no ticket videos
+  });
+
+  // The settings and the account: language, notification mode, a name and password for the
+  // account, the password, and an e-mail address confirmed by a code (printed here, as no mail goes out).
+  social("settings.php", [&](Account& a, World& w, const httplib::Request& req, JsonNode&) -> const char* {
+    const std::string action = req.get_param_value("do");
+    if (action == "lang") {
+      const int32_t lang = IntParam(req, "lang");
+      if (lang < 1 || lang > 12) return "Response.Settings.Lang";
+      a.lang = lang;
+    } else if (action == "notify") {
+      const int32_t notify = IntParam(req, "notify");
+      if (notify < 0 || notify > 2) return "Response.Settings.Notify";
+      w.notify = notify;
+    } else if (action == "name") {
+      const std::string name = req.get_param_value("name"), pass = req.get_param_value("pass");
+      if (!a.name.empty()) return "Response.Settings.Name.Registered";
+      if (name.size() < 4) return "Response.Settings.Name.NameMinLen";
+      if (name.size() > 12) return "Response.Settings.Name.NameMaxLen";
+      if (pass.size() < 6) return "Response.Settings.Name.PassMinLen";
+      if (accounts.NameTaken(name)) return "Response.Settings.Name.Taken";
+      a.name = name;
+      a.passDigest = PassDigest(a.id, pass);
+    } else {
+      return "Response.Settings.Invalid";
+    }
+    accounts.Save();
+    return nullptr;
+  });
+  social("password.php", [&](Account& a, World&, const httplib::Request& req, JsonNode&) -> const char* {
+    if (accounts.FindByName(req.get_param_value("name"), req.get_param_value("old")) != &a) return "Response.Password.Old";
+    if (req.get_param_value("new").size() < 6) return "Response.Settings.Name.PassMinLen";
+    a.passDigest = PassDigest(a.id, req.get_param_value("new"));
+    accounts.Save();
+    return nullptr;
+  });
+  social("email.php", [&](Account& a, World& w, const httplib::Request& req, JsonNode&) -> const char* {
+    const std::string action = req.get_param_value("do");
+    if (action == "status" || action == "resend") return nullptr;
+    if (action == "cancel") {
+      w.mailRequest.clear();
+      return nullptr;
+    }
+    if (action == "request") {
+      const std::string mail = req.get_param_value("value");
+      if (mail.find('@') == std::string::npos) return "Response.Email.Invalid";
+      if (a.passDigest != PassDigest(a.id, req.get_param_value("pass"))) return "Response.Password.Old";
+      w.mailRequest = mail;
+      w.mailCode = std::to_string(100000 + std::random_device()() % 900000);
+      std::printf("sandbox: e-mail code for account %d: %s\n", a.id, w.mailCode.c_str());
+      return nullptr;
+    }
+    if (action == "verify") {
+      if (w.mailRequest.empty()) return "Respose.Email.VerifyCancel";
+      if (req.get_param_value("value") != w.mailCode) return "Response.Email.Code";
+      w.mail = w.mailRequest;
+      w.mailRequest.clear();
+      return nullptr;
+    }
+    return "Response.Email.Invalid";
+  });
+  // Before any login: nothing is checked and no mail goes out.
+  server.Post("/password_reset.php", [](const httplib::Request& req, httplib::Response& res) {
+    const bool address = req.get_param_value("mail").find('@') != std::string::npos;
+    std::printf("sandbox: password reset asked for %s\n", address ? "an address" : "no address");
+    std::fflush(stdout);
+    res.set_content(address ? std::string(R"({"rc":1})") : Refusal("Response.Email.Invalid"), "application/json");
   });
 
   for (const auto& asset : assets) {
