@@ -34,10 +34,6 @@ class ProfileTest : public test_support::GameFixture {
     ChatServer::Reset();
     Data::m_Id = 1;
   }
-  ~ProfileTest() override {
-    profile_seams::SetShowGuild(nullptr);
-    profile_seams::SetShowGuildAdmin(nullptr);
-  }
 
   bool Answered() {
     driver.Step();

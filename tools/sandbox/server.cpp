@@ -182,12 +182,13 @@ struct World {
   std::map<int, bool> touched;  // items whose amount changed since the last answer
   std::string icon = "0101010101010101010101010100";  // the avatar code
   int notify = 1;
+  std::set<std::string> ownedIcons;  // avatar parts bought
   std::string mail, mailRequest, mailCode;  // the confirmed address, the one waiting, its code
 
   // The start of every player: two craftsmen, a few materials, tickets and skill shards.
   World() {
     for (int base = 1; base <= 2; ++base) craftsmen.push_back(MakeCraftsman(base, base));
-    for (auto [base, amount] : {std::pair{101, 6}, {102, 6}, {11, 3}, {51, 2}, {52, 2}, {53, 2}, {54, 2}})
+    for (auto [base, amount] : {std::pair{101, 6}, {102, 6}, {11, 3}, {18, 4}, {51, 2}, {52, 2}, {53, 2}, {54, 2}})
       items[base] = amount;
   }
   Craftsman* Find(int id) {
@@ -962,17 +963,47 @@ int main(int argc, char** argv) {
                 req.get_param_value("data").size());
     return nullptr;
   });
-  social("user_icon.php", [](Account&, World& w, const httplib::Request& req, JsonNode& answer) -> const char* {
-    const std::string action = req.get_param_value("do");
-    answer.Set("aUserIcon", JsonNode::Array());
-    if (action == "data") return nullptr;
-    if (action == "save") {
-      const std::string icon = req.get_param_value("icon");
-      if (icon.size() != 28) return "Response.UserIcon.Invalid";
-      w.icon = icon;
-      return nullptr;
+  // The part ids an avatar code names, and what those not owned cost in portrait tickets.
+  const auto iconPrice = [](const World& w, const std::string& code, std::vector<std::string>& missing) {
+    static const std::pair<size_t, const char*> kFields[] = {
+        {0, "user_head"}, {2, "user_hair1"}, {2, "user_hair2"}, {4, "user_eyes"}, {6, "user_lashes"},
+        {8, "user_nose"}, {10, "user_mouth"}, {12, "user_ears"}, {14, "user_chin"}, {16, "user_collar"},
+        {18, "user_accessory"}, {20, "user_wrinkle"}, {22, "user_tattoo"}, {26, "user_background"}};
+    int price = 0;
+    for (const auto& [offset, prefix] : kFields) {
+      const std::string id = std::string(prefix) + "_" + code.substr(offset, 2);
+      for (const sandbox::SampleAvatarPart& part : sandbox::AvatarParts())
+        if (part.id == id && part.price > 0 && !w.ownedIcons.count(id)) {
+          price += part.price;
+          missing.push_back(id);
+        }
     }
-    return "Response.UserIcon.Unavailable";  // nothing to buy, no ticket videos
+    return price;
+  };
+  social("user_icon.php", [&](Account&, World& w, const httplib::Request& req, JsonNode& answer) -> const char* {
+    const std::string action = req.get_param_value("do");
+    const std::string icon = req.get_param_value("icon");
+    std::vector<std::string> missing;
+    if (action == "save" || action == "buy") {
+      if (icon.size() != 28) return "Response.UserIcon.Invalid";
+      const int price = iconPrice(w, icon, missing);
+      if (action == "save") {
+        if (price > 0) return "Response.UserIcon.NotOwned";
+        w.icon = icon;
+      } else {
+        if (w.items[18] < price) return "Response.UserIcon.Tickets";
+        w.items[18] -= price;
+        w.touched[18] = true;
+        w.ownedIcons.insert(missing.begin(), missing.end());
+        AddWorldRecords(answer, w);
+      }
+    } else if (action != "data") {
+      return "Response.UserIcon.Unavailable";  // no ticket videos without an ad network
+    }
+    JsonNode owned = JsonNode::Array();
+    for (const std::string& id : w.ownedIcons) owned.Add(id);
+    answer.Set("aUserIcon", owned);
+    return nullptr;
   });
 
   // The settings and the account: language, notification mode, a name and password for the

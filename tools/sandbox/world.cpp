@@ -444,6 +444,7 @@ std::string Definitions() {
                             Row({{"id", 1}, {"type", 0}, {"icon", "gold"}}),
                             Row({{"id", 2}, {"type", 0}, {"icon", "cash"}}),
                             Row({{"id", 11}, {"type", 0}, {"icon", "ticket"}}),
+                            Row({{"id", 18}, {"type", 0}, {"icon", "ticket"}}),
                             Row({{"id", 51}, {"type", 0}, {"icon", "shard1"}}),
                             Row({{"id", 52}, {"type", 0}, {"icon", "shard2"}}),
                             Row({{"id", 53}, {"type", 0}, {"icon", "shard3"}}),
@@ -482,6 +483,8 @@ std::string Definitions() {
   JsonNode icons = JsonNode::Array();
   for (size_t i = 0; i < kIconParts.size(); ++i)
     icons.Add(Row({{"id", kIconParts[i]}, {"type", static_cast<int>(i < 3 ? 1 : 2)}, {"price", 0}, {"scale", 1.0}, {"posx", 0.0}, {"posy", 0.0}}));
+  for (const SampleAvatarPart& part : AvatarParts())
+    icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", part.price}, {"scale", 1.0}, {"posx", 0.0}, {"posy", 0.0}}));
   base.Set("aBaseIcon", icons);
   return platform::WriteJson(base);
 }
@@ -542,6 +545,24 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& EnglishTexts() { return kTexts; }
+
+const std::vector<SampleAvatarPart>& AvatarParts() {
+  static const std::vector<SampleAvatarPart> parts = [] {
+    const std::pair<const char*, int> kinds[] = {
+        {"user_chin", 11},  {"user_collar", 12}, {"user_ears", 13},  {"user_eyes", 14},      {"user_hair1", 15},
+        {"user_hair2", 16}, {"user_head", 17},   {"user_lashes", 18}, {"user_mouth", 19},    {"user_nose", 21},
+        {"user_accessory", 22}, {"user_wrinkle", 23}, {"user_tattoo", 24}, {"user_background", 25},
+    };
+    std::vector<SampleAvatarPart> list;
+    for (const auto& [prefix, type] : kinds) {
+      const bool forSale = type == 15 || type == 16 || type == 22 || type == 25;
+      list.push_back({std::string(prefix) + "_01", type, 0});
+      list.push_back({std::string(prefix) + "_02", type, forSale ? 2 : 0});
+    }
+    return list;
+  }();
+  return parts;
+}
 const std::vector<SampleRecipe>& Recipes() { return kRecipes; }
 const std::vector<SampleActivation>& Activations() { return kActivations; }
 
@@ -629,6 +650,8 @@ std::vector<AssetFile> MakeAssets() {
   std::vector<std::pair<std::string, std::string>> images;
   for (size_t i = 0; i < kIconParts.size(); ++i)
     images.emplace_back(std::string(kIconParts[i]) + ".png", MakePng(16, 16, static_cast<unsigned char>(60 + 30 * i)));
+  for (size_t i = 0; i < AvatarParts().size(); ++i)
+    images.emplace_back(AvatarParts()[i].id + ".png", MakePng(16, 16, static_cast<unsigned char>(40 + 7 * i)));
   return {
       {"base", MakeZip({{"base.json", Definitions()}, {"dungeon.json", Dungeon()}})},
       {"lang", MakeZip(languages)},
