@@ -180,7 +180,8 @@ TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLi
 }
 
 TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
-  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair"}) {
+  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair",
+                           "prefab/ChatElement", "prefab/BlockedElement", "prefab/ChatClipboard"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);
