@@ -106,6 +106,7 @@ TEST_F(ChatScreensTest, LinesShowInTheirFormatsWithTheSendersMarkupNeutralised) 
 
 TEST_F(ChatScreensTest, BlockedPlayersLinesAreHiddenUntilUnblockedAndTheListClosed) {
   Config::m_Blocked = {"Troll"};
+  Config::Save();
   DataChat& global = *Data::m_ChatGlobal;
   global.AddUserMessage(5, "Troll", 1, "spam", 0);
   global.AddNotification(5, "Troll", 2, 103, "3", "", 0);
@@ -128,8 +129,6 @@ TEST_F(ChatScreensTest, BlockedPlayersLinesAreHiddenUntilUnblockedAndTheListClos
   ASSERT_TRUE(driver.Tap("Canvas/BlockedPanel/Panel/TextArea/Scrollable/Rect/Content/BlockedElement/Button"));
   EXPECT_TRUE(Config::m_Blocked.empty());
   EXPECT_EQ(Lines().size(), 2u) << "the window is listed anew only when the list closes";
-  Config::Reset();  // what is on the device decides below
-  Config::m_Blocked = {"Troll"};
   ASSERT_TRUE(driver.Tap("Canvas/BlockedPanel/Panel/Close"));
   driver.Step();
   EXPECT_EQ(platform::FindObject("Canvas/BlockedPanel"), nullptr);
@@ -146,6 +145,7 @@ TEST_F(ChatScreensTest, BlockedPlayersLinesAreHiddenUntilUnblockedAndTheListClos
 
 TEST_F(ChatScreensTest, AnUnblockingClosedByTheBackKeyIsStillSaved) {
   Config::m_Blocked = {"Troll", "Imp"};
+  Config::Save();
   BlockedPanel::Show();
   driver.Step();
   BlockedPanel::Instance->OnButtonClick("Imp");
@@ -204,7 +204,7 @@ TEST_F(ChatScreensTest, TheFontSizeStaysWithinItsRangeAndADamagedValueCanBeMende
     Open();
     EXPECT_FLOAT_EQ(Line(0)->m_RichText->fontSize, static_cast<float>(Config::ChatFontSize()));
     ChatPanel::Instance->OnButtonFont(std::string(c.button) == "FontPlus" ? 2 : -2);
-    EXPECT_EQ(Config::m_ChatFontSize, c.after == c.stored ? c.stored : c.after);
+    EXPECT_EQ(Config::m_ChatFontSize, c.after);
     EXPECT_EQ(Interactable("FontMinus"), c.minus);
     EXPECT_EQ(Interactable("FontPlus"), c.plus);
     EXPECT_FLOAT_EQ(Line(0)->m_RichText->fontSize, static_cast<float>(Config::ChatFontSize()));
