@@ -16,6 +16,8 @@
 #include "platform/random.h"
 #include "platform/sprite.h"
 #include "progression/menu_seams.h"
+#include "shell/settings_panel.h"
+#include "shell/user_panel.h"
 #include "shell/default_controller.h"
 #include "shell/notification.h"
 #include "state/base.h"
@@ -62,6 +64,9 @@ void ResetStaticHolders() {
   menu_seams::SetShowUserProfile(nullptr);
 
   guild_seams::SetShowReport(nullptr);
+  profile_seams::SetShowGuild(nullptr);
+  profile_seams::SetShowGuildAdmin(nullptr);
+  settings_seams::SetShowPromotion(nullptr);
 }
 
 }  // namespace test_support
