@@ -9,6 +9,11 @@
 #include "ads/ads_user_consent_panel.h"
 #include "guild/guild_news_panel.h"
 #include "guild/guild_panel.h"
+#include "guild/guild_raid_panel.h"
+#include "guild/guild_raid_plan_panel.h"
+#include "guild/raid_attack_panel.h"
+#include "guild/raid_hero_panel.h"
+#include "guild/raid_panel.h"
 #include "guild/guild_search_panel.h"
 #include "guild/guild_start_panel.h"
 #include "heroes/equip_panel.h"
@@ -170,6 +175,11 @@ const std::map<std::string, std::function<bool()>>& Openers() {
        }},
       {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
       {"TaskPanel", [] { return TaskPanel::Show() != nullptr; }},
+      {"GuildRaidPanel", [] { return GuildRaidPanel::Show() != nullptr; }},
+      {"RaidPanel", [] { return RaidPanel::Show() != nullptr; }},
+      {"RaidHeroPanel", [] { return RaidHeroPanel::Show() != nullptr; }},
+      {"RaidAttackPanel", [] { return RaidAttackPanel::Show() != nullptr; }},
+      {"GuildRaidPlanPanel", [] { return GuildRaidPlanPanel::Show() != nullptr; }},
   };
   return openers;
 }
@@ -218,7 +228,7 @@ TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
                            "prefab/GuildListElement", "prefab/GuildMemberListElement", "prefab/GuildNewsElement",
                            "prefab/GuildLogElement", "prefab/BottomMenuButton",
                            "prefab/MissionElement", "prefab/MissionSelectionElement", "prefab/MissionDoneHero",
-                           "prefab/MissionDoneReward",
+                           "prefab/MissionDoneReward", "prefab/GuildRaidListElement", "prefab/RaidListElement",
                            "prefab/HeroSkillElement", "prefab/SkillSelectionElement", "prefab/HeroSkillEpic"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
