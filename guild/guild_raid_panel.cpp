@@ -23,10 +23,10 @@ VARNHOLD_COMPONENT(GuildRaidPanel);
 
 namespace {
 
-void SetGroup(const platform::GameObject* go, float alpha, bool input) {
+void SetGroup(platform::GameObject* go, float alpha, bool input) {
   if (!go) return;
   auto* group = go->GetComponent<platform::CanvasGroup>();
-  if (!group) group = const_cast<platform::GameObject*>(go)->AddComponent<platform::CanvasGroup>();
+  if (!group) group = go->AddComponent<platform::CanvasGroup>();
   group->alpha = alpha;
   group->interactable = input;
   group->blocksRaycasts = input;
@@ -141,7 +141,7 @@ void GuildRaidPanel::Refresh() {
 }
 
 void GuildRaidPanel::RefreshRaidControl() {
-  const platform::GameObject* block = m_RaidControl.Get();
+  platform::GameObject* block = m_RaidControl.Get();
   if (!block) return;
   if (m_Selection == 0) {
     SetGroup(block, 0, false);
