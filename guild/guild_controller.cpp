@@ -9,6 +9,7 @@
 
 #include "guild/guild_icon.h"
 #include "guild/guild_news_panel.h"
+#include "guild/guild_raid_panel.h"
 #include "guild/guild_search_panel.h"
 #include "guild/guild_seams.h"
 #include "net/request_factory.h"
@@ -220,7 +221,7 @@ void GuildController::ClickMembers() { guild_seams::ShowPanel("GuildMemberPanel"
 void GuildController::ClickBuffs() { guild_seams::ShowPanel("GuildBuffPanel"); }
 void GuildController::ClickGuildSettings() { guild_seams::ShowPanel("GuildSettingsPanel"); }
 void GuildController::ClickGuildBank() { guild_seams::ShowPanel("GuildBankPanel"); }
-void GuildController::ClickGuildRaid() { guild_seams::ShowPanel("GuildRaidPanel"); }
+void GuildController::ClickGuildRaid() { GuildRaidPanel::Show(); }
 void GuildController::ClickGuildShop() { guild_seams::ShowPanel("GuildShopPanel"); }
 void GuildController::ClickGuildExchange() { guild_seams::ShowPanel("GuildExchangePanel"); }
 void GuildController::ClickTasks() { guild_seams::ShowPanel("GuildTaskPanel"); }

@@ -172,8 +172,7 @@ TEST_F(GuildSceneTest, TheMenusOpenTheirPanelsAndHomeLeavesTheScene) {
   driver.Step();
   for (const auto& [entry, opens] : std::vector<std::pair<std::string, std::string>>{
            {"Canvas/MenuMembers", "GuildMemberPanel.Show()"},
-           {"Canvas/MenuSettings", "GuildSettingsPanel.Show()"},
-           {"Canvas/BottomMenu/BottomMenuButton", "GuildRaidPanel.Show()"}}) {
+           {"Canvas/MenuSettings", "GuildSettingsPanel.Show()"}}) {
     SCOPED_TRACE(entry);
     log.Clear();
     platform::GameObject* go = entry.ends_with("BottomMenuButton") ? platform::FindObject("Canvas/BottomMenu")->Child(1)

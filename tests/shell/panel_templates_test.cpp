@@ -9,6 +9,11 @@
 #include "ads/ads_user_consent_panel.h"
 #include "guild/guild_news_panel.h"
 #include "guild/guild_panel.h"
+#include "guild/guild_raid_panel.h"
+#include "guild/guild_raid_plan_panel.h"
+#include "guild/raid_attack_panel.h"
+#include "guild/raid_hero_panel.h"
+#include "guild/raid_panel.h"
 #include "guild/guild_search_panel.h"
 #include "guild/guild_start_panel.h"
 #include "heroes/equip_panel.h"
@@ -188,6 +193,11 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"PasswordPanel", [] { return PasswordPanel::Show() != nullptr; }},
       {"PasswordResetPanel", [] { return PasswordResetPanel::Show() != nullptr; }},
       {"EmailPanel", [] { return EmailPanel::Show() != nullptr; }},
+      {"GuildRaidPanel", [] { return GuildRaidPanel::Show() != nullptr; }},
+      {"RaidPanel", [] { return RaidPanel::Show() != nullptr; }},
+      {"RaidHeroPanel", [] { return RaidHeroPanel::Show() != nullptr; }},
+      {"RaidAttackPanel", [] { return RaidAttackPanel::Show() != nullptr; }},
+      {"GuildRaidPlanPanel", [] { return GuildRaidPlanPanel::Show() != nullptr; }},
   };
   return openers;
 }
@@ -232,13 +242,13 @@ TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLi
 }
 
 TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
-  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage", "prefab/TutorialCrosshair",
-                           "prefab/GuildListElement", "prefab/GuildMemberListElement", "prefab/GuildNewsElement",
-                           "prefab/GuildLogElement", "prefab/BottomMenuButton",
+  for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage",
+                           "prefab/TutorialCrosshair", "prefab/GuildListElement", "prefab/GuildMemberListElement",
+                           "prefab/GuildNewsElement", "prefab/GuildLogElement", "prefab/BottomMenuButton",
                            "prefab/MissionElement", "prefab/MissionSelectionElement", "prefab/MissionDoneHero",
-                           "prefab/MissionDoneReward",
-                           "prefab/HeroSkillElement", "prefab/SkillSelectionElement", "prefab/HeroSkillEpic",
-                           "prefab/ChatElement", "prefab/BlockedElement", "prefab/ChatClipboard"}) {
+                           "prefab/MissionDoneReward", "prefab/HeroSkillElement", "prefab/SkillSelectionElement",
+                           "prefab/HeroSkillEpic", "prefab/ChatElement", "prefab/BlockedElement",
+                           "prefab/ChatClipboard", "prefab/GuildRaidListElement", "prefab/RaidListElement"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/sandbox/raid_pages.h"
+
 namespace sandbox {
 namespace {
 
@@ -130,6 +132,7 @@ JsonNode GuildRecord(const Guild& g) {
   guild.Set("exp", g.level * g.level * 400).Set("tax", g.tax).Set("mode", g.mode).Set("gold", 2500);
   guild.Set("summon", 3).Set("summon_ts", 0).Set("raid_id", 0).Set("raid_attack", 0).Set("shop_ts", 0);
   guild.Set("buff_points", 120).Set("members_max", g.membersMax);
+  AddRaidGuildFields(g.id, guild);
   return guild;
 }
 
@@ -350,6 +353,21 @@ void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers call
     answer.Set("aGuildNews", changed);
     return Answer(std::move(answer));
   });
+}
+
+int32_t GuildOf(int32_t account) {
+  auto m = Membership().find(account);
+  return m == Membership().end() ? 0 : m->second.first;
+}
+
+int32_t GuildRankOf(int32_t account) {
+  auto m = Membership().find(account);
+  return m == Membership().end() ? 0 : m->second.second;
+}
+
+int32_t GuildLevelOf(int32_t guild) {
+  auto g = Guilds().find(guild);
+  return g == Guilds().end() ? 0 : g->second.level;
 }
 
 }  // namespace sandbox

@@ -28,4 +28,9 @@ void AddGuildUserFields(int32_t account, platform::JsonNode& user);
 // "guild_info.php" and "guild_news.php", each run under `mutex`.
 void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers callers);
 
+// The player's guild (0 for none) and his rank in it, and a guild's level; under the pages' mutex.
+int32_t GuildOf(int32_t account);
+int32_t GuildRankOf(int32_t account);
+int32_t GuildLevelOf(int32_t guild);
+
 }  // namespace sandbox

@@ -26,6 +26,7 @@
 #include "platform/md5.h"
 #include "tools/sandbox/guild_pages.h"
 #include "tools/sandbox/chat_socket.h"
+#include "tools/sandbox/raid_pages.h"
 #include "tools/sandbox/world.h"
 
 namespace {
@@ -1270,6 +1271,26 @@ int main(int argc, char** argv) {
                             Account* a = accounts.Find(id);
                             return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
                           }});
+  // The guild raids: a hero attacks when he is the player's and on no mission.
+  sandbox::AddRaidPages(server, accounts.Mutex(),
+                        {[&](const std::string& sid) {
+                           Account* a = accounts.FindBySession(sid);
+                           return a ? a->id : 0;
+                         },
+                         [&](int32_t id) {
+                           Account* a = accounts.Find(id);
+                           return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
+                         },
+                         sandbox::GuildOf, sandbox::GuildRankOf, sandbox::GuildLevelOf,
+                         [&rosters](int32_t account, int64_t heroId) {
+                           const HeroRoster& r = rosters[account];
+                           const bool own = std::any_of(r.heroes.begin(), r.heroes.end(),
+                                                        [heroId](const SandboxHero& h) { return h.id == heroId; });
+                           const bool busy = std::any_of(r.missions.begin(), r.missions.end(), [heroId](const SandboxMission& m) {
+                             return std::find(std::begin(m.heroIds), std::end(m.heroIds), heroId) != std::end(m.heroIds);
+                           });
+                           return own && !busy;
+                         }});
   // The advertising server of development builds: the order of providers of a placement (the
   // app's cross-promotion, then the test ads) and the validations, which are only logged.
   server.Post("/ads.php", [](const httplib::Request& req, httplib::Response& res) {

@@ -603,6 +603,72 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Response.Email.Code", "The code is not right."},
     {"Response.Email.Invalid", "This is no e-mail address."},
     {"Respose.Email.VerifyCancel", "The confirmation was withdrawn."},
+    // Guild raids and their weekly schedule.
+    {"GuildRaidPanel.Headline", "Guild raids"},
+    {"GuildRaidPanel.List.Headline", "Raid bosses"},
+    {"GuildRaidPanel.Raid.Headline", "Chosen boss"},
+    {"GuildRaidPanel.Info.Bank", "Guild gold"},
+    {"GuildRaidPanel.Raid.Exp", "Guild experience"},
+    {"GuildRaidPanel.Raid.Reward", "Reward"},
+    {"GuildRaidPanel.Raid.Recommendation", "Recommended:"},
+    {"GuildRaidPanel.Raid.Member", "Members"},
+    {"GuildRaidPanel.Raid.Level", "Member level"},
+    {"GuildRaidPanel.Raid.Gold", "Cost"},
+    {"GuildRaidPanel.Raid.Summon", "Summons"},
+    {"GuildRaidPanel.Raid.Button", "Summon"},
+    {"GuildRaidPanel.RequiredLevel", "Guild level {0}"},
+    {"GuildRaidPlan.Nav.Button", "Schedule"},
+    {"RaidPanel.Headline", "Guild raid"},
+    {"RaidPanel.List.Headline", "Damage ranking"},
+    {"RaidPanel.Raid.Button", "Attack"},
+    {"RaidPanel.Raid.Life", "Life"},
+    {"RaidPanel.Raid.Time", "Time left"},
+    {"RaidPanel.Raid.Attack", "Attacks left"},
+    {"RaidHeroPanel.Headline", "Raid attack"},
+    {"RaidHeroPanel.Hero.Headline", "Choose your heroes"},
+    {"RaidHeroPanel.Hero.Button", "Attack"},
+    {"RaidHeroPanel.Hero.Status", "{0}/{1} heroes"},
+    {"RaidAttackPanel.Headline", "Attack result"},
+    {"RaidAttackPanel.Hero.Headline", "Your heroes"},
+    {"RaidAttackPanel.Log.Headline", "Battle log"},
+    {"RaidAttackPanel.Raid.Life", "Life"},
+    {"RaidAttackPanel.Raid.Attack1", "Attack 1"},
+    {"RaidAttackPanel.Raid.Attack2", "Attack 2"},
+    {"RaidAttackPanel.Raid.Attack3", "Attack 3"},
+    {"RaidAttackPanel.Raid.AttackSum", "Total"},
+    {"RaidAttackPanel.Raid.Damage", "{0} damage"},
+    {"BattleLog.PhaseBoss", "The boss attacks"},
+    {"BattleLog.PhaseAdd", "His guards join in"},
+    {"GuildRaidPlanPanel.Headline", "Schedule {0}"},
+    {"GuildRaidPlanElement.Active", "Active"},
+    {"GuildRaidPlanElement.Day1", "Mo"},
+    {"GuildRaidPlanElement.Day2", "Tu"},
+    {"GuildRaidPlanElement.Day3", "We"},
+    {"GuildRaidPlanElement.Day4", "Th"},
+    {"GuildRaidPlanElement.Day5", "Fr"},
+    {"GuildRaidPlanElement.Day6", "Sa"},
+    {"GuildRaidPlanElement.Day7", "Su"},
+    {"GuildRaidPlanElement.Costs", "Costs: {0} gold a week"},
+    {"All.Save", "Save"},
+    {"BaseRaid:1", "Cave Troll"},
+    {"BaseRaid:2", "Frost Wyrm"},
+    {"BaseRaid:3", "Bone Lich"},
+    {"Response.Raid.Rank", "Your rank may not summon raids."},
+    {"Response.Raid.Summon", "The guild has no summon left."},
+    {"Response.Raid.Level", "The guild's level is too low for this boss."},
+    {"Response.Raid.Gold", "The guild cannot pay for this boss."},
+    {"Response.Raid.Running", "A raid is running."},
+    {"Response.Raid.Over", "This raid is over."},
+    {"Response.Raid.Attacks", "You have no attacks left."},
+    {"Response.Raid.Heroes", "Choose one to three of your free heroes."},
+    {"Response.Raid.Plan", "Only the leader and the officers may change the schedule."},
+};
+
+// Life: what the sandbox gives each boss when it is summoned.
+const std::vector<SampleRaid> kRaids = {
+    {1, "troll", 500, 1, 50, 1000, 3, 5, 1, 2, 20000},
+    {2, "wyrm", 1500, 3, 120, 2000, 5, 15, 3, 1, 80000},
+    {3, "lich", 4000, 6, 300, 20000, 10, 30, 3, 3, 250000},
 };
 
 const std::vector<SampleRecipe> kRecipes = {
@@ -701,6 +767,12 @@ std::string Definitions() {
                                Row({{"id", 1}, {"region", 1}, {"level", 1}, {"duration", 120}, {"icon", "mill"}, {"type", 1}, {"waves", 1}, {"reward_id", 1}, {"reward_amount", 50}, {"loot_id", 1}, {"mapx", 300}, {"mapy", 400}}),
                                Row({{"id", 2}, {"region", 1}, {"level", 2}, {"duration", 300}, {"icon", "mine"}, {"type", 1}, {"waves", 2}, {"reward_id", 1}, {"reward_amount", 90}, {"loot_id", 1}, {"mapx", 600}, {"mapy", 700}}),
                            }));
+  JsonNode raids = JsonNode::Array();
+  for (const SampleRaid& r : kRaids)
+    raids.Add(Row({{"id", r.id}, {"icon", r.icon}, {"exp", r.exp}, {"level", r.level}, {"reward", r.reward}, {"gold", r.gold},
+                   {"member_amount", r.memberAmount}, {"member_level", r.memberLevel}, {"att_boss", r.attackBoss},
+                   {"att_add", r.attackAdd}}));
+  base.Set("aBaseRaid", raids);
   JsonNode levels = JsonNode::Array();
   for (int level = 1; level <= 10; ++level)
     levels.Add(Row({{"level", level}, {"user", level * level * 100}, {"hero", level * level * 80},
@@ -791,6 +863,7 @@ const std::vector<SampleAvatarPart>& AvatarParts() {
   }();
   return parts;
 }
+const std::vector<SampleRaid>& Raids() { return kRaids; }
 const std::vector<SampleRecipe>& Recipes() { return kRecipes; }
 const std::vector<SampleActivation>& Activations() { return kActivations; }
 

@@ -52,6 +52,15 @@ inline int CraftsmanExp(int level) { return level * level * 60; }
 // that the same entries always give the same bytes. Empty when libzip fails.
 std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries);
 
+// The raid bosses of the sample world ("aBaseRaid"), with the life the sandbox gives a summoned one.
+struct SampleRaid {
+  int id;
+  const char* icon;
+  int exp, level, reward, gold, memberAmount, memberLevel, attackBoss, attackAdd;
+  int life;
+};
+const std::vector<SampleRaid>& Raids();
+
 // The dungeon's definitions of the "base" bundle ("aBaseDungeonEnemy", "aBaseDungeonDecoration").
 std::string DungeonDefinitions();
 
