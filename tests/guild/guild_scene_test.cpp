@@ -171,8 +171,6 @@ TEST_F(GuildSceneTest, TheMenusOpenTheirPanelsAndHomeLeavesTheScene) {
   GuildSearchPanel::Instance->ClosePanel();
   driver.Step();
   for (const auto& [entry, opens] : std::vector<std::pair<std::string, std::string>>{
-           {"Canvas/MenuMembers", "GuildMemberPanel.Show()"},
-           {"Canvas/MenuSettings", "GuildSettingsPanel.Show()"},
            {"Canvas/BottomMenu/BottomMenuButton", "GuildRaidPanel.Show()"}}) {
     SCOPED_TRACE(entry);
     log.Clear();

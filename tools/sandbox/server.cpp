@@ -1252,7 +1252,8 @@ int main(int argc, char** argv) {
                           [&](int32_t id) {
                             Account* a = accounts.Find(id);
                             return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
-                          }});
+                          },
+                          [&](int32_t id) { return &worlds[id].gold; }});
   // The advertising server of development builds: the order of providers of a placement (the
   // app's cross-promotion, then the test ads) and the validations, which are only logged.
   server.Post("/ads.php", [](const httplib::Request& req, httplib::Response& res) {
