@@ -93,6 +93,7 @@ TEST_F(GuildAdminTest, TheMemberPanelListsMembersWithRankAndStatusAndTheRequests
   EnterGuild(9);
   server.SetJson("guild_members.php", kMemberAnswer);
   ASSERT_TRUE(driver.Tap("Canvas/MenuMembers"));
+  driver.Step();
   EXPECT_EQ(platform::FindObject("Canvas/GuildMemberPanel")->GetComponent<platform::CanvasGroup>()->alpha, 0.0f);
   Settle();
   ASSERT_EQ(Sent("guild_members.php").size(), 1u);
@@ -241,8 +242,8 @@ TEST_F(GuildAdminTest, TheAdminPanelGreysOutWhatTheViewersRankMayNotDo) {
     EXPECT_EQ(Armed("KickControl"), c.kick);
     EXPECT_EQ(Armed("DeleteControl"), c.dissolve);
   }
-  EXPECT_EQ(driver.TextOf(std::string(kAdmin) + "/InfoControl/Name"), "Cy");
-  EXPECT_EQ(driver.TextOf(std::string(kAdmin) + "/InfoControl/Level"), "Level 6");
+  EXPECT_EQ(TextAt(platform::FindObject(kAdmin), "InfoControl/Name"), "Cy");
+  EXPECT_EQ(TextAt(platform::FindObject(kAdmin), "InfoControl/Level"), "Level 6");
 }
 
 TEST_F(GuildAdminTest, TheAdminPanelClosesWhenTheLoadedProfileIsOfAnotherPlayer) {

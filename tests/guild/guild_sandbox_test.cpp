@@ -22,11 +22,12 @@
 
 namespace {
 
-// The sandbox's guild pages on a loopback port of their own, every caller being player 77.
+// The sandbox's guild pages on a loopback port of their own, every caller being one player.
 class SandboxGuilds {
  public:
-  SandboxGuilds() {
-    sandbox::AddGuildPages(server_, mutex_, {[](const std::string&) { return 77; }, [](int32_t) { return std::string("Mira"); },
+  // The pages' guilds live as long as the process: each test plays an account of its own.
+  explicit SandboxGuilds(int32_t account = 77) {
+    sandbox::AddGuildPages(server_, mutex_, {[account](const std::string&) { return account; }, [](int32_t) { return std::string("Mira"); },
                                              [this](int32_t) { return &gold_; }});
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -49,6 +50,11 @@ class SandboxGuilds {
 class GuildSandboxTest : public GuildTest {
  protected:
   SandboxGuilds sandbox_;
+};
+
+class GuildAdminSandboxTest : public GuildTest {
+ protected:
+  SandboxGuilds sandbox_{78};
 };
 
 TEST_F(GuildSandboxTest, APlayerFindsTheSampleGuildsFoundsHisOwnAndWritesItsFirstNews) {
@@ -90,9 +96,9 @@ TEST_F(GuildSandboxTest, APlayerFindsTheSampleGuildsFoundsHisOwnAndWritesItsFirs
   EXPECT_THAT(TextAt(news->Child(0), "Text"), ::testing::EndsWith(") Welcome!"));
 }
 
-TEST_F(GuildSandboxTest, AFounderAcceptsAnApplicantGivesARankSetsTheTaxDonatesAndFinallyDissolvesTheGuild) {
+TEST_F(GuildAdminSandboxTest, AFounderAcceptsAnApplicantGivesARankSetsTheTaxDonatesAndFinallyDissolvesTheGuild) {
   Server::SetHost(sandbox_.BaseUrl());
-  Data::m_Id = 77;
+  Data::m_Id = 78;
   GuildStartPanel::Show();
   Settle();
   ASSERT_TRUE(driver.Type("Canvas/GuildStartPanel/Panel/GuildCreationControl/NameInputField", "Falcons"));
@@ -166,9 +172,9 @@ TEST_F(GuildSandboxTest, AFounderAcceptsAnApplicantGivesARankSetsTheTaxDonatesAn
   Settle();
   EXPECT_EQ(platform::SceneName(), "Guild");
   MessagePanel::Instance->ClosePanel();
-  Data::m_UserInfo->m_Id = 77;
+  Data::m_UserInfo->m_Id = 78;
   Data::m_UserInfo->m_GuildRank = 9;
-  GuildAdminPanel::Show(77);
+  GuildAdminPanel::Show(78);
   driver.Step();
   platform::FindObject("Canvas/GuildAdminPanel/Panel/DeleteControl/Toggle")->GetComponent<platform::Toggle>()->SetIsOn(true);
   driver.Step();

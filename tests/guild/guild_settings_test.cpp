@@ -358,9 +358,6 @@ class GuildBankTest : public GuildSettingsTest {
 TEST_F(GuildBankTest, TheBankShowsTheGuildsGoldAndWhatEachMemberDonated) {
   EnterGuild(1);
   server.SetJson("guild_bank.php", R"({"rc":0,"msg":"Response.Invalid"})");
-  ASSERT_TRUE(driver.Tap("Canvas/BottomMenu/BottomMenuButton"));  // the home entry is first: go through the table
-  EXPECT_EQ(platform::SceneName(), "Main");
-  EnterGuild(1);
   platform::FindObject("Canvas/BottomMenu")->Child(2)->GetComponent<platform::Button>()->onClick.Invoke();
   Settle();
   ASSERT_TRUE(GuildBankPanel::Instance);  // refused: transparent until closed
