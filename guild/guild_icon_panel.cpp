@@ -86,7 +86,7 @@ void GuildIconPanel::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_Banner, "Panel/CosmeticControl/Banner/Text");
   parts.Bind(m_CosmeticName, "Panel/CosmeticControl/Name");
   parts.Bind(m_BuyButton, "Panel/CosmeticControl/Button");
-  parts.Bind(m_Price_, "Panel/CosmeticControl/Button/Price");
+  parts.Bind(m_PriceText, "Panel/CosmeticControl/Button/Price");
 }
 
 void GuildIconPanel::Awake() {
@@ -171,8 +171,8 @@ void GuildIconPanel::RefreshCosmetic() {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
   ui::SetText(m_CosmeticName, joined);
-  ui::SetText(m_Price_, Helper::NumberFormatter(m_Price));
-  if (platform::Text* price = m_Price_.Get())
+  ui::SetText(m_PriceText, Helper::NumberFormatter(m_Price));
+  if (platform::Text* price = m_PriceText.Get())
     price->color = Data::m_Guild->m_Gold < m_Price ? platform::Color{1, 0, 0, 1}
                                                    : platform::Color{68 / 255.0f, 46 / 255.0f, 1 / 255.0f, 1};
 }

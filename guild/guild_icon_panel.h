@@ -64,5 +64,5 @@ class GuildIconPanel : public DefaultPanel<GuildIconPanel> {
   platform::Ref<platform::Text> m_Headline, m_HeadlineConfig, m_RandomText, m_SaveText;
   platform::Ref<platform::Text> m_ShieldLabel, m_ColorInsideLabel, m_ColorBorderLabel, m_SymbolLabel, m_ColorSymbolLabel;
   platform::Ref<platform::Button> m_SaveButton, m_BuyButton;
-  platform::Ref<platform::Text> m_GoldInfo, m_Gold, m_Banner, m_CosmeticName, m_Price_;
+  platform::Ref<platform::Text> m_GoldInfo, m_Gold, m_Banner, m_CosmeticName, m_PriceText;
 };

@@ -304,6 +304,8 @@ TEST_F(GuildAdminTest, RemovingAndDissolvingWaitForTheirTickAndDissolvingLeavesF
   EXPECT_FALSE(GuildAdminPanel::Instance);
   MessagePanel::Instance->ClosePanel();
 
+  test_support::SocketServer socket;
+  ChatServer::SetEndpoint("127.0.0.1", socket.Port());
   OpenAdmin(5, 9, 5);
   ToggleAt("DeleteControl/Toggle")->SetIsOn(true);
   driver.Step();
@@ -313,6 +315,7 @@ TEST_F(GuildAdminTest, RemovingAndDissolvingWaitForTheirTickAndDissolvingLeavesF
   EXPECT_EQ(Own(Sent("guild_admin.php").back()), (Fields{{"rank", "-1"}, {"id", "5"}}));
   EXPECT_EQ(platform::SceneName(), "Main");
   EXPECT_FALSE(MessagePanel::Instance);
+  EXPECT_TRUE(ChatServer::m_Active);  // without a guild, as after leaving: the socket reconnects
   ChatServer::Logout();
 }
 

@@ -78,12 +78,16 @@ TEST_F(GuildSettingsTest, TheSettingsShowTheGuildAndOnlyRanksAboveSevenMayEditTh
   }
 }
 
-TEST_F(GuildSettingsTest, AGuildLevelMissingFromTheTableShowsItsProgressAgainstAThousand) {
-  EnterGuild(9);
-  Data::m_Guild->m_Level = 77;
-  Data::m_Guild->m_Exp = 250;
-  OpenSettings(kGuild);
-  EXPECT_EQ(driver.TextOf(std::string(kSettings) + "/IconControl/ProgressBar/Value"), "25%");
+TEST_F(GuildSettingsTest, AGuildLevelMissingFromTheTableShowsItsProgressAgainstAThousandAndOneOfNoExperienceNone) {
+  Base::m_Level.GetOrAdd(3)->m_ExpGuild = 0;
+  for (const auto& [level, shown] : {std::pair{77, "25%"}, std::pair{3, "0%"}}) {
+    SCOPED_TRACE(level);
+    EnterGuild(9);
+    Data::m_Guild->m_Level = level;
+    Data::m_Guild->m_Exp = 250;
+    OpenSettings(kGuild);
+    EXPECT_EQ(driver.TextOf(std::string(kSettings) + "/IconControl/ProgressBar/Value"), shown);
+  }
 }
 
 TEST_F(GuildSettingsTest, TheTaxStepsStayWithinZeroAndThirtyAndOnlyTheTaxIsSaved) {
