@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "guild/guild_bank_panel.h"
 #include "guild/guild_icon.h"
+#include "guild/guild_member_panel.h"
 #include "guild/guild_news_panel.h"
 #include "guild/guild_raid_panel.h"
 #include "guild/guild_search_panel.h"
 #include "guild/guild_seams.h"
+#include "guild/guild_settings_panel.h"
 #include "net/request_factory.h"
 #include "net/server.h"
 #include "platform/callback.h"
@@ -217,10 +220,10 @@ void GuildController::ClickNews(int64_t newsId) {
 }
 void GuildController::ClickNewsAdd() { GuildNewsPanel::Show(0); }
 void GuildController::ClickSearch() { GuildSearchPanel::Show(); }
-void GuildController::ClickMembers() { guild_seams::ShowPanel("GuildMemberPanel"); }
+void GuildController::ClickMembers() { GuildMemberPanel::Show(); }
 void GuildController::ClickBuffs() { guild_seams::ShowPanel("GuildBuffPanel"); }
-void GuildController::ClickGuildSettings() { guild_seams::ShowPanel("GuildSettingsPanel"); }
-void GuildController::ClickGuildBank() { guild_seams::ShowPanel("GuildBankPanel"); }
+void GuildController::ClickGuildSettings() { GuildSettingsPanel::Show(); }
+void GuildController::ClickGuildBank() { GuildBankPanel::Show(); }
 void GuildController::ClickGuildRaid() { GuildRaidPanel::Show(); }
 void GuildController::ClickGuildShop() { guild_seams::ShowPanel("GuildShopPanel"); }
 void GuildController::ClickGuildExchange() { guild_seams::ShowPanel("GuildExchangePanel"); }

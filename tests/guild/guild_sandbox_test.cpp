@@ -6,9 +6,15 @@
 #include <string>
 #include <thread>
 
+#include "guild/guild_admin_panel.h"
+#include "guild/guild_bank_panel.h"
 #include "guild/guild_controller.h"
+#include "guild/guild_member_panel.h"
 #include "guild/guild_news_panel.h"
+#include "guild/guild_settings_panel.h"
 #include "guild/guild_start_panel.h"
+#include "shell/message_panel.h"
+#include "shell/yes_no_panel.h"
 #include "net/server.h"
 #include "state/my_scene_manager.h"
 #include "tests/guild/guild_fixture.h"
@@ -16,11 +22,13 @@
 
 namespace {
 
-// The sandbox's guild pages on a loopback port of their own, every caller being player 77.
+// The sandbox's guild pages on a loopback port of their own, every caller being one player.
 class SandboxGuilds {
  public:
-  SandboxGuilds() {
-    sandbox::AddGuildPages(server_, mutex_, {[](const std::string&) { return 77; }, [](int32_t) { return std::string("Mira"); }});
+  // The pages' guilds live as long as the process: each test plays an account of its own.
+  explicit SandboxGuilds(int32_t account = 77) {
+    sandbox::AddGuildPages(server_, mutex_, {[account](const std::string&) { return account; }, [](int32_t) { return std::string("Mira"); },
+                                             [this](int32_t) { return &gold_; }});
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -34,6 +42,7 @@ class SandboxGuilds {
  private:
   httplib::Server server_;
   std::mutex mutex_;
+  int32_t gold_ = 3000;  // the player's
   int port_ = 0;
   std::thread thread_;
 };
@@ -41,6 +50,11 @@ class SandboxGuilds {
 class GuildSandboxTest : public GuildTest {
  protected:
   SandboxGuilds sandbox_;
+};
+
+class GuildAdminSandboxTest : public GuildTest {
+ protected:
+  SandboxGuilds sandbox_{78};
 };
 
 TEST_F(GuildSandboxTest, APlayerFindsTheSampleGuildsFoundsHisOwnAndWritesItsFirstNews) {
@@ -80,6 +94,94 @@ TEST_F(GuildSandboxTest, APlayerFindsTheSampleGuildsFoundsHisOwnAndWritesItsFirs
   ASSERT_EQ(news->ChildCount(), 1u);
   EXPECT_THAT(TextAt(news->Child(0), "Text"), ::testing::StartsWith("Mira ("));
   EXPECT_THAT(TextAt(news->Child(0), "Text"), ::testing::EndsWith(") Welcome!"));
+}
+
+TEST_F(GuildAdminSandboxTest, AFounderAcceptsAnApplicantGivesARankSetsTheTaxDonatesAndFinallyDissolvesTheGuild) {
+  Server::SetHost(sandbox_.BaseUrl());
+  Data::m_Id = 78;
+  GuildStartPanel::Show();
+  Settle();
+  ASSERT_TRUE(driver.Type("Canvas/GuildStartPanel/Panel/GuildCreationControl/NameInputField", "Falcons"));
+  ASSERT_TRUE(driver.Tap("Canvas/GuildStartPanel/Panel/GuildCreationControl/Button"));
+  driver.Step();
+  ASSERT_TRUE(RunUntil([] { return static_cast<bool>(GuildController::Instance); }));
+  Settle();
+
+  // The members: the founder, an application and an invitation of the sample players.
+  ASSERT_TRUE(driver.Tap("Canvas/MenuMembers"));
+  Settle();
+  const char* members = "Canvas/GuildMemberPanel/Panel/MemberControl/List/Scrollable/Rect/Content";
+  const char* requests = "Canvas/GuildMemberPanel/Panel/RequestControl/List/Scrollable/Rect/Content";
+  ASSERT_EQ(platform::FindObject(members)->ChildCount(), 1u);
+  ASSERT_EQ(platform::FindObject(requests)->ChildCount(), 2u);
+  EXPECT_EQ(TextAt(platform::FindObject(requests)->Child(0), "Name"), "Edda");
+  ButtonAt(platform::FindObject(requests)->Child(0), "Button2")->onClick.Invoke();  // accept
+  Settle();
+  ASSERT_EQ(platform::FindObject(members)->ChildCount(), 2u);
+  EXPECT_EQ(platform::FindObject(requests)->ChildCount(), 1u);
+  ASSERT_EQ(Data::m_GuildMember.size(), 2u);
+  const int64_t edda = Data::m_GuildMember[1]->m_Id;
+
+  // Her profile as the profile panel loads it, then a rank for her.
+  Data::m_UserInfo->m_Id = static_cast<int32_t>(edda);
+  Data::m_UserInfo->m_Name = "Edda";
+  Data::m_UserInfo->m_GuildRank = 1;
+  GuildAdminPanel::Show(edda);
+  driver.Step();
+  platform::FindObject("Canvas/GuildAdminPanel/Panel/RankControl/Rank5")->GetComponent<platform::Toggle>()->SetIsOn(true);
+  ASSERT_TRUE(driver.Tap("Canvas/GuildAdminPanel/Panel/RankControl/Button"));
+  Settle();
+  EXPECT_FALSE(GuildAdminPanel::Instance);
+  EXPECT_EQ(Data::m_GuildMember[1]->m_Rank, 5);
+  MessagePanel::Instance->ClosePanel();
+  GuildMemberPanel::Instance->ClosePanel();
+  Settle();
+
+  // The tax.
+  ASSERT_TRUE(driver.Tap("Canvas/MenuSettings"));
+  Settle();
+  GuildSettingsPanel::Instance->ClickChangeTax(12);
+  ASSERT_TRUE(driver.Tap("Canvas/GuildSettingsPanel/Panel/TaxControl/Button"));
+  Settle();
+  EXPECT_EQ(Data::m_Guild->m_Tax, 12);
+  MessagePanel::Instance->ClosePanel();
+  GuildSettingsPanel::Instance->ClosePanel();
+
+  // A donation of 1000 of the player's 3000 gold: 20 guild coins.
+  platform::FindObject("Canvas/BottomMenu")->Child(2)->GetComponent<platform::Button>()->onClick.Invoke();
+  Settle();
+  ASSERT_TRUE(GuildBankPanel::Instance);
+  EXPECT_EQ(Data::m_Gold, 3000);
+  GuildBankPanel::Instance->ClickDonation(500);
+  GuildBankPanel::Instance->ClickDonation(500);
+  ASSERT_TRUE(driver.Tap("Canvas/GuildBankPanel/Panel/DonationControl/Button"));
+  YesNoPanel::Instance->ApproveButtonOnClick();
+  Settle();
+  EXPECT_EQ(Data::m_Gold, 2000);
+  EXPECT_EQ(Data::m_GuildCoins, 20);
+  EXPECT_EQ(Data::m_Guild->m_Gold, 3500);
+  EXPECT_EQ(TextAt(platform::FindObject("Canvas/GuildBankPanel/Panel/MemberControl/List/Scrollable/Rect/Content")->Child(0), "Gold"),
+            "1.000");
+  GuildBankPanel::Instance->ClosePanel();
+
+  // The leader cannot leave while a member stays; he dissolves the guild.
+  ASSERT_TRUE(driver.Tap("Canvas/MenuMembers"));
+  Settle();
+  ASSERT_TRUE(driver.Tap("Canvas/GuildMemberPanel/Panel/Button"));
+  YesNoPanel::Instance->ApproveButtonOnClick();
+  Settle();
+  EXPECT_EQ(platform::SceneName(), "Guild");
+  MessagePanel::Instance->ClosePanel();
+  Data::m_UserInfo->m_Id = 78;
+  Data::m_UserInfo->m_GuildRank = 9;
+  GuildAdminPanel::Show(78);
+  driver.Step();
+  platform::FindObject("Canvas/GuildAdminPanel/Panel/DeleteControl/Toggle")->GetComponent<platform::Toggle>()->SetIsOn(true);
+  driver.Step();
+  ASSERT_TRUE(driver.Tap("Canvas/GuildAdminPanel/Panel/DeleteControl/Button"));
+  Settle();
+  EXPECT_EQ(platform::SceneName(), "Main");
+  EXPECT_EQ(Data::m_GuildId, 0);
 }
 
 }  // namespace

@@ -171,8 +171,7 @@ TEST_F(GuildSceneTest, TheMenusOpenTheirPanelsAndHomeLeavesTheScene) {
   GuildSearchPanel::Instance->ClosePanel();
   driver.Step();
   for (const auto& [entry, opens] : std::vector<std::pair<std::string, std::string>>{
-           {"Canvas/MenuMembers", "GuildMemberPanel.Show()"},
-           {"Canvas/MenuSettings", "GuildSettingsPanel.Show()"}}) {
+           {"Canvas/MenuBuffs", "GuildBuffPanel.Show()"}}) {
     SCOPED_TRACE(entry);
     log.Clear();
     platform::GameObject* go = entry.ends_with("BottomMenuButton") ? platform::FindObject("Canvas/BottomMenu")->Child(1)

@@ -7,7 +7,13 @@
 #include <string>
 
 #include "ads/ads_user_consent_panel.h"
+#include "guild/guild_admin_panel.h"
+#include "guild/guild_bank_panel.h"
+#include "guild/guild_icon_panel.h"
+#include "guild/guild_member_count_panel.h"
+#include "guild/guild_member_panel.h"
 #include "guild/guild_news_panel.h"
+#include "guild/guild_settings_panel.h"
 #include "guild/guild_panel.h"
 #include "guild/guild_raid_panel.h"
 #include "guild/guild_raid_plan_panel.h"
@@ -148,6 +154,12 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"GuildSearchPanel", [] { return GuildSearchPanel::Show() != nullptr; }},
       {"GuildPanel", [] { return GuildPanel::Show(3) != nullptr; }},
       {"GuildNewsPanel", [] { return GuildNewsPanel::Show(0) != nullptr; }},
+      {"GuildMemberPanel", [] { return GuildMemberPanel::Show() != nullptr; }},
+      {"GuildAdminPanel", [] { return GuildAdminPanel::Show(0) != nullptr; }},
+      {"GuildMemberCountPanel", [] { return GuildMemberCountPanel::Show() != nullptr; }},
+      {"GuildSettingsPanel", [] { return GuildSettingsPanel::Show() != nullptr; }},
+      {"GuildIconPanel", [] { return GuildIconPanel::Show() != nullptr; }},
+      {"GuildBankPanel", [] { return GuildBankPanel::Show() != nullptr; }},
       {"MissionSelectionPanel", [] { return MissionSelectionPanel::Show() != nullptr; }},
       {"HeroSelectionPanel",
        [] {
@@ -245,10 +257,11 @@ TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
   for (const char* path : {"prefab/MailElement", "prefab/NewsElement", "prefab/HelpMessage",
                            "prefab/TutorialCrosshair", "prefab/GuildListElement", "prefab/GuildMemberListElement",
                            "prefab/GuildNewsElement", "prefab/GuildLogElement", "prefab/BottomMenuButton",
-                           "prefab/MissionElement", "prefab/MissionSelectionElement", "prefab/MissionDoneHero",
-                           "prefab/MissionDoneReward", "prefab/HeroSkillElement", "prefab/SkillSelectionElement",
-                           "prefab/HeroSkillEpic", "prefab/ChatElement", "prefab/BlockedElement",
-                           "prefab/ChatClipboard", "prefab/GuildRaidListElement", "prefab/RaidListElement"}) {
+                           "prefab/GuildRequestListElement", "prefab/GuildBankListElement", "prefab/MissionElement",
+                           "prefab/MissionSelectionElement", "prefab/MissionDoneHero", "prefab/MissionDoneReward",
+                           "prefab/HeroSkillElement", "prefab/SkillSelectionElement", "prefab/HeroSkillEpic",
+                           "prefab/ChatElement", "prefab/BlockedElement", "prefab/ChatClipboard",
+                           "prefab/GuildRaidListElement", "prefab/RaidListElement"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/sandbox/raid_pages.h"
+#include "tools/sandbox/world.h"
 
 namespace sandbox {
 namespace {
@@ -126,10 +127,12 @@ JsonNode UserFields(int32_t account) {
   return user;
 }
 
+int32_t GuildGold(int32_t guild);
+
 JsonNode GuildRecord(const Guild& g) {
   JsonNode guild = JsonNode::Object();
   guild.Set("id", g.id).Set("name", g.name).Set("icon", g.icon).Set("info", g.info).Set("level", g.level);
-  guild.Set("exp", g.level * g.level * 400).Set("tax", g.tax).Set("mode", g.mode).Set("gold", 2500);
+  guild.Set("exp", g.level * g.level * 400).Set("tax", g.tax).Set("mode", g.mode).Set("gold", GuildGold(g.id));
   guild.Set("summon", 3).Set("summon_ts", 0).Set("raid_id", 0).Set("raid_attack", 0).Set("shop_ts", 0);
   guild.Set("buff_points", 120).Set("members_max", g.membersMax);
   AddRaidGuildFields(g.id, guild);
@@ -269,12 +272,265 @@ const char* EditNews(int32_t account, const std::string& name, int64_t id, bool 
   return nullptr;
 }
 
+// ---- the administration: ranks, member slots, settings, emblem parts and the bank ----
+
+// What the administration keeps of a guild beside its record.
+struct GuildTreasury {
+  int32_t gold = 2500;
+  std::vector<std::string> icons;     // the priced emblem parts bought
+  std::map<int32_t, int32_t> donated; // by account
+  bool seeded = false;                // its sample application and invitation made
+};
+
+std::map<int32_t, GuildTreasury>& Treasury() {
+  static std::map<int32_t, GuildTreasury> treasury;
+  return treasury;
+}
+
+std::map<int32_t, int32_t>& GuildCoins() {  // by account
+  static std::map<int32_t, int32_t> coins;
+  return coins;
+}
+
+// The players who apply to and are invited by every guild a player administers.
+const std::map<int32_t, std::pair<std::string, int32_t>> kSamplePlayers = {{9031, {"Edda", 6}}, {9032, {"Finn", 11}}};
+
+int32_t GuildGold(int32_t guild) { return Treasury()[guild].gold; }
+
+Member* FindMember(Guild& g, int32_t account) {
+  auto m = std::find_if(g.members.begin(), g.members.end(), [account](const Member& x) { return x.id == account; });
+  return m == g.members.end() ? nullptr : &*m;
+}
+
+void SetRank(Member& m, int32_t rank) {
+  m.rank = rank;
+  if (auto own = Membership().find(m.id); own != Membership().end()) own->second.second = rank;
+}
+
+void Remove(Guild& g, int32_t account) {
+  std::erase_if(g.members, [account](const Member& m) { return m.id == account; });
+  Membership().erase(account);
+}
+
+void Dissolve(int32_t guild) {
+  std::erase_if(Membership(), [guild](const auto& m) { return m.second.first == guild; });
+  std::erase_if(Applications(), [guild](const Application& a) { return a.guild == guild; });
+  Treasury().erase(guild);
+  Guilds().erase(guild);
+}
+
+std::string PlayerName(const GuildCallers& callers, int32_t account) {
+  auto sample = kSamplePlayers.find(account);
+  return sample != kSamplePlayers.end() ? sample->second.first : callers.name(account);
+}
+
+JsonNode MemberList(const Guild& g, int32_t viewer) {
+  JsonNode list = JsonNode::Array();
+  for (const Member& m : g.members) {
+    JsonNode row = JsonNode::Object();
+    row.Set("id", m.id).Set("name", m.name).Set("icon", "").Set("level", m.level).Set("rank", m.rank);
+    // The viewer is online; the sample members by turns away, busy and offline.
+    row.Set("donation", Treasury()[g.id].donated[m.id]).Set("status", m.id == viewer ? 1 : m.id % 4);
+    list.Add(row);
+  }
+  return list;
+}
+
+// The applications to the guild and its invitations, each with the other player.
+JsonNode GuildSideRequests(const Guild& g, const GuildCallers& callers) {
+  JsonNode list = JsonNode::Array();
+  for (const Application& a : Applications()) {
+    if (a.guild != g.id) continue;
+    auto sample = kSamplePlayers.find(a.account);
+    JsonNode row = JsonNode::Object();
+    row.Set("id", a.id).Set("type", a.type).Set("guild_id", a.guild).Set("user_id", a.account);
+    row.Set("members", static_cast<int32_t>(g.members.size())).Set("members_max", g.membersMax);
+    row.Set("level", sample != kSamplePlayers.end() ? sample->second.second : 1).Set("name", PlayerName(callers, a.account));
+    row.Set("icon", "");
+    list.Add(row);
+  }
+  return list;
+}
+
+void SeedRequests(const Guild& g) {
+  GuildTreasury& t = Treasury()[g.id];
+  if (t.seeded) return;
+  t.seeded = true;
+  Applications().push_back({NextId()++, 9031, g.id, 1});
+  Applications().push_back({NextId()++, 9032, g.id, 2});
+}
+
+// The user record with the player's gold, the guild record while there is one, the members.
+std::string AdminAnswer(int32_t account, const GuildCallers& callers, bool requests = false) {
+  JsonNode answer = JsonNode::Object();
+  JsonNode user = UserFields(account);
+  if (callers.gold)
+    if (const int32_t* gold = callers.gold(account)) user.Set("gold", *gold);
+  answer.Set("User", user);
+  if (Guild* g = OwnGuild(account)) {
+    answer.Set("Guild", GuildRecord(*g)).Set("aGuildMember", MemberList(*g, account));
+    if (requests) answer.Set("aGuildRequest", GuildSideRequests(*g, callers));
+  }
+  return Answer(std::move(answer));
+}
+
+const char* AnswerRequest(int32_t account, const std::string& name, int32_t mode, int64_t id) {
+  Guild* g = OwnGuild(account);
+  if (!g) return "Response.Guild.NoGuild";
+  if (Membership()[account].second <= 5) return "Response.Guild.Rank";
+  auto a = std::find_if(Applications().begin(), Applications().end(),
+                        [&](const Application& x) { return x.id == id && x.guild == g->id; });
+  if (a == Applications().end() || a->type != (mode == 22 ? 2 : 1)) return "Response.Guild.Request";
+  if (mode == 23) {
+    if (static_cast<int32_t>(g->members.size()) >= g->membersMax) return "Response.Guild.Full";
+    const int32_t applicant = a->account;
+    auto sample = kSamplePlayers.find(applicant);
+    Enter(applicant, sample != kSamplePlayers.end() ? sample->second.first : "Player" + std::to_string(applicant), *g, 1,
+          name);
+    if (sample != kSamplePlayers.end()) g->members.back().level = sample->second.second;
+  } else {
+    Applications().erase(a);
+  }
+  return nullptr;
+}
+
+const char* Administer(int32_t account, const std::string& name, int32_t rank, int32_t id) {
+  Guild* g = OwnGuild(account);
+  if (!g) return "Response.Guild.NoGuild";
+  const int32_t own = Membership()[account].second;
+  const auto now = std::chrono::system_clock::now();
+  if (rank == -1) {
+    if (id != account || own != 9) return "Response.Guild.Rank";
+    Dissolve(g->id);
+    return nullptr;
+  }
+  Member* member = FindMember(*g, id);
+  if (!member) return "Response.Guild.Unknown";
+  if (rank == 0) {
+    if (id == account) {
+      if (own == 9 && g->members.size() > 1) return "Response.Guild.Leader";
+      const int32_t guild = g->id;
+      Remove(*g, account);
+      if (g->members.empty()) Dissolve(guild);
+      else g->log.push_back({4, name, "", now});
+      return nullptr;
+    }
+    if (own <= 5 || own <= member->rank) return "Response.Guild.Rank";
+    const std::string removed = member->name;
+    Remove(*g, id);
+    g->log.push_back({5, removed, name, now});
+    return nullptr;
+  }
+  if (rank != 9 && rank != 8 && rank != 5 && rank != 1) return "Response.Guild.Rank";
+  if ((rank >= 8 && own != 9) || own <= 5 || (id != account && own <= member->rank)) return "Response.Guild.Rank";
+  // One leader: handing the lead on makes the leader an officer; he cannot step down alone.
+  if (id == account && own == 9 && rank != 9) return "Response.Guild.Leader";
+  if (rank == 9 && id != account) SetRank(*FindMember(*g, account), 8);
+  SetRank(*member, rank);
+  g->log.push_back({6, member->name, name, now});
+  return nullptr;
+}
+
+const char* Settings(int32_t account, const httplib::Request& req) {
+  Guild* g = OwnGuild(account);
+  if (!g) return "Response.Guild.NoGuild";
+  const int32_t own = Membership()[account].second;
+  const std::string command = req.get_param_value("do");
+  GuildTreasury& t = Treasury()[g->id];
+  if (command == "slot") {
+    const SampleGuildSlot* slot = FindGuildSlot(g->membersMax + 1);
+    if (own <= 7) return "Response.Guild.Rank";
+    if (!slot || g->level < slot->level) return "Response.Guild.Level";
+    if (t.gold < slot->gold) return "Response.Guild.Gold";
+    t.gold -= slot->gold;
+    ++g->membersMax;
+    return nullptr;
+  }
+  if (command == "slot-decrease") {
+    if (own < 8) return "Response.Guild.Rank";
+    if (static_cast<int32_t>(g->members.size()) >= g->membersMax || g->membersMax <= 10) return "Response.Guild.Full";
+    --g->membersMax;
+    return nullptr;
+  }
+  if (own <= 7) return "Response.Guild.Rank";
+  if (command == "info") {
+    const std::string info = req.get_param_value("info");
+    if (info.size() > 500) return "Response.Guild.Info";
+    g->info = info;
+    return nullptr;
+  }
+  if (command.empty() && (req.has_param("tax") || req.has_param("mode"))) {
+    const int32_t tax = req.has_param("tax") ? IntParam(req, "tax") : g->tax;
+    const int32_t mode = req.has_param("mode") ? IntParam(req, "mode") : g->mode;
+    if (tax < 0 || tax > 30 || mode < 0 || mode > 2) return "Response.Guild.Settings";
+    g->tax = tax;
+    g->mode = mode;
+    return nullptr;
+  }
+  return "Response.Guild.Settings";
+}
+
+// The priced parts of an emblem code that the guild lacks, with their price; false when the code
+// names a part that does not exist.
+bool LackingParts(const Guild& g, const std::string& icon, std::vector<std::string>& lacking, int32_t& price) {
+  if (icon.size() != 14) return false;
+  const GuildTreasury& t = Treasury()[g.id];
+  for (const std::string& id : {"guild_border_" + icon.substr(0, 2), "guild_inside_" + icon.substr(0, 2),
+                                "guild_symbol_" + icon.substr(6, 2)}) {
+    const int32_t cost = GuildIconPartPrice(id);
+    if (cost < 0) return false;
+    if (cost > 0 && std::find(t.icons.begin(), t.icons.end(), id) == t.icons.end()) {
+      lacking.push_back(id);
+      price += cost;
+    }
+  }
+  return true;
+}
+
+const char* Emblem(int32_t account, const httplib::Request& req) {
+  Guild* g = OwnGuild(account);
+  if (!g) return "Response.Guild.NoGuild";
+  const std::string command = req.get_param_value("do");
+  if (command == "data") return nullptr;
+  if (Membership()[account].second <= 7) return "Response.Guild.Rank";
+  const std::string icon = req.get_param_value("icon");
+  std::vector<std::string> lacking;
+  int32_t price = 0;
+  if (!LackingParts(*g, icon, lacking, price)) return "Response.Guild.Icon";
+  GuildTreasury& t = Treasury()[g->id];
+  if (command == "save") {
+    if (!lacking.empty()) return "Response.Guild.Icon";
+    g->icon = icon;
+    return nullptr;
+  }
+  if (command != "buy" || lacking.empty()) return "Response.Guild.Icon";
+  if (t.gold < price) return "Response.Guild.Gold";
+  t.gold -= price;
+  t.icons.insert(t.icons.end(), lacking.begin(), lacking.end());
+  return nullptr;
+}
+
+const char* Donate(int32_t account, const GuildCallers& callers, int32_t donation) {
+  Guild* g = OwnGuild(account);
+  if (!g) return "Response.Guild.NoGuild";
+  if (donation == 0) return nullptr;
+  int32_t* gold = callers.gold ? callers.gold(account) : nullptr;
+  if (donation < 0 || !gold || *gold < donation) return "Response.Guild.Gold";
+  *gold -= donation;
+  GuildTreasury& t = Treasury()[g->id];
+  t.gold += donation;
+  t.donated[account] += donation;
+  GuildCoins()[account] += donation / 50;
+  return nullptr;
+}
+
 }  // namespace
 
 void AddGuildUserFields(int32_t account, platform::JsonNode& user) {
   auto m = Membership().find(account);
   user.Set("guild_id", m == Membership().end() ? 0 : m->second.first);
   user.Set("guild_rank", m == Membership().end() ? 0 : m->second.second);
+  user.Set("guild_coins", GuildCoins()[account]);
 }
 
 void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers callers) {
@@ -322,8 +578,13 @@ void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers call
     Enter(account, player, g, 9, "");
     return MembershipAnswer(account);
   });
-  page("/guild_request.php", [](int32_t account, const std::string& player, const httplib::Request& req) {
-    const char* refusal = Request(account, player, IntParam(req, "mode"), IntParam(req, "id"));
+  page("/guild_request.php", [callers](int32_t account, const std::string& player, const httplib::Request& req) {
+    const int32_t mode = IntParam(req, "mode");
+    if (mode >= 22 && mode <= 24) {  // the guild's side
+      const char* refusal = AnswerRequest(account, player, mode, IntParam(req, "id"));
+      return refusal ? Refusal(refusal) : AdminAnswer(account, callers, true);
+    }
+    const char* refusal = Request(account, player, mode, IntParam(req, "id"));
     return refusal ? Refusal(refusal) : MembershipAnswer(account);
   });
   page("/guild_info.php", [](int32_t, const std::string&, const httplib::Request& req) {
@@ -352,6 +613,33 @@ void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers call
     JsonNode answer = JsonNode::Object();
     answer.Set("aGuildNews", changed);
     return Answer(std::move(answer));
+  });
+  page("/guild_members.php", [callers](int32_t account, const std::string&, const httplib::Request&) {
+    Guild* g = OwnGuild(account);
+    if (!g) return Refusal("Response.Guild.NoGuild");
+    SeedRequests(*g);
+    return AdminAnswer(account, callers, true);
+  });
+  page("/guild_admin.php", [callers](int32_t account, const std::string& player, const httplib::Request& req) {
+    const char* refusal = Administer(account, player, IntParam(req, "rank"), IntParam(req, "id"));
+    return refusal ? Refusal(refusal) : AdminAnswer(account, callers);
+  });
+  page("/guild_settings.php", [callers](int32_t account, const std::string&, const httplib::Request& req) {
+    const char* refusal = Settings(account, req);
+    return refusal ? Refusal(refusal) : AdminAnswer(account, callers);
+  });
+  page("/guild_icon.php", [callers](int32_t account, const std::string&, const httplib::Request& req) {
+    const char* refusal = Emblem(account, req);
+    if (refusal) return Refusal(refusal);
+    JsonNode answer = JsonNode::Object();
+    JsonNode owned = JsonNode::Array();
+    for (const std::string& id : Treasury()[OwnGuild(account)->id].icons) owned.Add(JsonNode(id));
+    answer.Set("Guild", GuildRecord(*OwnGuild(account))).Set("aGuildIcon", owned);
+    return Answer(std::move(answer));
+  });
+  page("/guild_bank.php", [callers](int32_t account, const std::string&, const httplib::Request& req) {
+    const char* refusal = Donate(account, callers, IntParam(req, "donation"));
+    return refusal ? Refusal(refusal) : AdminAnswer(account, callers);
   });
 }
 

@@ -19,13 +19,17 @@ namespace sandbox {
 struct GuildCallers {
   std::function<int32_t(const std::string& sid)> account;
   std::function<std::string(int32_t account)> name;
+  // The player's gold, none when unknown (then nothing can be donated).
+  std::function<int32_t*(int32_t account)> gold;
 };
 
-// "guild_id" and "guild_rank" of the player's user record.
+// "guild_id", "guild_rank" and "guild_coins" of the player's user record.
 void AddGuildUserFields(int32_t account, platform::JsonNode& user);
 
 // "guild.php", "guild_start.php", "guild_search.php", "guild_create.php", "guild_request.php",
-// "guild_info.php" and "guild_news.php", each run under `mutex`.
+// "guild_info.php" and "guild_news.php", and the administration's "guild_members.php",
+// "guild_admin.php", "guild_settings.php", "guild_icon.php" and "guild_bank.php", each run under
+// `mutex`.
 void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers callers);
 
 // The player's guild (0 for none) and his rank in it, and a guild's level; under the pages' mutex.

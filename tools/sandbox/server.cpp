@@ -1270,7 +1270,8 @@ int main(int argc, char** argv) {
                           [&](int32_t id) {
                             Account* a = accounts.Find(id);
                             return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
-                          }});
+                          },
+                          [&](int32_t id) { return &worlds[id].gold; }});
   // The guild raids: a hero attacks when he is the player's and on no mission.
   sandbox::AddRaidPages(server, accounts.Mutex(),
                         {[&](const std::string& sid) {

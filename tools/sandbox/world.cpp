@@ -326,6 +326,93 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Response.Guild.Rank", "Your rank does not allow this."},
     {"Response.Guild.News", "This news entry cannot be changed."},
     {"Response.Guild.Unknown", "There is no such guild."},
+    // The guild's administration: members and ranks, places, settings, emblem and bank.
+    {"GuildLog:4", "{0} left the guild."},
+    {"GuildLog:5", "{0} was removed by {1}."},
+    {"GuildLog:6", "{0} was given a new rank by {1}."},
+    {"GuildMemberPanel.Headline", "Members"},
+    {"GuildMemberPanel.Request.Headline", "Applications and invitations"},
+    {"GuildMemberPanel.LeaveGuild", "Leave guild"},
+    {"GuildMemberPanel.EditMemberCount", "Member places"},
+    {"GuildMemberPanel.Member.Count", "{0} of {1} members"},
+    {"GuildMemberPanel.Request.Decline", "Decline"},
+    {"GuildMemberPanel.Request.Accept", "Accept"},
+    {"YesNoPanel.LeaveGuild.Headline", "Leave guild"},
+    {"YesNoPanel.LeaveGuild.Content", "Do you really want to leave your guild?"},
+    {"YesNoPanel.LeaveGuild.Yes", "Leave"},
+    {"YesNoPanel.LeaveGuild.No", "Stay"},
+    {"GuildAdminPanel.Headline", "Administration"},
+    {"GuildAdminPanel.Rank.Headline", "Rank"},
+    {"GuildAdminPanel.Kick.Headline", "Remove from the guild"},
+    {"GuildAdminPanel.Delete.Headline", "Dissolve the guild"},
+    {"GuildAdminPanel.Rank.Button", "Give rank"},
+    {"GuildAdminPanel.Kick.Info", "The member leaves the guild at once."},
+    {"GuildAdminPanel.Kick.Toggle", "Yes, remove this member"},
+    {"GuildAdminPanel.Kick.Button", "Remove"},
+    {"GuildAdminPanel.Delete.Info", "The guild, its gold and its emblem are gone for good."},
+    {"GuildAdminPanel.Delete.Toggle", "Yes, dissolve the guild"},
+    {"GuildAdminPanel.Delete.Button", "Dissolve"},
+    {"UserPanel.MessageBox.Leader", "You have handed on the lead of the guild."},
+    {"UserPanel.MessageBox.Kick", "The member has been removed."},
+    {"UserPanel.MessageBox.Rank", "The new rank has been given."},
+    {"GuildMemberCountPanel.Headline", "Member places"},
+    {"GuildMemberCountPanel.Count.Headline", "Places"},
+    {"GuildMemberCountPanel.Info.Text", "A higher guild level opens more places; each costs guild gold."},
+    {"GuildMemberCountPanel.Count.MembersNow", "Members"},
+    {"GuildMemberCountPanel.Count.MembersMax", "Places"},
+    {"GuildMemberCountPanel.Count.ButtonDecrease", "One fewer"},
+    {"GuildMemberCountPanel.Count.ButtonIncrease", "One more"},
+    {"GuildApprovalPanel.IncreaseMembers.Headline", "One more place"},
+    {"GuildApprovalPanel.IncreaseMembers.Content", "Buy one more member place with the guild's gold?"},
+    {"YesNoPanel.DecreaseMembers.Headline", "One fewer place"},
+    {"YesNoPanel.DecreaseMembers.Content", "Give up one free member place?"},
+    {"YesNoPanel.DecreaseMembers.No", "Keep"},
+    {"YesNoPanel.DecreaseMembers.Yes", "Give up"},
+    {"GuildSettingsPanel.Headline", "Guild settings"},
+    {"GuildSettingsPanel.Info.Headline", "Description"},
+    {"GuildSettingsPanel.Tax.Headline", "Sales tax"},
+    {"GuildSettingsPanel.Access.Headline", "Access"},
+    {"GuildSettingsPanel.Icon.Edit", "Edit emblem"},
+    {"GuildSettingsPanel.Info.Save", "Save"},
+    {"GuildSettingsPanel.Tax.Info", "Members pay this share of their sales to the guild."},
+    {"GuildSettingsPanel.Tax.Amount", "Tax"},
+    {"GuildSettingsPanel.Tax.Save", "Save"},
+    {"GuildSettingsPanel.Access.Info", "How players join"},
+    {"GuildSettingsPanel.Access.Mode0", "Open to all"},
+    {"GuildSettingsPanel.Access.Mode1", "By application"},
+    {"GuildSettingsPanel.Access.Mode2", "Closed"},
+    {"GuildSettingsPanel.Access.Save", "Save"},
+    {"GuildSettingsPanel.Message.Tax", "The tax has been saved."},
+    {"GuildSettingsPanel.Message.Mode", "The access has been saved."},
+    {"GuildIconPanel.Headline", "Guild emblem"},
+    {"GuildIconPanel.Config.Headline", "Design"},
+    {"GuildIconPanel.Config.Random", "Random"},
+    {"GuildIconPanel.Config.Shield", "Shield"},
+    {"GuildIconPanel.Config.ColorInside", "Inside colour"},
+    {"GuildIconPanel.Config.ColorBorder", "Border colour"},
+    {"GuildIconPanel.Config.Symbol", "Symbol"},
+    {"GuildIconPanel.Config.ColorSymbol", "Symbol colour"},
+    {"GuildIconPanel.Config.Save", "Save"},
+    {"GuildIconPanel.Gold.Info", "Guild gold"},
+    {"GuildIconPanel.Cosmetic.Banner", "Not yet owned by the guild"},
+    {"GuildIconPanel.Buy.Approval", "Buy these parts for the guild?"},
+    {"GuildBankPanel.Headline", "Guild bank"},
+    {"GuildBankPanel.Member.Headline", "Donations"},
+    {"GuildBankPanel.Donation.Headline", "Donate"},
+    {"GuildBankPanel.Bank.Label", "Guild gold"},
+    {"GuildBankPanel.Donation.Amount", "Gold"},
+    {"GuildBankPanel.Donation.Reward", "Guild coins"},
+    {"GuildBankPanel.Donation.Button", "Donate"},
+    {"YesNoPanel.Donate.Headline", "Donate"},
+    {"YesNoPanel.Donate.Content", "Donate {0} gold to the guild?"},
+    {"YesNoPanel.Donate.No", "Cancel"},
+    {"YesNoPanel.Donate.Yes", "Donate"},
+    {"Response.Guild.Leader", "The leader hands on the lead before leaving."},
+    {"Response.Guild.Level", "The guild's level is too low."},
+    {"Response.Guild.Gold", "There is not enough gold."},
+    {"Response.Guild.Info", "The description is too long."},
+    {"Response.Guild.Settings", "These settings are not possible."},
+    {"Response.Guild.Icon", "This emblem cannot be saved."},
     // The mission map, the team picker, the running missions and the result.
     {"MissionSelectionPanel.Headline", "Missions"},
     {"MissionSelectionElement.Mission", "On the way"},
@@ -696,13 +783,19 @@ struct GuildIconPart {
   const char* id;
   int type;
   double scale, x, y;
+  int price = 0;  // guild gold, paid once per guild
 };
-constexpr std::array<GuildIconPart, 11> kGuildIconParts = {{
+constexpr std::array<GuildIconPart, 14> kGuildIconParts = {{
     {"guild_border_a1", 1, 1.0, 0, 0},   {"guild_border_b1", 1, 0.9, 0, 4},  {"guild_border_b2", 1, 0.8, 0, 6},
     {"guild_inside_a1", 2, 1.0, 0, 0},   {"guild_inside_b1", 2, 1.0, 0, 0},  {"guild_inside_b2", 2, 1.0, 0, 0},
     {"guild_symbol_a1", 3, 1.0, 0, 0},   {"guild_symbol_b1", 3, 1.0, 0, 0},  {"guild_symbol_c1", 3, 1.0, 0, 0},
     {"guild_symbol_d1", 3, 1.0, 0, 0},   {"guild_symbol_e1", 3, 1.0, 0, 0},
+    // Parts a guild buys.
+    {"guild_border_c1", 1, 0.85, 0, 5, 800}, {"guild_inside_c1", 2, 1.0, 0, 0}, {"guild_symbol_f1", 3, 1.0, 0, 0, 500},
 }};
+
+// The member maximum a guild can buy beyond its first 20.
+const std::vector<SampleGuildSlot> kGuildSlots = {{21, 1, 1000}, {22, 2, 2000}, {23, 3, 3000}, {24, 5, 4000}, {25, 8, 5000}};
 
 JsonNode Row(std::initializer_list<std::pair<const char*, JsonNode>> members) {
   JsonNode row = JsonNode::Object();
@@ -762,6 +855,8 @@ std::string Definitions() {
   JsonNode costs = JsonNode::Array();
   for (const SampleActivation& a : kActivations)
     costs.Add(Row({{"entity_id", 1}, {"value", a.craftsman}, {"level", a.level}, {"gold", a.gold}, {"cash", a.cash}}));
+  for (const SampleGuildSlot& slot : kGuildSlots)
+    costs.Add(Row({{"entity_id", 5}, {"value", slot.max}, {"level", slot.level}, {"gold", slot.gold}, {"cash", 0}}));
   base.Set("aBaseCosts", costs);
   base.Set("aBaseMission", Rows({
                                Row({{"id", 1}, {"region", 1}, {"level", 1}, {"duration", 120}, {"icon", "mill"}, {"type", 1}, {"waves", 1}, {"reward_id", 1}, {"reward_amount", 50}, {"loot_id", 1}, {"mapx", 300}, {"mapy", 400}}),
@@ -785,6 +880,7 @@ std::string Definitions() {
     icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", 0}, {"scale", part.scale}, {"posx", part.x}, {"posy", part.y}}));
   for (const SampleAvatarPart& part : AvatarParts())
     icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", part.price}, {"scale", 1.0}, {"posx", 0.0}, {"posy", 0.0}}));
+    icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", part.price}, {"scale", part.scale}, {"posx", part.x}, {"posy", part.y}}));
   base.Set("aBaseIcon", icons);
   return platform::WriteJson(base);
 }
@@ -960,6 +1056,18 @@ std::vector<AssetFile> MakeAssets() {
       {"lang", MakeZip(languages)},
       {"icon", MakeZip(images)},
   };
+}
+
+const SampleGuildSlot* FindGuildSlot(int max) {
+  for (const SampleGuildSlot& slot : kGuildSlots)
+    if (slot.max == max) return &slot;
+  return nullptr;
+}
+
+int GuildIconPartPrice(const std::string& id) {
+  for (const GuildIconPart& part : kGuildIconParts)
+    if (id == part.id) return part.price;
+  return -1;
 }
 
 std::string AssetListJson(const std::vector<AssetFile>& assets) {

@@ -45,6 +45,16 @@ struct SampleActivation {
 };
 const std::vector<SampleActivation>& Activations();
 
+// The price rows of the guild member maximum ("aBaseCosts" of entity kind 5): the maximum, the
+// guild level it needs, its price in guild gold. None beyond the last row.
+struct SampleGuildSlot {
+  int max, level, gold;
+};
+const SampleGuildSlot* FindGuildSlot(int max);
+
+// The guild gold price of an emblem part by its id ("guild_border_c1"), -1 for no such part.
+int GuildIconPartPrice(const std::string& id);
+
 // The experience a craftsman needs for his level (the "craftsman" column of the level table).
 inline int CraftsmanExp(int level) { return level * level * 60; }
 
