@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "shell/ui.h"
 #include "shell/user_icon.h"
+#include "shell/user_panel.h"
 #include "shell/yes_no_panel.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -37,10 +38,11 @@ void SetProfile(std::function<void(int64_t)> showAdmin, std::function<void()> cl
 }
 void ShowAdmin(int64_t userId) {
   if (ShowOpener()) ShowOpener()(userId);
-  else platform::log::Warning("UserPanel.Show(" + std::to_string(userId) + ", true): the profile is not built yet");
+  else UserPanel::Show(userId, true);
 }
 void Close() {
   if (Closer()) Closer()();
+  else if (UserPanel::Instance) UserPanel::Instance->ClosePanel();
 }
 }  // namespace guild_profile
 

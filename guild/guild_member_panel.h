@@ -42,8 +42,8 @@ class GuildMemberPanel : public DefaultPanel<GuildMemberPanel> {
   platform::Ref<platform::Text> m_Headline, m_HeadlineRequest, m_LeaveText, m_MaxText, m_Count;
 };
 
-// The player's profile in guild-admin mode (UserPanel::Show(userId, true)) and its closing, which
-// live in the shell: replaceable, written to the log while nobody provides them.
+// The player's profile in guild-admin mode (UserPanel::Show(userId, true)) and its closing;
+// a test may replace both.
 namespace guild_profile {
 void SetProfile(std::function<void(int64_t userId)> showAdmin, std::function<void()> close);
 void ShowAdmin(int64_t userId);

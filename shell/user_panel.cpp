@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "guild/guild_admin_panel.h"
 #include "guild/guild_icon.h"
 #include "guild/guild_panel.h"
 #include "net/request_factory.h"
@@ -40,7 +41,7 @@ void ShowGuild(int64_t guildId) {
 void SetShowGuildAdmin(std::function<void(int64_t)> show) { AdminOpener() = std::move(show); }
 void ShowGuildAdmin(int64_t userId) {
   if (AdminOpener()) AdminOpener()(userId);
-  else platform::log::Debug("GuildAdminPanel.Show(" + std::to_string(userId) + ")");
+  else GuildAdminPanel::Show(userId);
 }
 }  // namespace profile_seams
 

@@ -9,13 +9,13 @@
 class GuildIcon;
 class UserIcon;
 
-// What the profile opens of the guild screens: a guild's info card, and the administration of a
-// member of the own guild, which is written to the log until it is built. Tests may replace both.
+// What the profile opens of the guild screens: a guild's info card and the administration of a
+// member of the own guild. Tests may replace both.
 namespace profile_seams {
 void SetShowGuild(std::function<void(int64_t guildId)> show);
 void ShowGuild(int64_t guildId);  // GuildPanel::Show unless a test replaced it
 void SetShowGuildAdmin(std::function<void(int64_t userId)> show);
-void ShowGuildAdmin(int64_t userId);  // GuildAdminPanel::Show
+void ShowGuildAdmin(int64_t userId);  // GuildAdminPanel::Show unless a test replaced it
 }  // namespace profile_seams
 
 // Any player's profile, the own one included: avatar, name, level, duel rank, heroes and guild.

@@ -32,7 +32,7 @@ class SandboxRaids {
   SandboxRaids() {
     const auto account = [](const std::string&) { return kPlayer; };
     const auto name = [](int32_t) { return std::string("Mira"); };
-    sandbox::AddGuildPages(server_, mutex_, {account, name});
+    sandbox::AddGuildPages(server_, mutex_, {account, name, nullptr});
     sandbox::AddRaidPages(server_, mutex_,
                           {account, name, sandbox::GuildOf, sandbox::GuildRankOf, sandbox::GuildLevelOf,
                            [](int32_t, int64_t hero) { return hero == 501; }});

@@ -877,10 +877,9 @@ std::string Definitions() {
   for (size_t i = 0; i < kIconParts.size(); ++i)
     icons.Add(Row({{"id", kIconParts[i]}, {"type", static_cast<int>(i < 3 ? 1 : 2)}, {"price", 0}, {"scale", 1.0}, {"posx", 0.0}, {"posy", 0.0}}));
   for (const GuildIconPart& part : kGuildIconParts)
-    icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", 0}, {"scale", part.scale}, {"posx", part.x}, {"posy", part.y}}));
+    icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", part.price}, {"scale", part.scale}, {"posx", part.x}, {"posy", part.y}}));
   for (const SampleAvatarPart& part : AvatarParts())
     icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", part.price}, {"scale", 1.0}, {"posx", 0.0}, {"posy", 0.0}}));
-    icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", part.price}, {"scale", part.scale}, {"posx", part.x}, {"posy", part.y}}));
   base.Set("aBaseIcon", icons);
   return platform::WriteJson(base);
 }
