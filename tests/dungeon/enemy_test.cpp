@@ -648,3 +648,37 @@ TEST_F(EnemyTest, ATargetWithoutMaximumLifeShowsAnEmptyBar) {
   ASSERT_TRUE(Hero()->m_Enemy);
   EXPECT_EQ(platform::FindObject("Canvas/TargetInfo/Life")->GetComponent<platform::Image>()->FillAmount(), 0);
 }
+
+TEST_F(EnemyTest, TheShippedEnemyTemplatesCarryTheirKindAndABodyTheHerosRaysMeet) {
+  EnterDungeon();
+  struct Case {
+    const char* path;
+    bool (*is)(const EnemyController*);
+  };
+  const Case cases[] = {
+      {"dungeon/prefab/Rat", [](const EnemyController* e) { return dynamic_cast<const EnemyCreatureController*>(e) != nullptr; }},
+      {"dungeon/prefab/Bat", [](const EnemyController* e) { return dynamic_cast<const EnemyBatController*>(e) != nullptr; }},
+      {"dungeon/prefab/Centaur",
+       [](const EnemyController* e) { return dynamic_cast<const EnemyCentaurController*>(e) != nullptr; }},
+      {"dungeon/prefab/Demon", [](const EnemyController* e) { return dynamic_cast<const EnemyDemonController*>(e) != nullptr; }},
+      {"dungeon/prefab/Skeleton",
+       [](const EnemyController* e) { return dynamic_cast<const EnemySkeletonController*>(e) != nullptr; }},
+      {"dungeon/prefab/Spider",
+       [](const EnemyController* e) { return dynamic_cast<const EnemySpiderController*>(e) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    platform::LogCapture log;
+    platform::GameObject* copy = platform::Instantiate(c.path, platform::FindObject("Enemy"), {1, 0, 13}, {});
+    ASSERT_TRUE(copy);
+    auto* enemy = copy->GetComponent<EnemyController>();
+    ASSERT_TRUE(enemy);
+    EXPECT_TRUE(c.is(enemy));
+    EXPECT_TRUE(enemy->m_Agent && enemy->m_Collider && enemy->m_Animator && enemy->m_Renderer);
+    EXPECT_TRUE(copy->GetComponent<platform::AudioSource>());
+    EXPECT_TRUE(platform::Physics::Raycast({1, 1, 11}, {0, 0, 1}, 5));  // at the hero's eye height
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+    platform::Destroy(copy);
+    driver_.Step();
+  }
+}
