@@ -143,6 +143,9 @@ bool RayBox(Vec3 origin, Vec3 dir, const Bounds& b, float& t) {
     tmax = std::min(tmax, t2);
     if (tmin > tmax) return false;
   }
+  // Touching the box only at the start, on the way out of it (a line cast up from the floor it
+  // stands on), crosses nothing; the tolerance takes in the rounding of a turned box's faces.
+  if (tmax <= 1e-5f) return false;
   t = tmin;
   return true;
 }

@@ -30,7 +30,7 @@ class CombatTest : public ShellTest {
     Config::m_AdventureScreenMode = DungeonController::SCREEN_MODE_LANDSCAPE;
     WriteResource("dungeon/prefab/TestEnemy.json",
                   R"({"name": "TestEnemy", "components": [{"type": "Collider", "shape": "capsule", "center": [0, 1, 0],)"
-                  R"( "radius": 0.1, "height": 2}, {"type": "EnemyController"}]})");
+                  R"( "radius": 0.1, "height": 2}, {"type": "Renderer"}, {"type": "Animator"}, {"type": "EnemyCreatureController"}]})");
     auto kind = std::make_shared<BaseDungeonEnemy>();
     kind->m_Id = 61;
     kind->m_TemplatePath = "dungeon/prefab/TestEnemy";

@@ -225,8 +225,8 @@ TEST_F(DungeonSceneTest, MonstersStandAtTheirCellCentresWithLootAndStats) {
   auto* enemy = enemies[0]->GetComponent<EnemyController>();
   ASSERT_TRUE(enemy);
   EXPECT_EQ(enemy->m_EnemyId, 61);
-  EXPECT_EQ(enemy->m_LootBaseId, 451);
-  EXPECT_EQ(enemy->m_LootAmount, 1);
+  EXPECT_EQ(enemy->m_BaseId, 451);
+  EXPECT_EQ(enemy->m_Amount, 1);
   EXPECT_EQ(enemy->m_Stats->m_Type, 2);
   EXPECT_EQ(enemy->m_Stats->m_Life, 40);
   EXPECT_EQ(enemy->m_Stats->m_Name, "DungeonMonster:61");  // the key, as no text is loaded
@@ -237,7 +237,7 @@ TEST_F(DungeonSceneTest, MonstersStandAtTheirCellCentresWithLootAndStats) {
             (std::vector<int32_t>{8, 9, 10}));
   auto* plain = enemies[1]->GetComponent<EnemyController>();
   EXPECT_TRUE(Near(enemies[1]->Position(), {1, 0.25f, 1}));
-  EXPECT_EQ(plain->m_LootBaseId, 0);
+  EXPECT_EQ(plain->m_BaseId, 0);
   EXPECT_EQ(plain->m_Stats->m_Life, 1);
 
   // The hero stands in the centre of the start cell, holding the controller's combat record.

@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/random.h"
+#include "dungeon/skill_effects.h"
 #include "shell/effects.h"
 #include "tests/dungeon/combat_fixture.h"
 #include "tests/support/server_logging.h"
@@ -171,6 +172,7 @@ TEST_F(CombatTest, TargetSkillsScaleTheHitAndDoNothingWithoutATarget) {
   ServerLogging logging;
   EnterDungeon();
   EnemyController* enemy = EnemyAhead(2, 0, 40);
+  enemy->SetActive(false, false);  // its own strikes are not what this is about
   driver_.Step();
   HeroStats().m_Life = 80;  // full life
   const auto cast = [&](int32_t id, float value, float duration, EnemyController* target) {
@@ -195,14 +197,18 @@ TEST_F(CombatTest, TargetSkillsScaleTheHitAndDoNothingWithoutATarget) {
   cast(1332, 150, 3, enemy);
   EXPECT_EQ(enemy->m_Stats->m_Life, 22);
   EXPECT_NEAR(enemy->m_AttackNext, platform::clock::Time() + 3, 1e-6);
-  EXPECT_TRUE(log.Contains("skill effect cold for 3"));
+  ASSERT_TRUE(enemy->GetComponent<SkillEffectCold>());
+  EXPECT_EQ(enemy->GetComponent<SkillEffectCold>()->m_Duration, 3);
   EXPECT_TRUE(platform::Camera::Main()->Object()->TryFind("AttackIceBolt"));
   EXPECT_EQ(Played("dungeon/audio/attackMagic"), 1u);
 
-  cast(1321, 50, 4, enemy);  // poisoned arrow: 2.5 over time, rounded to 2
-  EXPECT_TRUE(log.Contains("skill effect poison damage 2 for 4"));
+  cast(1321, 50, 4, enemy);  // poisoned arrow: 2.5 over time, rounded to 2, a tick of 1 at once
+  ASSERT_TRUE(enemy->GetComponent<SkillEffectPoison>());
+  EXPECT_EQ(enemy->GetComponent<SkillEffectPoison>()->m_Dps, 1);
+  EXPECT_EQ(enemy->m_Stats->m_Life, 21);
   cast(1311, 70, 0, enemy);  // ambush: 3.5, rounded to 4
-  EXPECT_TRUE(log.Contains("skill effect ambush damage 4"));
+  ASSERT_TRUE(Hero()->Object()->GetComponent<SkillEffectAmbush>());
+  EXPECT_EQ(Hero()->Object()->GetComponent<SkillEffectAmbush>()->m_Damage, 4);
 
   // Without a target they do nothing at all.
   log.Clear();
@@ -215,7 +221,7 @@ TEST_F(CombatTest, TargetSkillsScaleTheHitAndDoNothingWithoutATarget) {
   // An id without a definition is logged and ignored.
   cast(1999, 50, 2, enemy);
   EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "no such skill: 1999"));
-  EXPECT_EQ(enemy->m_Stats->m_Life, 22);
+  EXPECT_EQ(enemy->m_Stats->m_Life, 21);
   EXPECT_TRUE(HeroStats().m_Buff.empty());
 }
 

@@ -139,7 +139,8 @@ TEST_F(CombatTest, ATapOpensADecorationOnlyWithinReachAndAlwaysPlacesTheMarker) 
     float distance;
     bool opens;
   };
-  for (const Case& c : {Case{2.9f, true}, Case{3.0f, false}, Case{5, false}}) {
+  // Opening loots the barrel, so that case comes last.
+  for (const Case& c : {Case{5, false}, Case{3.0f, false}, Case{2.9f, true}}) {
     SCOPED_TRACE(c.distance);
     Hero()->Object()->SetPosition({7, 0, 9 - c.distance});
     driver_.Step();
@@ -148,7 +149,7 @@ TEST_F(CombatTest, ATapOpensADecorationOnlyWithinReachAndAlwaysPlacesTheMarker) 
     platform::LogCapture log;
     platform::input::Tap({960, 540});
     driver_.Step();
-    EXPECT_EQ(log.Contains("DecorationLoot.OnClick()"), c.opens);
+    EXPECT_EQ(platform::FindObject("Decoration")->Child(0)->GetComponent<DecorationLoot>()->m_Looting, c.opens);
     EXPECT_EQ(log.Contains("DungeonController.ShowMessage() Dungeon.TooFarAway"), !c.opens);
     EXPECT_TRUE(log.Contains("DungeonController.Touch() 960"));
   }
