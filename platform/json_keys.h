@@ -135,10 +135,24 @@ const JsonKeyIndex& KeyIndexOf(std::span<const Entry> table) {
 // placed twice in the index is called for each of its positions.
 template <class Each>
 void ForEachKnownMember(const JsonValue& object, const JsonKeyIndex& index, Each&& each) {
-  index.Walk(
-      object,
-      [](void* context, size_t position, const JsonValue& value) { (*static_cast<Each*>(context))(position, value); },
-      &each);
+  if (index.Size() > 64) {
+    index.Walk(
+        object,
+        [](void* context, size_t position, const JsonValue& value) { (*static_cast<Each*>(context))(position, value); },
+        &each);
+    return;
+  }
+  uint64_t seen = 0;
+  for (const JsonMember member : object.EachMember()) {
+    const int found = index.Find(member.key);
+    if (found < 0) continue;
+    const uint64_t bit = uint64_t{1} << found;
+    if (seen & bit) continue;
+    seen |= bit;
+    each(static_cast<size_t>(found), member.value);
+    for (int position = index.Next(found); position >= 0; position = index.Next(position))
+      each(static_cast<size_t>(position), member.value);
+  }
 }
 
 }  // namespace platform
