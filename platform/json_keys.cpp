@@ -22,6 +22,12 @@ JsonKeyIndex::JsonKeyIndex(std::vector<std::string_view> keys) : keys_(std::move
   }
 }
 
+int JsonKeyIndex::FindAndGuess(size_t ordinal, std::string_view key) const {
+  const int found = Find(key);
+  if (ordinal < kGuesses) guesses_[ordinal] = static_cast<int16_t>(found);
+  return found;
+}
+
 void JsonKeyIndex::Walk(const JsonValue& object, MemberFn fn, void* context) const {
   std::vector<bool> seen(keys_.size());
   for (const JsonMember member : object.EachMember()) {
