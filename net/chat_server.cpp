@@ -50,7 +50,8 @@ struct ChatLine {
     text.clear();
     p1.clear();
     p2.clear();
-    static const platform::JsonKeyIndex kKeys({"uid", "id", "name", "text", "info", "p1", "p2", "ts"});
+    // "msg", the dispatcher's, is known here only so that every key of a line is found at once.
+    static const platform::JsonKeyIndex kKeys({"uid", "id", "name", "text", "info", "p1", "p2", "ts", "msg"});
     platform::ForEachKnownMember(entry, kKeys, [this](size_t key, const JsonValue& v) {
       switch (key) {
         case 0: JsonRead::Assign(v, uid); break;
