@@ -424,12 +424,12 @@ void ChatServer::ResponseLogin(const JsonValue&) {
 
 void ChatServer::ResponseChatGlobal(const JsonValue& entry) {
   ChatLine& line = ReadLine(entry);
-  Data::m_ChatGlobal->TakeUserMessage(line.uid, line.name, line.id, line.text, line.ts, m_ReceivedAt);
+  Data::m_ChatGlobal->AddUserMessage(line.uid, std::string_view(line.name), line.id, std::string_view(line.text), line.ts, m_ReceivedAt);
 }
 
 void ChatServer::ResponseChatGuild(const JsonValue& entry) {
   ChatLine& line = ReadLine(entry);
-  Data::m_ChatGuild->TakeUserMessage(line.uid, line.name, line.id, line.text, line.ts, m_ReceivedAt);
+  Data::m_ChatGuild->AddUserMessage(line.uid, std::string_view(line.name), line.id, std::string_view(line.text), line.ts, m_ReceivedAt);
 }
 
 void ChatServer::ResponseChatNotification(const JsonValue& entry) {

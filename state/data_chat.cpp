@@ -39,12 +39,10 @@ const DataChat::Line& DataChat::Append(int32_t type, platform::WallTime ts) {
     Line oldest = std::move(m_Messages.front());
     m_Messages.pop_front();
     if (oldest.use_count() == 1) {
-      std::string name = std::move(oldest->m_Name), text = std::move(oldest->m_Text);
-      *oldest = DataChatMessage(ts);
-      name.assign(oldest->m_Name);
-      text.assign(oldest->m_Text);
-      oldest->m_Name.swap(name);
-      oldest->m_Text.swap(text);
+      // Copied over from a fresh line, so its texts keep their buffers.
+      static const DataChatMessage kFresh{platform::WallTime{}};
+      *oldest = kFresh;
+      oldest->m_Ts = ts;
       line = std::move(oldest);
     }
   }
@@ -64,13 +62,13 @@ void DataChat::AddUserMessage(int64_t userId, std::string name, int32_t msgId, s
   if (m_Notify) NotifyChatControl(Line(line));
 }
 
-void DataChat::TakeUserMessage(int64_t userId, std::string& name, int32_t msgId, std::string& text, int64_t offsetMs,
-                               platform::WallTime now) {
+void DataChat::AddUserMessage(int64_t userId, std::string_view name, int32_t msgId, std::string_view text,
+                              int64_t offsetMs, platform::WallTime now) {
   if (!TakeServerId(msgId)) return;
   const Line& line = Append(DataChatMessage::TYPE_USER, Plus(now, offsetMs));
   line->m_RefId = userId;
-  line->m_Name.swap(name);
-  line->m_Text.swap(text);
+  line->m_Name.assign(name);
+  line->m_Text.assign(text);
   if (m_Notify) NotifyChatControl(Line(line));
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "state/data_record.h"
 
@@ -44,11 +45,10 @@ class DataChat {
   // A server line is taken only when its id is above every id taken so far (repeats and lines
   // without an id are dropped). `offsetMs` places its time relative to now.
   void AddUserMessage(int64_t userId, std::string name, int32_t msgId, std::string text, int64_t offsetMs);
-  // The same, dated from `now` in place of the clock, the texts taken by exchange: `name` and
-  // `text` come back holding the buffers of the line the new one replaces, so that a reader that
-  // reuses them allocates nothing once the channel is full.
-  void TakeUserMessage(int64_t userId, std::string& name, int32_t msgId, std::string& text, int64_t offsetMs,
-                       platform::WallTime now);
+  // The same, dated from `now` in place of the clock, the texts copied into the line's own
+  // buffers (a reused line keeps its buffers, so this allocates nothing once the channel is full).
+  void AddUserMessage(int64_t userId, std::string_view name, int32_t msgId, std::string_view text, int64_t offsetMs,
+                      platform::WallTime now);
   void AddNotification(int64_t userId, std::string name, int32_t msgId, int32_t info, std::string param1,
                        std::string param2, int64_t offsetMs);
   void AddSystemMessage(std::string text);

@@ -124,16 +124,11 @@ TEST_F(DataChatTest, ReportListsUserLinesWithLocalTime) {
 
 TEST_F(DataChatTest, AFullChannelReusesItsOldestLinesWithNothingCarriedOver) {
   chat.m_MaxMessages = 1;
-  std::string name = "Anna", text = "a text longer than any short-string buffer holds";
-  chat.TakeUserMessage(7, name, 1, text, -1000, kStart);
-  name = "Bo";
-  text = "second";
-  chat.TakeUserMessage(8, name, 2, text, 0, kStart);
+  chat.AddUserMessage(7, std::string_view("Anna"), 1, "a text longer than any short-string buffer holds", -1000, kStart);
+  chat.AddUserMessage(8, std::string_view("Bo"), 2, "second", 0, kStart);
   // Both earlier lines are reused from here on.
   chat.AddNotification(10, "Dan", 3, 102, "p1", "", 0);
-  name = "Cleo";
-  text = "third";
-  chat.TakeUserMessage(9, name, 4, text, 0, kStart + std::chrono::seconds(5));
+  chat.AddUserMessage(9, std::string_view("Cleo"), 4, "third", 0, kStart + std::chrono::seconds(5));
   ASSERT_EQ(Ids(), (std::vector<int32_t>{3, 4}));
   const DataChatMessage& note = *chat.m_Messages[0];
   EXPECT_EQ(note.m_MessageType, DataChatMessage::TYPE_NOTIFICATION);
