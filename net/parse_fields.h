@@ -40,6 +40,7 @@ void Read(const platform::JsonValue& object, R& record, std::span<const Field<st
           const platform::JsonKeyIndex& index) {
   platform::ForEachKnownMember(object, index, [&](size_t i, const platform::JsonValue& v) {
     const auto& member = fields[i].member;
+    static_assert(std::variant_size_v<std::remove_cvref_t<decltype(member)>> == 6, "a kind of field without a case");
     switch (member.index()) {
       case 0: JsonRead::Assign(v, record.*(*std::get_if<0>(&member))); break;
       case 1: JsonRead::Assign(v, record.*(*std::get_if<1>(&member))); break;
