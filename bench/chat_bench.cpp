@@ -58,6 +58,9 @@ void ChatLines(benchmark::State& state) {
   const auto reads = Reads();
   const simdjson::padded_string bytes(Stream());
   simdjson::dom::parser reference;
+  // On one thread, as the path parses: a second thread for the next batch made the reference's
+  // time swing with the machine's load.
+  reference.threaded = false;
   bench::MeasureRatio(
       state,
       [&] {

@@ -33,6 +33,7 @@ void ForChannels(Fn fn) {
 }
 
 // A chat line (21, 22) or an announcement (23): the fields with their defaults for missing keys.
+// One is kept and read again for every line, so that its texts keep their buffers.
 struct ChatLine {
   int32_t uid = 0;
   int32_t id = 0;
@@ -43,8 +44,15 @@ struct ChatLine {
   std::string p2;
   int64_t ts = 0;
 
-  explicit ChatLine(const JsonValue& entry) {
-    static const platform::JsonKeyIndex kKeys({"uid", "id", "name", "text", "info", "p1", "p2", "ts"});
+  void Read(const JsonValue& entry) {
+    uid = id = info = 0;
+    ts = 0;
+    name.clear();
+    text.clear();
+    p1.clear();
+    p2.clear();
+    // "msg", the dispatcher's, is known here only so that every key of a line is found at once.
+    static const platform::JsonKeyIndex kKeys({"uid", "id", "name", "text", "info", "p1", "p2", "ts", "msg"});
     platform::ForEachKnownMember(entry, kKeys, [this](size_t key, const JsonValue& v) {
       switch (key) {
         case 0: JsonRead::Assign(v, uid); break;
@@ -59,6 +67,12 @@ struct ChatLine {
     });
   }
 };
+
+ChatLine& ReadLine(const JsonValue& entry) {
+  static ChatLine line;
+  line.Read(entry);
+  return line;
+}
 
 }  // namespace
 
@@ -277,23 +291,53 @@ void ChatServer::ReceiveMessages() {
   }
 }
 
+bool ChatServer::HandleMessage(const JsonValue& root, uint64_t connection) {
+  const JsonValue list = root["r"];
+  if (list.IsMissing()) {
+    platform::log::Warning("Socket: skipped a message without \"r\"");
+    return true;
+  }
+  for (const JsonValue entry : list.EachItem()) {
+    Dispatch(entry);
+    if (m_Connection != connection) return false;
+  }
+  return true;
+}
+
 void ChatServer::HandleReceived(std::string_view bytes) {
   // A handler that drops the connection ends this read: what follows belonged to the old one.
   const uint64_t connection = m_Connection;
-  // One message's entries into the channels; false once the connection has been dropped.
-  auto handle = [connection](const JsonValue& root) {
-    const JsonValue list = root["r"];
-    if (list.IsMissing()) {
-      platform::log::Warning("Socket: skipped a message without \"r\"");
-      return true;
-    }
-    for (const JsonValue entry : list.EachItem()) {
-      Dispatch(entry);
-      if (m_Connection != connection) return false;
+  m_ReceivedAt = platform::clock::Now();
+  // The usual read: whole messages back to back, the last one perhaps cut off. The parser finds
+  // them in one pass; each must be an object with nothing but blanks before it, as the framer
+  // would cut it. From the first that is not (and for the cut-off tail) the framer takes over,
+  // at a message boundary, so what it sees and says is what it would have seen and said.
+  m_Run.clear();
+  if (!m_Stream.TakeOpen(m_Run, kReadSize)) {
+    HandleObjects(m_Stream.Feed(bytes), connection);
+    return;
+  }
+  m_Run.reserve(m_Run.size() + bytes.size() + platform::JsonDocument::kReadRoom);
+  m_Run.append(bytes);
+  const std::string_view run = m_Run;
+  size_t consumed = 0;
+  bool dropped = false;
+  m_Document.ParseEach(m_Run, [&](const JsonValue& root, size_t offset, size_t size) {
+    if (!root.IsObject() || size > ChatStream::kMaxObject || offset < consumed ||
+        run.substr(consumed, offset - consumed).find_first_not_of(" \t\r\n") != std::string_view::npos)
+      return false;
+    consumed = offset + size;
+    if (!HandleMessage(root, connection)) {
+      dropped = true;
+      return false;
     }
     return true;
-  };
-  const std::vector<std::string_view>& objects = m_Stream.Feed(bytes);
+  });
+  const std::vector<std::string_view>& objects = m_Stream.Feed(run.substr(consumed));
+  if (!dropped) HandleObjects(objects, connection);
+}
+
+void ChatServer::HandleObjects(const std::vector<std::string_view>& objects, uint64_t connection) {
   size_t next = 0;  // the first message not handled yet
   while (next < objects.size()) {
     // Messages with nothing but blanks between them are parsed as one run of texts.
@@ -312,7 +356,7 @@ void ChatServer::HandleReceived(std::string_view bytes) {
       // Each text must be the message the framer cut; anything else is handled one by one.
       if (at > last || static_cast<size_t>(objects[at].data() - begin) != offset) return false;
       ++at;
-      if (!handle(root)) {
+      if (!HandleMessage(root, connection)) {
         dropped = true;
         return false;
       }
@@ -326,7 +370,7 @@ void ChatServer::HandleReceived(std::string_view bytes) {
     // The message where the run stopped, on its own: a broken one is skipped with the reason.
     if (!m_Document.Parse(objects[at])) {
       platform::log::Warning("Socket: skipped a message that is not JSON (" + m_Document.Error() + ")");
-    } else if (!handle(m_Document.Root())) {
+    } else if (!HandleMessage(m_Document.Root(), connection)) {
       return;
     }
     next = at + 1;
@@ -382,17 +426,16 @@ void ChatServer::ResponseLogin(const JsonValue&) {
 }
 
 void ChatServer::ResponseChatGlobal(const JsonValue& entry) {
-  ChatLine line(entry);
-  Data::m_ChatGlobal->AddUserMessage(line.uid, std::move(line.name), line.id, std::move(line.text), line.ts);
+  ChatLine& line = ReadLine(entry);
+  Data::m_ChatGlobal->AddUserMessage(line.uid, std::string_view(line.name), line.id, std::string_view(line.text), line.ts, m_ReceivedAt);
 }
 
 void ChatServer::ResponseChatGuild(const JsonValue& entry) {
-  ChatLine line(entry);
-  Data::m_ChatGuild->AddUserMessage(line.uid, std::move(line.name), line.id, std::move(line.text), line.ts);
+  ChatLine& line = ReadLine(entry);
+  Data::m_ChatGuild->AddUserMessage(line.uid, std::string_view(line.name), line.id, std::string_view(line.text), line.ts, m_ReceivedAt);
 }
 
 void ChatServer::ResponseChatNotification(const JsonValue& entry) {
-  ChatLine line(entry);
-  Data::m_ChatGlobal->AddNotification(line.uid, std::move(line.name), line.id, line.info, std::move(line.p1),
-                                      std::move(line.p2), line.ts);
+  ChatLine& line = ReadLine(entry);
+  Data::m_ChatGlobal->AddNotification(line.uid, line.name, line.id, line.info, line.p1, line.p2, line.ts);
 }

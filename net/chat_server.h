@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/chat_stream.h"
+#include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/socket.h"
 
@@ -76,6 +77,10 @@ class ChatServer {
   static void SendQueued();
   static void ReceiveMessages();
   static void Dispatch(const platform::JsonValue& entry);
+  // One message's entries into the channels; false once a handler has dropped `connection`.
+  static bool HandleMessage(const platform::JsonValue& root, uint64_t connection);
+  // Messages cut by the framer.
+  static void HandleObjects(const std::vector<std::string_view>& objects, uint64_t connection);
   static void Close();
   static double GetWaitRetry();
   static void Enqueue(const platform::JsonNode& message);
@@ -98,6 +103,10 @@ class ChatServer {
   static inline size_t m_HeadSent = 0;
   static inline ChatStream m_Stream;
   static inline platform::JsonDocument m_Document;
+  // The bytes of the read being handled, after the open message carried over from the last.
+  static inline std::string m_Run;
+  // When the read being handled arrived: its lines are dated from it.
+  static inline platform::WallTime m_ReceivedAt{};
   // Counts closed connections, so that a read can tell that a handler dropped its connection.
   static inline uint64_t m_Connection = 0;
 };

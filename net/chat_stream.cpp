@@ -105,3 +105,14 @@ void ChatStream::Reset() {
 }
 
 size_t ChatStream::Pending() const { return depth_ > 0 && !discarding_ ? buffer_.size() - start_ : 0; }
+
+bool ChatStream::TakeOpen(std::string& out, size_t limit) {
+  if (discarding_ || Pending() > limit) return false;
+  if (depth_ > 0) out.append(buffer_, start_, buffer_.size() - start_);
+  buffer_.clear();
+  objects_.clear();
+  scanned_ = start_ = 0;
+  depth_ = 0;
+  inString_ = escaped_ = false;
+  return true;
+}

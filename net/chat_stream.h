@@ -19,6 +19,10 @@ class ChatStream {
   void Reset();
   // Bytes of an unfinished object held for the next Feed.
   size_t Pending() const;
+  // Hands the unfinished object over to `out` (appended) and starts afresh, so that a reader that
+  // frames whole messages itself can go on with it; nothing when there is none. False, with
+  // nothing done, while an oversized object is being dropped or the open object exceeds `limit`.
+  bool TakeOpen(std::string& out, size_t limit);
 
  private:
   std::string buffer_;

@@ -34,20 +34,26 @@ struct Field {
 };
 
 // Sets the fields whose keys are present; the others keep their values. The object's members
-// are walked once.
+// are walked once; `index` is the key index of `fields`, for callers that read many objects.
+template <class R>
+void Read(const platform::JsonValue& object, R& record, std::span<const Field<std::type_identity_t<R>>> fields,
+          const platform::JsonKeyIndex& index) {
+  platform::ForEachKnownMember(object, index, [&](size_t i, const platform::JsonValue& v) {
+    const auto& member = fields[i].member;
+    static_assert(std::variant_size_v<std::remove_cvref_t<decltype(member)>> == 6, "a kind of field without a case");
+    switch (member.index()) {
+      case 0: JsonRead::Assign(v, record.*(*std::get_if<0>(&member))); break;
+      case 1: JsonRead::Assign(v, record.*(*std::get_if<1>(&member))); break;
+      case 2: JsonRead::Assign(v, record.*(*std::get_if<2>(&member))); break;
+      case 3: JsonRead::Assign(v, record.*(*std::get_if<3>(&member))); break;
+      case 4: JsonRead::Assign(v, record.*(*std::get_if<4>(&member))); break;
+      case 5: JsonRead::Assign(v, (record.*(*std::get_if<5>(&member)))[fields[i].element]); break;
+    }
+  });
+}
 template <class R>
 void Read(const platform::JsonValue& object, R& record, std::span<const Field<std::type_identity_t<R>>> fields) {
-  platform::ForEachKnownMember(object, platform::KeyIndexOf(fields), [&](size_t i, const platform::JsonValue& v) {
-    std::visit(
-        [&](auto member) {
-          if constexpr (std::is_same_v<decltype(member), std::array<int32_t, 4> R::*>) {
-            JsonRead::Assign(v, (record.*member)[fields[i].element]);
-          } else {
-            JsonRead::Assign(v, record.*member);
-          }
-        },
-        fields[i].member);
-  });
+  Read(object, record, fields, platform::KeyIndexOf(fields));
 }
 
 // Numbered keys prefix1suffix … prefixNsuffix into elements 0 … N-1; a missing key keeps its

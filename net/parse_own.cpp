@@ -1,4 +1,5 @@
 #include <ctime>
+#include <iterator>
 #include <memory>
 
 #include "net/parse_fields.h"
@@ -122,21 +123,33 @@ enum class Keep { Always, WhileBaseId };
 template <Keep keep, class R>
 void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& records,
                std::span<const Field<std::type_identity_t<R>>> fields, void (*finish)(const JsonValue&, R&) = nullptr) {
+  const platform::JsonKeyIndex& index = platform::KeyIndexOf(fields);
+  auto last = records.end();
   parse::ForEachObject(key, list, [&](const JsonValue& e, size_t) {
     decltype(R::m_Id) id = 0;
     JsonRead::Get(e, "id", id);
     auto fill = [&](R& record) {
       record.m_Id = id;
-      parse::Read(e, record, fields);
+      parse::Read(e, record, fields, index);
       if (finish) finish(e, record);
       if constexpr (keep == Keep::WhileBaseId) return record.m_BaseId != 0;
       return true;
     };
-    if (auto found = records.find(id); found != records.end()) {
+    // Lists mostly come in id order: the record after the last one is tried before a search.
+    auto found = records.end();
+    if (last != records.end()) {
+      if (auto next = std::next(last); next != records.end() && next->first == id) found = next;
+    }
+    if (found == records.end()) found = records.find(id);
+    if (found != records.end()) {
       // Filled in place: the record stays the one screens hold.
-      if (!fill(*found->second)) records.erase(id);
+      last = found;
+      if (!fill(*found->second)) {
+        last = records.end();
+        records.erase(id);
+      }
     } else if (auto record = std::make_shared<R>(); fill(*record)) {
-      records.emplace(id, std::move(record));
+      last = records.emplace(id, std::move(record)).first;
     }
   });
 }

@@ -3,6 +3,7 @@
 // read into Base and Language.
 #include "net/server_resources.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <span>
@@ -71,9 +72,13 @@ constexpr Field<RecordOf<M>> E(std::string_view key) {
 
 // Keys that are missing leave their fields as they are.
 template <class R>
+void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields,
+                const platform::JsonKeyIndex& index) {
+  platform::ForEachKnownMember(object, index, [&](size_t i, const JsonValue& v) { fields[i].read(v, record); });
+}
+template <class R>
 void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields) {
-  platform::ForEachKnownMember(object, platform::KeyIndexOf(fields),
-                               [&](size_t i, const JsonValue& v) { fields[i].read(v, record); });
+  ReadFields(object, record, fields, platform::KeyIndexOf(fields));
 }
 
 template <class P>
@@ -291,21 +296,38 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
   }
   int32_t row = 0;
   size_t skipped = 0;
+  // New records come out of shared blocks, not one allocation each; a record a screen keeps
+  // keeps its block.
+  const size_t count = list.Size();
+  const platform::JsonKeyIndex& index = platform::KeyIndexOf(fields);
+  size_t position = 0;
+  std::shared_ptr<R[]> block;
+  size_t used = 0, blockSize = 0;
+  auto fresh = [&] {
+    if (used == blockSize) {
+      blockSize = std::clamp<size_t>(count + 1 - std::min(count, position), 1, 1024);
+      block = std::make_shared<R[]>(blockSize);
+      used = 0;
+    }
+    return std::shared_ptr<R>(block, &block[used++]);
+  };
   for (const JsonValue object : list.EachItem()) {
+    ++position;
     if (!object.IsObject()) {
       ++skipped;
       continue;
     }
-    std::shared_ptr<R> record = fill == Fill::Merge ? table.Find(JsonRead::Int(object[keyName])) : nullptr;
+    R* record = fill == Fill::Merge ? table.FindRecord(JsonRead::Int(object[keyName])) : nullptr;
     if (!record) {
-      record = std::make_shared<R>();
+      std::shared_ptr<R> made = fresh();
+      record = made.get();
       const int32_t key = fill == Fill::Rows ? ++row : JsonRead::Int(object[keyName]);
       if constexpr (requires { record->m_Id = key; }) {
         if (fill != Fill::Rows) record->m_Id = key;
       }
-      table.Set(key, record);
+      table.Set(key, std::move(made));
     }
-    ReadFields(object, *record, fields);
+    ReadFields(object, *record, fields, index);
   }
   if (skipped) Server::LogWarning("Server.ParseAsset: skipped " + std::to_string(skipped) + " entries that are no objects");
 }

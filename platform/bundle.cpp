@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/poll.h"
 
@@ -127,7 +128,10 @@ std::optional<std::string> Bundle::LoadText(std::string_view name) {
   zip_stat_t stat;
   zip_uint64_t hint = 0;
   if (zip_stat_index(zip_, *index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) hint = std::min(stat.size, kLargestHint);
-  std::string bytes(static_cast<size_t>(hint) + 1, '\0');
+  // Room past the end lets the JSON parser read the text where it is.
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(hint) + 1 + JsonDocument::kReadRoom);
+  bytes.resize(static_cast<size_t>(hint) + 1);
   size_t filled = 0;
   zip_int64_t n;
   for (;;) {

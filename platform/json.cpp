@@ -14,58 +14,29 @@ namespace dom = simdjson::dom;
 
 namespace {
 
-static_assert(sizeof(dom::element) == sizeof(detail::JsonRef) && std::is_trivially_copyable_v<dom::element>);
-static_assert(sizeof(dom::object::iterator) == sizeof(detail::JsonRef) &&
-              std::is_trivially_copyable_v<dom::object::iterator>);
-static_assert(sizeof(dom::array::iterator) == sizeof(detail::JsonRef) &&
-              std::is_trivially_copyable_v<dom::array::iterator>);
+struct ElementRef {
+  const dom::document* doc;
+  size_t index;
+};
+static_assert(sizeof(dom::element) == sizeof(ElementRef) && std::is_trivially_copyable_v<dom::element>);
+// The inline readers of json.h decode the tape by these marks.
+static_assert(static_cast<char>(simdjson::internal::tape_type::START_OBJECT) == '{' &&
+              static_cast<char>(simdjson::internal::tape_type::START_ARRAY) == '[' &&
+              static_cast<char>(simdjson::internal::tape_type::STRING) == '"' &&
+              static_cast<char>(simdjson::internal::tape_type::INT64) == 'l' &&
+              static_cast<char>(simdjson::internal::tape_type::UINT64) == 'u' &&
+              static_cast<char>(simdjson::internal::tape_type::DOUBLE) == 'd' &&
+              static_cast<char>(simdjson::internal::tape_type::TRUE_VALUE) == 't' &&
+              static_cast<char>(simdjson::internal::tape_type::FALSE_VALUE) == 'f' &&
+              static_cast<char>(simdjson::internal::tape_type::NULL_VALUE) == 'n');
+static_assert(simdjson::internal::JSON_VALUE_MASK == detail::kTapePayload);
 
-template <class T>
-T As(const detail::JsonRef& at) {
-  return std::bit_cast<T>(at);
-}
-template <class T>
-detail::JsonRef Ref(const T& value) {
-  return std::bit_cast<detail::JsonRef>(value);
+// The library's element for a place on the tape.
+dom::element Element(const detail::JsonRef& at) {
+  return std::bit_cast<dom::element>(ElementRef{static_cast<const dom::document*>(at.doc->document), at.index});
 }
 
 }  // namespace
-
-JsonMember JsonMemberRange::iterator::operator*() const {
-  const dom::key_value_pair pair = *As<dom::object::iterator>(at_);
-  return {pair.key, JsonValue(Ref(pair.value))};
-}
-
-JsonMemberRange::iterator& JsonMemberRange::iterator::operator++() {
-  auto it = As<dom::object::iterator>(at_);
-  ++it;
-  at_ = Ref(it);
-  return *this;
-}
-
-JsonValue JsonItemRange::iterator::operator*() const { return JsonValue(Ref(*As<dom::array::iterator>(at_))); }
-
-JsonItemRange::iterator& JsonItemRange::iterator::operator++() {
-  auto it = As<dom::array::iterator>(at_);
-  ++it;
-  at_ = Ref(it);
-  return *this;
-}
-
-JsonType JsonValue::Type() const {
-  if (!present_) return JsonType::Missing;
-  switch (As<dom::element>(at_).type()) {
-    case dom::element_type::ARRAY: return JsonType::Array;
-    case dom::element_type::OBJECT: return JsonType::Object;
-    case dom::element_type::INT64: return JsonType::Int64;
-    case dom::element_type::UINT64: return JsonType::Uint64;
-    case dom::element_type::DOUBLE: return JsonType::Double;
-    case dom::element_type::STRING: return JsonType::String;
-    case dom::element_type::BOOL: return JsonType::Bool;
-    case dom::element_type::NULL_VALUE: return JsonType::Null;
-  }
-  return JsonType::Missing;
-}
 
 bool JsonValue::IsNumber() const {
   JsonType t = Type();
@@ -74,155 +45,115 @@ bool JsonValue::IsNumber() const {
 
 std::optional<bool> JsonValue::GetBool() const {
   bool v;
-  if (!present_ || As<dom::element>(at_).get_bool().get(v)) return std::nullopt;
+  if (!present_ || Element(at_).get_bool().get(v)) return std::nullopt;
   return v;
 }
 
 std::optional<int64_t> JsonValue::GetInt64() const {
   int64_t v;
-  if (!present_ || As<dom::element>(at_).get_int64().get(v)) return std::nullopt;
+  if (!present_ || Element(at_).get_int64().get(v)) return std::nullopt;
   return v;
 }
 
 std::optional<uint64_t> JsonValue::GetUint64() const {
   uint64_t v;
-  if (!present_ || As<dom::element>(at_).get_uint64().get(v)) return std::nullopt;
+  if (!present_ || Element(at_).get_uint64().get(v)) return std::nullopt;
   return v;
 }
 
 std::optional<double> JsonValue::GetDouble() const {
   double v;
-  if (!present_ || As<dom::element>(at_).get_double().get(v)) return std::nullopt;
+  if (!present_ || Element(at_).get_double().get(v)) return std::nullopt;
   return v;
 }
 
 std::optional<std::string_view> JsonValue::GetString() const {
   std::string_view v;
-  if (!present_ || As<dom::element>(at_).get_string().get(v)) return std::nullopt;
+  if (!present_ || Element(at_).get_string().get(v)) return std::nullopt;
   return v;
 }
 
-JsonScalar JsonValue::Scalar() const {
-  JsonScalar s;
-  if (!present_) return s;
-  const auto element = As<dom::element>(at_);
-  switch (element.type()) {
-    case dom::element_type::INT64:
-      s.type = JsonType::Int64;
-      s.int64 = element.get_int64().value_unsafe();
-      s.number = static_cast<double>(s.int64);
-      break;
-    case dom::element_type::UINT64:
-      s.type = JsonType::Uint64;
-      s.uint64 = element.get_uint64().value_unsafe();
-      s.number = static_cast<double>(s.uint64);
-      break;
-    case dom::element_type::DOUBLE:
-      s.type = JsonType::Double;
-      s.number = element.get_double().value_unsafe();
-      break;
-    case dom::element_type::STRING:
-      s.type = JsonType::String;
-      s.text = element.get_string().value_unsafe();
-      break;
-    case dom::element_type::ARRAY: s.type = JsonType::Array; break;
-    case dom::element_type::OBJECT: s.type = JsonType::Object; break;
-    case dom::element_type::BOOL: s.type = JsonType::Bool; break;
-    case dom::element_type::NULL_VALUE: s.type = JsonType::Null; break;
-  }
-  return s;
-}
 
-JsonValue JsonValue::operator[](std::string_view key) const {
-  dom::object object;
-  dom::element member;
-  if (!present_ || As<dom::element>(at_).get_object().get(object) || object.at_key(key).get(member)) return {};
-  return JsonValue(Ref(member));
-}
 
-JsonValue JsonValue::At(size_t index) const {
-  dom::array array;
-  dom::element item;
-  if (!present_ || As<dom::element>(at_).get_array().get(array) || array.at(index).get(item)) return {};
-  return JsonValue(Ref(item));
-}
 
 size_t JsonValue::Size() const {
   dom::array array;
   dom::object object;
   if (!present_) return 0;
-  const auto element = As<dom::element>(at_);
+  const auto element = Element(at_);
   if (!element.get_array().get(array)) return array.size();
   if (!element.get_object().get(object)) return object.size();
   return 0;
 }
 
+JsonValue JsonValue::At(size_t index) const {
+  for (const JsonValue item : EachItem())
+    if (index-- == 0) return item;
+  return {};
+}
+
 std::vector<JsonValue> JsonValue::Items() const {
   std::vector<JsonValue> items;
-  dom::array array;
-  if (!present_ || As<dom::element>(at_).get_array().get(array)) return items;
-  items.reserve(array.size());
-  for (dom::element item : array) items.push_back(JsonValue(Ref(item)));
+  if (!IsArray()) return items;
+  items.reserve(Size());
+  for (const JsonValue item : EachItem()) items.push_back(item);
   return items;
 }
 
 std::vector<JsonMember> JsonValue::Members() const {
   std::vector<JsonMember> members;
-  dom::object object;
-  if (!present_ || As<dom::element>(at_).get_object().get(object)) return members;
-  members.reserve(object.size());
-  for (dom::key_value_pair pair : object) members.push_back({pair.key, JsonValue(Ref(pair.value))});
+  if (!IsObject()) return members;
+  members.reserve(Size());
+  for (const JsonMember member : EachMember()) members.push_back(member);
   return members;
 }
 
-JsonItemRange JsonValue::EachItem() const {
-  JsonItemRange range;
-  dom::array array;
-  if (!present_ || As<dom::element>(at_).get_array().get(array)) return range;
-  range.begin_.at_ = Ref(array.begin());
-  range.end_.at_ = Ref(array.end());
-  return range;
-}
+std::string JsonValue::ToJson() const { return present_ ? simdjson::minify(Element(at_)) : std::string(); }
 
-JsonMemberRange JsonValue::EachMember() const {
-  JsonMemberRange range;
-  dom::object object;
-  if (!present_ || As<dom::element>(at_).get_object().get(object)) return range;
-  range.begin_.at_ = Ref(object.begin());
-  range.end_.at_ = Ref(object.end());
-  return range;
-}
-
-std::string JsonValue::ToJson() const { return present_ ? simdjson::minify(As<dom::element>(at_)) : std::string(); }
-
-JsonDocument::JsonDocument() : parser_(std::make_unique<dom::parser>()) {}
+JsonDocument::JsonDocument()
+    : parser_(std::make_unique<dom::parser>()), tape_(std::make_unique<detail::JsonTape>()) {}
 JsonDocument::~JsonDocument() = default;
 JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
-bool JsonDocument::Parse(std::string_view text) {
+static_assert(JsonDocument::kReadRoom >= simdjson::SIMDJSON_PADDING);
+
+bool JsonDocument::Parse(std::string_view text, bool inPlace) {
   root_ = {};
   error_.clear();
   dom::element root;
-  // The parser copies the text into its own padded buffer; the document lives in the parser.
-  if (auto err = parser_->parse(text.data(), text.size()).get(root)) {
+  // Unless it has room past its end, the parser copies the text into its own padded buffer; the
+  // document lives in the parser.
+  if (auto err = parser_->parse(text.data(), text.size(), !inPlace).get(root)) {
     error_ = simdjson::error_message(err);
     return false;
   }
-  root_ = JsonValue(Ref(root));
+  root_ = RootOfParser();
   return true;
 }
 
-size_t JsonDocument::ParseEach(std::string_view text, EachFn each, void* context) {
+JsonValue JsonDocument::RootOfParser() {
+  // The parser may move its buffers on every parse.
+  const dom::document& document = parser_->doc;
+  *tape_ = {document.tape.get(), document.string_buf.get(), &document};
+  return JsonValue(detail::JsonRef{tape_.get(), std::bit_cast<ElementRef>(document.root()).index});
+}
+
+size_t JsonDocument::ParseEach(std::string_view text, bool inPlace, EachFn each, void* context) {
   root_ = {};
   error_.clear();
-  // One padded copy for the whole run of texts; the batch holds the largest text there can be.
-  if (padded_.size() < text.size() + simdjson::SIMDJSON_PADDING) padded_.resize(text.size() + simdjson::SIMDJSON_PADDING);
-  std::memcpy(padded_.data(), text.data(), text.size());
-  std::memset(padded_.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+  // One padded copy for the whole run of texts, unless it has room of its own; the batch holds
+  // the largest text there can be.
+  const char* bytes = text.data();
+  if (!inPlace) {
+    if (padded_.size() < text.size() + simdjson::SIMDJSON_PADDING) padded_.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    std::memcpy(padded_.data(), text.data(), text.size());
+    std::memset(padded_.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    bytes = padded_.data();
+  }
   constexpr size_t kMinBatch = size_t{1} << 20;
   dom::document_stream stream;
-  if (auto err = parser_->parse_many(padded_.data(), text.size(), std::max(kMinBatch, text.size())).get(stream)) {
+  if (auto err = parser_->parse_many(bytes, text.size(), std::max(kMinBatch, text.size())).get(stream)) {
     error_ = simdjson::error_message(err);
     return 0;
   }
@@ -233,7 +164,7 @@ size_t JsonDocument::ParseEach(std::string_view text, EachFn each, void* context
       error_ = simdjson::error_message(err);
       return offset;
     }
-    if (!each(context, JsonValue(Ref(root)), offset)) return std::string_view::npos;
+    if (!each(context, RootOfParser(), offset, it.source().size())) return std::string_view::npos;
   }
   return std::string_view::npos;
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <bit>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,12 +26,44 @@ class JsonMember;
 class JsonValue;
 
 namespace detail {
-// A place in a parsed document: the document and an index into it. Copies of the library's
-// element and iterators, which are laid out the same way.
+// The parsed document as the library lays it out: one 64-bit word per value (its kind in the top
+// byte; a number's value in the word after it; an object's or array's word holds the index just
+// past its end), texts in a buffer of their own, each after its 32-bit length. The readers walk
+// it inline; json.cpp checks the layout against the library.
+struct JsonTape {
+  const uint64_t* words = nullptr;
+  const uint8_t* strings = nullptr;
+  const void* document = nullptr;  // the library's document
+};
+
+// A place in a parsed document: the document and the index of a value's word.
 struct JsonRef {
-  const void* doc = nullptr;
+  const JsonTape* doc = nullptr;
   size_t index = 0;
 };
+
+inline constexpr uint64_t kTapePayload = 0x00FFFFFFFFFFFFFFull;
+inline char TapeKind(uint64_t word) { return static_cast<char>(word >> 56); }
+
+// The index of the word after the value at `index`.
+inline size_t TapeAfter(const uint64_t* words, size_t index) {
+  const uint64_t word = words[index];
+  switch (TapeKind(word)) {
+    case '[':
+    case '{': return static_cast<uint32_t>(word);
+    case 'l':
+    case 'u':
+    case 'd': return index + 2;
+    default: return index + 1;
+  }
+}
+
+inline std::string_view TapeString(const JsonTape* doc, uint64_t word) {
+  const uint8_t* at = doc->strings + (word & kTapePayload);
+  uint32_t size;
+  std::memcpy(&size, at, sizeof size);
+  return {reinterpret_cast<const char*>(at + sizeof size), size};
+}
 }  // namespace detail
 
 // One scalar read in a single look at the value: its type and, for that type, its value.
@@ -46,8 +80,11 @@ class JsonMemberRange {
  public:
   class iterator {
    public:
-    JsonMember operator*() const;
-    iterator& operator++();
+    inline JsonMember operator*() const;
+    iterator& operator++() {
+      at_.index = detail::TapeAfter(at_.doc->words, at_.index + 1);
+      return *this;
+    }
     bool operator!=(const iterator& other) const { return at_.index != other.at_.index; }
     bool operator==(const iterator& other) const { return at_.index == other.at_.index; }
 
@@ -70,8 +107,11 @@ class JsonItemRange {
  public:
   class iterator {
    public:
-    JsonValue operator*() const;
-    iterator& operator++();
+    inline JsonValue operator*() const;
+    iterator& operator++() {
+      at_.index = detail::TapeAfter(at_.doc->words, at_.index);
+      return *this;
+    }
     bool operator!=(const iterator& other) const { return at_.index != other.at_.index; }
     bool operator==(const iterator& other) const { return at_.index == other.at_.index; }
 
@@ -96,7 +136,7 @@ class JsonValue {
  public:
   JsonValue() = default;
 
-  JsonType Type() const;
+  inline JsonType Type() const;
   bool IsMissing() const { return !present_; }
   explicit operator bool() const { return present_; }
   bool IsNull() const { return Type() == JsonType::Null; }
@@ -113,10 +153,10 @@ class JsonValue {
   std::optional<double> GetDouble() const;    // any JSON number
   std::optional<std::string_view> GetString() const;
   // The type and the value of a number or a text at once; other types carry only their type.
-  JsonScalar Scalar() const;
+  inline JsonScalar Scalar() const;
 
   // Object member by key (the first one of that name), Missing when absent or not an object.
-  JsonValue operator[](std::string_view key) const;
+  inline JsonValue operator[](std::string_view key) const;
   bool Has(std::string_view key) const { return !(*this)[key].IsMissing(); }
   // Array element by index, Missing when out of range or not an array.
   JsonValue At(size_t index) const;
@@ -128,8 +168,8 @@ class JsonValue {
   // The object's members in document order; empty for anything else.
   std::vector<JsonMember> Members() const;
   // The same without copying them out.
-  JsonItemRange EachItem() const;
-  JsonMemberRange EachMember() const;
+  inline JsonItemRange EachItem() const;
+  inline JsonMemberRange EachMember() const;
 
   // The value written back as compact JSON text ("" for Missing).
   std::string ToJson() const;
@@ -140,6 +180,7 @@ class JsonValue {
   friend class JsonMemberRange;
   friend class JsonItemRange;
   explicit JsonValue(detail::JsonRef at) : at_(at), present_(true) {}
+  uint64_t Word() const { return at_.doc->words[at_.index]; }
   detail::JsonRef at_;
   bool present_ = false;
 };
@@ -149,6 +190,86 @@ class JsonMember {
   std::string_view key;
   JsonValue value;
 };
+
+inline JsonMember JsonMemberRange::iterator::operator*() const {
+  return {detail::TapeString(at_.doc, at_.doc->words[at_.index]), JsonValue({at_.doc, at_.index + 1})};
+}
+
+inline JsonValue JsonItemRange::iterator::operator*() const { return JsonValue(at_); }
+
+inline JsonType JsonValue::Type() const {
+  if (!present_) return JsonType::Missing;
+  switch (detail::TapeKind(Word())) {
+    case '{': return JsonType::Object;
+    case '[': return JsonType::Array;
+    case 'l': return JsonType::Int64;
+    case 'u': return JsonType::Uint64;
+    case 'd': return JsonType::Double;
+    case '"': return JsonType::String;
+    case 't':
+    case 'f': return JsonType::Bool;
+    case 'n': return JsonType::Null;
+  }
+  return JsonType::Missing;
+}
+
+inline JsonScalar JsonValue::Scalar() const {
+  JsonScalar s;
+  if (!present_) return s;
+  const uint64_t* word = at_.doc->words + at_.index;
+  switch (detail::TapeKind(*word)) {
+    case 'l':
+      s.type = JsonType::Int64;
+      s.int64 = static_cast<int64_t>(word[1]);
+      s.number = static_cast<double>(s.int64);
+      break;
+    case 'u':
+      s.type = JsonType::Uint64;
+      s.uint64 = word[1];
+      s.number = static_cast<double>(s.uint64);
+      break;
+    case 'd':
+      s.type = JsonType::Double;
+      s.number = std::bit_cast<double>(word[1]);
+      break;
+    case '"':
+      s.type = JsonType::String;
+      s.text = detail::TapeString(at_.doc, *word);
+      break;
+    case '[': s.type = JsonType::Array; break;
+    case '{': s.type = JsonType::Object; break;
+    case 't':
+    case 'f': s.type = JsonType::Bool; break;
+    case 'n': s.type = JsonType::Null; break;
+  }
+  return s;
+}
+
+inline JsonItemRange JsonValue::EachItem() const {
+  JsonItemRange range;
+  if (!present_) return range;
+  const uint64_t word = Word();
+  if (detail::TapeKind(word) != '[') return range;
+  range.begin_.at_ = {at_.doc, at_.index + 1};
+  range.end_.at_ = {at_.doc, static_cast<uint32_t>(word) - size_t{1}};
+  return range;
+}
+
+inline JsonMemberRange JsonValue::EachMember() const {
+  JsonMemberRange range;
+  if (!present_) return range;
+  const uint64_t word = Word();
+  if (detail::TapeKind(word) != '{') return range;
+  range.begin_.at_ = {at_.doc, at_.index + 1};
+  range.end_.at_ = {at_.doc, static_cast<uint32_t>(word) - size_t{1}};
+  return range;
+}
+
+inline JsonValue JsonValue::operator[](std::string_view key) const {
+  for (const JsonMember member : EachMember())
+    if (member.key == key) return member.value;
+  return {};
+}
 
 // A parsed JSON text. The document owns the parsed copy of the text, so the caller's buffer may
 // go away after Parse. Parsing never throws: broken, empty or truncated text gives false, an
@@ -160,29 +281,57 @@ class JsonDocument {
   JsonDocument(JsonDocument&&) noexcept;
   JsonDocument& operator=(JsonDocument&&) noexcept;
 
-  bool Parse(std::string_view text);
+  bool Parse(std::string_view text) { return Parse(text, false); }
+  // A text held with room for the parser to read past its end (kReadRoom bytes of capacity
+  // beyond its size) is parsed where it is; any other is copied first.
+  template <class S>
+    requires std::is_same_v<S, std::string>
+  bool Parse(const S& text) {
+    return Parse(text, text.capacity() - text.size() >= kReadRoom);
+  }
+  static constexpr size_t kReadRoom = 64;
   // Parses the texts that follow one another in `text` (blanks between them allowed) and calls
-  // `each(root, offset)` for each in turn, with the text's offset in `text`; the root is valid
-  // during the call only, and `each` returns false to stop. Returns the offset of the first text
-  // that does not parse (Error tells why), or npos.
+  // `each(root, offset)` for each in turn, with the text's offset in `text` (or
+  // `each(root, offset, size)`, with its size too, up to its last byte); the root is valid during
+  // the call only, and `each` returns false to stop. Returns the offset of the first text that
+  // does not parse (Error tells why), or npos; a text cut off at the end is not parsed, and
+  // leaves npos.
   template <class Each>
   size_t ParseEach(std::string_view text, Each&& each) {
-    using Fn = std::remove_reference_t<Each>;
-    return ParseEach(
-        text,
-        [](void* context, const JsonValue& root, size_t offset) {
-          return static_cast<bool>((*static_cast<Fn*>(context))(root, offset));
-        },
-        &each);
+    return ParseEach(text, false, Adapt<Each>(), &each);
   }
-  using EachFn = bool (*)(void* context, const JsonValue& root, size_t offset);
-  size_t ParseEach(std::string_view text, EachFn each, void* context);
+  using EachFn = bool (*)(void* context, const JsonValue& root, size_t offset, size_t size);
+  size_t ParseEach(std::string_view text, EachFn each, void* context) { return ParseEach(text, false, each, context); }
+  // The same for a text with room past its end, parsed where it is (see Parse).
+  template <class S, class Each>
+    requires std::is_same_v<S, std::string>
+  size_t ParseEach(const S& text, Each&& each) {
+    return ParseEach(std::string_view(text), text.capacity() - text.size() >= kReadRoom, Adapt<Each>(), &each);
+  }
   bool Ok() const { return !root_.IsMissing(); }
   const std::string& Error() const { return error_; }
   JsonValue Root() const { return root_; }
 
  private:
+  bool Parse(std::string_view text, bool inPlace);
+  size_t ParseEach(std::string_view text, bool inPlace, EachFn each, void* context);
+  template <class Each>
+  static EachFn Adapt() {
+    return [](void* context, const JsonValue& root, size_t offset, size_t size) {
+      auto& fn = *static_cast<std::remove_reference_t<Each>*>(context);
+      if constexpr (std::is_invocable_v<decltype(fn), const JsonValue&, size_t, size_t>) {
+        return static_cast<bool>(fn(root, offset, size));
+      } else {
+        (void)size;
+        return static_cast<bool>(fn(root, offset));
+      }
+    };
+  }
+  // The root of the document just parsed, with the tape's places read from the parser.
+  JsonValue RootOfParser();
   std::unique_ptr<simdjson::dom::parser> parser_;
+  // Apart from the document, so that values keep pointing at it when the document moves.
+  std::unique_ptr<detail::JsonTape> tape_;
   JsonValue root_;
   std::string error_;
   std::string padded_;  // the texts of ParseEach with the room the parser reads past their end

@@ -1,8 +1,5 @@
 #include "platform/json_keys.h"
 
-#include <simdjson.h>
-
-#include <bit>
 
 namespace platform {
 
@@ -25,26 +22,20 @@ JsonKeyIndex::JsonKeyIndex(std::vector<std::string_view> keys) : keys_(std::move
   }
 }
 
+int JsonKeyIndex::FindAndGuess(size_t ordinal, std::string_view key) const {
+  const int found = Find(key);
+  if (ordinal < kGuesses) guesses_[ordinal] = static_cast<int16_t>(found);
+  return found;
+}
+
 void JsonKeyIndex::Walk(const JsonValue& object, MemberFn fn, void* context) const {
-  simdjson::dom::object members;
-  if (!object.present_ || std::bit_cast<simdjson::dom::element>(object.at_).get_object().get(members)) return;
-  uint64_t seenSmall = 0;
-  std::vector<bool> seenLarge(keys_.size() > 64 ? keys_.size() : 0);
-  for (const simdjson::dom::key_value_pair member : members) {
+  std::vector<bool> seen(keys_.size());
+  for (const JsonMember member : object.EachMember()) {
     const int found = Find(member.key);
-    if (found < 0) continue;
-    const size_t at = static_cast<size_t>(found);
-    if (seenLarge.empty()) {
-      if (seenSmall & (uint64_t{1} << at)) continue;
-      seenSmall |= uint64_t{1} << at;
-    } else {
-      if (seenLarge[at]) continue;
-      seenLarge[at] = true;
-    }
-    for (int position = found; position >= 0; position = Next(position)) {
-      const JsonValue value(std::bit_cast<detail::JsonRef>(member.value));
-      fn(context, static_cast<size_t>(position), value);
-    }
+    if (found < 0 || seen[static_cast<size_t>(found)]) continue;
+    seen[static_cast<size_t>(found)] = true;
+    for (int position = found; position >= 0; position = Next(position))
+      fn(context, static_cast<size_t>(position), member.value);
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,16 @@ class JsonKeyIndex {
       if (slot < 0) return -1;
       if (SameKey(keys_[static_cast<size_t>(slot)], key)) return slot;
     }
+  }
+  // The same for the member at place `ordinal` of its object. Objects of one list mostly carry
+  // their keys in one order: the key found at that place last time is tried first, which needs
+  // no hash and no load that waits for the key's bytes.
+  int FindAt(size_t ordinal, std::string_view key) const {
+    if (ordinal < kGuesses) {
+      const int guess = guesses_[ordinal];
+      if (guess >= 0 && SameKey(keys_[static_cast<size_t>(guess)], key)) return guess;
+    }
+    return FindAndGuess(ordinal, key);
   }
   // The next position holding the same key as `position`, or -1.
   int Next(int position) const { return next_[static_cast<size_t>(position)]; }
@@ -90,10 +101,21 @@ class JsonKeyIndex {
     const uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull) ^ n) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<uint32_t>(h >> 40);
   }
+  // Find, remembered as the guess for `ordinal`; apart from the inline guess so that it stays small.
+  int FindAndGuess(size_t ordinal, std::string_view key) const;
   std::vector<std::string_view> keys_;
   std::vector<int> next_;
   std::vector<int16_t> slots_;
   uint32_t mask_ = 0;
+  static constexpr size_t kGuesses = 32;
+  // The position found at each place of the last object walked (-1: none); a guess only, so it
+  // may change under a const index.
+  mutable std::array<int16_t, kGuesses> guesses_ = MakeNoGuesses();
+  static constexpr std::array<int16_t, kGuesses> MakeNoGuesses() {
+    std::array<int16_t, kGuesses> none{};
+    none.fill(-1);
+    return none;
+  }
 };
 
 // The index of a table of entries that each carry a `key`, built on first use and kept. A table
@@ -135,10 +157,25 @@ const JsonKeyIndex& KeyIndexOf(std::span<const Entry> table) {
 // placed twice in the index is called for each of its positions.
 template <class Each>
 void ForEachKnownMember(const JsonValue& object, const JsonKeyIndex& index, Each&& each) {
-  index.Walk(
-      object,
-      [](void* context, size_t position, const JsonValue& value) { (*static_cast<Each*>(context))(position, value); },
-      &each);
+  if (index.Size() > 64) {
+    index.Walk(
+        object,
+        [](void* context, size_t position, const JsonValue& value) { (*static_cast<Each*>(context))(position, value); },
+        &each);
+    return;
+  }
+  uint64_t seen = 0;
+  size_t ordinal = 0;
+  for (const JsonMember member : object.EachMember()) {
+    const int found = index.FindAt(ordinal++, member.key);
+    if (found < 0) continue;
+    const uint64_t bit = uint64_t{1} << found;
+    if (seen & bit) continue;
+    seen |= bit;
+    each(static_cast<size_t>(found), member.value);
+    for (int position = index.Next(found); position >= 0; position = index.Next(position))
+      each(static_cast<size_t>(position), member.value);
+  }
 }
 
 }  // namespace platform

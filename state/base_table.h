@@ -24,6 +24,12 @@ class BaseTable {
     const size_t at = IndexOf(key);
     return at == kNone ? nullptr : entries_[at].second;
   }
+  // The same without a new reference: for filling the record in place.
+  template <class Q>
+  T* FindRecord(const Q& key) const {
+    const size_t at = IndexOf(key);
+    return at == kNone ? nullptr : entries_[at].second.get();
+  }
   template <class Q>
   bool Contains(const Q& key) const {
     return IndexOf(key) != kNone;

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "state/data_record.h"
 
@@ -37,11 +39,16 @@ class DataChat {
   bool m_Notify = false;    // every added line also goes to the chat ticker
   int32_t m_MaxMessages = 50;
   int32_t m_MessageId = 0;  // number of the last line added
-  RecordList<DataChatMessage> m_Messages;
+  // A deque: the oldest line leaves from the front without moving the others.
+  std::deque<Line> m_Messages;
 
   // A server line is taken only when its id is above every id taken so far (repeats and lines
   // without an id are dropped). `offsetMs` places its time relative to now.
   void AddUserMessage(int64_t userId, std::string name, int32_t msgId, std::string text, int64_t offsetMs);
+  // The same, dated from `now` in place of the clock, the texts copied into the line's own
+  // buffers (a reused line keeps its buffers, so this allocates nothing once the channel is full).
+  void AddUserMessage(int64_t userId, std::string_view name, int32_t msgId, std::string_view text, int64_t offsetMs,
+                      platform::WallTime now);
   void AddNotification(int64_t userId, std::string name, int32_t msgId, int32_t info, std::string param1,
                        std::string param2, int64_t offsetMs);
   void AddSystemMessage(std::string text);
@@ -54,6 +61,7 @@ class DataChat {
   static void SetTicker(Ticker ticker);
 
  private:
-  Line Append(int32_t type, platform::WallTime ts);
+  // The new last line; the reference holds until the lines change.
+  const Line& Append(int32_t type, platform::WallTime ts);
   bool TakeServerId(int32_t msgId);
 };

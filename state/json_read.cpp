@@ -81,19 +81,10 @@ std::optional<int64_t> WholeFromText(std::string_view text) {
   return static_cast<int64_t>(magnitude);
 }
 
-std::optional<int64_t> Whole(const JsonValue& v) {
-  const platform::JsonScalar s = v.Scalar();
-  switch (s.type) {
-    case JsonType::Int64: return s.int64;
-    case JsonType::Double: {
-      double d = s.number;
-      // 2^63 is exactly representable; the range is [-2^63, 2^63).
-      if (std::trunc(d) != d || d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
-      return static_cast<int64_t>(d);
-    }
-    case JsonType::String: return WholeFromText(s.text);
-    default: return std::nullopt;  // too large, boolean, null, array, object, missing
-  }
+// 2^63 is exactly representable; the range is [-2^63, 2^63).
+std::optional<int64_t> WholeOfDouble(double d) {
+  if (std::trunc(d) != d || d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
+  return static_cast<int64_t>(d);
 }
 
 // "whole.fraction0" with the separators left out ("0" for no whole digits), read as a double.
@@ -128,23 +119,14 @@ int32_t Narrow(std::optional<int64_t> n) {
 }
 }  // namespace
 
-int32_t JsonRead::Int(const JsonValue& v) { return Narrow(Whole(v)); }
 int32_t JsonRead::IntFromText(std::string_view text) { return Narrow(WholeFromText(text)); }
+int32_t JsonRead::IntOfDouble(double d) { return Narrow(WholeOfDouble(d)); }
+int64_t JsonRead::Int64OfDouble(double d) { return WholeOfDouble(d).value_or(0); }
+int64_t JsonRead::Int64FromText(std::string_view text) { return WholeFromText(text).value_or(0); }
 
-int64_t JsonRead::Int64(const JsonValue& v) { return Whole(v).value_or(0); }
-
-double JsonRead::Double(const JsonValue& v) {
-  const platform::JsonScalar s = v.Scalar();
-  switch (s.type) {
-    case JsonType::Int64:
-    case JsonType::Uint64:
-    case JsonType::Double: return s.number;
-    case JsonType::String: {
-      auto n = SplitNumber(s.text);
-      return n ? DoubleFromText(*n) : 0;
-    }
-    default: return 0;
-  }
+double JsonRead::DoubleFromText(std::string_view text) {
+  auto n = SplitNumber(text);
+  return n ? ::DoubleFromText(*n) : 0;
 }
 
 std::string JsonRead::Text(const JsonValue& v) {
@@ -157,14 +139,6 @@ std::string JsonRead::Text(const JsonValue& v) {
   }
 }
 
-void JsonRead::Assign(const JsonValue& v, std::string& target) {
-  const platform::JsonScalar s = v.Scalar();
-  if (s.type == JsonType::String) {
-    target.assign(s.text);
-  } else {
-    target = Text(v);
-  }
-}
 
 platform::WallTime JsonRead::Time(const JsonValue& v) { return platform::clock::Now() + std::chrono::seconds(Int(v)); }
 

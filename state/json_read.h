@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,12 +14,38 @@
 // holding no number (a JSON null, a boolean, "abc") gives 0; a JSON null reads as the text "null".
 class JsonRead {
  public:
-  static int32_t Int(const platform::JsonValue& v);
+  static int32_t Int(const platform::JsonValue& v) {
+    const platform::JsonScalar s = v.Scalar();
+    if (s.type == platform::JsonType::Int64)
+      return s.int64 >= INT32_MIN && s.int64 <= INT32_MAX ? static_cast<int32_t>(s.int64) : 0;
+    if (s.type == platform::JsonType::String) {
+      if (int32_t n; ShortDigits(s.text, n)) return n;
+      return IntFromText(s.text);
+    }
+    return s.type == platform::JsonType::Double ? IntOfDouble(s.number) : 0;
+  }
   // The same rule for a number written in a text of our own (an entry of a list in one value).
   static int32_t IntFromText(std::string_view text);
   // Also how 32-bit ids are widened to 64 bits: with their sign, so -1 stays -1.
-  static int64_t Int64(const platform::JsonValue& v);
-  static double Double(const platform::JsonValue& v);
+  static int64_t Int64(const platform::JsonValue& v) {
+    const platform::JsonScalar s = v.Scalar();
+    if (s.type == platform::JsonType::Int64) return s.int64;
+    if (s.type == platform::JsonType::String) {
+      if (int32_t n; ShortDigits(s.text, n)) return n;
+      return Int64FromText(s.text);
+    }
+    return s.type == platform::JsonType::Double ? Int64OfDouble(s.number) : 0;
+  }
+  static double Double(const platform::JsonValue& v) {
+    const platform::JsonScalar s = v.Scalar();
+    switch (s.type) {
+      case platform::JsonType::Int64:
+      case platform::JsonType::Uint64:
+      case platform::JsonType::Double: return s.number;
+      case platform::JsonType::String: return DoubleFromText(s.text);
+      default: return 0;
+    }
+  }
   static float Float(const platform::JsonValue& v) { return static_cast<float>(Double(v)); }
   static std::string Text(const platform::JsonValue& v);
   // Set only by the value 1.
@@ -31,7 +58,14 @@ class JsonRead {
   static void Assign(const platform::JsonValue& v, int64_t& target) { target = Int64(v); }
   static void Assign(const platform::JsonValue& v, double& target) { target = Double(v); }
   static void Assign(const platform::JsonValue& v, float& target) { target = Float(v); }
-  static void Assign(const platform::JsonValue& v, std::string& target);  // reuses the target's buffer
+  static void Assign(const platform::JsonValue& v, std::string& target) {  // reuses the target's buffer
+    const platform::JsonScalar s = v.Scalar();
+    if (s.type == platform::JsonType::String) {
+      target.assign(s.text);
+    } else {
+      target = Text(v);
+    }
+  }
   static void Assign(const platform::JsonValue& v, bool& target) { target = Flag(v); }
   static void Assign(const platform::JsonValue& v, platform::WallTime& target) { target = Time(v); }
 
@@ -44,4 +78,26 @@ class JsonRead {
   static bool Get(const platform::JsonValue& object, std::string_view key, std::string& target);
   static bool Get(const platform::JsonValue& object, std::string_view key, bool& target);  // a flag
   static bool Get(const platform::JsonValue& object, std::string_view key, platform::WallTime& target);
+
+ private:
+  // Up to nine digits, with a leading minus or none: most numbers sent as text.
+  static bool ShortDigits(std::string_view text, int32_t& out) {
+    const size_t size = text.size();
+    if (size == 0 || size > 10) return false;
+    const bool minus = text[0] == '-';
+    const size_t first = minus ? 1 : 0;
+    if (size == first || size - first > 9) return false;
+    int32_t n = 0;
+    for (size_t i = first; i < size; ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) return false;
+      n = n * 10 + static_cast<int32_t>(digit);
+    }
+    out = minus ? -n : n;
+    return true;
+  }
+  static int32_t IntOfDouble(double d);
+  static int64_t Int64OfDouble(double d);
+  static int64_t Int64FromText(std::string_view text);
+  static double DoubleFromText(std::string_view text);
 };

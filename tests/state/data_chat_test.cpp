@@ -121,3 +121,27 @@ TEST_F(DataChatTest, ReportListsUserLinesWithLocalTime) {
 }
 
 }  // namespace
+
+TEST_F(DataChatTest, AFullChannelReusesItsOldestLinesWithNothingCarriedOver) {
+  chat.m_MaxMessages = 1;
+  chat.AddUserMessage(7, std::string_view("Anna"), 1, "a text longer than any short-string buffer holds", -1000, kStart);
+  chat.AddUserMessage(8, std::string_view("Bo"), 2, "second", 0, kStart);
+  // Both earlier lines are reused from here on.
+  chat.AddNotification(10, "Dan", 3, 102, "p1", "", 0);
+  chat.AddUserMessage(9, std::string_view("Cleo"), 4, "third", 0, kStart + std::chrono::seconds(5));
+  ASSERT_EQ(Ids(), (std::vector<int32_t>{3, 4}));
+  const DataChatMessage& note = *chat.m_Messages[0];
+  EXPECT_EQ(note.m_MessageType, DataChatMessage::TYPE_NOTIFICATION);
+  EXPECT_EQ(note.m_RefId, 10);
+  EXPECT_EQ(note.m_Name, "Dan");
+  EXPECT_EQ(note.m_Text, "Text");  // a notification's text is made when it is shown
+  EXPECT_EQ(note.m_Info, 102);
+  EXPECT_EQ(note.m_Param1, "p1");
+  const DataChatMessage& user = *chat.m_Messages[1];
+  EXPECT_EQ(user.m_MessageType, DataChatMessage::TYPE_USER);
+  EXPECT_EQ(user.m_RefId, 9);
+  EXPECT_EQ(user.m_Name, "Cleo");
+  EXPECT_EQ(user.m_Text, "third");
+  EXPECT_EQ(user.m_Info, 0);
+  EXPECT_EQ(user.m_Ts, kStart + std::chrono::seconds(5));
+}
