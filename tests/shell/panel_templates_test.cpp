@@ -37,6 +37,9 @@
 #include "progression/mission_selection_panel.h"
 #include "progression/present_panel.h"
 #include "progression/task_panel.h"
+#include "progression/tavern_panel.h"
+#include "progression/tavern_raradoved_panel.h"
+#include "progression/tavern_task_element.h"
 #include "state/data.h"
 #include "platform/clock.h"
 #include "shell/approval_panel.h"
@@ -170,6 +173,9 @@ const std::map<std::string, std::function<bool()>>& Openers() {
        }},
       {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
       {"TaskPanel", [] { return TaskPanel::Show() != nullptr; }},
+      {"TavernPanel", [] { return TavernPanel::Show() != nullptr; }},
+      {"TavernRaradovedPanel", [] { return TavernRaradovedPanel::Show() != nullptr; }},
+      {"TavernTaskItemPanel", [] { return TavernTaskItemPanel::Show(nullptr) != nullptr; }},
   };
   return openers;
 }
@@ -219,7 +225,9 @@ TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
                            "prefab/GuildLogElement", "prefab/BottomMenuButton",
                            "prefab/MissionElement", "prefab/MissionSelectionElement", "prefab/MissionDoneHero",
                            "prefab/MissionDoneReward",
-                           "prefab/HeroSkillElement", "prefab/SkillSelectionElement", "prefab/HeroSkillEpic"}) {
+                           "prefab/HeroSkillElement", "prefab/SkillSelectionElement", "prefab/HeroSkillEpic",
+                           "prefab/TavernPanelButton", "prefab/TavernGameElement", "prefab/TavernTaskElement",
+                           "prefab/TavernRewardElement", "prefab/TavernItem", "prefab/TavernRaradovedElement"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);
