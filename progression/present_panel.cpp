@@ -81,10 +81,7 @@ void PresentPanel::Awake() {
 
 void PresentPanel::Start() {
   StartPanel();
-  if (AdsController* ads = AdsController::Agent.Get()) {
-    ads->ClearListenersAds();
-    ads->OnRewardedVideoCompleted.AddListener(this, [this] { OnAdsComplete(); });
-  }
+  BindVideo();
   if (m_DataAvailable) Refresh();
   else RequestFactory::PresentStart(platform::Bind(this, &PresentPanel::RequestPresentStart), m_Type, m_Id);
 }
@@ -179,7 +176,15 @@ void PresentPanel::OnClickOpen() {
   if (present.m_Open == 0) {
     RequestFactory::PresentOpen(platform::Bind(this, &PresentPanel::RequestPresentOpen), 0, present.m_Id);
   } else if (present.m_Open == 1) {
+    BindVideo();  // a screen started over the box since may have taken the completion
     if (AdsController* ads = AdsController::Agent.Get()) ads->ShowRewardedVideo(GetPlacement(present.m_Type));
+  }
+}
+
+void PresentPanel::BindVideo() {
+  if (AdsController* ads = AdsController::Agent.Get()) {
+    ads->ClearListenersAds();
+    ads->OnRewardedVideoCompleted.AddListener(this, [this] { OnAdsComplete(); });
   }
 }
 

@@ -52,6 +52,7 @@ class PresentPanel : public DefaultPanel<PresentPanel> {
 
  private:
   static void ShowSlot(platform::GameObject* slot, int32_t baseId, int32_t amount);
+  void BindVideo();
 
   platform::Ref<platform::Text> m_Headline, m_Info, m_Error, m_ButtonText;
   platform::Ref<platform::Image> m_Present;

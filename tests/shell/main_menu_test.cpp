@@ -217,7 +217,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
   } cases[] = {{"TopMenuButtons/Group1/MenuMailbox", "MailPanel"},
                {"TopMenuButtons/Group1/MenuEvents", "EventListPanel"},
                {"TopMenuButtons/Group2/MenuTasks", "TaskPanel"},
-               {"TopMenuButtons/Group2/MenuTavern", "TavernPanel.Show()"},
+               {"TopMenuButtons/Group2/MenuTavern", "TavernPanel"},
                {"TopMenuButtons/Group3/MenuCompetition", "CompetitionPanel"},
                {"TopMenuButtons/Group3/MenuCalendar", "CalendarPanelV2"},
                {"TopMenuButtons/Group4/MenuAdventure", "AdventurePanel.Show()"},

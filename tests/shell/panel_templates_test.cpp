@@ -48,6 +48,9 @@
 #include "progression/mission_selection_panel.h"
 #include "progression/present_panel.h"
 #include "progression/task_panel.h"
+#include "progression/tavern_panel.h"
+#include "progression/tavern_raradoved_panel.h"
+#include "progression/tavern_task_element.h"
 #include "state/data.h"
 #include "platform/clock.h"
 #include "shell/account_panels.h"
@@ -210,6 +213,9 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"RaidHeroPanel", [] { return RaidHeroPanel::Show() != nullptr; }},
       {"RaidAttackPanel", [] { return RaidAttackPanel::Show() != nullptr; }},
       {"GuildRaidPlanPanel", [] { return GuildRaidPlanPanel::Show() != nullptr; }},
+      {"TavernPanel", [] { return TavernPanel::Show() != nullptr; }},
+      {"TavernRaradovedPanel", [] { return TavernRaradovedPanel::Show() != nullptr; }},
+      {"TavernTaskItemPanel", [] { return TavernTaskItemPanel::Show(nullptr) != nullptr; }},
   };
   return openers;
 }
@@ -261,7 +267,9 @@ TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
                            "prefab/MissionSelectionElement", "prefab/MissionDoneHero", "prefab/MissionDoneReward",
                            "prefab/HeroSkillElement", "prefab/SkillSelectionElement", "prefab/HeroSkillEpic",
                            "prefab/ChatElement", "prefab/BlockedElement", "prefab/ChatClipboard",
-                           "prefab/GuildRaidListElement", "prefab/RaidListElement"}) {
+                           "prefab/GuildRaidListElement", "prefab/RaidListElement", "prefab/TavernPanelButton",
+                           "prefab/TavernGameElement", "prefab/TavernTaskElement", "prefab/TavernRewardElement",
+                           "prefab/TavernItem", "prefab/TavernRaradovedElement"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

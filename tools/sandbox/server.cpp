@@ -27,6 +27,7 @@
 #include "tools/sandbox/guild_pages.h"
 #include "tools/sandbox/chat_socket.h"
 #include "tools/sandbox/raid_pages.h"
+#include "tools/sandbox/tavern_pages.h"
 #include "tools/sandbox/world.h"
 
 namespace {
@@ -199,7 +200,7 @@ struct World {
   World() {
     for (int base = 1; base <= 2; ++base) craftsmen.push_back(MakeCraftsman(base, base));
     for (auto [base, amount] :
-         {std::pair{101, 6}, {102, 6}, {11, 3}, {18, 4}, {51, 2}, {52, 2}, {53, 2}, {54, 2}, {21, 3}, {22, 1}})
+         {std::pair{101, 6}, {102, 6}, {11, 3}, {18, 4}, {51, 2}, {52, 2}, {53, 2}, {54, 2}, {21, 3}, {22, 1}, {19, 6}})
       items[base] = amount;
   }
   Craftsman* Find(int id) {
@@ -264,6 +265,7 @@ JsonNode UserRecord(const Account& a, const World& w) {
   user.Set("level", 1).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
   user.Set("item_slot", 40).Set("hero_slot", 2).Set("sell_slot", 4).Set("copper_ts", 600);
   sandbox::AddGuildUserFields(a.id, user);
+  sandbox::AddTavernUserFields(a.id, user);
   // The hired mount is the personal buff of kind 5: seconds left and the mount's number.
   if (w.mount > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::seconds>(w.mountEnd - std::chrono::steady_clock::now()).count();
@@ -1174,7 +1176,7 @@ int main(int argc, char** argv) {
       if (b.id == id) box = &b;
     const char* refusal = nullptr;
     if (!box || box->open >= 2 || mode != box->open) refusal = "Invalid";
-    else if (SampleTasksDone() < (box->type == 1 ? 3 : 5)) refusal = "Response.Present.Tasks";
+    else if (box->type <= 2 && SampleTasksDone() < (box->type == 1 ? 3 : 5)) refusal = "Response.Present.Tasks";
     std::printf("sandbox: present_open.php box %lld mode %d %s\n", static_cast<long long>(id), mode, refusal ? refusal : "done");
     std::fflush(stdout);
     if (refusal) return res.set_content(Refusal(refusal), "application/json");
@@ -1182,7 +1184,7 @@ int main(int argc, char** argv) {
     if (base == 1) w.gold += amount;
     else w.Change(base, amount);
     ++box->open;
-    (box->type == 1 ? w.taskBox1 : w.taskBox2) = 1;
+    if (box->type <= 2) (box->type == 1 ? w.taskBox1 : w.taskBox2) = 1;
     JsonNode item = JsonNode::Object();
     item.Set("base_id", base).Set("amount", amount);
     JsonNode result = JsonNode::Object();
@@ -1292,6 +1294,26 @@ int main(int argc, char** argv) {
                            });
                            return own && !busy;
                          }});
+  // The tavern; its bags are reward boxes of kinds 11 to 13, a new box for every purchase.
+  int64_t nextBagBox = 600;
+  sandbox::AddTavernPages(
+      server, accounts.Mutex(),
+      {[&](const std::string& sid) {
+         Account* a = accounts.FindBySession(sid);
+         return a ? a->id : 0;
+       },
+       [&](int32_t id, int32_t base) { return base == 1 ? worlds[id].gold : worlds[id].Held(base); },
+       [&](int32_t id, int32_t base, int32_t by) {
+         if (base == 1) worlds[id].gold += by;
+         else worlds[id].Change(base, by);
+       },
+       [](int32_t) { return 1; },
+       [&](int32_t id) { return answerNode(*accounts.Find(id), true); },
+       [&](int32_t id, int32_t type) {
+         World::Box& box = worlds[id].boxes[type];
+         box = {nextBagBox++, type, 0};
+         return presentRecord(box);
+       }});
   // The advertising server of development builds: the order of providers of a placement (the
   // app's cross-promotion, then the test ads) and the validations, which are only logged.
   server.Post("/ads.php", [](const httplib::Request& req, httplib::Response& res) {
