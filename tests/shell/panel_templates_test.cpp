@@ -36,6 +36,7 @@
 #include "progression/mission_done_panel.h"
 #include "progression/mission_selection_panel.h"
 #include "progression/present_panel.h"
+#include "progression/promotion_panels.h"
 #include "progression/task_panel.h"
 #include "state/data.h"
 #include "platform/clock.h"
@@ -170,6 +171,8 @@ const std::map<std::string, std::function<bool()>>& Openers() {
        }},
       {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
       {"TaskPanel", [] { return TaskPanel::Show() != nullptr; }},
+      {"PromotionPanel", [] { return PromotionPanel::Show() != nullptr; }},
+      {"PromotionRewardPanel", [] { return PromotionRewardPanel::Show() != nullptr; }},
   };
   return openers;
 }

@@ -460,6 +460,14 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Response.Chest.Keys", "You do not have enough keys."},
     {"Response.Chest.Price", "You cannot pay for this chest."},
     {"Response.Present.Tasks", "Finish more daily tasks to open this box."},
+    {"PromotionPanel.Headline", "Promotion code"},
+    {"PromotionPanel.Info", "Enter your promotion code to receive its reward."},
+    {"PromotionPanel.Placeholder", "Code"},
+    {"PromotionPanel.Button", "Redeem"},
+    {"PromotionRewardPanel.Headline", "Your reward"},
+    {"PromotionRewardPanel.Info", "The code has brought you:"},
+    {"Response.Promotion.Invalid", "This code is not valid."},
+    {"Response.Promotion.Used", "You have already redeemed this code."},
 };
 
 const std::vector<SampleRecipe> kRecipes = {
