@@ -114,7 +114,7 @@ class DataShow {
   std::string m_Type = "none";
   std::string m_TargetAndroid;
   std::string m_TargetIos;
-  std::string m_ImgSource = "Resources";
+  std::string m_ImgSource = "Resource";  // names a bundle file; only "Resources" means the app's own
   std::string m_ImgColor = "#FFF";
   std::vector<std::string> m_ImgPath;
   std::string m_TextDe;

@@ -191,7 +191,7 @@ TEST_F(ParseWorldRecordsTest, BannersAndIconListsAreReplacedWhole) {
   EXPECT_EQ(banner.m_FontSize, 30);
   EXPECT_EQ(banner.m_FontColor, "#000");
   const DataShow& plain = *Data::m_Show[1];
-  EXPECT_EQ(plain.m_ImgSource, "Resources");
+  EXPECT_EQ(plain.m_ImgSource, "Resource");  // a bundle name, not the app's resources
   EXPECT_TRUE(plain.m_ImgPath.empty());
   EXPECT_EQ(plain.m_FontSize, 48);
   EXPECT_EQ(plain.m_ImgPathPosition, -1);

@@ -47,6 +47,7 @@
 #include "progression/mission_done_panel.h"
 #include "progression/mission_selection_panel.h"
 #include "progression/present_panel.h"
+#include "progression/promotion_panels.h"
 #include "progression/task_panel.h"
 #include "progression/tavern_panel.h"
 #include "progression/tavern_raradoved_panel.h"
@@ -216,6 +217,8 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"TavernPanel", [] { return TavernPanel::Show() != nullptr; }},
       {"TavernRaradovedPanel", [] { return TavernRaradovedPanel::Show() != nullptr; }},
       {"TavernTaskItemPanel", [] { return TavernTaskItemPanel::Show(nullptr) != nullptr; }},
+      {"PromotionPanel", [] { return PromotionPanel::Show() != nullptr; }},
+      {"PromotionRewardPanel", [] { return PromotionRewardPanel::Show() != nullptr; }},
   };
   return openers;
 }

@@ -473,6 +473,34 @@ JsonNode EventRecords(int32_t points) {
   return list;
 }
 
+// The main screen's banner: the harvest event, the winter market's news entry and the competition,
+// pictures from the app's resources and from the downloaded "icon" bundle.
+JsonNode BannerShows() {
+  const auto show = [](const char* type, const char* target, const char* source, std::initializer_list<const char*> paths,
+                       const char* en, const char* de) {
+    JsonNode row = JsonNode::Object();
+    row.Set("type", type).Set("target_android", target).Set("target_ios", target).Set("img_source", source);
+    JsonNode list = JsonNode::Array();
+    for (const char* path : paths) list.Add(JsonNode(path));
+    row.Set("img_path", list).Set("text_en", en).Set("text_de", de);
+    return row;
+  };
+  JsonNode shows = JsonNode::Array();
+  JsonNode harvest = show("event", "", "Resources", {"bg1", "bg2"}, "The harvest festival is on", "Das Erntefest hat begonnen");
+  harvest.Set("text_anchor", "LowerCenter").Set("font_size", 40).Set("font_style", "Bold");
+  shows.Add(harvest);
+  shows.Add(show("news", "n2", "Resources", {"bg3"}, "Winter market", "Wintermarkt"));
+  JsonNode ranking = show("competition", "", "icon", {"emblem01", "emblem02"}, "Who crafts the most this week?",
+                          "Wer stellt diese Woche am meisten her?");
+  ranking.Set("text_anchor", "UpperLeft").Set("font_color", "#FFF");
+  shows.Add(ranking);
+  return shows;
+}
+
+// The sample promotion code and what it grants (base id, amount): gold, ore and copper keys.
+constexpr const char* kPromotionCode = "VARNHOLD";
+constexpr std::pair<int, int> kPromotionItems[] = {{1, 1500}, {101, 5}, {21, 2}};
+
 // A ranking of sample players with the player among them at `ownPos`.
 JsonNode CompetitionUsers(const Account& a, int32_t ownPos) {
   JsonNode users = JsonNode::Array();
@@ -879,7 +907,37 @@ int main(int argc, char** argv) {
   server.Post("/main.php", [&](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(accounts.Mutex());
     Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    res.set_content(a ? answerFor(*a) : Refusal("Response.Session.Invalid"), "application/json");
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    JsonNode answer = answerNode(*a, true);
+    answer.Set("aShow", BannerShows());
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+
+  // The sample code, once per player; compared as sent, so blanks or another case do not match.
+  std::map<int32_t, bool> promotionTaken;  // by account
+  server.Post("/promotion.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    const char* refusal = nullptr;
+    if (req.get_param_value("code") != kPromotionCode) refusal = "Response.Promotion.Invalid";
+    else if (promotionTaken[a->id]) refusal = "Response.Promotion.Used";
+    std::printf("sandbox: promotion.php %s\n", refusal ? refusal : "done");
+    std::fflush(stdout);
+    if (refusal) return res.set_content(Refusal(refusal), "application/json");
+    promotionTaken[a->id] = true;
+    World& w = worlds[a->id];
+    JsonNode results = JsonNode::Array();
+    for (auto [base, amount] : kPromotionItems) {
+      if (base == 1) w.gold += amount;
+      else w.Change(base, amount);
+      JsonNode result = JsonNode::Object();
+      result.Set("base_id", base).Set("amount", amount).Set("mailbox", 0);
+      results.Add(result);
+    }
+    JsonNode answer = answerNode(*a, true);
+    answer.Set("ResultListChest", results);
+    res.set_content(platform::WriteJson(answer), "application/json");
   });
 
   // The crafting pages: the player's world changes and comes back whole, or a refusal.
