@@ -12,6 +12,7 @@
 #include "platform/callback.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "progression/promotion_panels.h"
 #include "shell/account_panels.h"
 #include "shell/confirmation_panel.h"
 #include "shell/eula_panel.h"
@@ -30,19 +31,6 @@ VARNHOLD_COMPONENT(SettingsPanel);
 VARNHOLD_COMPONENT(SettingsLanguagePanel);
 VARNHOLD_COMPONENT(SettingsNotifyPanel);
 
-namespace settings_seams {
-namespace {
-std::function<void()>& PromotionOpener() {
-  static std::function<void()> show;
-  return show;
-}
-}  // namespace
-void SetShowPromotion(std::function<void()> show) { PromotionOpener() = std::move(show); }
-void ShowPromotion() {
-  if (PromotionOpener()) PromotionOpener()();
-  else platform::log::Warning("PromotionPanel.Show(): the promotion codes are not built yet");
-}
-}  // namespace settings_seams
 
 namespace {
 constexpr platform::Color kCodeColor = {0, 0, 0.75f, 1};
@@ -251,7 +239,7 @@ void SettingsPanel::OnTutorialRestart() {
   MySceneManager::LoadScene(MySceneManager::SCENE_MAIN);
 }
 
-void SettingsPanel::ButtonPromotion() { settings_seams::ShowPromotion(); }
+void SettingsPanel::ButtonPromotion() { PromotionPanel::Show(); }
 void SettingsPanel::ButtonAboutUs() { AboutPanel::Show(); }
 void SettingsPanel::ButtonEula() { EulaPanel::Show(); }
 

@@ -9,13 +9,6 @@
 #include "platform/widgets.h"
 #include "shell/default_panel.h"
 
-// What the settings open of the promotion codes, which the rewards area builds. The rewards
-// install their opener; until then the call is written to the log.
-namespace settings_seams {
-void SetShowPromotion(std::function<void()> show);
-void ShowPromotion();  // PromotionPanel::Show
-}  // namespace settings_seams
-
 // The settings: music and sound volume, the chest and help markers, the language and the
 // notification mode, the ad consent, the account (name, password, e-mail), logging out,
 // restarting the tutorial and the links. Every change is saved at once.

@@ -66,7 +66,6 @@ void ResetStaticHolders() {
   guild_seams::SetShowReport(nullptr);
   profile_seams::SetShowGuild(nullptr);
   profile_seams::SetShowGuildAdmin(nullptr);
-  settings_seams::SetShowPromotion(nullptr);
 }
 
 }  // namespace test_support

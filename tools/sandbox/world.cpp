@@ -749,13 +749,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Response.Raid.Attacks", "You have no attacks left."},
     {"Response.Raid.Heroes", "Choose one to three of your free heroes."},
     {"Response.Raid.Plan", "Only the leader and the officers may change the schedule."},
-};
-
-// Life: what the sandbox gives each boss when it is summoned.
-const std::vector<SampleRaid> kRaids = {
-    {1, "troll", 500, 1, 50, 1000, 3, 5, 1, 2, 20000},
-    {2, "wyrm", 1500, 3, 120, 2000, 5, 15, 3, 1, 80000},
-    {3, "lich", 4000, 6, 300, 20000, 10, 30, 3, 3, 250000},
     {"PromotionPanel.Headline", "Promotion code"},
     {"PromotionPanel.Info", "Enter your promotion code to receive its reward."},
     {"PromotionPanel.Placeholder", "Code"},
@@ -764,6 +757,13 @@ const std::vector<SampleRaid> kRaids = {
     {"PromotionRewardPanel.Info", "The code has brought you:"},
     {"Response.Promotion.Invalid", "This code is not valid."},
     {"Response.Promotion.Used", "You have already redeemed this code."},
+};
+
+// Life: what the sandbox gives each boss when it is summoned.
+const std::vector<SampleRaid> kRaids = {
+    {1, "troll", 500, 1, 50, 1000, 3, 5, 1, 2, 20000},
+    {2, "wyrm", 1500, 3, 120, 2000, 5, 15, 3, 1, 80000},
+    {3, "lich", 4000, 6, 300, 20000, 10, 30, 3, 3, 250000},
 };
 
 const std::vector<SampleRecipe> kRecipes = {
