@@ -202,7 +202,7 @@ TEST_F(BannerTest, ATapOpensTheShowsLinkOrPanelOnce) {
       {R"({"type":"event"})", "EventListPanel"},
       {R"({"type":"guild"})", "GuildStartPanel"},
       {R"({"type":"duel"})", "DuelPanel.Show()"},
-      {R"({"type":"usericon"})", "UserIconPanel.Show()"},
+      {R"({"type":"usericon"})", "UserIconPanel"},
       {R"({"type":"adventure"})", "AdventurePanel.Show()"},
       {R"({"type":"none"})", nullptr},
       {R"({"type":"Duel"})", nullptr},
