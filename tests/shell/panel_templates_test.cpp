@@ -7,6 +7,10 @@
 #include <string>
 
 #include "ads/ads_user_consent_panel.h"
+#include "duel/duel.h"
+#include "duel/duel_panel.h"
+#include "duel/duel_reward_panel.h"
+#include "duel/duel_start_panel.h"
 #include "guild/guild_news_panel.h"
 #include "guild/guild_panel.h"
 #include "guild/guild_search_panel.h"
@@ -170,6 +174,15 @@ const std::map<std::string, std::function<bool()>>& Openers() {
        }},
       {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
       {"TaskPanel", [] { return TaskPanel::Show() != nullptr; }},
+      {"DuelPanel", [] { return DuelPanel::Show() != nullptr; }},
+      {"DuelStartPanel", [] { return DuelStartPanel::Show() != nullptr; }},
+      {"DuelSearchPanel",
+       [] {
+         Duel::m_Search = true;  // it closes once no search runs
+         return DuelSearchPanel::Show() != nullptr;
+       }},
+      {"DuelRewardPanel", [] { return DuelRewardPanel::Show() != nullptr; }},
+      {"DuelTopPanel", [] { return DuelTopPanel::Show() != nullptr; }},
   };
   return openers;
 }

@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/sprite.h"
 #include "progression/menu_seams.h"
+#include "progression/present_panel.h"
 #include "shell/default_controller.h"
 #include "shell/notification.h"
 #include "state/base.h"
@@ -60,6 +61,7 @@ void ResetStaticHolders() {
 
   menu_seams::SetRefreshMenuNew(nullptr);
   menu_seams::SetShowUserProfile(nullptr);
+  PresentPanel::SetDuelRowsRefresh(nullptr);
 
   guild_seams::SetShowReport(nullptr);
 }
