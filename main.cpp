@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/clock.h"
 #include "platform/device.h"
@@ -36,6 +37,9 @@ struct Options {
   std::filesystem::path resources = "resources";
   std::filesystem::path dataDir;
   std::string server;
+  // The chat and duel socket as HOST:PORT; the build's address when empty.
+  std::string socketHost;
+  int32_t socketPort = 0;
   double timeLimit = 60;
   bool acceptTerms = false;
   bool visitMenu = false;
@@ -47,7 +51,7 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: varnhold [--resources DIR] [--data-dir DIR] [--server URL] [--time-limit SECONDS]"
+               "usage: varnhold [--resources DIR] [--data-dir DIR] [--server URL] [--socket HOST:PORT] [--time-limit SECONDS]"
                " [--accept-terms] [--visit-menu] [--window]\n");
 }
 
@@ -74,6 +78,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.dataDir = value;
     } else if (arg == "--server") {
       options.server = value;
+    } else if (arg == "--socket") {
+      const std::string_view address = value;
+      const size_t colon = address.rfind(':');
+      char* end = nullptr;
+      const long port = colon == std::string_view::npos ? 0 : std::strtol(value + colon + 1, &end, 10);
+      if (colon == 0 || colon == std::string_view::npos || end == value + colon + 1 || *end != '\0' || port < 1 ||
+          port > 65535) {
+        std::fprintf(stderr, "varnhold: --socket needs HOST:PORT, not \"%s\"\n", value);
+        return false;
+      }
+      options.socketHost = std::string(address.substr(0, colon));
+      options.socketPort = static_cast<int32_t>(port);
     } else if (arg == "--time-limit") {
       char* end = nullptr;
       options.timeLimit = std::strtod(value, &end);
@@ -251,6 +267,7 @@ int main(int argc, char** argv) {
     platform::files::SetDataDir(options.dataDir);
   }
   if (!options.server.empty()) Server::SetHost(options.server);
+  if (!options.socketHost.empty()) ChatServer::SetEndpoint(options.socketHost, options.socketPort);
   platform::clock::UseSystem();
 
   // The settings first: clearing the player state reads the tutorial's done flag.

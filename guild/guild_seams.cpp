@@ -1,6 +1,7 @@
 #include "guild/guild_seams.h"
 
 #include "platform/log.h"
+#include "shell/blocked_panel.h"
 
 namespace guild_seams {
 namespace {
@@ -18,6 +19,6 @@ void SetShowReport(std::function<void(const std::string&, const std::string&)> s
 
 void ShowReport(const std::string& type, const std::string& data) {
   if (ReportOpener()) ReportOpener()(type, data);
-  else platform::log::Warning("ReportPanel.Show(" + type + "): the report dialog is not built yet");
+  else ReportPanel::Show(type, data);
 }
 }  // namespace guild_seams

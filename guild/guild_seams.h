@@ -5,7 +5,7 @@
 
 // What the guild screens open that is not built yet: the guild panels of later screens
 // (members, buffs, settings, bank, raids, shop, exchange, tasks), whose Show is written to the
-// log, and the report dialog, which is replaceable so that the report's content can be seen.
+// log; and the report dialog, which a test may replace to see the report's content.
 namespace guild_seams {
 void ShowPanel(std::string_view className);
 

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/json_keys.h"
 #include "platform/log.h"
+#include "shell/chat_panel.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/json_read.h"
@@ -376,6 +377,8 @@ void ChatServer::ResponseLogin(const JsonValue&) {
     channel.AddSystemMessage(Language::Get("ChatServer.ChatReady"));
     channel.m_Notify = true;
   });
+  // The channels start again from line 1: an open chat window lists them anew.
+  if (ChatPanel* chat = ChatPanel::Instance.Get()) chat->ServerReconnect();
 }
 
 void ChatServer::ResponseChatGlobal(const JsonValue& entry) {

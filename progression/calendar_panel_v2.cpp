@@ -85,7 +85,7 @@ void CalendarPanelV2::RequestCalendar(bool result) {
     ClosePanel();
     return;
   }
-  m_RequestUpdate = false;
+  m_Reset.Answered(Data::m_CalendarTimestamp);
   SetVisible(true);
   Refresh();
 }
@@ -183,7 +183,7 @@ void CalendarPanelV2::RefreshItem(platform::GameObject* node, int32_t baseId, in
 void CalendarPanelV2::RefreshTimer() {
   using namespace std::chrono;
   const auto span = duration_cast<seconds>(Data::m_CalendarTimestamp - platform::clock::Now());
-  const int64_t total = span.count();
+  const int64_t total = std::max<int64_t>(span.count(), 0);  // a reset the server has not rolled over yet
   const int64_t days = total / 86400, hours = total / 3600 % 24, minutes = total / 60 % 60, secs = total % 60;
   if (total > 86400)
     ui::SetText(m_InfoTime, Language::Get("LoginPanelV2.RemainingTimeDays", days, hours, minutes, secs));
@@ -193,13 +193,11 @@ void CalendarPanelV2::RefreshTimer() {
 
 void CalendarPanelV2::Update() {
   if (!IsVisible()) return;
-  if (Data::m_CalendarTimestamp < platform::clock::Now()) {
-    if (m_RequestUpdate) return;
-    m_RequestUpdate = true;
+  if (m_Reset.Begin(Data::m_CalendarTimestamp)) {
     platform::log::Debug("requestupdate");
     RequestFactory::Calendar(platform::Bind(this, &CalendarPanelV2::RequestCalendar));
   }
-  if (!m_RequestUpdate) RefreshTimer();
+  if (!m_Reset.InFlight()) RefreshTimer();
 }
 
 void CalendarPanelV2::OnClickSpecial(int32_t day) {

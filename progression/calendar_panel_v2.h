@@ -4,6 +4,7 @@
 
 #include "platform/object.h"
 #include "platform/widgets.h"
+#include "progression/periodic_reset.h"
 #include "shell/default_panel.h"
 
 class DataCalendar;
@@ -38,7 +39,7 @@ class CalendarPanelV2 : public DefaultPanel<CalendarPanelV2> {
   platform::ObjectRef m_Week1;
   platform::ObjectRef m_Week2;
   platform::Ref<platform::Text> m_InfoTime;
-  bool m_RequestUpdate = false;
+  PeriodicReset m_Reset;
   int32_t m_SpecialDay = 0;
 
   // Closes an open calendar first; none when the calendar cannot be made.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "shell/user_panel.h"
 
 namespace menu_seams {
 namespace {
@@ -25,6 +26,6 @@ void RefreshMenuNew() {
 void SetShowUserProfile(std::function<void(int64_t)> show) { ProfileOpener() = std::move(show); }
 void ShowUserProfile(int64_t userId) {
   if (ProfileOpener()) ProfileOpener()(userId);
-  else platform::log::Debug("UserPanel.Show(" + std::to_string(userId) + ", false)");
+  else UserPanel::Show(userId, false);
 }
 }  // namespace menu_seams

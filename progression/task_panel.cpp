@@ -18,8 +18,6 @@ VARNHOLD_COMPONENT(TaskPanel);
 namespace {
 constexpr int32_t kStepThresholds[3] = {1, 2, 4};
 constexpr platform::Color kStepDone{96 / 255.0f, 156 / 255.0f, 64 / 255.0f, 1};
-
-bool ResetPassed() { return Data::m_TaskTimestamp < platform::clock::Now(); }
 }  // namespace
 
 TaskPanel* TaskPanel::Show() { return Open(); }
@@ -122,20 +120,15 @@ void TaskPanel::RefreshInfo() {
 }
 
 void TaskPanel::Update() {
-  if (ResetPassed() && !m_RequestUpdate && platform::clock::Time() >= m_RetryAt) {
-    m_RequestUpdate = true;
-    RequestFactory::TaskUpdate(platform::Bind(this, &TaskPanel::RequestTaskUpdate));
-  }
-  if (m_RequestUpdate) return;
+  if (m_Reset.Begin(Data::m_TaskTimestamp)) RequestFactory::TaskUpdate(platform::Bind(this, &TaskPanel::RequestTaskUpdate));
+  if (m_Reset.InFlight()) return;
   RefreshInfo();
   RefreshBoxes();
 }
 
 void TaskPanel::RequestTaskUpdate(bool result) {
   if (!result) return;  // stays out: the panel keeps the old day until it is opened again
-  m_RequestUpdate = false;
-  // An answer that still leaves the reset behind would otherwise be asked again every frame.
-  if (ResetPassed()) m_RetryAt = platform::clock::Time() + kRetryWait;
+  m_Reset.Answered(Data::m_TaskTimestamp);
   Refresh();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/widgets.h"
+#include "progression/periodic_reset.h"
 #include "shell/default_panel.h"
 
 // The kinds of the daily tasks.
@@ -41,14 +42,11 @@ class TaskType {
 // tasks done) and the countdown to the daily reset, after which the new day's tasks are fetched.
 class TaskPanel : public DefaultPanel<TaskPanel> {
  public:
-  // The least wait before asking again when an answer left the reset in the past.
-  static constexpr double kRetryWait = 10;
-
   std::shared_ptr<const platform::Template> m_Template;
   platform::ObjectRef m_ProgressPanel;
   platform::ObjectRef m_Tasks;
   int32_t m_Done = 0;
-  bool m_RequestUpdate = false;
+  PeriodicReset m_Reset;
 
   // Closes an open task panel first; none when the panel cannot be made.
   static TaskPanel* Show();
@@ -75,5 +73,4 @@ class TaskPanel : public DefaultPanel<TaskPanel> {
   std::array<platform::Color, 3> m_StepColours{};         // as the template has them
   platform::Ref<platform::Button> m_Open1, m_Open2;
   platform::ObjectRef m_Checked1, m_Checked2;
-  double m_RetryAt = 0;  // game time before which no new request goes out
 };

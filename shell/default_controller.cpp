@@ -60,6 +60,9 @@ void DefaultController::SetTutorialOverlay(std::function<void()> show) { Tutoria
 void DefaultController::Awake() {
   m_Scene = 0;
   m_BottomMenuActive = false;
+  // Every scene that pumps the socket shows its new chat lines on the ticker.
+  if (platform::GameObject* canvas = platform::FindObject("Canvas"); canvas && !canvas->TryFind("ChatControl"))
+    platform::Instantiate("prefab/ChatControl", canvas);
 }
 
 void DefaultController::Start() { ChatServer::Begin(); }

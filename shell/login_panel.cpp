@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/registry.h"
+#include "shell/account_panels.h"
 #include "shell/ui.h"
 #include "shell/welcome_controller.h"
 #include "state/config.h"
@@ -88,7 +89,4 @@ void LoginPanel::RecoverButtonOnClick() {
   if (WelcomeController* welcome = WelcomeController::Instance.Get()) welcome->RequestLoginRecovery();
 }
 
-void LoginPanel::PasswordResetButtonOnClick() {
-  // The password reset dialog belongs to the account panels, which this client does not have yet.
-  platform::log::Warning("LoginPanel: the password reset dialog is not available");
-}
+void LoginPanel::PasswordResetButtonOnClick() { PasswordResetPanel::Show(); }

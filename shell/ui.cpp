@@ -22,6 +22,13 @@ void SetBadge(const platform::GameObject* owner, bool on) {
     if (platform::GameObject* go = owner->Find(part)) go->SetActive(on);
 }
 
+std::string Trim(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
+}
+
 platform::Color ToPlatform(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 void SetImage(platform::Image* target, const Image& image) {

@@ -19,6 +19,8 @@ void OnClick(const platform::Ref<platform::Button>& part, const platform::Compon
 // A badge is the image "New" and its child "Icon", switched together.
 void SetBadge(const platform::GameObject* owner, bool on);
 platform::Color ToPlatform(const Color& c);
+// The text without blanks at either end.
+std::string Trim(std::string_view text);
 // Shows a picked image; one of a bundle that is not loaded (or lacks it) shows the question mark.
 void SetImage(platform::Image* target, const Image& image);
 }  // namespace ui

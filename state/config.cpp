@@ -179,6 +179,11 @@ void Config::Load() {
     if (value.IsMissing()) continue;
     std::visit([&](const auto& f) { Read(value, *f.member); }, setting.field);
   }
+  m_ChatFontSize = ChatFontSize();
+}
+
+int32_t Config::ChatFontSize() {
+  return m_ChatFontSize < kChatFontSizeMin || m_ChatFontSize > kChatFontSizeMax ? kChatFontSizeMin : m_ChatFontSize;
 }
 
 void Config::Save() {

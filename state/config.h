@@ -48,6 +48,12 @@ class Config {
   static void Save();
   static std::string GetPath();
 
+  static constexpr int32_t kChatFontSizeMin = 24;
+  static constexpr int32_t kChatFontSizeMax = 36;
+  // The chat's font size as its screens use it: a value outside its range (a damaged file can
+  // hold 0) counts as the smallest size, so the font buttons can always mend it.
+  static int32_t ChatFontSize();
+
   // Forgets the set-up and restores the defaults, so that the next SetUp loads again (tests).
   static void Reset();
 

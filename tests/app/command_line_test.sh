@@ -23,6 +23,9 @@ refuse() {
 for limit in nan NaN inf -inf infinity 0 -5 abc 10x ""; do
   refuse "--time-limit" --time-limit "$limit"
 done
+for socket in 127.0.0.1 127.0.0.1: :8081 127.0.0.1:0 127.0.0.1:65536 127.0.0.1:80x; do
+  refuse "--socket" --socket "$socket"
+done
 refuse "--data-dir $scratch/a-file" --data-dir "$scratch/a-file"
 refuse "--data-dir $scratch/a-file/below" --data-dir "$scratch/a-file/below"
 exit "$failed"

@@ -197,9 +197,24 @@ TEST_F(CalendarPanelTest, TheCountdownNamesDaysOnlyAboveOneDayAndAsksOnceWhenItP
   EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(), [](const auto& l) { return l.text == "requestupdate"; }), 1);
   ASSERT_TRUE(RunUntil([] { return !platform::FindObject("ServerRequest"); }));
   driver.Step();
-  EXPECT_FALSE(CalendarPanelV2::Instance->m_RequestUpdate);
+  EXPECT_FALSE(CalendarPanelV2::Instance->m_Reset.InFlight());
   EXPECT_TRUE(DayNode(1)->TryFind("Default/Checked")->ActiveSelf());
   EXPECT_EQ(driver.TextOf("Canvas/CalendarPanelV2/Panel/InfoTime").substr(0, 2), "23");
+}
+
+// A server that has not rolled over yet answers with a reset already behind: the panel waits
+// before asking again instead of sending a request with its spinner every frame.
+TEST_F(CalendarPanelTest, AnAnswerThatLeavesTheResetBehindWaitsTenSecondsBeforeAskingAgain) {
+  server.SetJson("calendar.php", CalendarAnswer({}, -60));
+  const size_t before = server.Requests().size();
+  Open(before + 1);
+  RunFor(9.5);
+  EXPECT_EQ(server.Requests().size(), before + 1);
+  EXPECT_EQ(driver.TextOf("Canvas/CalendarPanelV2/Panel/InfoTime"), "00:00:00");
+  RunFor(1);
+  ASSERT_TRUE(server.WaitForRequests(before + 2));
+  RunFor(1);
+  EXPECT_EQ(server.Requests().size(), before + 2);
 }
 
 TEST_F(CalendarPanelTest, AHiddenPanelSendsNoCountdownRequest) {

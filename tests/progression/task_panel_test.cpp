@@ -153,7 +153,7 @@ TEST_F(TaskPanelTest, APassedResetSendsExactlyOneUpdateAndFreezesUntilItsAnswer)
   server.SetAnswer("task_update.php", Answer(NewDay(3600)).Delay(std::chrono::milliseconds(300)));
   TaskPanel* panel = Open();
   ASSERT_TRUE(RunUntil([&] { return !server.Requests().empty(); }));
-  EXPECT_TRUE(panel->m_RequestUpdate);
+  EXPECT_TRUE(panel->m_Reset.InFlight());
   const std::string frozen = driver.TextOf(std::string(kPanel) + "Info");
   Data::m_TaskBox1 = 1;  // taken elsewhere: not drawn while the request is out
   driver.Step();
@@ -161,7 +161,7 @@ TEST_F(TaskPanelTest, APassedResetSendsExactlyOneUpdateAndFreezesUntilItsAnswer)
   EXPECT_FALSE(Node(std::string(kProgress) + "Checked1")->ActiveSelf());
   EXPECT_EQ(driver.TextOf(std::string(kPanel) + "Info"), frozen);
   ASSERT_TRUE(Settle());
-  EXPECT_FALSE(panel->m_RequestUpdate);
+  EXPECT_FALSE(panel->m_Reset.InFlight());
   RunFor(1);
   const auto sent = RequestsOf("task_update.php");
   ASSERT_EQ(sent.size(), 1u);
@@ -184,7 +184,7 @@ TEST_F(TaskPanelTest, AFailedUpdateLeavesThePanelAsItIsAndAsksNoMore) {
   Data::m_TaskBox1 = 1;
   RunFor(15);
   EXPECT_EQ(RequestsOf("task_update.php").size(), 1u);
-  EXPECT_TRUE(panel->m_RequestUpdate);
+  EXPECT_TRUE(panel->m_Reset.InFlight());
   EXPECT_EQ(driver.TextOf(std::string(kPanel) + "Info"), info);
   EXPECT_FALSE(Node(std::string(kProgress) + "Checked1")->ActiveSelf());
   EXPECT_EQ(Row(0)->Find<platform::Text>("Description")->GetText(), "Sell 4 items");

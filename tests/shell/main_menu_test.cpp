@@ -213,6 +213,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
   server.SetJson("news.php", kAnswer);
   server.SetJson("mail_load.php", kAnswer);
   server.SetJson("duel_result.php", kAnswer);
+  server.SetJson("user_icon.php", kAnswer);
   const struct {
     const char* button;
     const char* opens;  // a panel under the canvas, or a log line
@@ -225,10 +226,10 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
                {"TopMenuButtons/Group4/MenuAdventure", "AdventurePanel.Show()"},
                {"TopMenuButtons/Group5/MenuDuels", "DuelPanel"},
                {"TopMenuButtons/Group6/MenuGuild", "GuildStartPanel"},
-               {"AccountControl/MenuUserIcon", "UserIconPanel.Show()"},
+               {"AccountControl/MenuUserIcon", "UserIconPanel"},
                {"AccountControl/MenuStory", "StoryPanel"},
                {"AccountControl/MenuNews", "NewsPanel"},
-               {"AccountControl/MenuSettings", "SettingsPanel.Show()"}};
+               {"AccountControl/MenuSettings", "SettingsPanel"}};
   Enter();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);

@@ -43,7 +43,13 @@
 #include "progression/task_panel.h"
 #include "state/data.h"
 #include "platform/clock.h"
+#include "shell/account_panels.h"
 #include "shell/approval_panel.h"
+#include "shell/blocked_panel.h"
+#include "shell/chat_panel.h"
+#include "shell/user_icon_panel.h"
+#include "shell/settings_panel.h"
+#include "shell/user_panel.h"
 #include "shell/help.h"
 #include "shell/mail_panel.h"
 #include "shell/news_panel.h"
@@ -183,6 +189,18 @@ const std::map<std::string, std::function<bool()>>& Openers() {
        }},
       {"DuelRewardPanel", [] { return DuelRewardPanel::Show() != nullptr; }},
       {"DuelTopPanel", [] { return DuelTopPanel::Show() != nullptr; }},
+      {"ChatPanel", [] { return ChatPanel::Show() != nullptr; }},
+      {"BlockedPanel", [] { return BlockedPanel::Show() != nullptr; }},
+      {"ReportPanel", [] { return ReportPanel::Show("chat-global", "") != nullptr; }},
+      {"UserPanel", [] { return UserPanel::Show(1, false) != nullptr; }},
+      {"UserIconPanel", [] { return UserIconPanel::Show() != nullptr; }},
+      {"SettingsPanel", [] { return SettingsPanel::Show() != nullptr; }},
+      {"SettingsLanguagePanel", [] { return SettingsLanguagePanel::Show() != nullptr; }},
+      {"SettingsNotifyPanel", [] { return SettingsNotifyPanel::Show() != nullptr; }},
+      {"UsernamePanel", [] { return UsernamePanel::Show() != nullptr; }},
+      {"PasswordPanel", [] { return PasswordPanel::Show() != nullptr; }},
+      {"PasswordResetPanel", [] { return PasswordResetPanel::Show() != nullptr; }},
+      {"EmailPanel", [] { return EmailPanel::Show() != nullptr; }},
   };
   return openers;
 }
@@ -232,7 +250,8 @@ TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
                            "prefab/GuildLogElement", "prefab/BottomMenuButton",
                            "prefab/MissionElement", "prefab/MissionSelectionElement", "prefab/MissionDoneHero",
                            "prefab/MissionDoneReward",
-                           "prefab/HeroSkillElement", "prefab/SkillSelectionElement", "prefab/HeroSkillEpic"}) {
+                           "prefab/HeroSkillElement", "prefab/SkillSelectionElement", "prefab/HeroSkillEpic",
+                           "prefab/ChatElement", "prefab/BlockedElement", "prefab/ChatClipboard"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

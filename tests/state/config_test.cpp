@@ -79,13 +79,26 @@ TEST_F(ConfigTest, MixedValueKindsLoadByTheirText) {
   EXPECT_EQ(Config::m_TutorialStep, 0);
   EXPECT_EQ(Config::m_TutorialDone, 0) << "the text true is no integer";
   EXPECT_EQ(Config::m_AdventureLevel, 1);
-  EXPECT_EQ(Config::m_ChatFontSize, 0);
+  EXPECT_EQ(Config::m_ChatFontSize, 24) << "no number reads as 0, which lies outside the font sizes";
   EXPECT_FALSE(Config::m_MarkerChest);
   EXPECT_TRUE(Config::m_MarkerHelp);
   EXPECT_FLOAT_EQ(Config::m_VolumeMusic, 0.25f);
   EXPECT_FLOAT_EQ(Config::m_VolumeSound, 0.75f);
   EXPECT_FLOAT_EQ(Config::m_AdventureBrightness, 0.0f);
   EXPECT_FLOAT_EQ(Config::m_AdventureVolume, 0.0f);
+}
+
+TEST_F(ConfigTest, AChatFontSizeOutsideItsRangeReadsAsTheSmallest) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {R"("0")", 24}, {R"("23")", 24}, {R"("24")", 24}, {R"("30")", 30}, {R"("36")", 36}, {R"("37")", 24}, {R"("-30")", 24},
+  };
+  for (const auto& [json, expected] : cases) {
+    WriteFile(std::string(R"({"chatFontSize":)") + json + "}");
+    Restart();
+    EXPECT_EQ(Config::m_ChatFontSize, expected) << json;
+  }
+  Config::m_ChatFontSize = 0;  // set in memory, past the loading
+  EXPECT_EQ(Config::ChatFontSize(), 24);
 }
 
 TEST_F(ConfigTest, FlagsAreFalseOnlyForFalseAndEmptyText) {

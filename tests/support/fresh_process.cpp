@@ -17,6 +17,8 @@
 #include "platform/sprite.h"
 #include "progression/menu_seams.h"
 #include "progression/present_panel.h"
+#include "shell/settings_panel.h"
+#include "shell/user_panel.h"
 #include "shell/default_controller.h"
 #include "shell/notification.h"
 #include "state/base.h"
@@ -64,6 +66,9 @@ void ResetStaticHolders() {
   PresentPanel::SetDuelRowsRefresh(nullptr);
 
   guild_seams::SetShowReport(nullptr);
+  profile_seams::SetShowGuild(nullptr);
+  profile_seams::SetShowGuildAdmin(nullptr);
+  settings_seams::SetShowPromotion(nullptr);
 }
 
 }  // namespace test_support

@@ -1,5 +1,6 @@
 // The sandbox game server for development: serves the sample world on loopback. Not part of the
-// client. Usage: varnhold_sandbox --world DIR [--port N] (N 0: any free port)
+// client. Usage: varnhold_sandbox --world DIR [--port N] [--socket-port N] (N 0: any free port;
+// the chat and duel socket listens at the HTTP port + 1 unless told otherwise)
 // DIR holds what varnhold_sandbox_world wrote: "assets/<name>" bundles; the accounts it creates
 // are kept in DIR/accounts.json between runs.
 #include <httplib.h>
@@ -24,6 +25,7 @@
 #include "platform/json.h"
 #include "platform/md5.h"
 #include "tools/sandbox/guild_pages.h"
+#include "tools/sandbox/chat_socket.h"
 #include "tools/sandbox/world.h"
 
 namespace {
@@ -106,6 +108,11 @@ class Accounts {
     for (auto& [id, a] : accounts_)
       if (!a.name.empty() && a.name == name && a.passDigest == PassDigest(id, pass)) return &a;
     return nullptr;
+  }
+  bool NameTaken(const std::string& name) const {
+    for (const auto& [id, a] : accounts_)
+      if (a.name == name) return true;
+    return false;
   }
   Account* FindByDevice(const std::string& device) {
     Account* last = nullptr;
@@ -196,11 +203,16 @@ struct World {
       if (presentId != 0 && d.presentId == presentId) return &d;
     return nullptr;
   }
+  std::string icon = "0101010101010101010101010100";  // the avatar code
+  int notify = 1;
+  std::set<std::string> ownedIcons;  // avatar parts bought
+  std::string mail, mailRequest, mailCode;  // the confirmed address, the one waiting, its code
 
   // The start of every player: two craftsmen, a few materials, tickets and skill shards.
   World() {
     for (int base = 1; base <= 2; ++base) craftsmen.push_back(MakeCraftsman(base, base));
-    for (auto [base, amount] : {std::pair{101, 6}, {102, 6}, {11, 3}, {51, 2}, {52, 2}, {53, 2}, {54, 2}, {21, 3}, {22, 1}})
+    for (auto [base, amount] :
+         {std::pair{101, 6}, {102, 6}, {11, 3}, {18, 4}, {51, 2}, {52, 2}, {53, 2}, {54, 2}, {21, 3}, {22, 1}})
       items[base] = amount;
   }
   Craftsman* Find(int id) {
@@ -258,9 +270,10 @@ int SampleTasksDone() {
 JsonNode UserRecord(const Account& a, const World& w) {
   JsonNode user = JsonNode::Object();
   user.Set("sid", a.sid).Set("latest", VARNHOLD_SANDBOX_VERSION).Set("outdated", 0);
-  user.Set("support", "SBX" + std::to_string(a.id)).Set("notify", 1).Set("id", a.id);
+  user.Set("support", "SBX" + std::to_string(a.id)).Set("notify", w.notify).Set("id", a.id);
   user.Set("register", a.name.empty() ? 0 : 1).Set("lang_id", a.lang).Set("exp", 0);
-  user.Set("name", a.name.empty() ? "Player" + std::to_string(a.id) : a.name).Set("mail", "");
+  user.Set("name", a.name.empty() ? "Player" + std::to_string(a.id) : a.name).Set("mail", w.mail);
+  user.Set("mail_request", w.mailRequest);
   user.Set("level", 1).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
   user.Set("item_slot", 40).Set("hero_slot", 2).Set("sell_slot", 4).Set("copper_ts", 600);
   // One free duel held, the next in an hour of a four-hour period.
@@ -276,6 +289,7 @@ JsonNode UserRecord(const Account& a, const World& w) {
     user.Set("b5_ts", static_cast<int64_t>(std::max<int64_t>(left, 0))).Set("b5_value", w.mount);
   }
   AddDailyTasks(user, w);
+  user.Set("icon", w.icon);
   return user;
 }
 
@@ -781,19 +795,22 @@ void AddMissionPages(httplib::Server& server, Accounts& accounts, std::map<int32
 int main(int argc, char** argv) {
   std::filesystem::path world;
   int port = 8080;
+  int socketPort = -1;  // beside the HTTP port
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     if (arg == "--world") {
       world = argv[i + 1];
     } else if (arg == "--port") {
       port = std::atoi(argv[i + 1]);
+    } else if (arg == "--socket-port") {
+      socketPort = std::atoi(argv[i + 1]);
     } else {
       std::fprintf(stderr, "sandbox: unknown argument %s\n", arg.c_str());
       return 2;
     }
   }
   if (world.empty() || port < 0) {
-    std::fprintf(stderr, "usage: varnhold_sandbox --world DIR [--port N]\n");
+    std::fprintf(stderr, "usage: varnhold_sandbox --world DIR [--port N] [--socket-port N]\n");
     return 2;
   }
 
@@ -1392,6 +1409,153 @@ int main(int argc, char** argv) {
                  res.set_content(png, "image/png");
                });
   }
+  // The social pages: profiles of the players and of the chat's sample players, reports, the
+  // avatar editor (the sample world sells no parts, so saving is all there is).
+  const auto social = [&](const char* page, auto action) {
+    server.Post(std::string("/") + page, [&, page, action](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(accounts.Mutex());
+      Account* a = accounts.FindBySession(req.get_param_value("sid"));
+      if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+      JsonNode answer = answerNode(*a, false);
+      const char* refusal = action(*a, worlds[a->id], req, answer);
+      std::printf("sandbox: %s %s\n", page, refusal ? refusal : "done");
+      std::fflush(stdout);
+      if (refusal) return res.set_content(Refusal(refusal), "application/json");
+      answer.Set("User", UserRecord(*a, worlds[a->id]));
+      res.set_content(platform::WriteJson(answer), "application/json");
+    });
+  };
+  social("user_info.php", [&](Account&, World&, const httplib::Request& req, JsonNode& answer) -> const char* {
+    const int32_t id = IntParam(req, "id");
+    static const std::map<int32_t, const char*> kSamplePlayers = {{901, "Astrid"}, {902, "Borin"}, {903, "Cyra"}, {904, "Dagny"}};
+    JsonNode info = JsonNode::Object();
+    if (const auto sample = kSamplePlayers.find(id); sample != kSamplePlayers.end()) {
+      info.Set("id", id).Set("name", sample->second).Set("icon", "0101010101010101010101010" + std::to_string(id % 10) + "00");
+      info.Set("level", 10 + id % 10).Set("duel_points", 100 * (id % 10));
+    } else if (Account* other = accounts.Find(id)) {
+      info.Set("id", id).Set("name", other->name.empty() ? "Player" + std::to_string(id) : other->name);
+      info.Set("icon", worlds[id].icon).Set("level", 1).Set("duel_points", 0);
+    } else {
+      return "Response.User.Unknown";
+    }
+    info.Set("guild_id", 0).Set("aHero", JsonNode::Array());
+    answer.Set("UserInfo", info);
+    return nullptr;
+  });
+  social("report.php", [](Account& a, World&, const httplib::Request& req, JsonNode&) -> const char* {
+    std::printf("sandbox: report of %s by account %d: %zu bytes\n", req.get_param_value("type").c_str(), a.id,
+                req.get_param_value("data").size());
+    return nullptr;
+  });
+  // The part ids an avatar code names, and what those not owned cost in portrait tickets.
+  const auto iconPrice = [](const World& w, const std::string& code, std::vector<std::string>& missing) {
+    static const std::pair<size_t, const char*> kFields[] = {
+        {0, "user_head"}, {2, "user_hair1"}, {2, "user_hair2"}, {4, "user_eyes"}, {6, "user_lashes"},
+        {8, "user_nose"}, {10, "user_mouth"}, {12, "user_ears"}, {14, "user_chin"}, {16, "user_collar"},
+        {18, "user_accessory"}, {20, "user_wrinkle"}, {22, "user_tattoo"}, {26, "user_background"}};
+    int price = 0;
+    for (const auto& [offset, prefix] : kFields) {
+      const std::string id = std::string(prefix) + "_" + code.substr(offset, 2);
+      for (const sandbox::SampleAvatarPart& part : sandbox::AvatarParts())
+        if (part.id == id && part.price > 0 && !w.ownedIcons.count(id)) {
+          price += part.price;
+          missing.push_back(id);
+        }
+    }
+    return price;
+  };
+  social("user_icon.php", [&](Account&, World& w, const httplib::Request& req, JsonNode& answer) -> const char* {
+    const std::string action = req.get_param_value("do");
+    const std::string icon = req.get_param_value("icon");
+    std::vector<std::string> missing;
+    if (action == "save" || action == "buy") {
+      if (icon.size() != 28) return "Response.UserIcon.Invalid";
+      const int price = iconPrice(w, icon, missing);
+      if (action == "save") {
+        if (price > 0) return "Response.UserIcon.NotOwned";
+        w.icon = icon;
+      } else {
+        if (w.items[18] < price) return "Response.UserIcon.Tickets";
+        w.items[18] -= price;
+        w.touched[18] = true;
+        w.ownedIcons.insert(missing.begin(), missing.end());
+        AddWorldRecords(answer, w);
+      }
+    } else if (action != "data") {
+      return "Response.UserIcon.Unavailable";  // no ticket videos without an ad network
+    }
+    JsonNode owned = JsonNode::Array();
+    for (const std::string& id : w.ownedIcons) owned.Add(id);
+    answer.Set("aUserIcon", owned);
+    return nullptr;
+  });
+
+  // The settings and the account: language, notification mode, a name and password for the
+  // account, the password, and an e-mail address confirmed by a code (printed here, as no mail goes out).
+  social("settings.php", [&](Account& a, World& w, const httplib::Request& req, JsonNode&) -> const char* {
+    const std::string action = req.get_param_value("do");
+    if (action == "lang") {
+      const int32_t lang = IntParam(req, "lang");
+      if (lang < 1 || lang > 12) return "Response.Settings.Lang";
+      a.lang = lang;
+    } else if (action == "notify") {
+      const int32_t notify = IntParam(req, "notify");
+      if (notify < 0 || notify > 2) return "Response.Settings.Notify";
+      w.notify = notify;
+    } else if (action == "name") {
+      const std::string name = req.get_param_value("name"), pass = req.get_param_value("pass");
+      if (!a.name.empty()) return "Response.Settings.Name.Registered";
+      if (name.size() < 4) return "Response.Settings.Name.NameMinLen";
+      if (name.size() > 12) return "Response.Settings.Name.NameMaxLen";
+      if (pass.size() < 6) return "Response.Settings.Name.PassMinLen";
+      if (accounts.NameTaken(name)) return "Response.Settings.Name.Taken";
+      a.name = name;
+      a.passDigest = PassDigest(a.id, pass);
+    } else {
+      return "Response.Settings.Invalid";
+    }
+    accounts.Save();
+    return nullptr;
+  });
+  social("password.php", [&](Account& a, World&, const httplib::Request& req, JsonNode&) -> const char* {
+    if (accounts.FindByName(req.get_param_value("name"), req.get_param_value("old")) != &a) return "Response.Password.Old";
+    if (req.get_param_value("new").size() < 6) return "Response.Settings.Name.PassMinLen";
+    a.passDigest = PassDigest(a.id, req.get_param_value("new"));
+    accounts.Save();
+    return nullptr;
+  });
+  social("email.php", [&](Account& a, World& w, const httplib::Request& req, JsonNode&) -> const char* {
+    const std::string action = req.get_param_value("do");
+    if (action == "status" || action == "resend") return nullptr;
+    if (action == "cancel") {
+      w.mailRequest.clear();
+      return nullptr;
+    }
+    if (action == "request") {
+      const std::string mail = req.get_param_value("value");
+      if (mail.find('@') == std::string::npos) return "Response.Email.Invalid";
+      if (a.passDigest != PassDigest(a.id, req.get_param_value("pass"))) return "Response.Password.Old";
+      w.mailRequest = mail;
+      w.mailCode = std::to_string(100000 + std::random_device()() % 900000);
+      std::printf("sandbox: e-mail code for account %d: %s\n", a.id, w.mailCode.c_str());
+      return nullptr;
+    }
+    if (action == "verify") {
+      if (w.mailRequest.empty()) return "Respose.Email.VerifyCancel";
+      if (req.get_param_value("value") != w.mailCode) return "Response.Email.Code";
+      w.mail = w.mailRequest;
+      w.mailRequest.clear();
+      return nullptr;
+    }
+    return "Response.Email.Invalid";
+  });
+  // Before any login: nothing is checked and no mail goes out.
+  server.Post("/password_reset.php", [](const httplib::Request& req, httplib::Response& res) {
+    const bool address = req.get_param_value("mail").find('@') != std::string::npos;
+    std::printf("sandbox: password reset asked for %s\n", address ? "an address" : "no address");
+    std::fflush(stdout);
+    res.set_content(address ? std::string(R"({"rc":1})") : Refusal("Response.Email.Invalid"), "application/json");
+  });
 
   for (const auto& asset : assets) {
     server.Get("/" + std::string(sandbox::kAssetPath) + asset.name,
@@ -1411,6 +1575,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("sandbox: serving %zu bundles on http://127.0.0.1:%d/\n", assets.size(), port);
+  std::fflush(stdout);
+  const int chatPort = sandbox::StartChatSocket(socketPort < 0 ? port + 1 : socketPort, [&](const std::string& sid) {
+    std::lock_guard lock(accounts.Mutex());
+    std::optional<sandbox::ChatPlayer> player;
+    if (const Account* a = accounts.FindBySession(sid))
+      player = sandbox::ChatPlayer{a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name};
+    return player;
+  });
+  if (chatPort < 0) {
+    std::fprintf(stderr, "sandbox: cannot listen for the chat socket\n");
+    return 1;
+  }
+  std::printf("sandbox: chat socket on 127.0.0.1:%d\n", chatPort);
   std::fflush(stdout);
   server.listen_after_bind();
   return 0;

@@ -495,6 +495,149 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"DuelRewardPanel.Selection.Points", "{0} - {1} points"},
     {"DuelTopPanel.Headline", "Top duellists"},
     {"DuelTopPanel.MessageBox.NoDuelTop", "No duels fought yet."},
+    // The chat, the blocked players, reports, profiles and the avatar editor.
+    {"ChatPanel.Headline", "Chat"},
+    {"ChatPanel.ChatGlobal", "World"},
+    {"ChatPanel.ChatGuild", "Guild"},
+    {"ChatPanel.SendMessage", "Write a message..."},
+    {"ChatPanel.BlockedUsers", "Blocked ({0})"},
+    {"ChatClipboard.Text", "Copied."},
+    {"ChatNotification:103", "reached dungeon level {0}."},
+    {"All.Report", "Report"},
+    {"All.Save", "Save"},
+    {"BlockedPanel.Headline", "Blocked players"},
+    {"BlockedPanel.Remove", "Unblock"},
+    {"ReportPanel.Headline", "Report"},
+    {"ReportPanel.UserContent", "What you report:"},
+    {"ReportPanel.Description", "Why? (optional)"},
+    {"ReportPanel.MessageBox.Sent", "Thank you, the report was sent."},
+    {"UserPanel.Headline", "Profile"},
+    {"UserPanel.Hero.Headline", "Heroes"},
+    {"UserPanel.Invite", "Invite"},
+    {"UserPanel.Admin", "Manage"},
+    {"UserPanel.Block", "Block"},
+    {"UserPanel.BlockInfo", "You will no longer see this player's messages."},
+    {"UserPanel.MessageBox.Invite", "The invitation was sent."},
+    {"DuelRankElement.Points", "{0} points"},
+    {"UserIconPanel.Headline", "Your portrait"},
+    {"UserIconPanel.Config.Headline", "Looks"},
+    {"UserIconPanel.Config.Random", "Random"},
+    {"UserIconPanel.Config.Head", "Head"},
+    {"UserIconPanel.Config.Hair", "Hair"},
+    {"UserIconPanel.Config.Eyes", "Eyes"},
+    {"UserIconPanel.Config.Lashes", "Lashes"},
+    {"UserIconPanel.Config.Nose", "Nose"},
+    {"UserIconPanel.Config.Mouth", "Mouth"},
+    {"UserIconPanel.Config.Ears", "Ears"},
+    {"UserIconPanel.Config.Chin", "Chin"},
+    {"UserIconPanel.Config.Collar", "Collar"},
+    {"UserIconPanel.Config.Accessory", "Accessory"},
+    {"UserIconPanel.Config.Wrinkle", "Wrinkles"},
+    {"UserIconPanel.Config.Tattoo", "Tattoo"},
+    {"UserIconPanel.Config.SkinColor", "Skin"},
+    {"UserIconPanel.Config.Background", "Background"},
+    {"UserIconPanel.Cosmetic.Elements", "{0} parts"},
+    {"UserIconPanel.Buy.Approval", "Buy the missing parts?"},
+    {"UserIconPanel.Ticket.ButtonTime", "Next video in {0}:{1:00}:{2:00}"},
+    {"UserIconPanel.Ticket.ButtonTickets", "Watch a video: {0} to {1} tickets"},
+    {"UserIconPanel.Message.GainTickets", "You received {0} tickets."},
+    // The settings and the account dialogs.
+    {"SettingsPanel.Headline", "Settings"},
+    {"SettingsPanel.Account.Headline", "Account"},
+    {"SettingsPanel.Contact.Headline", "Contact"},
+    {"SettingsPanel.Language.Music", "Music"},
+    {"SettingsPanel.Language.Sound", "Sounds"},
+    {"SettingsPanel.Language.Name", "Language"},
+    {"All.Change", "Change"},
+    {"All.Select", "Select"},
+    {"SettingsNotifyPanel.Headline", "Notifications"},
+    {"SettingsPanel.Language.ToggleChest", "Mark full chests"},
+    {"SettingsPanel.Language.ToggleHelp", "Show help bubbles"},
+    {"SettingsPanel.Account.NameLabel", "Name"},
+    {"SettingsPanel.Account.NameButton", "Register"},
+    {"SettingsPanel.Account.PassLabel", "Password"},
+    {"SettingsPanel.Account.PassButton", "Change"},
+    {"SettingsPanel.Account.MailLabel", "E-mail"},
+    {"SettingsPanel.Account.MailButtonSet", "Add"},
+    {"SettingsPanel.Account.MailButtonChange", "Change"},
+    {"SettingsPanel.Account.Logout", "Log out"},
+    {"SettingsPanel.Account.TutorialRestart", "Restart the tutorial"},
+    {"SettingsPanel.Contact.Promotion", "Promotion code"},
+    {"SettingsPanel.Contact.Support", "Support"},
+    {"SettingsPanel.Contact.AboutUs", "About us"},
+    {"SettingsPanel.Contact.PayPal", "Donate"},
+    {"SettingsPanel.Contact.Eula", "Terms of use"},
+    {"SettingsPanel.Contact.Ads", "Ad settings"},
+    {"Notifications:0", "None"},
+    {"Notifications:1", "Important"},
+    {"Notifications:2", "All"},
+    {"Notifications.Desc:0", "No notifications on the phone."},
+    {"Notifications.Desc:1", "Only when something is ready for a while."},
+    {"Notifications.Desc:2", "Whenever something is ready."},
+    {"SettingsLanguagePanel.Headline", "Language"},
+    {"ConfirmationPanel.Logout.Headline", "Log out"},
+    {"ConfirmationPanel.Logout.Content", "Without a name and password this account cannot be recovered on another device."},
+    {"ConfirmationPanel.Logout.Toggle", "I understand"},
+    {"ConfirmationPanel.Logout.Button", "Log out"},
+    {"YesNoPanel.RestartTutorial.Headline", "Tutorial"},
+    {"YesNoPanel.RestartTutorial.Content", "Start the tutorial from the beginning?"},
+    {"UsernamePanel.Headline", "Register"},
+    {"UsernamePanel.Access.Headline", "Name and password"},
+    {"UsernamePanel.Access.Name.Info", "Your name is shown to other players."},
+    {"UsernamePanel.Access.Name.Label", "Name"},
+    {"UsernamePanel.Access.Name.Placeholder", "Name"},
+    {"UsernamePanel.Access.Name.Letters", "4 to 12 letters"},
+    {"UsernamePanel.Access.Password.Info", "At least 6 characters."},
+    {"UsernamePanel.Access.Password.Label1", "Password"},
+    {"UsernamePanel.Access.Password.Placeholder1", "Password"},
+    {"UsernamePanel.Access.Password.Label2", "Repeat the password"},
+    {"UsernamePanel.Access.Password.Placeholder2", "Password"},
+    {"UsernamePanel.Access.Register", "Register"},
+    {"UsernamePanel.Present.Info", "Register your account and receive a gift."},
+    {"UsernamePanel.MessageBox", "Your account is registered."},
+    {"UsernamePanel.MessageBox.PassEquals", "The passwords differ."},
+    {"Response.Settings.Name.NameMinLen", "The name needs at least 4 letters."},
+    {"Response.Settings.Name.NameMaxLen", "The name may have at most 12 letters."},
+    {"Response.Settings.Name.PassMinLen", "The password needs at least 6 characters."},
+    {"Response.Settings.Name.Taken", "This name is taken."},
+    {"PasswordPanel.Headline", "Password"},
+    {"PasswordPanel.Main.Old.Info", "Your current password."},
+    {"PasswordPanel.Main.Old.Label", "Current password"},
+    {"PasswordPanel.Main.Old.Placeholder", "Password"},
+    {"PasswordPanel.Main.Password.Info", "The new password."},
+    {"PasswordPanel.Main.Password.Label1", "New password"},
+    {"PasswordPanel.Main.Password.Placeholder1", "Password"},
+    {"PasswordPanel.Main.Password.Label2", "Repeat the new password"},
+    {"PasswordPanel.Main.Password.Placeholder2", "Password"},
+    {"PasswordPanel.MessageBox", "Your password was changed."},
+    {"Response.Password.Old", "The password is not right."},
+    {"PasswordResetPanel.Headline", "Forgot the password?"},
+    {"PasswordResetPanel.Info", "We send a link to the address of your account."},
+    {"PasswordResetPanel.Label", "E-mail address"},
+    {"PasswordResetPanel.Button", "Send"},
+    {"MessagePanel.PasswordReset.Content", "If the address belongs to an account, a link is on its way."},
+    {"EmailPanel.Present.Info", "Add an address and receive a gift."},
+    {"EmailPanel.Present.Done", "Your address is confirmed."},
+    {"EmailPanel.Request.Info", "Enter your address and your password."},
+    {"EmailPanel.Request.Label", "E-mail address"},
+    {"EmailPanel.Request.Placeholder", "name@example.org"},
+    {"EmailPanel.Request.PassLabel", "Password"},
+    {"EmailPanel.Request.PassPlaceholder", "Password"},
+    {"EmailPanel.Request.Button", "Send code"},
+    {"EmailPanel.Verify.Info", "Enter the code we sent."},
+    {"EmailPanel.Verify.Label1", "The code went to"},
+    {"EmailPanel.Verify.Label2", "Code"},
+    {"EmailPanel.Verify.Placeholder", "123456"},
+    {"EmailPanel.Verify.ButtonCancel", "Cancel"},
+    {"EmailPanel.Verify.ButtonResend", "Resend"},
+    {"EmailPanel.Verify.ButtonVerify", "Confirm"},
+    {"MessagePanel.EmailRequest.Content", "A code is on its way."},
+    {"MessagePanel.EmailResend.Content", "The code was sent again."},
+    {"MessagePanel.EmailCancel.Content", "The address was withdrawn."},
+    {"MessagePanel.EmailVerify.Content", "Your address is confirmed."},
+    {"Response.Email.Code", "The code is not right."},
+    {"Response.Email.Invalid", "This is no e-mail address."},
+    {"Respose.Email.VerifyCancel", "The confirmation was withdrawn."},
 };
 
 const std::vector<SampleRecipe> kRecipes = {
@@ -552,6 +695,7 @@ std::string Definitions() {
                             Row({{"id", 22}, {"type", 0}, {"icon", "key_silver"}}),
                             Row({{"id", 23}, {"type", 0}, {"icon", "key_golden"}}),
                             Row({{"id", 24}, {"type", 0}, {"icon", "key_platinum"}}),
+                            Row({{"id", 18}, {"type", 0}, {"icon", "ticket"}}),
                             Row({{"id", 51}, {"type", 0}, {"icon", "shard1"}}),
                             Row({{"id", 52}, {"type", 0}, {"icon", "shard2"}}),
                             Row({{"id", 53}, {"type", 0}, {"icon", "shard3"}}),
@@ -610,6 +754,8 @@ std::string Definitions() {
     icons.Add(Row({{"id", kIconParts[i]}, {"type", static_cast<int>(i < 3 ? 1 : 2)}, {"price", 0}, {"scale", 1.0}, {"posx", 0.0}, {"posy", 0.0}}));
   for (const GuildIconPart& part : kGuildIconParts)
     icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", 0}, {"scale", part.scale}, {"posx", part.x}, {"posy", part.y}}));
+  for (const SampleAvatarPart& part : AvatarParts())
+    icons.Add(Row({{"id", part.id}, {"type", part.type}, {"price", part.price}, {"scale", 1.0}, {"posx", 0.0}, {"posy", 0.0}}));
   base.Set("aBaseIcon", icons);
   return platform::WriteJson(base);
 }
@@ -670,6 +816,24 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& EnglishTexts() { return kTexts; }
+
+const std::vector<SampleAvatarPart>& AvatarParts() {
+  static const std::vector<SampleAvatarPart> parts = [] {
+    const std::pair<const char*, int> kinds[] = {
+        {"user_chin", 11},  {"user_collar", 12}, {"user_ears", 13},  {"user_eyes", 14},      {"user_hair1", 15},
+        {"user_hair2", 16}, {"user_head", 17},   {"user_lashes", 18}, {"user_mouth", 19},    {"user_nose", 21},
+        {"user_accessory", 22}, {"user_wrinkle", 23}, {"user_tattoo", 24}, {"user_background", 25},
+    };
+    std::vector<SampleAvatarPart> list;
+    for (const auto& [prefix, type] : kinds) {
+      const bool forSale = type == 15 || type == 16 || type == 22 || type == 25;
+      list.push_back({std::string(prefix) + "_01", type, 0});
+      list.push_back({std::string(prefix) + "_02", type, forSale ? 2 : 0});
+    }
+    return list;
+  }();
+  return parts;
+}
 const std::vector<SampleRecipe>& Recipes() { return kRecipes; }
 const std::vector<SampleActivation>& Activations() { return kActivations; }
 
@@ -759,6 +923,8 @@ std::vector<AssetFile> MakeAssets() {
     images.emplace_back(std::string(kIconParts[i]) + ".png", MakePng(16, 16, static_cast<unsigned char>(60 + 30 * i)));
   for (size_t i = 0; i < kGuildIconParts.size(); ++i)
     images.emplace_back(std::string(kGuildIconParts[i].id) + ".png", MakePng(16, 16, static_cast<unsigned char>(100 + 12 * i)));
+  for (size_t i = 0; i < AvatarParts().size(); ++i)
+    images.emplace_back(AvatarParts()[i].id + ".png", MakePng(16, 16, static_cast<unsigned char>(40 + 7 * i)));
   return {
       {"base", MakeZip({{"base.json", Definitions()}, {"dungeon.json", Dungeon()}})},
       {"lang", MakeZip(languages)},

@@ -59,6 +59,15 @@ std::string DungeonDefinitions();
 // corridor, a barrel with a potion, two rats) for that dungeon id, hero and potion choice.
 std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion);
 
+// The avatar parts of the sample world: two of each kind, the second of a few kinds for sale in
+// portrait tickets (item 18).
+struct SampleAvatarPart {
+  std::string id;  // type prefix, "_", two-character name
+  int type;
+  int price;
+};
+const std::vector<SampleAvatarPart>& AvatarParts();
+
 // A small grey PNG image of the given size.
 std::string MakePng(unsigned width, unsigned height, unsigned char grey);
 

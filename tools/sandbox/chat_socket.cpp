@@ -1,0 +1,275 @@
+#include "tools/sandbox/chat_socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "platform/json.h"
+
+namespace sandbox {
+namespace {
+
+using platform::JsonNode;
+
+constexpr size_t kKept = 50;      // lines per channel sent to a player who logs in
+constexpr size_t kMaxPending = 1 << 16;  // an unfinished message longer than this drops the client
+
+struct Line {
+  int32_t id = 0;
+  int32_t uid = 0;
+  std::string name, text;
+  int32_t info = 0;  // an announcement's code (sent as 23); 0 for a player's line
+  std::string p1;
+  std::chrono::system_clock::time_point at;
+};
+
+struct Channel {
+  int32_t code;  // 21 global, 22 guild
+  int32_t next = 1;
+  std::deque<Line> lines;
+  Line& Add(Line line) {
+    line.id = next++;
+    line.at = std::chrono::system_clock::now();
+    lines.push_back(std::move(line));
+    if (lines.size() > kKept) lines.pop_front();
+    return lines.back();
+  }
+};
+
+struct Client {
+  int fd = -1;
+  std::string pending;
+  std::optional<ChatPlayer> player;
+};
+
+// The sample players' lines, spoken in turn.
+struct Sample {
+  bool guild;
+  int32_t uid;
+  const char* name;
+  const char* text;
+};
+constexpr Sample kSamples[] = {
+    {false, 901, "Astrid", "Anyone selling iron swords? Paying well."},
+    {false, 902, "Borin", "My smith just made his first epic item!"},
+    {true, 903, "Cyra", "Guild raid tonight, bring healing potions."},
+    {false, 904, "Dagny", "Welcome to all the new traders."},
+    {true, 901, "Astrid", "Donated 500 gold to the guild bank."},
+    {false, 903, "Cyra", "Where do I find the dungeon?"},
+};
+
+JsonNode LineEntry(int32_t code, const Line& line) {
+  JsonNode entry = JsonNode::Object();
+  entry.Set("msg", line.info ? 23 : code).Set("uid", line.uid).Set("id", line.id).Set("name", line.name);
+  if (line.info) entry.Set("info", line.info).Set("p1", line.p1);
+  else entry.Set("text", line.text);
+  const auto ago = std::chrono::duration_cast<std::chrono::milliseconds>(line.at - std::chrono::system_clock::now());
+  return entry.Set("ts", static_cast<int64_t>(ago.count()));
+}
+
+std::string Message(JsonNode entries) {
+  platform::JsonWriteOptions options;
+  options.scalarsAsStrings = true;
+  return platform::WriteJson(JsonNode::Object().Set("r", std::move(entries)), options);
+}
+
+// Cuts whole JSON objects off the front of `pending` by brace depth outside strings.
+std::vector<std::string> TakeObjects(std::string& pending) {
+  std::vector<std::string> objects;
+  int depth = 0;
+  bool inString = false, escaped = false;
+  size_t start = std::string::npos, consumed = 0;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const char c = pending[i];
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"' && depth > 0) inString = true;
+    else if (c == '{' && depth++ == 0) start = i;
+    else if (c == '}' && depth > 0 && --depth == 0) {
+      objects.push_back(pending.substr(start, i + 1 - start));
+      consumed = i + 1;
+    } else if (depth == 0) {
+      consumed = i + 1;  // bytes between messages
+    }
+  }
+  pending.erase(0, consumed);
+  return objects;
+}
+
+class ChatSocket {
+ public:
+  ChatSocket(int listener, SessionLookup lookup, double sampleEvery)
+      : listener_(listener), lookup_(std::move(lookup)), sampleEvery_(sampleEvery) {
+    for (size_t i = 0; i < 3; ++i) AddSample();  // a little history for the first player
+    channels_[0].Add({0, 902, "Borin", "", 103, "2", {}});  // an announcement: a dungeon reached
+  }
+
+  void Run() {
+    auto nextSample = std::chrono::steady_clock::now() + std::chrono::duration<double>(sampleEvery_);
+    for (;;) {
+      std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+      for (const Client& c : clients_) fds.push_back({c.fd, POLLIN, 0});
+      ::poll(fds.data(), fds.size(), 500);
+      if (fds[0].revents & POLLIN) Accept();
+      for (size_t i = 1; i < fds.size(); ++i)
+        if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) Read(fds[i].fd);
+      std::erase_if(clients_, [](const Client& c) { return c.fd < 0; });
+      if (std::chrono::steady_clock::now() >= nextSample) {
+        nextSample += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(sampleEvery_));
+        const Line& line = AddSample();
+        Broadcast(lastSampleChannel_, line);
+      }
+    }
+  }
+
+ private:
+  // The next sample line into its channel (lastSampleChannel_).
+  const Line& AddSample() {
+    const Sample& s = kSamples[sample_++ % std::size(kSamples)];
+    lastSampleChannel_ = s.guild ? 1 : 0;
+    return channels_[lastSampleChannel_].Add({0, s.uid, s.name, s.text, 0, "", {}});
+  }
+
+  void Accept() {
+    const int fd = ::accept(listener_, nullptr, nullptr);
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    clients_.push_back({fd, "", std::nullopt});
+    std::printf("sandbox: chat socket: a client connected\n");
+    std::fflush(stdout);
+  }
+
+  Client* Find(int fd) {
+    for (Client& c : clients_)
+      if (c.fd == fd) return &c;
+    return nullptr;
+  }
+
+  void Drop(Client& c) {
+    ::close(c.fd);
+    c.fd = -1;
+  }
+
+  void Read(int fd) {
+    Client* c = Find(fd);
+    if (!c) return;
+    char buffer[8192];
+    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) return Drop(*c);
+    c->pending.append(buffer, static_cast<size_t>(got));
+    for (const std::string& text : TakeObjects(c->pending)) {
+      platform::JsonDocument doc;
+      if (!doc.Parse(text)) continue;
+      Handle(*c, doc.Root());
+      if (c->fd < 0) return;
+    }
+    if (c->pending.size() > kMaxPending) Drop(*c);
+  }
+
+  static int64_t Number(const platform::JsonValue& v) {
+    if (auto i = v.GetInt64()) return *i;
+    if (auto s = v.GetString()) return std::atoll(std::string(*s).c_str());
+    return 0;
+  }
+  static std::string Text(const platform::JsonValue& v) { return std::string(v.GetString().value_or("")); }
+
+  void Handle(Client& c, const platform::JsonValue& message) {
+    const int64_t code = Number(message["msg"]);
+    if (code == 10) {
+      c.player = lookup_(Text(message["sid"]));
+      std::printf("sandbox: chat socket: login of %s\n", c.player ? c.player->name.c_str() : "an unknown session");
+      std::fflush(stdout);
+      if (!c.player) return Drop(c);
+      JsonNode entries = JsonNode::Array();
+      entries.Add(JsonNode::Object().Set("msg", 20));
+      for (const Channel& channel : channels_)
+        for (const Line& line : channel.lines) entries.Add(LineEntry(channel.code, line));
+      Send(c, Message(std::move(entries)));
+    } else if (!c.player) {
+      return;  // nothing before the login
+    } else if (code == 11 || code == 12) {
+      const std::string text = Text(message["text"]);
+      if (text.empty()) return;
+      const int index = code == 11 ? 0 : 1;
+      Broadcast(index, channels_[index].Add({0, c.player->id, c.player->name, text, 0, "", {}}));
+    } else if (code == 13) {
+      JsonNode entries = JsonNode::Array();
+      const int64_t after[2] = {Number(message["global"]), Number(message["guild"])};
+      for (int i = 0; i < 2; ++i)
+        for (const Line& line : channels_[i].lines)
+          if (line.id > after[i]) entries.Add(LineEntry(channels_[i].code, line));
+      Send(c, Message(std::move(entries)));
+    } else if (code == 31 || code == 32) {
+      Send(c, Message(JsonNode::Array().Add(JsonNode::Object().Set("msg", code == 31 ? 41 : 43))));
+    }
+  }
+
+  void Broadcast(int channel, const Line& line) {
+    const std::string text = Message(JsonNode::Array().Add(LineEntry(channels_[channel].code, line)));
+    for (Client& c : clients_)
+      if (c.fd >= 0 && c.player) Send(c, text);
+  }
+
+  void Send(Client& c, const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+      const ssize_t n = ::send(c.fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+      if (n > 0) {
+        sent += static_cast<size_t>(n);
+        continue;
+      }
+      pollfd p{c.fd, POLLOUT, 0};
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&p, 1, 1000) > 0) continue;
+      return Drop(c);
+    }
+  }
+
+  int listener_;
+  SessionLookup lookup_;
+  double sampleEvery_;
+  Channel channels_[2] = {{21, 1, {}}, {22, 1, {}}};
+  std::vector<Client> clients_;
+  size_t sample_ = 0;
+  int lastSampleChannel_ = 0;
+};
+
+}  // namespace
+
+int StartChatSocket(int port, SessionLookup lookup, double sampleEverySeconds) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (listener < 0) return -1;
+  const int on = 1;
+  ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  socklen_t length = sizeof address;
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 16) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(listener);
+    return -1;
+  }
+  std::thread([listener, lookup = std::move(lookup), sampleEverySeconds]() mutable {
+    ChatSocket(listener, std::move(lookup), sampleEverySeconds).Run();
+  }).detach();
+  return ntohs(address.sin_port);
+}
+
+}  // namespace sandbox
