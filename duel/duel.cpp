@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "duel/duel_controller.h"
+#include "duel/duel_start_panel.h"
 #include "net/chat_server.h"
 #include "net/core_msg_type.h"
 #include "net/server.h"
+#include "platform/scene.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -128,6 +130,9 @@ void Duel::ResponseDuelSearch(const JsonValue&) {
   m_Search = true;
   m_User1.reset();
   m_User2.reset();
+  // The search panel lives on the main scene's canvas; elsewhere the acknowledgement only sets
+  // the state.
+  if (platform::FindObject("Canvas")) DuelSearchPanel::Show();
 }
 
 void Duel::ResponseDuelStart(const JsonValue& entry) {
@@ -145,7 +150,10 @@ void Duel::ResponseDuelStart(const JsonValue& entry) {
   MySceneManager::LoadScene(MySceneManager::SCENE_DUEL);
 }
 
-void Duel::ResponseDuelCancel(const JsonValue& entry) { Arrived("ResponseDuelCancel", entry); }
+void Duel::ResponseDuelCancel(const JsonValue& entry) {
+  Arrived("ResponseDuelCancel", entry);
+  if (DuelSearchPanel* search = DuelSearchPanel::Instance.Get()) search->ClosePanel();
+}
 
 void Duel::ResponseDuelReconnect(const JsonValue& entry) {
   Arrived("ResponseDuelReconnect", entry);

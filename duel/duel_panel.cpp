@@ -1,5 +1,294 @@
 #include "duel/duel_panel.h"
 
-#include "platform/log.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-void DuelPanel::Show() { platform::log::Warning("DuelPanel.Show(): the duel lobby is not built yet"); }
+#include "duel/duel_reward_panel.h"
+#include "duel/duel_start_panel.h"
+#include "net/request_factory.h"
+#include "platform/callback.h"
+#include "platform/clock.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "progression/present_panel.h"
+#include "shell/sound.h"
+#include "shell/top_menu.h"
+#include "shell/ui.h"
+#include "state/data.h"
+#include "state/helper.h"
+#include "state/language.h"
+
+VARNHOLD_COMPONENT(DuelPanel);
+VARNHOLD_COMPONENT(DuelResultElement);
+VARNHOLD_COMPONENT(DuelRankElement);
+
+namespace {
+
+constexpr int32_t kDuelTicket = 13;
+
+// Whole milliseconds since the epoch; "never" (the earliest time) stays far in the past without
+// overflowing the differences taken from it.
+int64_t Milliseconds(platform::WallTime t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+}  // namespace
+
+// ---- free duels ----
+
+FreeDuelCounter FreeDuelCounter::Count() {
+  const int64_t period = static_cast<int64_t>(Data::m_DuelFreeDur) * 1000;
+  int64_t remaining = Milliseconds(Data::m_DuelTimestamp) + period - Milliseconds(platform::clock::Now());
+  FreeDuelCounter counter;
+  counter.m_Free = Data::m_DuelFree;
+  if (remaining < 0) {
+    // The client counts one free duel by itself, and never past the most a player can hold.
+    if (counter.m_Free < Data::m_DuelFreeMax) ++counter.m_Free;
+    remaining += period;
+  }
+  if (counter.m_Free < Data::m_DuelFreeMax) {
+    // A timestamp older than two periods would give a negative count: the next one is due now.
+    const int64_t s = std::max<int64_t>(remaining, 0) / 1000;
+    counter.m_Text = Language::Format("{0} <color=#0008>({1:00}:{2:00}:{3:00})</color>", counter.m_Free, s / 3600 % 24,
+                                      s / 60 % 60, s % 60);
+  } else {
+    counter.m_Text = Language::Format("{0} <color=#0008>(MAX)</color>", counter.m_Free);
+  }
+  return counter;
+}
+
+// ---- rank widget ----
+
+void DuelRankElement::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Icon, "Icon");
+  parts.Bind(m_Name, "Name");
+  parts.Bind(m_Points, "Points");
+}
+
+void DuelRankElement::Awake() { BindParts("prefab/DuelRankElement"); }
+
+void DuelRankElement::Set(int32_t duelPoints) {
+  m_DuelPoints = duelPoints;
+  const int32_t rank = Helper::GetDuelRank(duelPoints);
+  ui::SetImage(m_Icon.Get(), Helper::GetDuelRankIcon(rank));
+  ui::SetText(m_Name, Language::Get(Language::Format("DuelRank:{0}", rank)));
+  ui::SetText(m_Points, Language::Get("DuelRankElement.Points", duelPoints));
+}
+
+DuelRankElement* DuelRankElement::Place(platform::GameObject* parent, int32_t duelPoints) {
+  if (!parent) return nullptr;
+  platform::GameObject* copy = platform::Instantiate("prefab/DuelRankElement", parent);
+  auto* rank = copy ? copy->GetComponent<DuelRankElement>() : nullptr;
+  if (rank) rank->Set(duelPoints);
+  return rank;
+}
+
+// ---- result rows ----
+
+int SortDuelResult::Compare(const DataDuelResult& e1, const DataDuelResult& e2) {
+  if (e2.m_Timestamp < e1.m_Timestamp) return -1;
+  return e1.m_Timestamp < e2.m_Timestamp ? 1 : 0;
+}
+
+void DuelResultElement::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_RankIcon, "RankIcon");
+  parts.Bind(m_Result, "Result");
+  parts.Bind(m_Present, "Present");
+  parts.Bind(m_PresentCheck, "Present/Check");
+  parts.Bind(m_Cash, "Cash");
+  parts.Bind(m_CashAmount, "Cash/Amount");
+  parts.Bind(m_CashCheck, "Cash/Check");
+  parts.Bind(m_Button, "Button");
+  parts.Bind(m_ButtonText, "Button/Text");
+  parts.Bind(m_Time, "Time");
+  parts.Operation("OnButtonClick", [this] { OnButtonClick(); });
+}
+
+void DuelResultElement::Awake() { BindParts("prefab/DuelResultElement"); }
+
+std::shared_ptr<DataDuelResult> DuelResultElement::Record() const {
+  const auto found = Data::m_DuelResult.find(m_DuelResult);
+  return found != Data::m_DuelResult.end() ? found->second : nullptr;
+}
+
+void DuelResultElement::Initialize(const DataDuelResult& e) {
+  m_DuelResult = e.m_Id;
+  Refresh();
+}
+
+void DuelResultElement::RefreshAll() {
+  for (DuelResultElement* row : platform::FindObjectsOfType<DuelResultElement>()) row->Refresh();
+}
+
+void DuelResultElement::Refresh() {
+  const std::shared_ptr<DataDuelResult> record = Record();
+  if (!record || record->m_PresentOpen == 2) {
+    platform::Destroy(Object());
+    return;
+  }
+  const DataDuelResult& e = *record;
+  ui::SetImage(m_RankIcon.Get(), Helper::GetDuelRankIcon(Helper::GetDuelRank(e.m_Points)));
+  ui::SetText(m_Result, e.m_Result > 0 ? Language::Get("DuelResultElement.ResultWin", e.m_Result)
+                                       : Language::Get("DuelResultElement.ResultDefeat", e.m_Result));
+  platform::CanvasGroup* present = m_Present.Get();
+  platform::CanvasGroup* cash = m_Cash.Get();
+  const bool ready = e.m_PresentId != 0;
+  if (present) present->alpha = ready ? 1.0f : 0.0f;
+  if (cash) cash->alpha = ready && e.m_CashAmount > 0 ? 1.0f : 0.0f;
+  if (ready) {
+    if (platform::Image* check = m_PresentCheck.Get()) check->Object()->SetActive(e.m_PresentOpen != 0);
+    if (e.m_CashAmount > 0) {
+      ui::SetText(m_CashAmount, std::to_string(e.m_CashAmount));
+      if (platform::Image* check = m_CashCheck.Get()) check->Object()->SetActive(e.m_CashOpen != 0);
+    }
+    ui::SetText(m_ButtonText, Language::Get("DuelResultElement.Collect"));
+  } else {
+    ui::SetText(m_ButtonText, Language::Get("DuelResultElement.Calculating"));
+  }
+  if (platform::Button* button = m_Button.Get()) button->interactable = ready;
+  UpdateTime();
+}
+
+void DuelResultElement::Update() { UpdateTime(); }
+
+void DuelResultElement::UpdateTime() {
+  const std::shared_ptr<DataDuelResult> record = Record();
+  if (!record) return;
+  const int64_t age = Milliseconds(platform::clock::Now()) - Milliseconds(record->m_Timestamp);
+  constexpr int64_t kMinute = 60'000, kHour = 3'600'000, kDay = 86'400'000;
+  std::string text;
+  if (age > 2 * kDay) {
+    text = Language::Get("All.XDays", age / kDay);
+  } else if (age > kDay) {
+    text = Language::Get("All.1Day");
+  } else if (age > 2 * kHour) {
+    text = Language::Get("All.XHours", age / kHour);
+  } else if (age > kHour) {
+    text = Language::Get("All.1Hour");
+  } else if (age > 2 * kMinute) {
+    text = Language::Get("All.XMinutes", age / kMinute);
+  } else {
+    text = Language::Get("All.1Minute");
+  }
+  ui::SetText(m_Time, Language::Get("DuelResultElement.Time", text));
+}
+
+void DuelResultElement::OpenPresent(const DataDuelResult& record) { PresentPanel::Show(3, record.m_PresentId, false); }
+
+void DuelResultElement::OnButtonClick() {
+  const std::shared_ptr<DataDuelResult> record = Record();
+  if (!record || record->m_PresentId == 0) return;
+  if (record->m_CashAmount <= 0 || record->m_CashOpen != 0) {
+    OpenPresent(*record);
+    return;
+  }
+  RequestFactory::DuelResultCash(platform::Bind(this, &DuelResultElement::RequestDuelResult), record->m_Id);
+}
+
+void DuelResultElement::RequestDuelResult(bool result) {
+  if (!result) return;
+  Refresh();
+  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
+  if (const std::shared_ptr<DataDuelResult> record = Record()) OpenPresent(*record);
+}
+
+// ---- lobby ----
+
+DuelPanel* DuelPanel::Show() { return Open(); }
+
+void DuelPanel::DeclareParts(platform::Parts& parts) {
+  parts.Bind(m_Headline, "Panel/Headline/Text");
+  parts.Bind(m_HeadlineResults, "Panel/HeadlineResults/Text");
+  parts.Bind(m_DuelControl, "Panel/DuelControl");
+  parts.Bind(m_FreeLabel, "Panel/DuelControl/FreeLabel");
+  parts.Bind(m_TextFree, "Panel/DuelControl/Free");
+  parts.Bind(m_TicketsLabel, "Panel/DuelControl/TicketsLabel");
+  parts.Bind(m_TicketsAmount, "Panel/DuelControl/Tickets/Amount");
+  parts.Bind(m_Rank, "Panel/DuelControl/DuelRankElement");
+  parts.Bind(m_ButtonDuel, "Panel/DuelControl/ButtonDuel");
+  parts.Bind(m_ButtonDuelText, "Panel/DuelControl/ButtonDuel/Text");
+  parts.Bind(m_ButtonRewardsText, "Panel/DuelControl/ButtonRewards/Text");
+  parts.Bind(m_ButtonResultsText, "Panel/DuelControl/ButtonResults/Text");
+  parts.Bind(m_ResultControl, "Panel/ResultControl");
+  parts.Bind(m_ResultList, "Panel/ResultControl/List/Scrollable/Rect/Content");
+  parts.Operation("OnButtonDuelClick", [this] { OnButtonDuelClick(); });
+  parts.Operation("OnButtonRewardsClick", [this] { OnButtonRewardsClick(); });
+  parts.Operation("OnButtonResultsClick", [this] { OnButtonResultsClick(); });
+  parts.Operation("ClosePanel", [this] { ClosePanel(); });
+}
+
+void DuelPanel::Awake() {
+  PreparePanel(this, true);
+  m_Template = platform::LoadTemplate("prefab/DuelResultElement");
+  ui::SetText(m_Headline, Language::Get("DuelPanel.Headline"));
+  ui::SetText(m_HeadlineResults, Language::Get("DuelPanel.Result.Headline"));
+  ui::SetText(m_FreeLabel, Language::Get("DuelPanel.Duel.Free"));
+  ui::SetText(m_TicketsLabel, Language::Get("DuelPanel.Duel.Tickets"));
+  ui::SetText(m_ButtonDuelText, Language::Get("DuelPanel.Duel.ButtonDuel"));
+  ui::SetText(m_ButtonRewardsText, Language::Get("DuelPanel.Duel.ButtonRewards"));
+  ui::SetText(m_ButtonResultsText, Language::Get("DuelPanel.Duel.ButtonResults"));
+  m_Free = 0;
+  m_Tickets = 0;
+  m_Visible = false;
+  PresentPanel::SetDuelRowsRefresh([] { DuelResultElement::RefreshAll(); });
+  Refresh();
+}
+
+void DuelPanel::Start() { RequestFactory::DuelResult(platform::Bind(this, &DuelPanel::RequestDuelResult)); }
+
+void DuelPanel::ClosePanel() {
+  SoundHelper::Play(Sound::DuelsCloseMenu);
+  DefaultPanel<DuelPanel>::ClosePanel();
+}
+
+void DuelPanel::RequestDuelResult(bool) {
+  m_Visible = true;
+  Refresh();
+}
+
+void DuelPanel::Refresh() {
+  if (m_Visible) SoundHelper::Play(Sound::DuelsOpenMenu);
+  if (auto* group = GetComponent<platform::CanvasGroup>()) {
+    // Still waiting, the panel takes the taps on what it covers.
+    group->alpha = m_Visible ? 1.0f : 0.0f;
+    group->interactable = m_Visible;
+    group->blocksRaycasts = true;
+  }
+  m_IsVisible = m_Visible;
+  Helper::DestroyChilds(m_ResultList.Get());
+  if (!m_Visible) return;
+  if (DuelRankElement* rank = m_Rank.Get()) rank->Set(Data::m_DuelPoints);
+  m_Tickets = Helper::GetItemAmount(kDuelTicket);
+  ui::SetText(m_TicketsAmount, std::to_string(m_Tickets));
+  std::vector<std::shared_ptr<DataDuelResult>> open;
+  for (const auto& [id, record] : Data::m_DuelResult) {
+    if (record && record->m_PresentOpen != 2) open.push_back(record);
+  }
+  std::stable_sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return SortDuelResult::Compare(*a, *b) < 0; });
+  if (m_Template && m_ResultList) {
+    for (const auto& record : open) {
+      platform::GameObject* copy = platform::Instantiate(*m_Template, m_ResultList.Get());
+      if (auto* row = copy ? copy->GetComponent<DuelResultElement>() : nullptr) row->Initialize(*record);
+    }
+  }
+  UpdateTimer();
+}
+
+void DuelPanel::Update() {
+  if (m_Visible) UpdateTimer();
+}
+
+void DuelPanel::UpdateTimer() {
+  const FreeDuelCounter counter = FreeDuelCounter::Count();
+  m_Free = counter.m_Free;
+  ui::SetText(m_TextFree, counter.m_Text);
+  if (platform::Button* button = m_ButtonDuel.Get()) button->interactable = m_Free > 0 || m_Tickets > 0;
+}
+
+void DuelPanel::OnButtonDuelClick() { DuelStartPanel::Show(); }
+void DuelPanel::OnButtonRewardsClick() { DuelRewardPanel::Show(); }
+void DuelPanel::OnButtonResultsClick() { DuelTopPanel::Show(); }

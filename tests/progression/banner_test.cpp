@@ -201,7 +201,7 @@ TEST_F(BannerTest, ATapOpensTheShowsLinkOrPanelOnce) {
       {R"({"type":"competition"})", "CompetitionPanel"},
       {R"({"type":"event"})", "EventListPanel"},
       {R"({"type":"guild"})", "GuildStartPanel"},
-      {R"({"type":"duel"})", "DuelPanel.Show()"},
+      {R"({"type":"duel"})", "DuelPanel"},
       {R"({"type":"usericon"})", "UserIconPanel"},
       {R"({"type":"adventure"})", "AdventurePanel.Show()"},
       {R"({"type":"none"})", nullptr},

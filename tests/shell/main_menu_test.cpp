@@ -82,9 +82,11 @@ TEST_F(MainMenuTest, AdventureAndDuelsUnlockAtTheirLevels) {
       EXPECT_FLOAT_EQ(button->Find<platform::Text>("Label")->color.a, open ? 1.0f : 0.7f);
       log.Clear();
       driver.Tap(std::string(kButtons) + path);
-      EXPECT_EQ(log.Contains(platform::LogLevel::Warning, path == std::string("Group4/MenuAdventure") ? "AdventurePanel.Show()"
-                                                                                                  : "DuelPanel.Show()"),
-                open);
+      if (path == std::string("Group4/MenuAdventure")) {
+        EXPECT_EQ(log.Contains(platform::LogLevel::Warning, "AdventurePanel.Show()"), open);
+      } else {
+        EXPECT_EQ(platform::FindObject("Canvas/DuelPanel") != nullptr, open);
+      }
     }
   }
 }
@@ -210,6 +212,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
   Data::m_Level = 20;
   server.SetJson("news.php", kAnswer);
   server.SetJson("mail_load.php", kAnswer);
+  server.SetJson("duel_result.php", kAnswer);
   server.SetJson("user_icon.php", kAnswer);
   const struct {
     const char* button;
@@ -221,7 +224,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
                {"TopMenuButtons/Group3/MenuCompetition", "CompetitionPanel"},
                {"TopMenuButtons/Group3/MenuCalendar", "CalendarPanelV2"},
                {"TopMenuButtons/Group4/MenuAdventure", "AdventurePanel.Show()"},
-               {"TopMenuButtons/Group5/MenuDuels", "DuelPanel.Show()"},
+               {"TopMenuButtons/Group5/MenuDuels", "DuelPanel"},
                {"TopMenuButtons/Group6/MenuGuild", "GuildStartPanel"},
                {"AccountControl/MenuUserIcon", "UserIconPanel"},
                {"AccountControl/MenuStory", "StoryPanel"},

@@ -12,6 +12,10 @@
 #include "guild/guild_icon_panel.h"
 #include "guild/guild_member_count_panel.h"
 #include "guild/guild_member_panel.h"
+#include "duel/duel.h"
+#include "duel/duel_panel.h"
+#include "duel/duel_reward_panel.h"
+#include "duel/duel_start_panel.h"
 #include "guild/guild_news_panel.h"
 #include "guild/guild_settings_panel.h"
 #include "guild/guild_panel.h"
@@ -197,6 +201,15 @@ const std::map<std::string, std::function<bool()>>& Openers() {
        }},
       {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
       {"TaskPanel", [] { return TaskPanel::Show() != nullptr; }},
+      {"DuelPanel", [] { return DuelPanel::Show() != nullptr; }},
+      {"DuelStartPanel", [] { return DuelStartPanel::Show() != nullptr; }},
+      {"DuelSearchPanel",
+       [] {
+         Duel::m_Search = true;  // it closes once no search runs
+         return DuelSearchPanel::Show() != nullptr;
+       }},
+      {"DuelRewardPanel", [] { return DuelRewardPanel::Show() != nullptr; }},
+      {"DuelTopPanel", [] { return DuelTopPanel::Show() != nullptr; }},
       {"ChatPanel", [] { return ChatPanel::Show() != nullptr; }},
       {"BlockedPanel", [] { return BlockedPanel::Show() != nullptr; }},
       {"ReportPanel", [] { return ReportPanel::Show("chat-global", "") != nullptr; }},

@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/sprite.h"
 #include "progression/menu_seams.h"
+#include "progression/present_panel.h"
 #include "shell/settings_panel.h"
 #include "shell/user_panel.h"
 #include "shell/default_controller.h"
@@ -62,6 +63,7 @@ void ResetStaticHolders() {
 
   menu_seams::SetRefreshMenuNew(nullptr);
   menu_seams::SetShowUserProfile(nullptr);
+  PresentPanel::SetDuelRowsRefresh(nullptr);
 
   guild_seams::SetShowReport(nullptr);
   profile_seams::SetShowGuild(nullptr);

@@ -191,6 +191,20 @@ struct World {
     int type = 0, open = 0;
   };
   std::map<int, Box> boxes;  // the daily-task boxes by kind, made when first asked for
+  // Past duels with their rewards: one whose cash is not claimed yet, one whose box opened once,
+  // one still being calculated.
+  struct Duel {
+    int64_t id = 0;
+    int hoursAgo = 0, points = 0, result = 0;
+    int64_t presentId = 0;
+    int presentOpen = 0, cash = 0, cashOpen = 0;
+  };
+  std::vector<Duel> duels = {{31, 2, 120, 12, 731, 0, 5, 0}, {32, 30, 108, -9, 732, 1, 0, 0}, {33, 0, 120, 0, 0, 0, 0, 0}};
+  Duel* FindDuelBox(int64_t presentId) {
+    for (Duel& d : duels)
+      if (presentId != 0 && d.presentId == presentId) return &d;
+    return nullptr;
+  }
   std::string icon = "0101010101010101010101010100";  // the avatar code
   int notify = 1;
   std::set<std::string> ownedIcons;  // avatar parts bought
@@ -264,6 +278,12 @@ JsonNode UserRecord(const Account& a, const World& w) {
   user.Set("mail_request", w.mailRequest);
   user.Set("level", 1).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
   user.Set("item_slot", 40).Set("hero_slot", 2).Set("sell_slot", 4).Set("copper_ts", 600);
+  // One free duel held, the next in an hour of a four-hour period.
+  user.Set("duel_points", 120).Set("duel_free", 1).Set("duel_free_max", 3).Set("duel_free_dur", 14400);
+  static const auto duelsCounted = std::chrono::system_clock::now() - std::chrono::hours(3);
+  user.Set("duel_ts", -static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now() - duelsCounted)
+                                               .count()));
   sandbox::AddGuildUserFields(a.id, user);
   sandbox::AddTavernUserFields(a.id, user);
   // The hired mount is the personal buff of kind 5: seconds left and the mount's number.
@@ -1193,8 +1213,16 @@ int main(int argc, char** argv) {
     res.set_content(platform::WriteJson(answer), "application/json");
   });
 
-  // The reward boxes of the daily tasks; the sandbox has no duels, adventures or tavern, so it
-  // knows no other box.
+  // A past duel as the client merges it; "ts" counts seconds from now.
+  const auto duelRecord = [](const World::Duel& d) {
+    JsonNode row = JsonNode::Object();
+    row.Set("id", d.id).Set("ts", -3600 * d.hoursAgo - 60).Set("points", d.points).Set("result", d.result);
+    row.Set("present_id", d.presentId).Set("present_open", d.presentOpen).Set("cash_amount", d.cash);
+    row.Set("cash_open", d.cashOpen);
+    return row;
+  };
+  // The reward boxes of the daily tasks and of the past duels; the sandbox has no adventures or
+  // tavern, so it knows no other box.
   const std::vector<std::pair<int, int>> boxItems = {{101, 3}, {102, 3}, {1, 100}, {11, 1}, {201, 1}, {202, 1}};
   const auto presentRecord = [&](const World::Box& box) {
     JsonNode items = JsonNode::Array();
@@ -1214,8 +1242,15 @@ int main(int argc, char** argv) {
     const int32_t type = IntParam(req, "type");
     std::printf("sandbox: present_start.php type %d\n", type);
     std::fflush(stdout);
-    if (type != 1 && type != 2) return res.set_content(Refusal("Invalid"), "application/json");
     World& w = worlds[a->id];
+    if (type == 3) {
+      World::Duel* duel = w.FindDuelBox(IntParam(req, "id"));
+      if (!duel) return res.set_content(Refusal("Invalid"), "application/json");
+      JsonNode answer = answerNode(*a, false);
+      answer.Set("Present", presentRecord({duel->presentId, 3, duel->presentOpen}));
+      return res.set_content(platform::WriteJson(answer), "application/json");
+    }
+    if (type != 1 && type != 2) return res.set_content(Refusal("Invalid"), "application/json");
     World::Box& box = w.boxes[type];
     if (box.id == 0) box = {500 + type, type, 0};
     JsonNode answer = answerNode(*a, false);
@@ -1232,9 +1267,15 @@ int main(int argc, char** argv) {
     World::Box* box = nullptr;
     for (auto& [type, b] : w.boxes)
       if (b.id == id) box = &b;
+    World::Duel* duel = box ? nullptr : w.FindDuelBox(id);
+    World::Box duelBox;
+    if (duel) {
+      duelBox = {duel->presentId, 3, duel->presentOpen};
+      box = &duelBox;
+    }
     const char* refusal = nullptr;
     if (!box || box->open >= 2 || mode != box->open) refusal = "Invalid";
-    else if (box->type <= 2 && SampleTasksDone() < (box->type == 1 ? 3 : 5)) refusal = "Response.Present.Tasks";
+    else if (!duel && box->type <= 2 && SampleTasksDone() < (box->type == 1 ? 3 : 5)) refusal = "Response.Present.Tasks";
     std::printf("sandbox: present_open.php box %lld mode %d %s\n", static_cast<long long>(id), mode, refusal ? refusal : "done");
     std::fflush(stdout);
     if (refusal) return res.set_content(Refusal(refusal), "application/json");
@@ -1242,13 +1283,15 @@ int main(int argc, char** argv) {
     if (base == 1) w.gold += amount;
     else w.Change(base, amount);
     ++box->open;
-    if (box->type <= 2) (box->type == 1 ? w.taskBox1 : w.taskBox2) = 1;
+    if (duel) duel->presentOpen = box->open;
+    else if (box->type <= 2) (box->type == 1 ? w.taskBox1 : w.taskBox2) = 1;
     JsonNode item = JsonNode::Object();
     item.Set("base_id", base).Set("amount", amount);
     JsonNode result = JsonNode::Object();
     result.Set("present_id", box->id).Set("mailbox", 0).Set("item", item);
     JsonNode answer = answerNode(*a, true);
     answer.Set("Present", presentRecord(*box)).Set("ResultPresent", result);
+    if (duel) answer.Set("aDuelResult", JsonNode::Array().Add(duelRecord(*duel)));
     res.set_content(platform::WriteJson(answer), "application/json");
   });
   // The next day of the daily tasks: the same sample tasks, the reset at the next midnight.
@@ -1372,6 +1415,57 @@ int main(int argc, char** argv) {
          box = {nextBagBox++, type, 0};
          return presentRecord(box);
        }});
+  // The duel lobby: the past duels with their cash and reward boxes (kind 3, answered by the box
+  // pages above), and a fixed top list with the player in it.
+  server.Post("/duel_result.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    World& w = worlds[a->id];
+    const std::string action = req.get_param_value("do");
+    JsonNode list = JsonNode::Array();
+    const char* refusal = nullptr;
+    if (action == "list") {
+      for (const World::Duel& d : w.duels) list.Add(duelRecord(d));
+    } else if (action == "cash") {
+      World::Duel* duel = nullptr;
+      for (World::Duel& d : w.duels)
+        if (d.id == IntParam(req, "id")) duel = &d;
+      if (!duel || duel->cash <= 0 || duel->cashOpen != 0 || duel->presentId == 0) {
+        refusal = "Invalid";
+      } else {
+        duel->cashOpen = 1;
+        w.cash += duel->cash;
+        list.Add(duelRecord(*duel));
+      }
+    } else {
+      refusal = "Invalid";
+    }
+    std::printf("sandbox: duel_result.php do=%s %s\n", action.c_str(), refusal ? refusal : "done");
+    std::fflush(stdout);
+    if (refusal) return res.set_content(Refusal(refusal), "application/json");
+    JsonNode answer = answerNode(*a, false);
+    answer.Set("aDuelResult", list);
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
+  server.Post("/duel_top.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(accounts.Mutex());
+    Account* a = accounts.FindBySession(req.get_param_value("sid"));
+    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    JsonNode list = JsonNode::Array();
+    const auto add = [&list](int pos, int64_t id, const std::string& name, int points) {
+      JsonNode row = JsonNode::Object();
+      row.Set("pos", pos).Set("id", id).Set("name", name).Set("points", points);
+      list.Add(row);
+    };
+    add(1, 9021, "Ragna", 3720);
+    add(2, 9001, "Hilda", 1480);
+    add(3, 9011, "Sigrun", 640);
+    add(4, a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name, 120);
+    JsonNode answer = answerNode(*a, false);
+    answer.Set("aDuelTop", list);
+    res.set_content(platform::WriteJson(answer), "application/json");
+  });
   // The advertising server of development builds: the order of providers of a placement (the
   // app's cross-promotion, then the test ads) and the validations, which are only logged.
   server.Post("/ads.php", [](const httplib::Request& req, httplib::Response& res) {

@@ -547,6 +547,41 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Response.Chest.Keys", "You do not have enough keys."},
     {"Response.Chest.Price", "You cannot pay for this chest."},
     {"Response.Present.Tasks", "Finish more daily tasks to open this box."},
+    // The duel lobby, its hero pick and search, the reward table and the top list.
+    {"DuelPanel.Headline", "Duels"},
+    {"DuelPanel.Result.Headline", "Past duels"},
+    {"DuelPanel.Duel.Free", "Free duels"},
+    {"DuelPanel.Duel.Tickets", "Duel tickets"},
+    {"DuelPanel.Duel.ButtonDuel", "Duel"},
+    {"DuelPanel.Duel.ButtonRewards", "Rewards"},
+    {"DuelPanel.Duel.ButtonResults", "Top list"},
+    {"DuelRankElement.Points", "{0} points"},
+    {"DuelRank:1", "Wood"}, {"DuelRank:2", "Copper"}, {"DuelRank:3", "Bronze"}, {"DuelRank:4", "Iron"},
+    {"DuelRank:5", "Steel"}, {"DuelRank:6", "Silver"}, {"DuelRank:7", "Gold"}, {"DuelRank:8", "Platinum"},
+    {"DuelRank:9", "Ruby"}, {"DuelRank:10", "Sapphire"}, {"DuelRank:11", "Emerald"}, {"DuelRank:12", "Diamond"},
+    {"DuelResultElement.ResultWin", "Won (+{0})"},
+    {"DuelResultElement.ResultDefeat", "Lost ({0})"},
+    {"DuelResultElement.Collect", "Collect"},
+    {"DuelResultElement.Calculating", "Calculating"},
+    {"DuelResultElement.Time", "{0} ago"},
+    {"All.XDays", "{0} days"}, {"All.1Day", "1 day"}, {"All.XHours", "{0} hours"}, {"All.1Hour", "1 hour"},
+    {"All.XMinutes", "{0} minutes"}, {"All.1Minute", "1 minute"},
+    {"DuelStartPanel.Headline", "Choose three heroes"},
+    {"DuelStartPanel.Hero.Free", "Free duels"},
+    {"DuelStartPanel.Hero.Tickets", "Duel tickets"},
+    {"DuelStartPanel.Hero.Button", "Find opponent"},
+    {"DuelStartPanel.Note.Headline", "Note"},
+    {"DuelStartPanel.Note.Text", "Heroes on a mission cannot duel."},
+    {"DuelSearchPanel.Headline", "Searching"},
+    {"DuelSearchPanel.Timer.Second", "1 second"},
+    {"DuelSearchPanel.Timer.Seconds", "{0} seconds"},
+    {"DuelSearchPanel.Content", "Looking for an opponent for {0}."},
+    {"DuelRewardPanel.Headline", "Duel rewards"},
+    {"DuelRewardPanel.Winner.Headline", "Winner"},
+    {"DuelRewardPanel.Looser.Headline", "Loser"},
+    {"DuelRewardPanel.Selection.Points", "{0} - {1} points"},
+    {"DuelTopPanel.Headline", "Top duellists"},
+    {"DuelTopPanel.MessageBox.NoDuelTop", "No duels fought yet."},
     // The chat, the blocked players, reports, profiles and the avatar editor.
     {"ChatPanel.Headline", "Chat"},
     {"ChatPanel.ChatGlobal", "World"},
@@ -846,6 +881,14 @@ std::string Definitions() {
                             Row({{"loot_id", 1}, {"base_id", 102}, {"min", 1}, {"max", 2}}),
                         }));
   // The chests' loot: materials for every level, weapons from region 1 on for silver and golden.
+  // Duel rewards of rank 3 (the sample player's 120 points) for low levels: 300 to 319 the
+  // winner's, 320 to 400 the loser's.
+  base.Set("aBaseDuel", Rows({
+                            Row({{"group_id", 300}, {"base_id", 1}, {"min", 50}, {"max", 100}, {"min_lvl", 1}, {"max_lvl", 20}}),
+                            Row({{"group_id", 301}, {"base_id", 101}, {"min", 2}, {"max", 2}, {"min_lvl", 1}, {"max_lvl", 20}}),
+                            Row({{"group_id", 320}, {"base_id", 1}, {"min", 10}, {"max", 30}, {"min_lvl", 1}, {"max_lvl", 20}}),
+                            Row({{"group_id", 321}, {"base_id", 102}, {"min", 1}, {"max", 1}, {"min_lvl", 1}, {"max_lvl", 20}}),
+                        }));
   base.Set("aBaseChest", Rows({
                              Row({{"chest_id", 1}, {"item_id", 101}, {"min", 1}, {"max", 3}, {"min_lvl", 0}, {"max_lvl", 0}}),
                              Row({{"chest_id", 1}, {"item_id", 102}, {"min", 1}, {"max", 3}, {"min_lvl", 0}, {"max_lvl", 0}}),
