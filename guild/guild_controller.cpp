@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "guild/guild_buff_panel.h"
 #include "guild/guild_icon.h"
 #include "guild/guild_news_panel.h"
 #include "guild/guild_search_panel.h"
 #include "guild/guild_seams.h"
+#include "guild/guild_shop_panel.h"
+#include "guild/guild_task_panel.h"
 #include "net/request_factory.h"
 #include "net/server.h"
 #include "platform/callback.h"
@@ -217,10 +220,10 @@ void GuildController::ClickNews(int64_t newsId) {
 void GuildController::ClickNewsAdd() { GuildNewsPanel::Show(0); }
 void GuildController::ClickSearch() { GuildSearchPanel::Show(); }
 void GuildController::ClickMembers() { guild_seams::ShowPanel("GuildMemberPanel"); }
-void GuildController::ClickBuffs() { guild_seams::ShowPanel("GuildBuffPanel"); }
+void GuildController::ClickBuffs() { GuildBuffPanel::Show(); }
 void GuildController::ClickGuildSettings() { guild_seams::ShowPanel("GuildSettingsPanel"); }
 void GuildController::ClickGuildBank() { guild_seams::ShowPanel("GuildBankPanel"); }
 void GuildController::ClickGuildRaid() { guild_seams::ShowPanel("GuildRaidPanel"); }
-void GuildController::ClickGuildShop() { guild_seams::ShowPanel("GuildShopPanel"); }
+void GuildController::ClickGuildShop() { GuildShopPanel::Show(); }
 void GuildController::ClickGuildExchange() { guild_seams::ShowPanel("GuildExchangePanel"); }
-void GuildController::ClickTasks() { guild_seams::ShowPanel("GuildTaskPanel"); }
+void GuildController::ClickTasks() { GuildTaskPanel::Show(); }

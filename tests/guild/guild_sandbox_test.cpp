@@ -6,10 +6,14 @@
 #include <string>
 #include <thread>
 
+#include "guild/guild_buff_panel.h"
 #include "guild/guild_controller.h"
 #include "guild/guild_news_panel.h"
+#include "guild/guild_shop_panel.h"
 #include "guild/guild_start_panel.h"
+#include "guild/guild_task_panel.h"
 #include "net/server.h"
+#include "state/helper.h"
 #include "state/my_scene_manager.h"
 #include "tests/guild/guild_fixture.h"
 #include "tools/sandbox/guild_pages.h"
@@ -80,6 +84,50 @@ TEST_F(GuildSandboxTest, APlayerFindsTheSampleGuildsFoundsHisOwnAndWritesItsFirs
   ASSERT_EQ(news->ChildCount(), 1u);
   EXPECT_THAT(TextAt(news->Child(0), "Text"), ::testing::StartsWith("Mira ("));
   EXPECT_THAT(TextAt(news->Child(0), "Text"), ::testing::EndsWith(") Welcome!"));
+}
+
+TEST_F(GuildSandboxTest, AFoundersGuildStartsABuffBuysInItsShopAndShowsItsWeek) {
+  Server::SetHost(sandbox_.BaseUrl());
+  GuildStartPanel::Show();
+  Settle();
+  ASSERT_TRUE(driver.Type("Canvas/GuildStartPanel/Panel/GuildCreationControl/NameInputField", "Falcons"));
+  ASSERT_TRUE(driver.Tap("Canvas/GuildStartPanel/Panel/GuildCreationControl/Button"));
+  driver.Step();
+  ASSERT_TRUE(RunUntil([] { return static_cast<bool>(GuildController::Instance); }));
+  Settle();
+
+  ASSERT_TRUE(driver.Tap("Canvas/MenuBuffs"));
+  Settle();
+  ASSERT_TRUE(GuildBuffPanel::Instance);
+  ASSERT_TRUE(driver.Tap("Canvas/GuildBuffPanel/Panel/BuffControl/Button"));
+  Settle();
+  EXPECT_TRUE(GuildBuffPanel::IsRunning(*Helper::GetBuff(101)));
+  EXPECT_EQ(Data::m_Guild->m_Gold, 40000);
+  GuildBuffPanel::Instance->SetSelection(102);  // one buff at a time at level 1
+  EXPECT_FALSE(ButtonAt(platform::FindObject("Canvas/GuildBuffPanel/Panel/BuffControl"), "Button")->interactable);
+  GuildBuffPanel::Instance->ClosePanel();
+
+  platform::FindObject("Canvas/BottomMenu")->Child(3)->GetComponent<platform::Button>()->onClick.Invoke();
+  Settle();
+  ASSERT_TRUE(GuildShopPanel::Instance);
+  const platform::GameObject* offers = platform::FindObject("Canvas/GuildShopPanel/Panel/OfferControl");
+  ASSERT_EQ(offers->ChildCount(), 7u);
+  EXPECT_TRUE(ButtonAt(offers->Child(0), "Button")->interactable);
+  EXPECT_FALSE(ButtonAt(offers->Child(2), "Button")->interactable);  // from guild level 10
+  EXPECT_TRUE(ButtonAt(platform::FindObject("Canvas/GuildShopPanel/Panel/InfoControl"), "Button")->interactable);
+  const int32_t coins = Data::m_GuildCoins;
+  ButtonAt(offers->Child(0), "Button")->onClick.Invoke();
+  Settle();
+  EXPECT_EQ(Data::m_GuildCoins, coins - 30);
+  EXPECT_EQ(TextAt(platform::FindObject("Canvas/GuildShopPanel/Panel/OfferControl")->Child(0), "Button/Text"),
+            "GuildShopPanel.Offer.Sold");
+  GuildShopPanel::Instance->ClosePanel();
+
+  ASSERT_TRUE(driver.Tap("Canvas/MenuTasks"));
+  Settle();
+  ASSERT_TRUE(GuildTaskPanel::Instance);
+  EXPECT_NE(Data::m_GuildTask->m_Week, 0);
+  EXPECT_EQ(platform::FindObject("Canvas/GuildTaskPanel/Panel/Tasks")->ChildCount(), 5u);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "ads/ads_user_consent_panel.h"
+#include "guild/guild_buff_panel.h"
 #include "guild/guild_news_panel.h"
+#include "guild/guild_shop_panel.h"
+#include "guild/guild_task_panel.h"
 #include "guild/guild_panel.h"
 #include "guild/guild_search_panel.h"
 #include "guild/guild_start_panel.h"
@@ -143,6 +146,9 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"GuildSearchPanel", [] { return GuildSearchPanel::Show() != nullptr; }},
       {"GuildPanel", [] { return GuildPanel::Show(3) != nullptr; }},
       {"GuildNewsPanel", [] { return GuildNewsPanel::Show(0) != nullptr; }},
+      {"GuildBuffPanel", [] { return GuildBuffPanel::Show() != nullptr; }},
+      {"GuildShopPanel", [] { return GuildShopPanel::Show() != nullptr; }},
+      {"GuildTaskPanel", [] { return GuildTaskPanel::Show() != nullptr; }},
       {"MissionSelectionPanel", [] { return MissionSelectionPanel::Show() != nullptr; }},
       {"HeroSelectionPanel",
        [] {
@@ -238,7 +244,8 @@ TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
                            "prefab/MissionElement", "prefab/MissionSelectionElement", "prefab/MissionDoneHero",
                            "prefab/MissionDoneReward",
                            "prefab/HeroSkillElement", "prefab/SkillSelectionElement", "prefab/HeroSkillEpic",
-                           "prefab/ChatElement", "prefab/BlockedElement", "prefab/ChatClipboard"}) {
+                           "prefab/ChatElement", "prefab/BlockedElement", "prefab/ChatClipboard",
+                           "prefab/GuildBuffElement", "prefab/GuildShopListElement", "prefab/GuildTaskElement"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

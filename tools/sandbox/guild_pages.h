@@ -25,7 +25,8 @@ struct GuildCallers {
 void AddGuildUserFields(int32_t account, platform::JsonNode& user);
 
 // "guild.php", "guild_start.php", "guild_search.php", "guild_create.php", "guild_request.php",
-// "guild_info.php" and "guild_news.php", each run under `mutex`.
+// "guild_info.php", "guild_news.php", "guild_buff.php", "guild_shop.php" and "guild_task.php",
+// each run under `mutex`.
 void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers callers);
 
 }  // namespace sandbox
