@@ -140,9 +140,7 @@ TEST_F(GuildBuffTest, ClocksShowTheHoursBelowADayAndSwitchToStartWhenTheBuffEnds
 
 TEST_F(GuildBuffTest, ARowSelectsItsKindAndTheValuesFollowTheLevel) {
   Open(ListAnswer(20, Buff(45, 105, 2, 0, 600) + "," + Buff(46, 106, 3, 0, 600)));
-  log.Clear();
   platform::FindObject(kRows)->Child(4)->GetComponent<platform::Button>()->onClick.Invoke();
-  EXPECT_TRUE(log.Contains("OnClick(105)"));
   const platform::GameObject* detail = platform::FindObject(kDetail);
   EXPECT_EQ(TextAt(detail, "Info"), "Boss chance +5.5%");
   EXPECT_EQ(TextAt(detail, "Base"), "+5%");

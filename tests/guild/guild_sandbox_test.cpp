@@ -20,11 +20,12 @@
 
 namespace {
 
-// The sandbox's guild pages on a loopback port of their own, every caller being player 77.
+// The sandbox's guild pages on a loopback port of their own, every caller being one player (77
+// unless given): the pages keep their guilds while the process runs.
 class SandboxGuilds {
  public:
-  SandboxGuilds() {
-    sandbox::AddGuildPages(server_, mutex_, {[](const std::string&) { return 77; }, [](int32_t) { return std::string("Mira"); }});
+  explicit SandboxGuilds(int32_t account = 77) {
+    sandbox::AddGuildPages(server_, mutex_, {[account](const std::string&) { return account; }, [](int32_t) { return std::string("Mira"); }});
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -86,7 +87,12 @@ TEST_F(GuildSandboxTest, APlayerFindsTheSampleGuildsFoundsHisOwnAndWritesItsFirs
   EXPECT_THAT(TextAt(news->Child(0), "Text"), ::testing::EndsWith(") Welcome!"));
 }
 
-TEST_F(GuildSandboxTest, AFoundersGuildStartsABuffBuysInItsShopAndShowsItsWeek) {
+class GuildEconomySandboxTest : public GuildTest {
+ protected:
+  SandboxGuilds sandbox_{78};
+};
+
+TEST_F(GuildEconomySandboxTest, AFoundersGuildStartsABuffBuysInItsShopAndShowsItsWeek) {
   Server::SetHost(sandbox_.BaseUrl());
   GuildStartPanel::Show();
   Settle();

@@ -327,7 +327,7 @@ int32_t ShopSeconds(const Guild& g) { return SecondsFromNow(EconomyOf(g).shopTim
 
 // Start costs and the table of the guild's buff kinds 101 to 107.
 int32_t BuffCost(int32_t kind) {
-  static const int32_t kCost[] = {20000, 20000, 15000, 15000, 25000, 25000, 15000};
+  static const int32_t kCost[] = {20000, 20000, 30000, 15000, 30000, 25000, 15000};
   return kind >= 101 && kind <= 107 ? kCost[kind - 101] : 0;
 }
 
