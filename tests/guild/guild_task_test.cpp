@@ -100,9 +100,10 @@ TEST_F(GuildTaskTest, RewardStepsShowOnlyTheRewardsThereAreAndOnlyForFiveTasks) 
 TEST_F(GuildTaskTest, TheWeeksEndFetchesTheNextWeekExactlyOnce) {
   Open(WeekAnswer(12, 2, {{0, 1}}, 0));
   // The next week comes a little later, so frames pass while it is on its way.
-  server.SetAnswer("guild_task.php", test_support::Answer(WeekAnswer(13, 7 * 86400, {{0, 1}}, 0)).Delay(std::chrono::milliseconds(400)));
+  server.SetAnswer("guild_task.php", test_support::Answer(WeekAnswer(13, 7 * 86400, {{0, 1}}, 0)).Delay(std::chrono::milliseconds(2000)));
   platform::clock::Advance(3);
-  for (int i = 0; i < 10; ++i) driver.Step();
+  ASSERT_TRUE(RunUntil([&] { return Sent("guild_task.php").size() == 2; }));
+  for (int i = 0; i < 5; ++i) driver.Step();
   EXPECT_EQ(Sent("guild_task.php").size(), 2u);
   const std::string frozen = TextAt(platform::FindObject(kPanel), "Panel/Info");
   driver.Step(1);
