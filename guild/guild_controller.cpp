@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "guild/guild_bank_panel.h"
+#include "guild/guild_buff_panel.h"
 #include "guild/guild_icon.h"
 #include "guild/guild_member_panel.h"
 #include "guild/guild_news_panel.h"
@@ -15,6 +16,8 @@
 #include "guild/guild_search_panel.h"
 #include "guild/guild_seams.h"
 #include "guild/guild_settings_panel.h"
+#include "guild/guild_shop_panel.h"
+#include "guild/guild_task_panel.h"
 #include "net/request_factory.h"
 #include "net/server.h"
 #include "platform/callback.h"
@@ -221,10 +224,10 @@ void GuildController::ClickNews(int64_t newsId) {
 void GuildController::ClickNewsAdd() { GuildNewsPanel::Show(0); }
 void GuildController::ClickSearch() { GuildSearchPanel::Show(); }
 void GuildController::ClickMembers() { GuildMemberPanel::Show(); }
-void GuildController::ClickBuffs() { guild_seams::ShowPanel("GuildBuffPanel"); }
+void GuildController::ClickBuffs() { GuildBuffPanel::Show(); }
 void GuildController::ClickGuildSettings() { GuildSettingsPanel::Show(); }
 void GuildController::ClickGuildBank() { GuildBankPanel::Show(); }
 void GuildController::ClickGuildRaid() { GuildRaidPanel::Show(); }
-void GuildController::ClickGuildShop() { guild_seams::ShowPanel("GuildShopPanel"); }
+void GuildController::ClickGuildShop() { GuildShopPanel::Show(); }
 void GuildController::ClickGuildExchange() { guild_seams::ShowPanel("GuildExchangePanel"); }
-void GuildController::ClickTasks() { guild_seams::ShowPanel("GuildTaskPanel"); }
+void GuildController::ClickTasks() { GuildTaskPanel::Show(); }

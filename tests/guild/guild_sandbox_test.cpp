@@ -8,6 +8,9 @@
 
 #include "guild/guild_admin_panel.h"
 #include "guild/guild_bank_panel.h"
+#include "guild/guild_buff_panel.h"
+#include "guild/guild_shop_panel.h"
+#include "guild/guild_task_panel.h"
 #include "guild/guild_controller.h"
 #include "guild/guild_member_panel.h"
 #include "guild/guild_news_panel.h"
@@ -16,6 +19,7 @@
 #include "shell/message_panel.h"
 #include "shell/yes_no_panel.h"
 #include "net/server.h"
+#include "state/helper.h"
 #include "state/my_scene_manager.h"
 #include "tests/guild/guild_fixture.h"
 #include "tools/sandbox/guild_pages.h"
@@ -147,7 +151,7 @@ TEST_F(GuildAdminSandboxTest, AFounderAcceptsAnApplicantGivesARankSetsTheTaxDona
   MessagePanel::Instance->ClosePanel();
   GuildSettingsPanel::Instance->ClosePanel();
 
-  // A donation of 1000 of the player's 3000 gold: 20 guild coins.
+  // A donation of 1000 of the player's 3000 gold: 20 guild coins more.
   platform::FindObject("Canvas/BottomMenu")->Child(2)->GetComponent<platform::Button>()->onClick.Invoke();
   Settle();
   ASSERT_TRUE(GuildBankPanel::Instance);
@@ -158,8 +162,8 @@ TEST_F(GuildAdminSandboxTest, AFounderAcceptsAnApplicantGivesARankSetsTheTaxDona
   YesNoPanel::Instance->ApproveButtonOnClick();
   Settle();
   EXPECT_EQ(Data::m_Gold, 2000);
-  EXPECT_EQ(Data::m_GuildCoins, 20);
-  EXPECT_EQ(Data::m_Guild->m_Gold, 3500);
+  EXPECT_EQ(Data::m_GuildCoins, 420);  // 400 held from the start
+  EXPECT_EQ(Data::m_Guild->m_Gold, 61000);
   EXPECT_EQ(TextAt(platform::FindObject("Canvas/GuildBankPanel/Panel/MemberControl/List/Scrollable/Rect/Content")->Child(0), "Gold"),
             "1.000");
   GuildBankPanel::Instance->ClosePanel();
@@ -182,6 +186,55 @@ TEST_F(GuildAdminSandboxTest, AFounderAcceptsAnApplicantGivesARankSetsTheTaxDona
   Settle();
   EXPECT_EQ(platform::SceneName(), "Main");
   EXPECT_EQ(Data::m_GuildId, 0);
+}
+
+class GuildEconomySandboxTest : public GuildTest {
+ protected:
+  SandboxGuilds sandbox_{79};
+};
+
+TEST_F(GuildEconomySandboxTest, AFoundersGuildStartsABuffBuysInItsShopAndShowsItsWeek) {
+  Server::SetHost(sandbox_.BaseUrl());
+  GuildStartPanel::Show();
+  Settle();
+  ASSERT_TRUE(driver.Type("Canvas/GuildStartPanel/Panel/GuildCreationControl/NameInputField", "Falcons"));
+  ASSERT_TRUE(driver.Tap("Canvas/GuildStartPanel/Panel/GuildCreationControl/Button"));
+  driver.Step();
+  ASSERT_TRUE(RunUntil([] { return static_cast<bool>(GuildController::Instance); }));
+  Settle();
+
+  ASSERT_TRUE(driver.Tap("Canvas/MenuBuffs"));
+  Settle();
+  ASSERT_TRUE(GuildBuffPanel::Instance);
+  ASSERT_TRUE(driver.Tap("Canvas/GuildBuffPanel/Panel/BuffControl/Button"));
+  Settle();
+  EXPECT_TRUE(GuildBuffPanel::IsRunning(*Helper::GetBuff(101)));
+  EXPECT_EQ(Data::m_Guild->m_Gold, 40000);
+  GuildBuffPanel::Instance->SetSelection(102);  // one buff at a time at level 1
+  EXPECT_FALSE(ButtonAt(platform::FindObject("Canvas/GuildBuffPanel/Panel/BuffControl"), "Button")->interactable);
+  GuildBuffPanel::Instance->ClosePanel();
+
+  platform::FindObject("Canvas/BottomMenu")->Child(3)->GetComponent<platform::Button>()->onClick.Invoke();
+  Settle();
+  ASSERT_TRUE(GuildShopPanel::Instance);
+  const platform::GameObject* offers = platform::FindObject("Canvas/GuildShopPanel/Panel/OfferControl");
+  ASSERT_EQ(offers->ChildCount(), 7u);
+  EXPECT_TRUE(ButtonAt(offers->Child(0), "Button")->interactable);
+  EXPECT_FALSE(ButtonAt(offers->Child(2), "Button")->interactable);  // from guild level 10
+  EXPECT_TRUE(ButtonAt(platform::FindObject("Canvas/GuildShopPanel/Panel/InfoControl"), "Button")->interactable);
+  const int32_t coins = Data::m_GuildCoins;
+  ButtonAt(offers->Child(0), "Button")->onClick.Invoke();
+  Settle();
+  EXPECT_EQ(Data::m_GuildCoins, coins - 30);
+  EXPECT_EQ(TextAt(platform::FindObject("Canvas/GuildShopPanel/Panel/OfferControl")->Child(0), "Button/Text"),
+            "GuildShopPanel.Offer.Sold");
+  GuildShopPanel::Instance->ClosePanel();
+
+  ASSERT_TRUE(driver.Tap("Canvas/MenuTasks"));
+  Settle();
+  ASSERT_TRUE(GuildTaskPanel::Instance);
+  EXPECT_NE(Data::m_GuildTask->m_Week, 0);
+  EXPECT_EQ(platform::FindObject("Canvas/GuildTaskPanel/Panel/Tasks")->ChildCount(), 5u);
 }
 
 }  // namespace

@@ -18,6 +18,10 @@
 #include "duel/duel_start_panel.h"
 #include "guild/guild_news_panel.h"
 #include "guild/guild_settings_panel.h"
+#include "guild/guild_buff_panel.h"
+#include "guild/guild_news_panel.h"
+#include "guild/guild_shop_panel.h"
+#include "guild/guild_task_panel.h"
 #include "guild/guild_panel.h"
 #include "guild/guild_raid_panel.h"
 #include "guild/guild_raid_plan_panel.h"
@@ -168,6 +172,9 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"GuildSettingsPanel", [] { return GuildSettingsPanel::Show() != nullptr; }},
       {"GuildIconPanel", [] { return GuildIconPanel::Show() != nullptr; }},
       {"GuildBankPanel", [] { return GuildBankPanel::Show() != nullptr; }},
+      {"GuildBuffPanel", [] { return GuildBuffPanel::Show() != nullptr; }},
+      {"GuildShopPanel", [] { return GuildShopPanel::Show() != nullptr; }},
+      {"GuildTaskPanel", [] { return GuildTaskPanel::Show() != nullptr; }},
       {"MissionSelectionPanel", [] { return MissionSelectionPanel::Show() != nullptr; }},
       {"HeroSelectionPanel",
        [] {
@@ -285,7 +292,8 @@ TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
                            "prefab/ChatElement", "prefab/BlockedElement", "prefab/ChatClipboard",
                            "prefab/GuildRaidListElement", "prefab/RaidListElement", "prefab/TavernPanelButton",
                            "prefab/TavernGameElement", "prefab/TavernTaskElement", "prefab/TavernRewardElement",
-                           "prefab/TavernItem", "prefab/TavernRaradovedElement"}) {
+                           "prefab/TavernItem", "prefab/TavernRaradovedElement", "prefab/GuildBuffElement",
+                           "prefab/GuildShopListElement", "prefab/GuildTaskElement"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

@@ -121,6 +121,11 @@ std::string Refusal(const char* key) {
   return platform::WriteJson(answer);
 }
 
+// The guild's gold, buff points and last shop draw, kept with its buffs and shop below.
+int32_t GuildBuffPoints(const Guild& g);
+int32_t ShopSeconds(const Guild& g);
+int32_t CoinsOf(int32_t account);
+
 JsonNode UserFields(int32_t account) {
   JsonNode user = JsonNode::Object();
   AddGuildUserFields(account, user);
@@ -133,8 +138,9 @@ JsonNode GuildRecord(const Guild& g) {
   JsonNode guild = JsonNode::Object();
   guild.Set("id", g.id).Set("name", g.name).Set("icon", g.icon).Set("info", g.info).Set("level", g.level);
   guild.Set("exp", g.level * g.level * 400).Set("tax", g.tax).Set("mode", g.mode).Set("gold", GuildGold(g.id));
-  guild.Set("summon", 3).Set("summon_ts", 0).Set("raid_id", 0).Set("raid_attack", 0).Set("shop_ts", 0);
-  guild.Set("buff_points", 120).Set("members_max", g.membersMax);
+  guild.Set("summon", 3).Set("summon_ts", 0).Set("raid_id", 0).Set("raid_attack", 0);
+  guild.Set("shop_ts", ShopSeconds(g));
+  guild.Set("buff_points", GuildBuffPoints(g)).Set("members_max", g.membersMax);
   AddRaidGuildFields(g.id, guild);
   return guild;
 }
@@ -272,11 +278,37 @@ const char* EditNews(int32_t account, const std::string& name, int64_t id, bool 
   return nullptr;
 }
 
+// ---- Buffs, shop and tasks: kept per guild beside the guild itself ----
+
+struct GuildBuff {
+  int32_t id = 0, kind = 0, level = 0, extend = 0;
+  std::chrono::system_clock::time_point end;
+};
+
+struct ShopOffer {
+  int32_t baseId = 0, amount = 0, price = 0, sold = 0;
+};
+
+struct Economy {
+  int32_t guild = 0;  // its gold is the guild's treasury
+  int32_t buffPoints = 12;
+  std::vector<GuildBuff> buffs;
+  std::vector<ShopOffer> offers;
+  std::chrono::system_clock::time_point shopTime = std::chrono::system_clock::now() - std::chrono::hours(5);
+  int32_t draws = 0;
+};
+
+std::map<int32_t, Economy>& Economies() {
+  static std::map<int32_t, Economy> economies;
+  return economies;
+}
+
+
 // ---- the administration: ranks, member slots, settings, emblem parts and the bank ----
 
 // What the administration keeps of a guild beside its record.
 struct GuildTreasury {
-  int32_t gold = 2500;
+  int32_t gold = 60000;
   std::vector<std::string> icons;     // the priced emblem parts bought
   std::map<int32_t, int32_t> donated; // by account
   bool seeded = false;                // its sample application and invitation made
@@ -522,6 +554,153 @@ const char* Donate(int32_t account, const GuildCallers& callers, int32_t donatio
   t.donated[account] += donation;
   GuildCoins()[account] += donation / 50;
   return nullptr;
+
+int32_t CoinsOf(int32_t account) {
+  return GuildCoins().try_emplace(account, 400).first->second;
+}
+
+// Seven offers of the sample items; each draw moves them along the list.
+void DrawOffers(Economy& e) {
+  static const ShopOffer kPool[] = {{101, 20, 30, 0}, {102, 25, 30, 0}, {201, 0, 120, 0}, {202, 0, 110, 0},
+                                    {51, 2, 80, 0},   {52, 1, 150, 0},  {11, 3, 60, 0},   {54, 2, 90, 0}};
+  e.offers.clear();
+  for (int i = 0; i < 7; ++i) e.offers.push_back(kPool[(i + e.draws) % std::size(kPool)]);
+  ++e.draws;
+}
+
+Economy& EconomyOf(const Guild& g) {
+  Economy& e = Economies()[g.id];
+  e.guild = g.id;
+  if (e.offers.empty()) DrawOffers(e);
+  return e;
+}
+
+int32_t GuildBuffPoints(const Guild& g) { return EconomyOf(g).buffPoints; }
+int32_t ShopSeconds(const Guild& g) { return SecondsFromNow(EconomyOf(g).shopTime); }
+
+// Start costs and the table of the guild's buff kinds 101 to 107.
+int32_t BuffCost(int32_t kind) {
+  static const int32_t kCost[] = {20000, 20000, 30000, 15000, 30000, 25000, 15000};
+  return kind >= 101 && kind <= 107 ? kCost[kind - 101] : 0;
+}
+
+int32_t ConcurrentBuffs(int32_t level) { return level < 15 ? 1 : level < 25 ? 2 : level < 35 ? 3 : 4; }
+
+JsonNode BuffList(Economy& e) {
+  const auto now = std::chrono::system_clock::now();
+  JsonNode list = JsonNode::Array();
+  for (GuildBuff& b : e.buffs) {
+    // A renewing buff that ended runs on, paid from the gold while it lasts.
+    while (b.extend == 1 && b.end <= now && Treasury()[e.guild].gold >= BuffCost(b.kind)) {
+      Treasury()[e.guild].gold -= BuffCost(b.kind);
+      b.end += std::chrono::hours(24);
+    }
+    JsonNode row = JsonNode::Object();
+    row.Set("id", b.id).Set("base_id", b.kind).Set("level", b.level).Set("extend", b.extend).Set("ts_end", SecondsFromNow(b.end));
+    list.Add(row);
+  }
+  return list;
+}
+
+const char* ChangeBuff(Guild& g, int32_t rank, const httplib::Request& req) {
+  Economy& e = EconomyOf(g);
+  const std::string command = req.get_param_value("do");
+  if (command == "list") return nullptr;
+  if (rank <= 5) return "Response.Guild.Rank";
+  const int32_t id = IntParam(req, "id");
+  auto buff = std::find_if(e.buffs.begin(), e.buffs.end(), [&](const GuildBuff& b) {
+    return id != 0 ? b.id == id : b.kind == IntParam(req, "base_id");
+  });
+  const int32_t kind = buff != e.buffs.end() ? buff->kind : IntParam(req, "base_id");
+  if (kind < 101 || kind > 107) return "Response.Guild.Buff";
+  const auto now = std::chrono::system_clock::now();
+  if (command == "auto-on" || command == "auto-off") {
+    if (buff == e.buffs.end() || buff->end <= now) return "Response.Guild.Buff";
+    buff->extend = command == "auto-on" ? 1 : 0;
+    return nullptr;
+  }
+  if (buff == e.buffs.end()) {
+    e.buffs.push_back({static_cast<int32_t>(NextId()++), kind, 0, 0, now});
+    buff = e.buffs.end() - 1;
+  }
+  if (command == "start") {
+    const auto running = std::count_if(e.buffs.begin(), e.buffs.end(), [&](const GuildBuff& b) { return b.end > now; });
+    if (buff->end > now || running >= ConcurrentBuffs(g.level)) return "Response.Guild.Buff";
+    if (Treasury()[e.guild].gold < BuffCost(kind)) return "Response.Guild.Gold";
+    Treasury()[e.guild].gold -= BuffCost(kind);
+    buff->end = now + std::chrono::hours(24);
+    return nullptr;
+  }
+  if (command == "upgrade") {
+    if (e.buffPoints < buff->level + 1) return "Response.Guild.BuffPoints";
+    e.buffPoints -= buff->level + 1;
+    ++buff->level;
+    return nullptr;
+  }
+  return "Response.Guild.Buff";
+}
+
+int32_t ShopOfferLevel(size_t position) {
+  static const int32_t kLevel[] = {1, 1, 10, 20, 30, 40};
+  return position >= 1 && position <= 6 ? kLevel[position - 1] : 50;
+}
+
+const char* ChangeShop(int32_t account, Guild& g, const httplib::Request& req) {
+  Economy& e = EconomyOf(g);
+  const auto now = std::chrono::system_clock::now();
+  if (IntParam(req, "ads") == 1) {
+    if (e.shopTime + std::chrono::hours(4) >= now) return "Response.Guild.Shop";
+    DrawOffers(e);
+    e.shopTime = now;
+    return nullptr;
+  }
+  const int32_t id = IntParam(req, "id");
+  if (id == 0) return nullptr;
+  if (id < 1 || id > static_cast<int32_t>(e.offers.size())) return "Response.Guild.Shop";
+  ShopOffer& offer = e.offers[id - 1];
+  if (offer.sold != 0 || g.level < ShopOfferLevel(static_cast<size_t>(id))) return "Response.Guild.Shop";
+  if (CoinsOf(account) < offer.price) return "Response.Guild.Coins";
+  GuildCoins()[account] -= offer.price;
+  offer.sold = 1;
+  return nullptr;
+}
+
+JsonNode ShopList(const Economy& e) {
+  JsonNode list = JsonNode::Array();
+  for (const ShopOffer& o : e.offers) {
+    JsonNode row = JsonNode::Object();
+    row.Set("base_id", o.baseId).Set("amount", o.amount).Set("price", o.price).Set("sold", o.sold);
+    list.Add(row);
+  }
+  return list;
+}
+
+// The week's tasks: five, counted from how far the week has gone, and a reward per task done.
+JsonNode TaskWeek(const Guild& g) {
+  const auto now = std::chrono::system_clock::now();
+  const auto week = std::chrono::duration_cast<std::chrono::hours>(now.time_since_epoch()).count() / (24 * 7);
+  const auto end = std::chrono::system_clock::time_point(std::chrono::hours((week + 1) * 24 * 7));
+  const int32_t hoursLeft = static_cast<int32_t>(std::chrono::duration_cast<std::chrono::hours>(end - now).count());
+  const int32_t progress = (168 - hoursLeft) / 12 + static_cast<int32_t>(g.members.size());
+  static const struct { int32_t type, target; } kTasks[] = {{1, 5}, {2, 10}, {4, 8}, {8, 3}, {11, 12}};
+  static const struct { int32_t baseId, amount; } kRewards[] = {{1, 500}, {11, 2}, {51, 1}, {21, 1}, {22, 1}};
+  JsonNode tasks = JsonNode::Array(), rewards = JsonNode::Array();
+  int32_t done = 0;
+  for (int32_t i = 0; i < 5; ++i) {
+    const int32_t amount = std::min(kTasks[i].target + 1, progress * (5 - i) / 5);
+    if (amount >= kTasks[i].target) ++done;
+    JsonNode row = JsonNode::Object();
+    row.Set("id", i + 1).Set("type", kTasks[i].type).Set("base_id", "").Set("target", kTasks[i].target).Set("amount", amount);
+    tasks.Add(row);
+  }
+  for (int32_t i = 0; i < 5; ++i) {
+    JsonNode row = JsonNode::Object();
+    row.Set("id", i + 1).Set("base_id", kRewards[i].baseId).Set("amount", kRewards[i].amount).Set("sent", i < done ? 1 : 0);
+    rewards.Add(row);
+  }
+  JsonNode record = JsonNode::Object();
+  record.Set("week", static_cast<int32_t>(week % 52 + 1)).Set("ts", SecondsFromNow(end)).Set("aTask", tasks).Set("aReward", rewards);
+  return record;
 }
 
 }  // namespace
@@ -530,7 +709,7 @@ void AddGuildUserFields(int32_t account, platform::JsonNode& user) {
   auto m = Membership().find(account);
   user.Set("guild_id", m == Membership().end() ? 0 : m->second.first);
   user.Set("guild_rank", m == Membership().end() ? 0 : m->second.second);
-  user.Set("guild_coins", GuildCoins()[account]);
+  user.Set("guild_coins", CoinsOf(account));
 }
 
 void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers callers) {
@@ -640,6 +819,29 @@ void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers call
   page("/guild_bank.php", [callers](int32_t account, const std::string&, const httplib::Request& req) {
     const char* refusal = Donate(account, callers, IntParam(req, "donation"));
     return refusal ? Refusal(refusal) : AdminAnswer(account, callers);
+  });
+  page("/guild_buff.php", [](int32_t account, const std::string&, const httplib::Request& req) {
+    Guild* g = OwnGuild(account);
+    if (!g) return Refusal("Response.Guild.NoGuild");
+    if (const char* refusal = ChangeBuff(*g, Membership()[account].second, req)) return Refusal(refusal);
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aBuff", BuffList(EconomyOf(*g))).Set("Guild", GuildRecord(*g));
+    return Answer(std::move(answer));
+  });
+  page("/guild_shop.php", [](int32_t account, const std::string&, const httplib::Request& req) {
+    Guild* g = OwnGuild(account);
+    if (!g) return Refusal("Response.Guild.NoGuild");
+    if (const char* refusal = ChangeShop(account, *g, req)) return Refusal(refusal);
+    JsonNode answer = JsonNode::Object();
+    answer.Set("User", UserFields(account)).Set("Guild", GuildRecord(*g)).Set("aGuildShop", ShopList(EconomyOf(*g)));
+    return Answer(std::move(answer));
+  });
+  page("/guild_task.php", [](int32_t account, const std::string&, const httplib::Request&) {
+    Guild* g = OwnGuild(account);
+    if (!g) return Refusal("Response.Guild.NoGuild");
+    JsonNode answer = JsonNode::Object();
+    answer.Set("GuildTask", TaskWeek(*g));
+    return Answer(std::move(answer));
   });
 }
 

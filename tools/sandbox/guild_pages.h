@@ -27,9 +27,9 @@ struct GuildCallers {
 void AddGuildUserFields(int32_t account, platform::JsonNode& user);
 
 // "guild.php", "guild_start.php", "guild_search.php", "guild_create.php", "guild_request.php",
-// "guild_info.php" and "guild_news.php", and the administration's "guild_members.php",
-// "guild_admin.php", "guild_settings.php", "guild_icon.php" and "guild_bank.php", each run under
-// `mutex`.
+// "guild_info.php", "guild_news.php", "guild_buff.php", "guild_shop.php" and "guild_task.php",
+// and the administration's "guild_members.php", "guild_admin.php", "guild_settings.php",
+// "guild_icon.php" and "guild_bank.php", each run under `mutex`.
 void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers callers);
 
 // The player's guild (0 for none) and his rank in it, and a guild's level; under the pages' mutex.
