@@ -552,8 +552,9 @@ const char* Donate(int32_t account, const GuildCallers& callers, int32_t donatio
   GuildTreasury& t = Treasury()[g->id];
   t.gold += donation;
   t.donated[account] += donation;
-  GuildCoins()[account] += donation / 50;
+  GuildCoins()[account] = CoinsOf(account) + donation / 50;
   return nullptr;
+}
 
 int32_t CoinsOf(int32_t account) {
   return GuildCoins().try_emplace(account, 400).first->second;
