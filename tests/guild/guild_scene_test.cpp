@@ -171,10 +171,10 @@ TEST_F(GuildSceneTest, TheMenusOpenTheirPanelsAndHomeLeavesTheScene) {
   GuildSearchPanel::Instance->ClosePanel();
   driver.Step();
   for (const auto& [entry, opens] : std::vector<std::pair<std::string, std::string>>{
-           {"Canvas/MenuBuffs", "GuildBuffPanel.Show()"}}) {
+           {"Canvas/BottomMenu/BottomMenuButton", "GuildExchangePanel.Show()"}}) {
     SCOPED_TRACE(entry);
     log.Clear();
-    platform::GameObject* go = entry.ends_with("BottomMenuButton") ? platform::FindObject("Canvas/BottomMenu")->Child(1)
+    platform::GameObject* go = entry.ends_with("BottomMenuButton") ? platform::FindObject("Canvas/BottomMenu")->Child(4)
                                                                    : platform::FindObject(entry);
     go->GetComponent<platform::Button>()->onClick.Invoke();
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, opens));
