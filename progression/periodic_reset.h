@@ -14,6 +14,8 @@ class PeriodicReset {
     m_InFlight = true;
     return true;
   }
+  // A request sent for another reason (the screen's first load) counts as the one in flight.
+  void Sent() { m_InFlight = true; }
   void Answered(platform::WallTime resetAt) {
     m_InFlight = false;
     if (resetAt < platform::clock::Now()) m_RetryAt = platform::clock::Time() + kRetryWait;

@@ -154,15 +154,13 @@ void TavernPanel::BindVideo() {
 }
 
 void TavernPanel::SendInfo() {
-  m_RequestInfo = true;
+  m_Reset.Sent();
   RequestFactory::TavernInfo(platform::Bind(this, &TavernPanel::RequestTavern));
 }
 
 void TavernPanel::RequestTavern(bool result) {
   if (!result) return;  // a countdown request stays out: the panel keeps the old day
-  m_RequestInfo = false;
-  // An answer that still leaves the reset behind would otherwise be asked again every frame.
-  if (Data::m_TaskTimestamp < platform::clock::Now()) m_RetryAt = platform::clock::Time() + kRetryWait;
+  m_Reset.Answered(Data::m_TaskTimestamp);
   SetVisible(true);
   Refresh();
   ShowPresent();
@@ -262,6 +260,6 @@ void TavernPanel::RefreshButton() {
 
 void TavernPanel::Update() {
   RefreshCountdown();
-  if (Data::m_TaskTimestamp < platform::clock::Now() && !m_RequestInfo && platform::clock::Time() >= m_RetryAt) SendInfo();
+  if (m_Reset.Begin(Data::m_TaskTimestamp)) SendInfo();
   RefreshButton();
 }

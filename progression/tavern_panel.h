@@ -5,6 +5,7 @@
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/widgets.h"
+#include "progression/periodic_reset.h"
 #include "shell/default_panel.h"
 #include "state/base_image.h"
 
@@ -43,8 +44,6 @@ class TavernPanel : public DefaultPanel<TavernPanel> {
   static constexpr int32_t VIEW_GAMES = 2;
   static constexpr int32_t VIEW_REWARDS = 3;
   static constexpr int32_t kTokens = 19;
-  // The least wait before asking again when an answer left the daily reset in the past.
-  static constexpr double kRetryWait = 10;
 
   platform::ObjectRef m_Panel;
   platform::ObjectRef m_Buttons;
@@ -56,7 +55,7 @@ class TavernPanel : public DefaultPanel<TavernPanel> {
   std::shared_ptr<const platform::Template> m_TemplateTask;
   std::shared_ptr<const platform::Template> m_TemplateReward;
   int32_t m_View = VIEW_TASKS;
-  bool m_RequestInfo = false;  // an "info" request is out
+  PeriodicReset m_Reset;  // the "info" request of the daily reset
 
   // Closes an open tavern first; none when the panel cannot be made.
   static TavernPanel* Show();
@@ -87,5 +86,4 @@ class TavernPanel : public DefaultPanel<TavernPanel> {
   platform::Ref<platform::Text> m_Headline, m_RefreshText, m_TokenAmount;
   platform::Ref<platform::Button> m_RefreshControl;
   platform::Ref<platform::CanvasGroup> m_TaskInfo;
-  double m_RetryAt = 0;  // game time before which the countdown asks nothing
 };

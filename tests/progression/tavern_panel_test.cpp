@@ -226,7 +226,7 @@ TEST_F(TavernPanelTest, APassedResetAsksOnceAtATimeAndWaitsBeforeAskingAgain) {
   driver.Step();
   driver.Step();
   EXPECT_EQ(RequestsOf("tavern.php").size(), 2u);
-  EXPECT_TRUE(panel->m_RequestInfo);
+  EXPECT_TRUE(panel->m_Reset.InFlight());
   ASSERT_TRUE(Settle());
   EXPECT_EQ(FormOf(RequestsOf("tavern.php").back())["do"], "info");
   EXPECT_EQ(Rows().size(), 2u);
