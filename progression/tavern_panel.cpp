@@ -198,7 +198,7 @@ void TavernPanel::RefreshTabs() {
     auto* button = tab->GetComponent<platform::Button>();
     if (!button) continue;
     button->interactable = view != m_View;
-    if (view != m_View) button->onClick.AddListener(this, [this, view] { ClickView(view); });
+    if (view != m_View) button->onClick.AddListener(this, [this, v = view] { ClickView(v); });
   }
 }
 
