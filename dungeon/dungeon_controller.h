@@ -78,6 +78,8 @@ class DungeonController : public platform::PartsOwner {
   void ShowMessage(const std::string& text);
   void Touch(platform::Vec2 position);
   void PlayerDie();
+  // True while any enemy under the "Enemy" node chases the hero.
+  bool EnemiesChasing() const;
 
  protected:
   void Configure(const platform::Properties& p) override;

@@ -234,4 +234,12 @@ void DungeonController::Touch(platform::Vec2 position) {
   Server::Log("DungeonController.Touch() " + std::to_string(position.x) + ", " + std::to_string(position.y));
 }
 
+bool DungeonController::EnemiesChasing() const {
+  const platform::GameObject* enemies = m_ParentEnemy.Get();
+  if (!enemies) return false;
+  for (size_t i = 0; i < enemies->ChildCount(); ++i)
+    if (const auto* enemy = enemies->Child(i)->GetComponent<EnemyController>(); enemy && enemy->IsChasing()) return true;
+  return false;
+}
+
 void DungeonController::PlayerDie() { Server::Log("DungeonController.PlayerDie()"); }
