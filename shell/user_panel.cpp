@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "duel/duel_panel.h"
 #include "guild/guild_admin_panel.h"
 #include "guild/guild_icon.h"
 #include "guild/guild_panel.h"
@@ -116,11 +117,7 @@ void UserPanel::ShowButton(const platform::Ref<platform::Button>& button, const 
 
 void UserPanel::DrawDuelRank(int32_t points) {
   platform::GameObject* element = m_DuelRankElement.Get();
-  if (!element) return;
-  const int32_t rank = Helper::GetDuelRank(points);
-  if (auto* icon = element->TryFind("Icon")) ui::SetImage(icon->GetComponent<platform::Image>(), Helper::GetDuelRankIcon(rank));
-  if (element->TryFind("Name")) ui::SetText(element, "Name", Language::Get(Language::Format("DuelRank:{0}", rank)));
-  if (element->TryFind("Points")) ui::SetText(element, "Points", Language::Get("DuelRankElement.Points", points));
+  if (auto* rank = element ? element->GetComponent<DuelRankElement>() : nullptr) rank->Set(points);
 }
 
 void UserPanel::Refresh(bool visible) {

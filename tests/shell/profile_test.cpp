@@ -10,6 +10,7 @@
 #include "shell/chat_panel.h"
 #include "shell/message_panel.h"
 #include "shell/user_icon.h"
+#include "duel/duel_panel.h"
 #include "shell/user_panel.h"
 #include "progression/menu_seams.h"
 #include "state/config.h"
@@ -84,6 +85,10 @@ TEST_F(ProfileTest, TheProfileShowsAvatarRankHeroesAndGuildOnceTheAnswerArrives)
             "<b>Rex</b>");
   EXPECT_EQ(driver.TextOf(std::string(kPanel) + "InfoControl/Level"), "All.Level");
   EXPECT_EQ(platform::FindObject(std::string(kPanel) + "InfoControl/IconBorder/UserIcon")->GetComponent<UserIcon>()->m_SkinColor, 7);
+  const auto* rank = platform::FindObject(std::string(kPanel) + "InfoControl/DuelRankElement")->GetComponent<DuelRankElement>();
+  ASSERT_NE(rank, nullptr) << "the duel lobby's rank widget draws the rank";
+  EXPECT_EQ(rank->m_DuelPoints, 1200);
+  EXPECT_EQ(driver.TextOf(std::string(kPanel) + "InfoControl/DuelRankElement/Points"), "DuelRankElement.Points");
   platform::GameObject* heroes = platform::FindObject(std::string(kPanel) + "HeroControl/List");
   ASSERT_EQ(heroes->ChildCount(), 2u);
   platform::GameObject* ulf = heroes->Child(0);
