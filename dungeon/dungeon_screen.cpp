@@ -6,7 +6,6 @@
 #include "dungeon/dungeon_controller.h"
 #include "dungeon/player_controller.h"
 #include "dungeon/run_seams.h"
-#include "net/server.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
