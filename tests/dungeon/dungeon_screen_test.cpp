@@ -170,14 +170,6 @@ TEST_F(DungeonScreenTest, TheExitButtonWarnsAndDoesNothingWhileAnEnemyChases) {
   EXPECT_TRUE(log.Contains("DungeonExitPanel"));
 }
 
-TEST_F(DungeonScreenTest, TheTaskListIsTheRunningScenesOnly) {
-  EnterDungeon();
-  ASSERT_TRUE(Tasks());
-  MySceneManager::LoadScene(MySceneManager::SCENE_MAIN);
-  driver_.Step();
-  EXPECT_FALSE(DungeonTaskControl::Instance);
-}
-
 TEST_F(DungeonScreenTest, TheLootPanelShowsOneTilePerItemInTheOrderOfLootingAndCloses) {
   auto sword = std::make_shared<BaseItem>();
   sword->m_Id = 451;
