@@ -73,10 +73,11 @@ class DungeonController : public platform::PartsOwner {
   void SetPlayerBuff(int32_t id, float value, float duration);
   void Dispel();
 
-  // The message line, the touch marker and the hero's death belong to the screen pieces and
-  // the end of the run; for now they write a debug line.
+  // One message line at a time under the canvas, the newest replacing the one before.
   void ShowMessage(const std::string& text);
+  // The tap ripple at this screen point.
   void Touch(platform::Vec2 position);
+  // The hero's death belongs to the end of the run; for now it writes a debug line.
   void PlayerDie();
   // True while any enemy under the "Enemy" node chases the hero.
   bool EnemiesChasing() const;

@@ -228,10 +228,26 @@ void DungeonController::Dispel() {
   for (DungeonBuffElement* badge : platform::FindObjectsOfType<DungeonBuffElement>()) platform::Destroy(badge->Object());
 }
 
-void DungeonController::ShowMessage(const std::string& text) { Server::Log("DungeonController.ShowMessage() " + text); }
+void DungeonController::ShowMessage(const std::string& text) {
+  platform::GameObject* self = Object();
+  for (size_t i = 0; i < self->ChildCount(); ++i) {
+    platform::GameObject* child = self->Child(i);
+    // A message replaced earlier in this frame is already on its way out.
+    if (child->Name() == "DungeonMessage" && !child->IsDestroyed()) platform::Destroy(child);
+  }
+  platform::GameObject* message = platform::Instantiate("dungeon/prefab/DungeonMessage", self);
+  if (!message) return;
+  message->SetName("DungeonMessage");
+  if (auto* line = message->GetComponent<platform::Text>()) line->SetText(text);
+}
 
 void DungeonController::Touch(platform::Vec2 position) {
-  Server::Log("DungeonController.Touch() " + std::to_string(position.x) + ", " + std::to_string(position.y));
+  platform::GameObject* ripple = platform::Instantiate("dungeon/prefab/DungeonTouch", Object());
+  if (!ripple) return;
+  // Centred on the tap.
+  const platform::Rect parent = Object()->WorldRect();
+  const platform::Rect own = ripple->LocalRect();
+  ripple->SetRect({position.x - parent.x - own.w / 2, position.y - parent.y - own.h / 2, own.w, own.h});
 }
 
 bool DungeonController::EnemiesChasing() const {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/joystick.h"
@@ -17,6 +18,21 @@ size_t Count(const platform::LogCapture& log, const std::string& text) {
   size_t n = 0;
   for (const auto& line : log.Lines()) n += line.text.find(text) != std::string::npos;
   return n;
+}
+
+// The living message line and tap ripples under the dungeon's canvas, oldest first.
+platform::GameObject* Message() {
+  platform::GameObject* canvas = platform::FindObject("Canvas");
+  for (size_t i = 0; i < canvas->ChildCount(); ++i)
+    if (canvas->Child(i)->Name() == "DungeonMessage" && !canvas->Child(i)->IsDestroyed()) return canvas->Child(i);
+  return nullptr;
+}
+std::vector<platform::GameObject*> Ripples() {
+  std::vector<platform::GameObject*> out;
+  platform::GameObject* canvas = platform::FindObject("Canvas");
+  for (size_t i = 0; i < canvas->ChildCount(); ++i)
+    if (canvas->Child(i)->Name() == "DungeonTouch" && !canvas->Child(i)->IsDestroyed()) out.push_back(canvas->Child(i));
+  return out;
 }
 
 float Heading(const platform::GameObject* o) {
@@ -142,24 +158,32 @@ TEST_F(CombatTest, ATapOpensADecorationOnlyWithinReachAndAlwaysPlacesTheMarker) 
   // Opening loots the barrel, so that case comes last.
   for (const Case& c : {Case{5, false}, Case{3.0f, false}, Case{2.9f, true}}) {
     SCOPED_TRACE(c.distance);
+    if (platform::GameObject* message = Message()) platform::Destroy(message);
     Hero()->Object()->SetPosition({7, 0, 9 - c.distance});
     driver_.Step();
     // The camera looks at the barrel; the tap goes through the middle of the screen.
     camera->SetRotation(platform::LookRotation(Vec3{7, 0.5f, 9} - camera->Position()));
-    platform::LogCapture log;
+    const size_t ripples = Ripples().size();
     platform::input::Tap({960, 540});
     driver_.Step();
     EXPECT_EQ(platform::FindObject("Decoration")->Child(0)->GetComponent<DecorationLoot>()->m_Looting, c.opens);
-    EXPECT_EQ(log.Contains("DungeonController.ShowMessage() Dungeon.TooFarAway"), !c.opens);
-    EXPECT_TRUE(log.Contains("DungeonController.Touch() 960"));
+    EXPECT_EQ(Message() != nullptr, !c.opens);
+    if (!c.opens) {
+      EXPECT_EQ(driver_.TextOf("Canvas/DungeonMessage"), "Dungeon.TooFarAway");
+    }
+    ASSERT_EQ(Ripples().size(), ripples + 1);
+    EXPECT_EQ(Ripples().back()->WorldRect().Center().x, 960);
+    EXPECT_EQ(Ripples().back()->WorldRect().Center().y, 540);
   }
   // A tap on nothing still places the marker.
+  if (platform::GameObject* message = Message()) platform::Destroy(message);
   camera->SetRotation(platform::LookRotation({0, 1, 0}));
-  platform::LogCapture log;
+  driver_.Step();
   platform::input::Tap({100, 100});
   driver_.Step();
-  EXPECT_TRUE(log.Contains("DungeonController.Touch() 100"));
-  EXPECT_FALSE(log.Contains("ShowMessage"));
+  ASSERT_FALSE(Ripples().empty());
+  EXPECT_EQ(Ripples().back()->WorldRect().Center().x, 100);
+  EXPECT_FALSE(Message());
 }
 
 TEST_F(CombatTest, TheEnemyAheadWithinFiveDegreesIsSelectedAndShownUntilSomethingHidesIt) {
@@ -291,5 +315,5 @@ TEST_F(CombatTest, DamageFlashesTheBorderAndLifeZeroFreezesTheHeroAndReportsEach
   EXPECT_NEAR(Ground(Hero()->Object()->Position(), start), 0, 1e-5);
   EXPECT_NEAR(Heading(Hero()->Object()), 0, 1e-4);
   EXPECT_FALSE(Hero()->m_Enemy);
-  EXPECT_FALSE(log.Contains("DungeonController.Touch()"));
+  EXPECT_TRUE(Ripples().empty());
 }
