@@ -1,5 +1,6 @@
 #include "dungeon/decorations.h"
 
+#include "dungeon/dungeon_controller.h"
 #include "dungeon/player_controller.h"
 #include "dungeon/run_seams.h"
 #include "platform/clock.h"
@@ -58,13 +59,14 @@ void DecorationLoot::ChangeMaterial() {
 
 void DecorationLoot::OnClick() {
   if (m_Looting) return;
-  if (m_TaskId != 0) dungeon_run::ExecuteDungeonTask(m_TaskId, 1);
+  DungeonController* run = DungeonController::Instance.Get();
+  if (m_TaskId != 0 && run) run->ExecuteDungeonTask(m_TaskId, 1);
   ChangeMaterial();
   m_Looting = true;
   m_LootingTime = platform::clock::Time();
   if (m_BaseId != 0) {
     dungeon_run::ShowLoot(m_BaseId, m_Amount);
-    dungeon_run::Looting(m_BaseId, m_Amount);
+    if (run) run->Looting(m_BaseId, m_Amount);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/object.h"
@@ -13,6 +14,7 @@
 class DataDungeon;
 class EnemyController;
 class PlayerController;
+class ServerRequest;
 class Stats;
 class StatsAttack;
 
@@ -42,7 +44,9 @@ class DungeonController : public platform::PartsOwner {
   std::array<platform::Ref<platform::Image>, 4> m_HeroAttackFiller;
   platform::Ref<PlayerController> m_Player;
   std::shared_ptr<Stats> m_PlayerStats;
-  std::map<int32_t, int32_t> m_Loot;
+  // The run's bag: (item base id, total amount) in the order of first looting.
+  std::vector<std::pair<int32_t, int32_t>> m_Loot;
+  int32_t m_Revive = 0;  // revives used in this run
   float m_Volume = 0;
   int32_t m_ScreenMode = 0;
   float m_AmbientIntensityR = 0.8f, m_AmbientIntensityG = 0.9f, m_AmbientIntensityB = 1;
@@ -73,13 +77,25 @@ class DungeonController : public platform::PartsOwner {
   void SetPlayerBuff(int32_t id, float value, float duration);
   void Dispel();
 
-  // The message line, the touch marker and the hero's death belong to the screen pieces and
-  // the end of the run; for now they write a debug line.
+  // The message line and the touch marker belong to the screen pieces; for now they write a
+  // debug line.
   void ShowMessage(const std::string& text);
   void Touch(platform::Vec2 position);
-  void PlayerDie();
   // True while any enemy under the "Enemy" node chases the hero.
   bool EnemiesChasing() const;
+
+  // The run: loot, tasks, death and revive, and its end by exit or cancel.
+  void Looting(int32_t baseId, int32_t amount);
+  void ExecuteDungeonTask(int32_t taskId, int32_t amount);
+  void OnClickButtonBackpack();
+  void PlayerDie();
+  void PlayerRevive();
+  void OnClickButtonDungeonCancel();
+  void DungeonCancel();
+  void DungeonExit(bool isAlive);
+  void RequestAdventureExit(bool result);
+  // An exit or cancel has been sent and neither answered nor given up yet.
+  bool ExitPending() const;
 
  protected:
   void Configure(const platform::Properties& p) override;
@@ -100,4 +116,5 @@ class DungeonController : public platform::PartsOwner {
   platform::ObjectRef m_ControllerLandscape, m_ControllerPortrait, m_PortraitLeft, m_PortraitRight;
   platform::Ref<platform::Image> m_HeroBackground, m_HeroIcon;
   platform::ObjectRef m_BuffList;
+  platform::Ref<ServerRequest> m_ExitRequest;  // the last exit or cancel sent
 };
