@@ -71,6 +71,9 @@ void DungeonController::OnClickButtonBackpack() { dungeon_run::OpenLootPanel(m_L
 void DungeonController::PlayerDie() {
   Server::Log("DungeonController.PlayerDie()");
   SetEnemiesActive(m_ParentEnemy, false, false);
+  // A poison tick or a late blow on the dead hero keeps the open panel: a new one would cut off
+  // the revive video on its way.
+  if (DungeonDiePanel::Instance) return;
   DungeonDiePanel::Show();
 }
 

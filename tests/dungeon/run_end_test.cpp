@@ -391,7 +391,12 @@ TEST_F(RunEndTest, OutsideAndroidALandscapeRunTurnsUprightForTheVideoAndBackAfte
   driver_.Tap("Canvas/DungeonDiePanel/Panel/Buttons/ButtonRegen");
   EXPECT_TRUE(LoadingPanel::IsVisible());
   EXPECT_EQ(platform::device::GetOrientation(), platform::device::Orientation::Portrait);
-  driver_.RunFor(4.9);
+  // A poison tick on the dead hero meanwhile keeps the panel and its wait.
+  const platform::Ref<DungeonDiePanel> panel = DungeonDiePanel::Instance;
+  driver_.RunFor(2);
+  Hero()->ReceiveDamage(nullptr, 1);
+  EXPECT_EQ(DungeonDiePanel::Instance, panel);
+  driver_.RunFor(2.9);
   EXPECT_FALSE(VideoAsked());
   driver_.RunFor(0.2);
   EXPECT_FALSE(LoadingPanel::IsVisible());
@@ -414,7 +419,7 @@ TEST_F(RunEndTest, TheDeathPanelLocksWhileItsExitIsOnItsWayAndUnlocksAfterARefus
   EXPECT_TRUE(DungeonDiePanel::Instance);
   EXPECT_FALSE(ButtonOf(leave)->interactable);
   EXPECT_FALSE(ButtonOf(regen)->interactable);
-  // A late tick on the dead hero replaces the panel; the new one is locked too.
+  // A late blow on the dead hero leaves the panel locked.
   Kill();
   driver_.Step();
   EXPECT_FALSE(ButtonOf(leave)->interactable);
