@@ -1,6 +1,8 @@
 #include "dungeon/decorations.h"
 
+#include "dungeon/dungeon_controller.h"
 #include "dungeon/player_controller.h"
+#include "dungeon/dungeon_screen.h"
 #include "dungeon/run_seams.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
@@ -58,13 +60,14 @@ void DecorationLoot::ChangeMaterial() {
 
 void DecorationLoot::OnClick() {
   if (m_Looting) return;
-  if (m_TaskId != 0) dungeon_run::ExecuteDungeonTask(m_TaskId, 1);
+  DungeonController* run = DungeonController::Instance.Get();
+  if (m_TaskId != 0 && run) run->ExecuteDungeonTask(m_TaskId, 1);
   ChangeMaterial();
   m_Looting = true;
   m_LootingTime = platform::clock::Time();
   if (m_BaseId != 0) {
-    dungeon_run::ShowLoot(m_BaseId, m_Amount);
-    dungeon_run::Looting(m_BaseId, m_Amount);
+    dungeon_screen::ShowLoot(m_BaseId, m_Amount);
+    if (run) run->Looting(m_BaseId, m_Amount);
   }
 }
 

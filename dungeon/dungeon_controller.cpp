@@ -71,6 +71,8 @@ void DungeonController::DeclareParts(platform::Parts& parts) {
   parts.Operation("OnClickButtonSettings", [this] { OnClickButtonSettings(); });
   parts.Operation("OnClickButtonAttack", [this](int32_t id) { OnClickButtonAttack(id); });
   parts.Operation("OnClickPotion", [this] { OnClickPotion(); });
+  parts.Operation("OnClickButtonBackpack", [this] { OnClickButtonBackpack(); });
+  parts.Operation("OnClickButtonDungeonCancel", [this] { OnClickButtonDungeonCancel(); });
 }
 
 void DungeonController::Awake() {
@@ -85,6 +87,7 @@ void DungeonController::Awake() {
   m_HeroAttack = {};
   m_HeroAttackFiller = {};
   m_Loot.clear();
+  m_Revive = 0;
   // Silent for the whole visit; the end of the run turns the music back on.
   if (Music* music = Music::Instance.Get()) music->Mute(true);
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/object.h"
@@ -13,6 +14,7 @@
 class DataDungeon;
 class EnemyController;
 class PlayerController;
+class ServerRequest;
 class Stats;
 class StatsAttack;
 
@@ -42,7 +44,9 @@ class DungeonController : public platform::PartsOwner {
   std::array<platform::Ref<platform::Image>, 4> m_HeroAttackFiller;
   platform::Ref<PlayerController> m_Player;
   std::shared_ptr<Stats> m_PlayerStats;
-  std::map<int32_t, int32_t> m_Loot;
+  // The run's bag: (item base id, total amount) in the order of first looting.
+  std::vector<std::pair<int32_t, int32_t>> m_Loot;
+  int32_t m_Revive = 0;  // revives used in this run
   float m_Volume = 0;
   int32_t m_ScreenMode = 0;
   float m_AmbientIntensityR = 0.8f, m_AmbientIntensityG = 0.9f, m_AmbientIntensityB = 1;
@@ -77,10 +81,21 @@ class DungeonController : public platform::PartsOwner {
   void ShowMessage(const std::string& text);
   // The tap ripple at this screen point.
   void Touch(platform::Vec2 position);
-  // The hero's death belongs to the end of the run; for now it writes a debug line.
-  void PlayerDie();
   // True while any enemy under the "Enemy" node chases the hero.
   bool EnemiesChasing() const;
+
+  // The run: loot, tasks, death and revive, and its end by exit or cancel.
+  void Looting(int32_t baseId, int32_t amount);
+  void ExecuteDungeonTask(int32_t taskId, int32_t amount);
+  void OnClickButtonBackpack();
+  void PlayerDie();
+  void PlayerRevive();
+  void OnClickButtonDungeonCancel();
+  void DungeonCancel();
+  void DungeonExit(bool isAlive);
+  void RequestAdventureExit(bool result);
+  // An exit or cancel has been sent and neither answered nor given up yet.
+  bool ExitPending() const;
 
  protected:
   void Configure(const platform::Properties& p) override;
@@ -101,4 +116,5 @@ class DungeonController : public platform::PartsOwner {
   platform::ObjectRef m_ControllerLandscape, m_ControllerPortrait, m_PortraitLeft, m_PortraitRight;
   platform::Ref<platform::Image> m_HeroBackground, m_HeroIcon;
   platform::ObjectRef m_BuffList;
+  platform::Ref<ServerRequest> m_ExitRequest;  // the last exit or cancel sent
 };

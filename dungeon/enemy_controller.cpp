@@ -6,7 +6,7 @@
 #include "dungeon/dungeon_controller.h"
 #include "dungeon/dungeon_effects.h"
 #include "dungeon/player_controller.h"
-#include "dungeon/run_seams.h"
+#include "dungeon/dungeon_screen.h"
 #include "net/server.h"
 #include "platform/animator.h"
 #include "platform/audio_source.h"
@@ -151,10 +151,11 @@ void EnemyController::ReceiveDamage(int32_t damage) {
   SetSelected(false);
   if (platform::Collider* own = m_Collider.Get()) own->SetEnabled(false);
   StartTask(ExecuteDie());
-  dungeon_run::ExecuteDungeonTask(kTaskKills, 1);
+  DungeonController* run = DungeonController::Instance.Get();
+  if (run) run->ExecuteDungeonTask(kTaskKills, 1);
   if (m_BaseId != 0) {
-    dungeon_run::ShowLoot(m_BaseId, m_Amount);
-    dungeon_run::Looting(m_BaseId, m_Amount);
+    dungeon_screen::ShowLoot(m_BaseId, m_Amount);
+    if (run) run->Looting(m_BaseId, m_Amount);
   }
 }
 

@@ -257,5 +257,3 @@ bool DungeonController::EnemiesChasing() const {
     if (const auto* enemy = enemies->Child(i)->GetComponent<EnemyController>(); enemy && enemy->IsChasing()) return true;
   return false;
 }
-
-void DungeonController::PlayerDie() { Server::Log("DungeonController.PlayerDie()"); }

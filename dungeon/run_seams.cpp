@@ -1,23 +1,15 @@
 #include "dungeon/run_seams.h"
 
-#include <string>
-
-#include "net/server.h"
+#include "dungeon/dungeon_controller.h"
+#include "dungeon/end_panels.h"
+#include "platform/resources.h"
 
 namespace dungeon_run {
 
-void ExecuteDungeonTask(int32_t taskId, int32_t amount) {
-  Server::Log("ExecuteDungeonTask(" + std::to_string(taskId) + ", " + std::to_string(amount) + ")");
+void OpenExitPanel() {
+  DungeonController* controller = DungeonController::Instance.Get();
+  if (!controller || !DungeonExitPanel::IsReady()) return;
+  platform::Instantiate(DungeonExitPanel::kTemplate, controller->Object());
 }
-
-void Looting(int32_t baseId, int32_t amount) {
-  Server::Log("Looting(" + std::to_string(baseId) + ", " + std::to_string(amount) + ")");
-}
-
-void ShowLoot(int32_t baseId, int32_t amount) {
-  Server::Log("LootInfo.SetLoot(" + std::to_string(baseId) + ", " + std::to_string(amount) + ")");
-}
-
-void OpenExitPanel() { Server::Log("DungeonExitPanel"); }
 
 }  // namespace dungeon_run

@@ -152,8 +152,10 @@ class RequestFactory {
   static void AdventureStart(Callback callback, int64_t heroId, int32_t level, bool usePotion);
   static void AdventureLoot(Callback callback, int64_t adventureId);
   static void AdventureDrop(Callback callback);
-  static void AdventureExit(Callback callback, int64_t adventureId, const std::string& log);
-  static void AdventureCancel(Callback callback, int64_t adventureId, const std::string& log);
+  // The end of a run: the request, so that the dungeon can tell a lost one (it ends without
+  // calling back) from one still on its way.
+  static ServerRequest* AdventureExit(Callback callback, int64_t adventureId, const std::string& log);
+  static ServerRequest* AdventureCancel(Callback callback, int64_t adventureId, const std::string& log);
   // The dungeon goes on at once; the answer is still checked and merged.
   static void AdventureRevive(int64_t adventureId);
 

@@ -23,11 +23,15 @@ void RequestFactory::AdventureLoot(Callback callback, int64_t adventureId) {
   Send(std::move(callback), "adventure2.php", {{"do", "loot"}, {"id", adventureId}});
 }
 void RequestFactory::AdventureDrop(Callback callback) { Send(std::move(callback), "adventure2.php", {{"do", "drop"}}); }
-void RequestFactory::AdventureExit(Callback callback, int64_t adventureId, const std::string& log) {
-  Send(std::move(callback), "adventure2.php", {{"do", "exit"}, {"id", adventureId}, {"log", log}});
+ServerRequest* RequestFactory::AdventureExit(Callback callback, int64_t adventureId, const std::string& log) {
+  ServerRequest* request = Make(std::move(callback), "adventure2.php");
+  Add(request, {{"do", "exit"}, {"id", adventureId}, {"log", log}});
+  return request;
 }
-void RequestFactory::AdventureCancel(Callback callback, int64_t adventureId, const std::string& log) {
-  Send(std::move(callback), "adventure2.php", {{"do", "cancel"}, {"id", adventureId}, {"log", log}});
+ServerRequest* RequestFactory::AdventureCancel(Callback callback, int64_t adventureId, const std::string& log) {
+  ServerRequest* request = Make(std::move(callback), "adventure2.php");
+  Add(request, {{"do", "cancel"}, {"id", adventureId}, {"log", log}});
+  return request;
 }
 void RequestFactory::AdventureRevive(int64_t adventureId) {
   Send(nullptr, "adventure2.php", {{"do", "revive"}, {"id", adventureId}});

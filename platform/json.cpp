@@ -220,7 +220,10 @@ class JsonWriterImpl {
 
  private:
   void Container(const JsonNode& n, bool object) {
-    out_ += object ? '{' : '[';
+    if (object)
+      out_ += '{';
+    else
+      out_ += options_.arrayOpen;
     for (size_t i = 0; i < n.members_.size(); ++i) {
       if (i) out_ += options_.separator;
       if (object) {
@@ -229,7 +232,10 @@ class JsonWriterImpl {
       }
       Write(n.members_[i].second);
     }
-    out_ += object ? '}' : ']';
+    if (object)
+      out_ += '}';
+    else
+      out_ += options_.arrayClose;
   }
 
   void Scalar(std::string_view text) {

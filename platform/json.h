@@ -380,6 +380,9 @@ struct JsonWriteOptions {
   bool scalarsAsStrings = false;
   // Written between the members of an object and the elements of an array.
   std::string separator = ",";
+  // What opens and closes an array ("[ " and " ]" give an empty one as "[  ]").
+  std::string arrayOpen = "[";
+  std::string arrayClose = "]";
 };
 
 // Compact JSON text. Strings are escaped (quote, backslash, control characters; UTF-8 is passed

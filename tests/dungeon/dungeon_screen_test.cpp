@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dungeon/dungeon_screen.h"
+#include "dungeon/end_panels.h"
 #include "platform/log.h"
 #include "shell/effects.h"
 #include "state/language.h"
@@ -151,6 +152,7 @@ TEST_F(DungeonScreenTest, TheExitButtonWarnsAndDoesNothingWhileAnEnemyChases) {
   const std::string exit = std::string(kTasks) + "/Exit";
   platform::GameObject* attack = platform::FindObject(exit + "/Attack");
   // Far from the hero, so that it does not reach it during the test.
+  driver_.RunFor(0.5);  // an exit panel opens half a second after the start at the earliest
   EnemyController* enemy = EnemyAt({1, 0, 13});
   enemy->SetChasePlayer(true);
   driver_.Step();
@@ -159,15 +161,14 @@ TEST_F(DungeonScreenTest, TheExitButtonWarnsAndDoesNothingWhileAnEnemyChases) {
   Tasks()->Refresh();
   driver_.Step();
   EXPECT_TRUE(attack->ActiveSelf());
-  platform::LogCapture log;
   EXPECT_TRUE(driver_.Tap(exit));
-  EXPECT_FALSE(log.Contains("DungeonExitPanel"));
+  EXPECT_FALSE(DungeonExitPanel::instance);
 
   enemy->m_ChasePlayer = false;
   driver_.Step();
   EXPECT_FALSE(attack->ActiveSelf());
   EXPECT_TRUE(driver_.Tap(exit));
-  EXPECT_TRUE(log.Contains("DungeonExitPanel"));
+  EXPECT_TRUE(DungeonExitPanel::instance);
 }
 
 TEST_F(DungeonScreenTest, TheLootPanelShowsOneTilePerItemInTheOrderOfLootingAndCloses) {

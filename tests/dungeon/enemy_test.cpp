@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "dungeon/dungeon_screen.h"
 #include "dungeon/skill_effects.h"
 #include "platform/animator.h"
 #include "platform/clock.h"
@@ -222,11 +223,12 @@ TEST_F(EnemyTest, DeathCountsOnceDropsLootOnlyWithABaseIdAndEachKindLeavesInItsT
   EXPECT_EQ(driver_.TextOf("Canvas/TargetDamage"), "-10");
 
   platform::LogCapture log;
-  const std::vector<std::string> run = {"ExecuteDungeonTask", "LootInfo", "Looting"};
+  const std::vector<std::string> run = {"ExecuteDungeonTask"};
   enemy->ReceiveDamage(25);
   EXPECT_EQ(enemy->m_Stats->m_Life, 0);
-  EXPECT_EQ(LinesOf(log, run),
-            (std::vector<std::string>{"ExecuteDungeonTask(2, 1)", "LootInfo.SetLoot(451, 2)", "Looting(451, 2)"}));
+  EXPECT_EQ(LinesOf(log, run), (std::vector<std::string>{"ExecuteDungeonTask(2, 1)"}));
+  EXPECT_EQ(platform::FindObjectsOfType<LootInfo>().size(), 1u) << "the loot flies into the backpack";
+  EXPECT_EQ(Scene()->m_Loot, (std::vector<std::pair<int32_t, int32_t>>{{451, 2}}));
   EXPECT_EQ(driver_.TextOf("Canvas/TargetDamage"), "-10");  // the killing blow shows no number
   EXPECT_FALSE(enemy->m_Selected);
   EXPECT_FALSE(enemy->m_Active);
@@ -234,7 +236,9 @@ TEST_F(EnemyTest, DeathCountsOnceDropsLootOnlyWithABaseIdAndEachKindLeavesInItsT
   EXPECT_FALSE(enemy->m_Collider->Enabled());
   // Later damage, a poison tick say, is ignored.
   enemy->ReceiveDamage(5);
-  EXPECT_EQ(LinesOf(log, run).size(), 3u);
+  EXPECT_EQ(LinesOf(log, run).size(), 1u);
+  EXPECT_EQ(platform::FindObjectsOfType<LootInfo>().size(), 1u);
+  EXPECT_EQ(Scene()->m_Loot, (std::vector<std::pair<int32_t, int32_t>>{{451, 2}}));
   driver_.Step();
   EXPECT_FALSE(Hero()->m_Enemy);  // no longer in the hero's rays
 
@@ -530,15 +534,16 @@ TEST_F(EnemyTest, TheAmbushDashesToItsTargetStrikesOnceAndEndsWhenTheTargetIsGon
 TEST_F(EnemyTest, ALootDecorationGivesItsTaskAndLootOnceThenFadesAway) {
   ServerLogging logging;
   EnterDungeon();
-  const std::vector<std::string> run = {"ExecuteDungeonTask", "LootInfo", "Looting"};
+  const std::vector<std::string> run = {"ExecuteDungeonTask"};
   struct Case {
     const char* path;
     int32_t task, baseId, amount;
     std::vector<std::string> lines;
   };
+  // Gold also counts for task 3 by its amount; item 451 counts for no task.
   const Case cases[] = {
-      {"dungeon/prefab/Chest", 3, 1, 30, {"ExecuteDungeonTask(3, 1)", "LootInfo.SetLoot(1, 30)", "Looting(1, 30)"}},
-      {"dungeon/prefab/Barrel", 0, 451, 1, {"LootInfo.SetLoot(451, 1)", "Looting(451, 1)"}},
+      {"dungeon/prefab/Chest", 3, 1, 30, {"ExecuteDungeonTask(3, 1)", "ExecuteDungeonTask(3, 30)"}},
+      {"dungeon/prefab/Barrel", 0, 451, 1, {}},
       {"dungeon/prefab/Chest", 0, 0, 0, {}},
   };
   for (const Case& c : cases) {
@@ -552,8 +557,10 @@ TEST_F(EnemyTest, ALootDecorationGivesItsTaskAndLootOnceThenFadesAway) {
     const platform::ObjectRef ref = copy;
     platform::Material& material = copy->GetComponent<platform::Renderer>()->GetMaterial();
     platform::LogCapture log;
+    const size_t popUps = platform::FindObjectsOfType<LootInfo>().size();
     loot->OnClick();
     EXPECT_EQ(LinesOf(log, run), c.lines);
+    EXPECT_EQ(platform::FindObjectsOfType<LootInfo>().size(), popUps + (c.baseId != 0 ? 1 : 0)) << "a pop-up per loot";
     EXPECT_TRUE(loot->m_Looting);
     EXPECT_NE(material.renderQueue, -1);  // drawn transparent from now on
     loot->OnClick();                      // a second tap while it fades does nothing
@@ -586,9 +593,8 @@ TEST_F(EnemyTest, TheExitLightsUpWithinFiveInThePlaneForGoodAndATapAsksForTheExi
   EXPECT_TRUE(decoration->m_Active);
   EXPECT_TRUE(particles->IsPlaying());
 
-  platform::LogCapture log;
   decoration->OnClick();
-  EXPECT_TRUE(log.Contains("DungeonExitPanel"));
+  EXPECT_TRUE(platform::FindObject("Canvas/DungeonExitPanel"));
 }
 
 TEST_F(EnemyTest, ProjectilesEndAtTheirPointSweepsPastTheRightEdgeAndTheEnemyCanvasFacesTheCamera) {

@@ -3,6 +3,7 @@
 #include "ads/ads_config.h"
 #include "ads/ads_user_consent_panel.h"
 #include "duel/duel.h"
+#include "dungeon/end_panels.h"
 #include "guild/guild_seams.h"
 #include "net/chat_server.h"
 #include "net/server.h"
@@ -64,6 +65,7 @@ void ResetStaticHolders() {
   menu_seams::SetRefreshMenuNew(nullptr);
   menu_seams::SetShowUserProfile(nullptr);
   PresentPanel::SetDuelRowsRefresh(nullptr);
+  DungeonExitPanel::instanceActivity = 0;
 
   guild_seams::SetShowReport(nullptr);
   profile_seams::SetShowGuild(nullptr);
