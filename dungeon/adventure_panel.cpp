@@ -1,7 +1,6 @@
 #include "dungeon/adventure_panel.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "dungeon/adventure_entry.h"
@@ -9,7 +8,6 @@
 #include "net/request_factory.h"
 #include "net/server.h"
 #include "platform/callback.h"
-#include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -31,40 +29,11 @@ constexpr int32_t kDungeonTicket = 17;
 constexpr int32_t kPotion = 451;
 constexpr int32_t kPresentKind = 4;
 
-// Whole milliseconds since the epoch; "never" (the earliest time) stays far in the past without
-// overflowing the differences taken from it.
-int64_t Milliseconds(platform::WallTime t) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-}
-
 void SetInteractable(const platform::Ref<platform::Button>& button, bool on) {
   if (platform::Button* b = button.Get()) b->interactable = on;
 }
 
 }  // namespace
-
-// ---- free runs ----
-
-FreeAdventureCounter FreeAdventureCounter::Count() {
-  const int64_t period = static_cast<int64_t>(Data::m_AdventureFreeDur) * 1000;
-  int64_t remaining = Milliseconds(Data::m_AdventureTimestamp) + period - Milliseconds(platform::clock::Now());
-  FreeAdventureCounter counter;
-  counter.m_Free = Data::m_AdventureFree;
-  if (remaining < 0) {
-    // The client counts one free run by itself, and never past the most a player can hold.
-    if (counter.m_Free < Data::m_AdventureFreeMax) ++counter.m_Free;
-    remaining += period;
-  }
-  if (counter.m_Free < Data::m_AdventureFreeMax) {
-    // A timestamp older than two periods would give a negative time: the next one is due now.
-    const int64_t s = std::max<int64_t>(remaining, 0) / 1000;
-    counter.m_Text = Language::Format("{0} <color=#0008>({1:00}:{2:00}:{3:00})</color>", counter.m_Free, s / 3600 % 24,
-                                      s / 60 % 60, s % 60);
-  } else {
-    counter.m_Text = Language::Format("{0} <color=#0008>(MAX)</color>", counter.m_Free);
-  }
-  return counter;
-}
 
 // ---- finished-run rows ----
 
@@ -118,25 +87,7 @@ void AdventureElement::Refresh() {
 void AdventureElement::Update() { UpdateTime(); }
 
 void AdventureElement::UpdateTime() {
-  const std::shared_ptr<DataAdventure> record = Record();
-  if (!record) return;
-  const int64_t age = Milliseconds(platform::clock::Now()) - Milliseconds(record->m_Timestamp);
-  constexpr int64_t kMinute = 60'000, kHour = 3'600'000, kDay = 86'400'000;
-  std::string text;
-  if (age > 2 * kDay) {
-    text = Language::Get("All.XDays", age / kDay);
-  } else if (age > kDay) {
-    text = Language::Get("All.1Day");
-  } else if (age > 2 * kHour) {
-    text = Language::Get("All.XHours", age / kHour);
-  } else if (age > kHour) {
-    text = Language::Get("All.1Hour");
-  } else if (age > 2 * kMinute) {
-    text = Language::Get("All.XMinutes", age / kMinute);
-  } else {
-    text = Language::Get("All.1Minute");
-  }
-  ui::SetText(m_Time, Language::Get("DuelResultElement.Time", text));
+  if (const std::shared_ptr<DataAdventure> record = Record()) ui::SetText(m_Time, ui::ResultAge(record->m_Timestamp));
 }
 
 void AdventureElement::OnButtonClick() {
@@ -296,7 +247,8 @@ void AdventurePanel::Update() {
 }
 
 void AdventurePanel::UpdateTimer() {
-  const FreeAdventureCounter counter = FreeAdventureCounter::Count();
+  const ui::FreeCounter counter = ui::CountFree(Data::m_AdventureFree, Data::m_AdventureTimestamp,
+                                                Data::m_AdventureFreeDur, Data::m_AdventureFreeMax);
   m_Free = counter.m_Free;
   ui::SetText(m_TextFree, counter.m_Text);
   SetInteractable(m_ButtonStart, m_HeroSelection != 0 && (m_Free > 0 || m_Tickets >= 1));

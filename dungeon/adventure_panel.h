@@ -12,15 +12,6 @@
 class DataAdventure;
 class HeroSelectionElement;
 
-// The free runs held now as the client counts them, and the counter's text (the number with the
-// time to the next one, or "(MAX)").
-struct FreeAdventureCounter {
-  int32_t m_Free = 0;
-  std::string m_Text;
-
-  static FreeAdventureCounter Count();
-};
-
 // One finished run whose reward box is not opened to the end: its level, age, bag and box. The
 // row reads its record by run id every time, since answers replace the records.
 class AdventureElement : public platform::PartsOwner {
