@@ -1,7 +1,6 @@
 #include "duel/duel_panel.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "duel/duel_start_panel.h"
 #include "net/request_factory.h"
 #include "platform/callback.h"
-#include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -30,35 +28,13 @@ namespace {
 
 constexpr int32_t kDuelTicket = 13;
 
-// Whole milliseconds since the epoch; "never" (the earliest time) stays far in the past without
-// overflowing the differences taken from it.
-int64_t Milliseconds(platform::WallTime t) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-}
-
 }  // namespace
 
 // ---- free duels ----
 
 FreeDuelCounter FreeDuelCounter::Count() {
-  const int64_t period = static_cast<int64_t>(Data::m_DuelFreeDur) * 1000;
-  int64_t remaining = Milliseconds(Data::m_DuelTimestamp) + period - Milliseconds(platform::clock::Now());
-  FreeDuelCounter counter;
-  counter.m_Free = Data::m_DuelFree;
-  if (remaining < 0) {
-    // The client counts one free duel by itself, and never past the most a player can hold.
-    if (counter.m_Free < Data::m_DuelFreeMax) ++counter.m_Free;
-    remaining += period;
-  }
-  if (counter.m_Free < Data::m_DuelFreeMax) {
-    // A timestamp older than two periods would give a negative count: the next one is due now.
-    const int64_t s = std::max<int64_t>(remaining, 0) / 1000;
-    counter.m_Text = Language::Format("{0} <color=#0008>({1:00}:{2:00}:{3:00})</color>", counter.m_Free, s / 3600 % 24,
-                                      s / 60 % 60, s % 60);
-  } else {
-    counter.m_Text = Language::Format("{0} <color=#0008>(MAX)</color>", counter.m_Free);
-  }
-  return counter;
+  const ui::FreeCounter counter = ui::CountFree(Data::m_DuelFree, Data::m_DuelTimestamp, Data::m_DuelFreeDur, Data::m_DuelFreeMax);
+  return {counter.m_Free, counter.m_Text};
 }
 
 // ---- rank widget ----
@@ -156,25 +132,7 @@ void DuelResultElement::Refresh() {
 void DuelResultElement::Update() { UpdateTime(); }
 
 void DuelResultElement::UpdateTime() {
-  const std::shared_ptr<DataDuelResult> record = Record();
-  if (!record) return;
-  const int64_t age = Milliseconds(platform::clock::Now()) - Milliseconds(record->m_Timestamp);
-  constexpr int64_t kMinute = 60'000, kHour = 3'600'000, kDay = 86'400'000;
-  std::string text;
-  if (age > 2 * kDay) {
-    text = Language::Get("All.XDays", age / kDay);
-  } else if (age > kDay) {
-    text = Language::Get("All.1Day");
-  } else if (age > 2 * kHour) {
-    text = Language::Get("All.XHours", age / kHour);
-  } else if (age > kHour) {
-    text = Language::Get("All.1Hour");
-  } else if (age > 2 * kMinute) {
-    text = Language::Get("All.XMinutes", age / kMinute);
-  } else {
-    text = Language::Get("All.1Minute");
-  }
-  ui::SetText(m_Time, Language::Get("DuelResultElement.Time", text));
+  if (const std::shared_ptr<DataDuelResult> record = Record()) ui::SetText(m_Time, ui::ResultAge(record->m_Timestamp));
 }
 
 void DuelResultElement::OpenPresent(const DataDuelResult& record) { PresentPanel::Show(3, record.m_PresentId, false); }

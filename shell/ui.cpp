@@ -1,7 +1,11 @@
 #include "shell/ui.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "state/language.h"
 
 namespace ui {
 
@@ -35,6 +39,55 @@ void SetImage(platform::Image* target, const Image& image) {
   if (!target) return;
   const std::string path = assets::PathOf(image);
   target->SetSprite(platform::SpriteExists(path) ? std::string_view(path) : assets::kQuestion);
+}
+
+namespace {
+// Whole milliseconds since the epoch; "never" (the earliest time) stays far in the past without
+// overflowing the differences taken from it.
+int64_t Milliseconds(platform::WallTime t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+}  // namespace
+
+FreeCounter CountFree(int32_t free, platform::WallTime timestamp, int32_t periodSeconds, int32_t max) {
+  const int64_t period = static_cast<int64_t>(periodSeconds) * 1000;
+  int64_t remaining = Milliseconds(timestamp) + period - Milliseconds(platform::clock::Now());
+  FreeCounter counter;
+  counter.m_Free = free;
+  if (remaining < 0) {
+    // The client counts one by itself, and never past the most a player can hold.
+    if (counter.m_Free < max) ++counter.m_Free;
+    remaining += period;
+  }
+  if (counter.m_Free < max) {
+    // A timestamp older than two periods would give a negative time: the next one is due now.
+    const int64_t s = std::max<int64_t>(remaining, 0) / 1000;
+    counter.m_Text = Language::Format("{0} <color=#0008>({1:00}:{2:00}:{3:00})</color>", counter.m_Free, s / 3600 % 24,
+                                      s / 60 % 60, s % 60);
+  } else {
+    counter.m_Text = Language::Format("{0} <color=#0008>(MAX)</color>", counter.m_Free);
+  }
+  return counter;
+}
+
+std::string ResultAge(platform::WallTime since) {
+  const int64_t age = Milliseconds(platform::clock::Now()) - Milliseconds(since);
+  constexpr int64_t kMinute = 60'000, kHour = 3'600'000, kDay = 86'400'000;
+  std::string text;
+  if (age > 2 * kDay) {
+    text = Language::Get("All.XDays", age / kDay);
+  } else if (age > kDay) {
+    text = Language::Get("All.1Day");
+  } else if (age > 2 * kHour) {
+    text = Language::Get("All.XHours", age / kHour);
+  } else if (age > kHour) {
+    text = Language::Get("All.1Hour");
+  } else if (age > 2 * kMinute) {
+    text = Language::Get("All.XMinutes", age / kMinute);
+  } else {
+    text = Language::Get("All.1Minute");
+  }
+  return Language::Get("DuelResultElement.Time", text);
 }
 
 }  // namespace ui

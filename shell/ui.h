@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/object.h"
 #include "platform/types.h"
 #include "platform/widgets.h"
@@ -23,4 +25,16 @@ platform::Color ToPlatform(const Color& c);
 std::string Trim(std::string_view text);
 // Shows a picked image; one of a bundle that is not loaded (or lacks it) shows the question mark.
 void SetImage(platform::Image* target, const Image& image);
+
+// Free uses that come back one per period (free duels, free runs), as the client counts them now:
+// the number held, and the text of the number with the time to the next one, or "(MAX)". The
+// next one counts from `timestamp`.
+struct FreeCounter {
+  int32_t m_Free = 0;
+  std::string m_Text;
+};
+FreeCounter CountFree(int32_t free, platform::WallTime timestamp, int32_t periodSeconds, int32_t max);
+
+// How long ago a past duel or run was, as its row shows it ("DuelResultElement.Time").
+std::string ResultAge(platform::WallTime since);
 }  // namespace ui

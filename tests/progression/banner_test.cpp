@@ -192,10 +192,11 @@ TEST_F(BannerTest, TheTextLineTakesItsLanguageAnchorSizeStyleAndColour) {
 }
 
 TEST_F(BannerTest, ATapOpensTheShowsLinkOrPanelOnce) {
-  for (const char* page : {"news.php", "competition.php", "event.php", "guild_start.php"}) server.SetJson(page, R"({"rc":1})");
+  for (const char* page : {"news.php", "competition.php", "event.php", "guild_start.php", "adventure2.php"})
+    server.SetJson(page, R"({"rc":1})");
   struct Case {
     const char* show;
-    const char* opens;  // a panel under the canvas, a log line of a screen not built yet, or none
+    const char* opens;  // a panel under the canvas or none
   } cases[] = {
       {R"({"type":"news","target_android":"12"})", "NewsPanel"},
       {R"({"type":"competition"})", "CompetitionPanel"},
@@ -203,7 +204,7 @@ TEST_F(BannerTest, ATapOpensTheShowsLinkOrPanelOnce) {
       {R"({"type":"guild"})", "GuildStartPanel"},
       {R"({"type":"duel"})", "DuelPanel"},
       {R"({"type":"usericon"})", "UserIconPanel"},
-      {R"({"type":"adventure"})", "AdventurePanel.Show()"},
+      {R"({"type":"adventure"})", "AdventurePanel"},
       {R"({"type":"none"})", nullptr},
       {R"({"type":"Duel"})", nullptr},
   };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dungeon/adventure_panel.h"
 #include "guild/guild_icon.h"
 #include "platform/device.h"
 #include "platform/scene.h"
@@ -70,6 +71,7 @@ TEST_F(MainMenuTest, AdventureAndDuelsUnlockAtTheirLevels) {
     int level;
     bool adventure, duels;
   } cases[] = {{2, false, false}, {3, true, false}, {10, true, false}, {11, true, true}};
+  server.SetJson("adventure2.php", kAnswer);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     Data::m_Level = c.level;
@@ -82,11 +84,12 @@ TEST_F(MainMenuTest, AdventureAndDuelsUnlockAtTheirLevels) {
       EXPECT_FLOAT_EQ(button->Find<platform::Text>("Label")->color.a, open ? 1.0f : 0.7f);
       log.Clear();
       driver.Tap(std::string(kButtons) + path);
-      if (path == std::string("Group4/MenuAdventure")) {
-        EXPECT_EQ(log.Contains(platform::LogLevel::Warning, "AdventurePanel.Show()"), open);
-      } else {
-        EXPECT_EQ(platform::FindObject("Canvas/DuelPanel") != nullptr, open);
-      }
+      const char* panel = path == std::string("Group4/MenuAdventure") ? "Canvas/AdventurePanel" : "Canvas/DuelPanel";
+      EXPECT_EQ(platform::FindObject(panel) != nullptr, open);
+      // The lobby covers the menu until it is closed.
+      ASSERT_TRUE(RunUntil([] { return platform::FindObject("ServerRequest") == nullptr; }));
+      if (AdventurePanel* lobby = AdventurePanel::Instance.Get()) lobby->ClosePanel();
+      driver.Step();
     }
   }
 }
@@ -213,6 +216,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
   server.SetJson("news.php", kAnswer);
   server.SetJson("mail_load.php", kAnswer);
   server.SetJson("duel_result.php", kAnswer);
+  server.SetJson("adventure2.php", kAnswer);
   server.SetJson("user_icon.php", kAnswer);
   const struct {
     const char* button;
@@ -223,7 +227,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
                {"TopMenuButtons/Group2/MenuTavern", "TavernPanel"},
                {"TopMenuButtons/Group3/MenuCompetition", "CompetitionPanel"},
                {"TopMenuButtons/Group3/MenuCalendar", "CalendarPanelV2"},
-               {"TopMenuButtons/Group4/MenuAdventure", "AdventurePanel.Show()"},
+               {"TopMenuButtons/Group4/MenuAdventure", "AdventurePanel"},
                {"TopMenuButtons/Group5/MenuDuels", "DuelPanel"},
                {"TopMenuButtons/Group6/MenuGuild", "GuildStartPanel"},
                {"AccountControl/MenuUserIcon", "UserIconPanel"},

@@ -13,6 +13,7 @@
 #include "guild/guild_member_count_panel.h"
 #include "guild/guild_member_panel.h"
 #include "duel/duel.h"
+#include "dungeon/adventure_panel.h"
 #include "duel/duel_panel.h"
 #include "duel/duel_reward_panel.h"
 #include "duel/duel_start_panel.h"
@@ -208,6 +209,8 @@ const std::map<std::string, std::function<bool()>>& Openers() {
        }},
       {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
       {"TaskPanel", [] { return TaskPanel::Show() != nullptr; }},
+      {"AdventurePanel", [] { return AdventurePanel::Show() != nullptr; }},
+      {"AdventureDropPanel", [] { return AdventureDropPanel::Show() != nullptr; }},
       {"DuelPanel", [] { return DuelPanel::Show() != nullptr; }},
       {"DuelStartPanel", [] { return DuelStartPanel::Show() != nullptr; }},
       {"DuelSearchPanel",
@@ -293,7 +296,7 @@ TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
                            "prefab/GuildRaidListElement", "prefab/RaidListElement", "prefab/TavernPanelButton",
                            "prefab/TavernGameElement", "prefab/TavernTaskElement", "prefab/TavernRewardElement",
                            "prefab/TavernItem", "prefab/TavernRaradovedElement", "prefab/GuildBuffElement",
-                           "prefab/GuildShopListElement", "prefab/GuildTaskElement"}) {
+                           "prefab/GuildShopListElement", "prefab/GuildTaskElement", "prefab/AdventureElement"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

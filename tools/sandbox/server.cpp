@@ -24,6 +24,7 @@
 
 #include "platform/json.h"
 #include "platform/md5.h"
+#include "tools/sandbox/adventure_pages.h"
 #include "tools/sandbox/guild_pages.h"
 #include "tools/sandbox/chat_socket.h"
 #include "tools/sandbox/raid_pages.h"
@@ -286,6 +287,7 @@ JsonNode UserRecord(const Account& a, const World& w) {
                                                .count()));
   sandbox::AddGuildUserFields(a.id, user);
   sandbox::AddTavernUserFields(a.id, user);
+  sandbox::AddAdventureUserFields(a.id, user);
   // The hired mount is the personal buff of kind 5: seconds left and the mount's number.
   if (w.mount > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::seconds>(w.mountEnd - std::chrono::steady_clock::now()).count();
@@ -1148,26 +1150,6 @@ int main(int argc, char** argv) {
     res.set_content(platform::WriteJson(answer), "application/json");
   });
 
-  // The dungeon: a start gets a small level of its own (two rooms joined by a corridor, a
-  // barrel with a potion and two rats); the other actions of the page are not served yet.
-  server.Post("/adventure2.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) {
-      res.set_content(Refusal("Response.Session.Invalid"), "application/json");
-      return;
-    }
-    if (req.get_param_value("do") != "start") {
-      res.set_content(Refusal("Response.Adventure.Unknown"), "application/json");
-      return;
-    }
-    std::printf("sandbox: dungeon start for account %d, hero %d, level %d\n", a->id, IntParam(req, "hero_id"),
-                IntParam(req, "level"));
-    std::fflush(stdout);
-    res.set_content(sandbox::DungeonStartJson(7000 + a->id, IntParam(req, "hero_id"), IntParam(req, "potion") == 1),
-                    "application/json");
-  });
-
   // Chests: with keys, by video (copper), gold (silver) or cash (golden); the loot is drawn from
   // the sample definitions in turn. Player level 1 means region 1 and the lowest prices.
   std::map<int32_t, int> chestDraws;  // by account: the loot rows handed out so far
@@ -1221,8 +1203,8 @@ int main(int argc, char** argv) {
     row.Set("cash_open", d.cashOpen);
     return row;
   };
-  // The reward boxes of the daily tasks and of the past duels; the sandbox has no adventures or
-  // tavern, so it knows no other box.
+  // The reward boxes of the daily tasks, the past duels, the tavern's bags and the finished
+  // dungeon runs.
   const std::vector<std::pair<int, int>> boxItems = {{101, 3}, {102, 3}, {1, 100}, {11, 1}, {201, 1}, {202, 1}};
   const auto presentRecord = [&](const World::Box& box) {
     JsonNode items = JsonNode::Array();
@@ -1250,6 +1232,14 @@ int main(int argc, char** argv) {
       answer.Set("Present", presentRecord({duel->presentId, 3, duel->presentOpen}));
       return res.set_content(platform::WriteJson(answer), "application/json");
     }
+    if (type == 4) {
+      const int64_t id = IntParam(req, "id");
+      const std::optional<int32_t> open = sandbox::AdventureBoxOpen(a->id, id);
+      if (!open) return res.set_content(Refusal("Invalid"), "application/json");
+      JsonNode answer = answerNode(*a, false);
+      answer.Set("Present", presentRecord({id, 4, *open}));
+      return res.set_content(platform::WriteJson(answer), "application/json");
+    }
     if (type != 1 && type != 2) return res.set_content(Refusal("Invalid"), "application/json");
     World::Box& box = w.boxes[type];
     if (box.id == 0) box = {500 + type, type, 0};
@@ -1273,6 +1263,12 @@ int main(int argc, char** argv) {
       duelBox = {duel->presentId, 3, duel->presentOpen};
       box = &duelBox;
     }
+    World::Box adventureBox;
+    const std::optional<int32_t> adventureOpen = box ? std::nullopt : sandbox::AdventureBoxOpen(a->id, id);
+    if (adventureOpen) {
+      adventureBox = {id, 4, *adventureOpen};
+      box = &adventureBox;
+    }
     const char* refusal = nullptr;
     if (!box || box->open >= 2 || mode != box->open) refusal = "Invalid";
     else if (!duel && box->type <= 2 && SampleTasksDone() < (box->type == 1 ? 3 : 5)) refusal = "Response.Present.Tasks";
@@ -1283,7 +1279,9 @@ int main(int argc, char** argv) {
     if (base == 1) w.gold += amount;
     else w.Change(base, amount);
     ++box->open;
+    JsonNode adventures;
     if (duel) duel->presentOpen = box->open;
+    else if (adventureOpen) adventures = sandbox::OpenAdventureBox(a->id, id);
     else if (box->type <= 2) (box->type == 1 ? w.taskBox1 : w.taskBox2) = 1;
     JsonNode item = JsonNode::Object();
     item.Set("base_id", base).Set("amount", amount);
@@ -1292,6 +1290,7 @@ int main(int argc, char** argv) {
     JsonNode answer = answerNode(*a, true);
     answer.Set("Present", presentRecord(*box)).Set("ResultPresent", result);
     if (duel) answer.Set("aDuelResult", JsonNode::Array().Add(duelRecord(*duel)));
+    if (adventureOpen) answer.Set("aAdventure", adventures);
     res.set_content(platform::WriteJson(answer), "application/json");
   });
   // The next day of the daily tasks: the same sample tasks, the reset at the next midnight.
@@ -1375,7 +1374,16 @@ int main(int argc, char** argv) {
                             return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
                           },
                           [&](int32_t id) { return &worlds[id].gold; }});
-  // The guild raids: a hero attacks when he is the player's and on no mission.
+  // A hero attacks a raid or enters the dungeon when he is the player's and on no mission.
+  const auto ownFreeHero = [&rosters](int32_t account, int64_t heroId) {
+    const HeroRoster& r = rosters[account];
+    const bool own = std::any_of(r.heroes.begin(), r.heroes.end(), [heroId](const SandboxHero& h) { return h.id == heroId; });
+    const bool busy = std::any_of(r.missions.begin(), r.missions.end(), [heroId](const SandboxMission& m) {
+      return std::find(std::begin(m.heroIds), std::end(m.heroIds), heroId) != std::end(m.heroIds);
+    });
+    return own && !busy;
+  };
+  // The guild raids.
   sandbox::AddRaidPages(server, accounts.Mutex(),
                         {[&](const std::string& sid) {
                            Account* a = accounts.FindBySession(sid);
@@ -1386,15 +1394,7 @@ int main(int argc, char** argv) {
                            return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
                          },
                          sandbox::GuildOf, sandbox::GuildRankOf, sandbox::GuildLevelOf,
-                         [&rosters](int32_t account, int64_t heroId) {
-                           const HeroRoster& r = rosters[account];
-                           const bool own = std::any_of(r.heroes.begin(), r.heroes.end(),
-                                                        [heroId](const SandboxHero& h) { return h.id == heroId; });
-                           const bool busy = std::any_of(r.missions.begin(), r.missions.end(), [heroId](const SandboxMission& m) {
-                             return std::find(std::begin(m.heroIds), std::end(m.heroIds), heroId) != std::end(m.heroIds);
-                           });
-                           return own && !busy;
-                         }});
+                         ownFreeHero});
   // The tavern; its bags are reward boxes of kinds 11 to 13, a new box for every purchase.
   int64_t nextBagBox = 600;
   sandbox::AddTavernPages(
@@ -1415,6 +1415,21 @@ int main(int argc, char** argv) {
          box = {nextBagBox++, type, 0};
          return presentRecord(box);
        }});
+  // The dungeon: free runs and tickets, a small level of its own for every run (two rooms joined by
+  // a corridor, a barrel with a potion and two rats), and the finished runs with their bags and
+  // reward boxes of kind 4 (answered by the box pages above).
+  sandbox::AddAdventurePages(
+      server, accounts.Mutex(),
+      {[&](const std::string& sid) {
+         Account* a = accounts.FindBySession(sid);
+         return a ? a->id : 0;
+       },
+       [&](int32_t id, int32_t base) { return base == 1 ? worlds[id].gold : worlds[id].Held(base); },
+       [&](int32_t id, int32_t base, int32_t by) {
+         if (base == 1) worlds[id].gold += by;
+         else worlds[id].Change(base, by);
+       },
+       ownFreeHero, [&](int32_t id) { return answerNode(*accounts.Find(id), true); }});
   // The duel lobby: the past duels with their cash and reward boxes (kind 3, answered by the box
   // pages above), and a fixed top list with the player in it.
   server.Post("/duel_result.php", [&](const httplib::Request& req, httplib::Response& res) {

@@ -635,6 +635,21 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"DuelRewardPanel.Selection.Points", "{0} - {1} points"},
     {"DuelTopPanel.Headline", "Top duellists"},
     {"DuelTopPanel.MessageBox.NoDuelTop", "No duels fought yet."},
+    // The adventure lobby and what a run can drop.
+    {"AdventurePanel.Headline", "Adventure"},
+    {"AdventurePanel.Result.Headline", "Finished runs"},
+    {"AdventurePanel.Info.Level", "Level"},
+    {"AdventurePanel.Info.Loot", "Loot"},
+    {"AdventurePanel.Info.Free", "Free runs"},
+    {"AdventurePanel.Info.Tickets", "Dungeon tickets"},
+    {"AdventurePanel.Info.Potion", "Potion"},
+    {"AdventurePanel.Info.Rewards", "Drops"},
+    {"AdventurePanel.Info.ButtonStart", "Enter"},
+    {"AdventureElement.Level", "Dungeon level {0}"},
+    {"AdventureDropPanel.Headline", "What a run can drop"},
+    {"AdventureDropPanel.Box.Headline", "In the reward box"},
+    {"Response.Adventure.Start", "You have no free run and no dungeon ticket."},
+    {"Response.Adventure.Log", "The report of the run could not be read."},
     // The chat, the blocked players, reports, profiles and the avatar editor.
     {"ChatPanel.Headline", "Chat"},
     {"ChatPanel.ChatGlobal", "World"},
@@ -957,6 +972,7 @@ std::string Definitions() {
                             Row({{"id", 22}, {"type", 0}, {"icon", "key_silver"}}),
                             Row({{"id", 23}, {"type", 0}, {"icon", "key_golden"}}),
                             Row({{"id", 24}, {"type", 0}, {"icon", "key_platinum"}}),
+                            Row({{"id", 17}, {"type", 0}, {"icon", "ticket"}}),
                             Row({{"id", 18}, {"type", 0}, {"icon", "ticket"}}),
                             Row({{"id", 51}, {"type", 0}, {"icon", "shard1"}}),
                             Row({{"id", 52}, {"type", 0}, {"icon", "shard2"}}),
@@ -966,6 +982,7 @@ std::string Definitions() {
                             Row({{"id", 102}, {"type", 1}, {"quality", 1}, {"level", 1}, {"icon", "wood"}, {"selling", 1}, {"gold", 4}}),
                             Row({{"id", 201}, {"type", 2}, {"quality", 2}, {"level", 1}, {"icon", "sword"}, {"selling", 1}, {"gold", 40}, {"damage", 12}}),
                             Row({{"id", 202}, {"type", 3}, {"quality", 2}, {"level", 1}, {"icon", "shield"}, {"selling", 1}, {"gold", 35}, {"armor", 9}}),
+                            Row({{"id", 451}, {"type", 0}, {"icon", "potion"}}),
                         }));
   base.Set("aBaseHero", Rows({
                             Row({{"id", 1}, {"quality", 1}, {"icon", "warrior"}, {"gold", 100}, {"life", 120}, {"damage", 10}, {"armor", 8}, {"life_level", 12}, {"damage_level", 2}, {"armor_level", 1}, {"equip", "1101000"}}),
