@@ -103,6 +103,12 @@ TEST_F(GuildExchangeTest, TheListShowsTheEntriesOfOneModeThroughTheLevelFilterWi
   EXPECT_FALSE(On(Row(1), "Item/Amount"));
   const auto* tile = Row(0)->TryFind("Item")->GetComponent<platform::Image>();
   EXPECT_FLOAT_EQ(tile->color.g, 132 / 255.0f);
+  // The item tile opens the entry as its button does.
+  ASSERT_TRUE(driver.Tap(std::string(kRows) + "/GuildExchangeListElement/Item"));
+  ASSERT_TRUE(GuildExchangeInfoPanel::Instance);
+  EXPECT_EQ(GuildExchangeInfoPanel::Instance->m_Element->m_Id, 1);
+  GuildExchangeInfoPanel::Instance->ClosePanel();
+  driver.Step();
 
   // Requests show four fifths of their price, rounded up, to other members.
   ASSERT_TRUE(driver.Tap(std::string(kList) + "/Panel/ButtonMode2"));
