@@ -100,10 +100,6 @@ void GuildExchangePanel::Awake() {
 
 void GuildExchangePanel::Start() {
   RequestFactory::GuildExchange(platform::Bind(this, &GuildExchangePanel::RequestGuildExchange));
-  if (platform::GameObject* panel = m_Panel.Get()) {
-    ui::SetImage(panel->Find<platform::Image>("Ticket/Background"), Helper::GetItemBackground(kTicket));
-    ui::SetImage(panel->Find<platform::Image>("Ticket/Icon"), Helper::GetItemIcon(kTicket));
-  }
   const std::string& saved = Config::m_GuildExchangeSelection;
   const auto toggles = Toggles();
   if (saved.size() == toggles.size())
@@ -133,6 +129,11 @@ void GuildExchangePanel::Refresh() {
     if (element->m_Mode == m_Mode) DrawRow(*element);
   }
   platform::GameObject* panel = m_Panel.Get();
+  // Drawn with the first list: until then the panel shows nothing.
+  if (panel) {
+    ui::SetImage(panel->Find<platform::Image>("Ticket/Background"), Helper::GetItemBackground(kTicket));
+    ui::SetImage(panel->Find<platform::Image>("Ticket/Icon"), Helper::GetItemIcon(kTicket));
+  }
   ui::SetText(panel, "Ticket/Amount", Helper::GetItemAmountFormatted(kTicket));
   const auto count = [](int32_t shown, int32_t total) {
     return shown == total ? Language::Format("{0}", total) : Language::Format("{0}/{1}", shown, total);
