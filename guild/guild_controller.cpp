@@ -9,12 +9,12 @@
 
 #include "guild/guild_bank_panel.h"
 #include "guild/guild_buff_panel.h"
+#include "guild/guild_exchange_panel.h"
 #include "guild/guild_icon.h"
 #include "guild/guild_member_panel.h"
 #include "guild/guild_news_panel.h"
 #include "guild/guild_raid_panel.h"
 #include "guild/guild_search_panel.h"
-#include "guild/guild_seams.h"
 #include "guild/guild_settings_panel.h"
 #include "guild/guild_shop_panel.h"
 #include "guild/guild_task_panel.h"
@@ -229,5 +229,5 @@ void GuildController::ClickGuildSettings() { GuildSettingsPanel::Show(); }
 void GuildController::ClickGuildBank() { GuildBankPanel::Show(); }
 void GuildController::ClickGuildRaid() { GuildRaidPanel::Show(); }
 void GuildController::ClickGuildShop() { GuildShopPanel::Show(); }
-void GuildController::ClickGuildExchange() { guild_seams::ShowPanel("GuildExchangePanel"); }
+void GuildController::ClickGuildExchange() { GuildExchangePanel::Show(); }
 void GuildController::ClickTasks() { GuildTaskPanel::Show(); }

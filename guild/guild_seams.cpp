@@ -1,6 +1,5 @@
 #include "guild/guild_seams.h"
 
-#include "platform/log.h"
 #include "shell/blocked_panel.h"
 
 namespace guild_seams {
@@ -10,10 +9,6 @@ std::function<void(const std::string&, const std::string&)>& ReportOpener() {
   return show;
 }
 }  // namespace
-
-void ShowPanel(std::string_view className) {
-  platform::log::Warning(std::string(className) + ".Show(): this guild panel is not built yet");
-}
 
 void SetShowReport(std::function<void(const std::string&, const std::string&)> show) { ReportOpener() = std::move(show); }
 

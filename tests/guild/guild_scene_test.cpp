@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "guild/guild_controller.h"
+#include "guild/guild_exchange_panel.h"
 #include "guild/guild_icon.h"
 #include "guild/guild_news_panel.h"
 #include "guild/guild_search_panel.h"
@@ -170,15 +171,13 @@ TEST_F(GuildSceneTest, TheMenusOpenTheirPanelsAndHomeLeavesTheScene) {
   EXPECT_TRUE(GuildSearchPanel::Instance);
   GuildSearchPanel::Instance->ClosePanel();
   driver.Step();
-  for (const auto& [entry, opens] : std::vector<std::pair<std::string, std::string>>{
-           {"Canvas/BottomMenu/BottomMenuButton", "GuildExchangePanel.Show()"}}) {
-    SCOPED_TRACE(entry);
-    log.Clear();
-    platform::GameObject* go = entry.ends_with("BottomMenuButton") ? platform::FindObject("Canvas/BottomMenu")->Child(4)
-                                                                   : platform::FindObject(entry);
-    go->GetComponent<platform::Button>()->onClick.Invoke();
-    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, opens));
-  }
+  server.SetJson("guild_exchange.php", R"({"rc":1,"aGuildExchange":[]})");
+  platform::FindObject("Canvas/BottomMenu")->Child(4)->GetComponent<platform::Button>()->onClick.Invoke();
+  EXPECT_TRUE(GuildExchangePanel::Instance);
+  Settle();
+  EXPECT_EQ(Sent("guild_exchange.php").size(), 1u);
+  GuildExchangePanel::Instance->ClosePanel();
+  driver.Step();
   platform::FindObject("Canvas/BottomMenu")->Child(0)->GetComponent<platform::Button>()->onClick.Invoke();
   driver.Step();
   EXPECT_FALSE(GuildController::Instance);

@@ -20,6 +20,8 @@
 #include "guild/guild_news_panel.h"
 #include "guild/guild_settings_panel.h"
 #include "guild/guild_buff_panel.h"
+#include "guild/guild_exchange_create_panel.h"
+#include "guild/guild_exchange_panel.h"
 #include "guild/guild_news_panel.h"
 #include "guild/guild_shop_panel.h"
 #include "guild/guild_task_panel.h"
@@ -176,6 +178,9 @@ const std::map<std::string, std::function<bool()>>& Openers() {
       {"GuildBuffPanel", [] { return GuildBuffPanel::Show() != nullptr; }},
       {"GuildShopPanel", [] { return GuildShopPanel::Show() != nullptr; }},
       {"GuildTaskPanel", [] { return GuildTaskPanel::Show() != nullptr; }},
+      {"GuildExchangePanel", [] { return GuildExchangePanel::Show() != nullptr; }},
+      {"GuildExchangeInfoPanel", [] { return GuildExchangeInfoPanel::Show(DataGuildExchange{}) != nullptr; }},
+      {"GuildExchangeCreatePanel", [] { return GuildExchangeCreatePanel::Show(2) != nullptr; }},
       {"MissionSelectionPanel", [] { return MissionSelectionPanel::Show() != nullptr; }},
       {"HeroSelectionPanel",
        [] {
@@ -296,7 +301,8 @@ TEST_F(PanelTemplatesTest, TheRowsAndBubblesOfThePanelsHoldThePartsTheyRead) {
                            "prefab/GuildRaidListElement", "prefab/RaidListElement", "prefab/TavernPanelButton",
                            "prefab/TavernGameElement", "prefab/TavernTaskElement", "prefab/TavernRewardElement",
                            "prefab/TavernItem", "prefab/TavernRaradovedElement", "prefab/GuildBuffElement",
-                           "prefab/GuildShopListElement", "prefab/GuildTaskElement", "prefab/AdventureElement"}) {
+                           "prefab/GuildShopListElement", "prefab/GuildTaskElement", "prefab/AdventureElement",
+                           "prefab/GuildExchangeListElement"}) {
     SCOPED_TRACE(path);
     platform::LogCapture log;
     EXPECT_NE(platform::Instantiate(path, platform::FindObject("Canvas")), nullptr);

@@ -856,6 +856,11 @@ int32_t GuildRankOf(int32_t account) {
   return m == Membership().end() ? 0 : m->second.second;
 }
 
+int32_t& GuildCoinsOf(int32_t account) {
+  CoinsOf(account);
+  return GuildCoins()[account];
+}
+
 int32_t GuildLevelOf(int32_t guild) {
   auto g = Guilds().find(guild);
   return g == Guilds().end() ? 0 : g->second.level;

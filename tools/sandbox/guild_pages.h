@@ -36,5 +36,7 @@ void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers call
 int32_t GuildOf(int32_t account);
 int32_t GuildRankOf(int32_t account);
 int32_t GuildLevelOf(int32_t guild);
+// The guild coins a player holds (400 from the start); under the pages' mutex.
+int32_t& GuildCoinsOf(int32_t account);
 
 }  // namespace sandbox

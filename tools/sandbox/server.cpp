@@ -25,6 +25,7 @@
 #include "platform/json.h"
 #include "platform/md5.h"
 #include "tools/sandbox/adventure_pages.h"
+#include "tools/sandbox/exchange_pages.h"
 #include "tools/sandbox/guild_pages.h"
 #include "tools/sandbox/chat_socket.h"
 #include "tools/sandbox/raid_pages.h"
@@ -286,6 +287,7 @@ JsonNode UserRecord(const Account& a, const World& w) {
                                                std::chrono::system_clock::now() - duelsCounted)
                                                .count()));
   sandbox::AddGuildUserFields(a.id, user);
+  sandbox::AddExchangeUserFields(a.id, user);
   sandbox::AddTavernUserFields(a.id, user);
   sandbox::AddAdventureUserFields(a.id, user);
   // The hired mount is the personal buff of kind 5: seconds left and the mount's number.
@@ -1430,6 +1432,19 @@ int main(int argc, char** argv) {
          else worlds[id].Change(base, by);
        },
        ownFreeHero, [&](int32_t id) { return answerNode(*accounts.Find(id), true); }});
+  // The guild exchange: its items are the players' own, its coins the guild coins.
+  sandbox::AddExchangePages(server, accounts.Mutex(),
+                            {[&](const std::string& sid) {
+                               Account* a = accounts.FindBySession(sid);
+                               return a ? a->id : 0;
+                             },
+                             [&](int32_t id) {
+                               Account* a = accounts.Find(id);
+                               return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
+                             },
+                             [&](int32_t id, int32_t base) { return worlds[id].Held(base); },
+                             [&](int32_t id, int32_t base, int32_t by) { worlds[id].Change(base, by); },
+                             [&](int32_t id) { return answerNode(*accounts.Find(id), true); }});
   // The duel lobby: the past duels with their cash and reward boxes (kind 3, answered by the box
   // pages above), and a fixed top list with the player in it.
   server.Post("/duel_result.php", [&](const httplib::Request& req, httplib::Response& res) {

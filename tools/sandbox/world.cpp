@@ -312,6 +312,24 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"BaseBuffInfo:105", "{0}% better chance against bosses"},
     {"BaseBuffInfo:106", "The mercenary stays {0} minutes longer"},
     {"BaseBuffInfo:107", "Craftsmen gain {0}% more experience"},
+    {"GuildExchangePanel.Headline", "Guild exchange"},
+    {"GuildExchangePanel.GuildOnly", "No level"},
+    {"GuildExchangePanel.ButtonMode1", "Offers ({0})"},
+    {"GuildExchangePanel.ButtonMode2", "Requests ({0})"},
+    {"GuildExchangePanel.ButtonCreateMode1", "New offer"},
+    {"GuildExchangePanel.ButtonCreateMode2", "New request"},
+    {"GuildExchangePanel.Actions", "Exchange actions left: {0}"},
+    {"GuildExchangeCreatePanel.Headline.Offer", "Offer an item"},
+    {"GuildExchangeCreatePanel.Headline.Request", "Request an item"},
+    {"GuildExchangeCreatePanel.Sell.Headline.Offer", "Your offer"},
+    {"GuildExchangeCreatePanel.Sell.Headline.Request", "Your request"},
+    {"GuildExchangeCreatePanel.Sell.Amount", "Amount"},
+    {"GuildExchangeCreatePanel.Sell.Price", "Price"},
+    {"GuildExchangeCreatePanel.Sell.Mod", "Price level"},
+    {"GuildExchangeCreatePanel.Sell.Button", "Create"},
+    {"BaseItem:42", "Exchange Ticket"},
+    {"Response.Guild.Exchange", "This exchange entry cannot be made or taken."},
+    {"Response.Guild.Coins", "You do not have enough guild coins."},
     {"GuildShopPanel.Headline", "Guild shop"},
     {"GuildShopPanel.Offer.Headline", "Offers"},
     {"GuildShopPanel.Info.Text", "Watch a video for new offers every four hours."},
@@ -904,6 +922,11 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"TavernRaradovedPanel.Message.Won", "You won!"},
 };
 
+// The materials and shards trade both ways; the sword is only offered, the shield only requested.
+const std::vector<SampleExchange> kExchanges = {
+    {101, 1, 1, 20, 3}, {102, 1, 1, 20, 2}, {201, 1, 0, 1, 60}, {202, 0, 1, 1, 50}, {51, 1, 1, 5, 25}, {52, 1, 1, 5, 40},
+};
+
 // Life: what the sandbox gives each boss when it is summoned.
 const std::vector<SampleRaid> kRaids = {
     {1, "troll", 500, 1, 50, 1000, 3, 5, 1, 2, 20000},
@@ -974,6 +997,7 @@ std::string Definitions() {
                             Row({{"id", 24}, {"type", 0}, {"icon", "key_platinum"}}),
                             Row({{"id", 17}, {"type", 0}, {"icon", "ticket"}}),
                             Row({{"id", 18}, {"type", 0}, {"icon", "ticket"}}),
+                            Row({{"id", 42}, {"type", 0}, {"icon", "ticket"}}),
                             Row({{"id", 51}, {"type", 0}, {"icon", "shard1"}}),
                             Row({{"id", 52}, {"type", 0}, {"icon", "shard2"}}),
                             Row({{"id", 53}, {"type", 0}, {"icon", "shard3"}}),
@@ -1031,6 +1055,10 @@ std::string Definitions() {
                    {"member_amount", r.memberAmount}, {"member_level", r.memberLevel}, {"att_boss", r.attackBoss},
                    {"att_add", r.attackAdd}}));
   base.Set("aBaseRaid", raids);
+  JsonNode exchanges = JsonNode::Array();
+  for (const SampleExchange& e : kExchanges)
+    exchanges.Add(Row({{"id", e.id}, {"offer", e.offer}, {"request", e.request}, {"amount", e.amount}, {"price", e.price}}));
+  base.Set("aBaseExchange", exchanges);
   JsonNode levels = JsonNode::Array();
   for (int level = 1; level <= 10; ++level)
     levels.Add(Row({{"level", level}, {"user", level * level * 100}, {"hero", level * level * 80},
@@ -1122,6 +1150,7 @@ const std::vector<SampleAvatarPart>& AvatarParts() {
   return parts;
 }
 const std::vector<SampleRaid>& Raids() { return kRaids; }
+const std::vector<SampleExchange>& Exchanges() { return kExchanges; }
 const std::vector<SampleRecipe>& Recipes() { return kRecipes; }
 const std::vector<SampleActivation>& Activations() { return kActivations; }
 

@@ -71,6 +71,13 @@ struct SampleRaid {
 };
 const std::vector<SampleRaid>& Raids();
 
+// The guild exchange's definitions ("aBaseExchange"): the item base id, whether it may be
+// offered and requested, the largest amount of one entry and the price of one unit in guild coins.
+struct SampleExchange {
+  int id, offer, request, amount, price;
+};
+const std::vector<SampleExchange>& Exchanges();
+
 // The dungeon's definitions of the "base" bundle ("aBaseDungeonEnemy", "aBaseDungeonDecoration").
 std::string DungeonDefinitions();
 
