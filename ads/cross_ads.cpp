@@ -19,11 +19,7 @@ VARNHOLD_COMPONENT(CrossAdsInterstitial);
 VARNHOLD_COMPONENT(CrossAdsBanner);
 
 namespace {
-template <class T>
-T* LiveOf(const platform::Ref<T>& ref) {
-  T* t = ref.Get();
-  return t && !t->IsDestroyed() && !t->Object()->IsDestroyed() ? t : nullptr;
-}
+using cross_ads::LiveOf;
 
 bool Offline() { return platform::device::NetworkReachability() == platform::device::Reachability::None; }
 }  // namespace

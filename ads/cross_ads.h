@@ -13,6 +13,15 @@
 #include "platform/sprite.h"
 #include "platform/task.h"
 
+namespace cross_ads {
+// The component while neither it nor its object is on the way out.
+template <class T>
+T* LiveOf(const platform::Ref<T>& ref) {
+  T* t = ref.Get();
+  return t && !t->IsDestroyed() && !t->Object()->IsDestroyed() ? t : nullptr;
+}
+}  // namespace cross_ads
+
 // One event of the cross-promotion hub: a plain subscription (`event`) and a guarded one, which
 // subscribes an owner only once and unsubscribes it only when it is subscribed.
 template <class... Args>

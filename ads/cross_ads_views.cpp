@@ -14,11 +14,7 @@ VARNHOLD_COMPONENT(CrossAdsInterstitialAd);
 VARNHOLD_COMPONENT(CrossAdsBannerAd);
 
 namespace {
-template <class T>
-T* LiveOf(const platform::Ref<T>& ref) {
-  T* t = ref.Get();
-  return t && !t->IsDestroyed() && !t->Object()->IsDestroyed() ? t : nullptr;
-}
+using cross_ads::LiveOf;
 
 void SetOpacity(platform::GameObject* node, double alpha) {
   if (!node) return;
