@@ -22,6 +22,23 @@ namespace {
 using cross_ads::LiveOf;
 
 bool Offline() { return platform::device::NetworkReachability() == platform::device::Reachability::None; }
+
+// A placement of kind P that is live and has nothing outstanding.
+template <class P>
+bool Complete() {
+  const P* placement = LiveOf(P::instance);
+  return placement && placement->IsAvailable();
+}
+
+// A complete placement is announced again rather than loaded anew.
+template <class P>
+void LoadOrAnnounce(void (*announce)(bool)) {
+  if (Complete<P>()) {
+    announce(true);
+    return;
+  }
+  P::Load();
+}
 }  // namespace
 
 void CrossAdsEvents::Reset() {
@@ -255,34 +272,20 @@ void CrossAds::OnDestroy() {
 }
 
 void CrossAds::LoadRewardedSlideshow() {
-  if (IsRewardedSlideshowAvailable()) {
-    CrossAdsEvents::InvokeRewardedSlideshowAvailabilityChanged(true);
-    return;
-  }
-  CrossAdsRewardedSlideshow::Load();
+  LoadOrAnnounce<CrossAdsRewardedSlideshow>(&CrossAdsEvents::InvokeRewardedSlideshowAvailabilityChanged);
 }
 
-bool CrossAds::IsRewardedSlideshowAvailable() const {
-  const CrossAdsRewardedSlideshow* placement = LiveOf(CrossAdsRewardedSlideshow::instance);
-  return placement && placement->IsAvailable();
-}
+bool CrossAds::IsRewardedSlideshowAvailable() const { return Complete<CrossAdsRewardedSlideshow>(); }
 
 void CrossAds::ShowRewardedSlideshow() {
   if (IsRewardedSlideshowAvailable()) CrossAdsRewardedSlideshowAd::Show();
 }
 
 void CrossAds::LoadInterstitial() {
-  if (IsInterstitialAvailable()) {
-    CrossAdsEvents::InvokeInterstitialAvailabilityChanged(true);
-    return;
-  }
-  CrossAdsInterstitial::Load();
+  LoadOrAnnounce<CrossAdsInterstitial>(&CrossAdsEvents::InvokeInterstitialAvailabilityChanged);
 }
 
-bool CrossAds::IsInterstitialAvailable() const {
-  const CrossAdsInterstitial* placement = LiveOf(CrossAdsInterstitial::instance);
-  return placement && placement->IsAvailable();
-}
+bool CrossAds::IsInterstitialAvailable() const { return Complete<CrossAdsInterstitial>(); }
 
 void CrossAds::ShowInterstitial() {
   if (IsInterstitialAvailable()) CrossAdsInterstitialAd::Show();
