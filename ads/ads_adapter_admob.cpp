@@ -1,6 +1,5 @@
 #include "ads/ads_adapter_admob.h"
 
-#include "ads/ads_adapter_register.h"
 #include "ads/ads_controller.h"
 #include "platform/callback.h"
 #include "platform/device.h"
@@ -9,14 +8,12 @@
 VARNHOLD_COMPONENT(AdsAdapterAdmob);
 
 namespace {
-AdsController* Agent() { return AdsController::Agent.Get(); }
+constexpr const char* kNotReady = "Admob Adapter is not initialized!";
 }  // namespace
-
-void AdsAdapterAdmob::Register() { RegisterAdsAdapter(Adapter); }
 
 void AdsAdapterAdmob::Initialize() {
   AdsAdapterLog("AdsAdapterAdmob.Initialize()");
-  if (AdsController* agent = Agent()) isTestMode = agent->testAndDebug;
+  if (AdsController* agent = AdsController::Agent.Get()) isTestMode = agent->testAndDebug;
   platform::admob::SetiOSAppPauseOnBackground(true);
   platform::admob::Initialize(platform::Bind(this, &AdsAdapterAdmob::HandleInitCompleteAction));
   // The test units the network publishes for developers.
@@ -40,11 +37,7 @@ void AdsAdapterAdmob::HandleInitCompleteAction(const std::string&) {
 
 void AdsAdapterAdmob::LoadRewardedVideo() {
   AdsAdapterLog("AdsAdapterAdmob.LoadRewardedVideo()");
-  if (!isInitialized) {
-    AdsAdapterLog("Admob Adapter is not initialized!");
-    if (AdsController* agent = Agent()) agent->InvokeAdapterSkipRewardedVideo();
-    return;
-  }
+  if (Refuse(isInitialized, kNotReady, &AdsController::InvokeAdapterSkipRewardedVideo)) return;
   rewardedAd = platform::admob::CreateRewardedAd(isTestMode ? TEST_REWARDED_VIDEO : LIVE_REWARDED_VIDEO);
   rewardedAd->SetCallbacks({
       platform::Bind(this, &AdsAdapterAdmob::OnRewardedVideoLoaded),
@@ -72,7 +65,7 @@ void AdsAdapterAdmob::ShowRewardedVideo() {
     return;
   }
   ForgetRewarded();
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipRewardedVideo();
+  Report(&AdsController::InvokeAdapterSkipRewardedVideo);
 }
 
 void AdsAdapterAdmob::ForgetRewarded() {
@@ -82,13 +75,13 @@ void AdsAdapterAdmob::ForgetRewarded() {
 
 void AdsAdapterAdmob::OnRewardedVideoLoaded() {
   AdsAdapterLog("AdsAdapterAdmob.OnRewardedVideoLoaded()");
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoAvailabilityChanged(true);
+  Report(&AdsController::InvokeRewardedVideoAvailabilityChanged, true);
 }
 
 void AdsAdapterAdmob::OnRewardedVideoFailedToLoad(const std::string& message) {
   AdsAdapterLog("AdsAdapterAdmob.OnRewardedVideoFailedToLoad() " + message);
   ForgetRewarded();
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipRewardedVideo();
+  Report(&AdsController::InvokeAdapterSkipRewardedVideo);
 }
 
 void AdsAdapterAdmob::OnRewardedVideoOpening() { AdsAdapterLog("AdsAdapterAdmob.OnRewardedVideoOpening()"); }
@@ -96,7 +89,7 @@ void AdsAdapterAdmob::OnRewardedVideoOpening() { AdsAdapterLog("AdsAdapterAdmob.
 void AdsAdapterAdmob::OnRewardedVideoFailedToShow(const std::string& message) {
   AdsAdapterLog("AdsAdapterAdmob.OnRewardedVideoFailedToShow() " + message);
   ForgetRewarded();
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoFailed();
+  Report(&AdsController::InvokeRewardedVideoFailed);
 }
 
 void AdsAdapterAdmob::OnRewardedVideoClosed() {
@@ -107,18 +100,14 @@ void AdsAdapterAdmob::OnRewardedVideoClosed() {
 void AdsAdapterAdmob::OnRewardedVideoUserEarnedReward() {
   AdsAdapterLog("AdsAdapterAdmob.OnRewardedVideoUserEarnedReward()");
   ForgetRewarded();
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoCompleted();
+  Report(&AdsController::InvokeRewardedVideoCompleted);
 }
 
 // ---- interstitial ----
 
 void AdsAdapterAdmob::LoadInterstitial() {
   AdsAdapterLog("AdsAdapterAdmob.LoadInterstitial()");
-  if (!isInitialized) {
-    AdsAdapterLog("Admob Adapter is not initialized!");
-    if (AdsController* agent = Agent()) agent->InvokeAdapterSkipInterstitial();
-    return;
-  }
+  if (Refuse(isInitialized, kNotReady, &AdsController::InvokeAdapterSkipInterstitial)) return;
   interstitialAd = platform::admob::CreateInterstitial(isTestMode ? TEST_INTERSTITIAL : LIVE_INTERSTITIAL);
   interstitialAd->SetCallbacks({
       platform::Bind(this, &AdsAdapterAdmob::OnInterstitialLoaded),
@@ -148,13 +137,13 @@ void AdsAdapterAdmob::ForgetInterstitial() {
 
 void AdsAdapterAdmob::OnInterstitialLoaded() {
   AdsAdapterLog("AdsAdapterAdmob.OnInterstitialLoaded()");
-  if (AdsController* agent = Agent()) agent->InvokeInterstitialAvailabilityChanged(true);
+  Report(&AdsController::InvokeInterstitialAvailabilityChanged, true);
 }
 
 void AdsAdapterAdmob::OnInterstitialFailedToLoad(const std::string& message) {
   AdsAdapterLog("AdsAdapterAdmob.OnInterstitialFailedToLoad() " + message);
   ForgetInterstitial();
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipInterstitial();
+  Report(&AdsController::InvokeAdapterSkipInterstitial);
 }
 
 void AdsAdapterAdmob::OnInterstitialOpened() { AdsAdapterLog("AdsAdapterAdmob.OnInterstitialOpened()"); }
@@ -162,18 +151,14 @@ void AdsAdapterAdmob::OnInterstitialOpened() { AdsAdapterLog("AdsAdapterAdmob.On
 void AdsAdapterAdmob::OnInterstitialClosed() {
   AdsAdapterLog("AdsAdapterAdmob.OnInterstitialClosed()");
   ForgetInterstitial();
-  if (AdsController* agent = Agent()) agent->InvokeInterstitialClosed();
+  Report(&AdsController::InvokeInterstitialClosed);
 }
 
 // ---- banner ----
 
 void AdsAdapterAdmob::ShowBanner() {
   AdsAdapterLog("AdsAdapterAdmob.ShowBanner()");
-  if (!isInitialized) {
-    AdsAdapterLog("Admob Adapter is not initialized!");
-    if (AdsController* agent = Agent()) agent->InvokeAdapterSkipBanner();
-    return;
-  }
+  if (Refuse(isInitialized, kNotReady, &AdsController::InvokeAdapterSkipBanner)) return;
   ForgetBanner();  // a banner view still up is replaced, not left behind
   bannerView = platform::admob::CreateBannerAtBottom(isTestMode ? TEST_BANNER : LIVE_BANNER);
   bannerView->SetCallbacks({
@@ -203,13 +188,13 @@ void AdsAdapterAdmob::ForgetBanner() {
 void AdsAdapterAdmob::OnBannerLoaded() {
   AdsAdapterLog("AdsAdapterAdmob.OnBannerLoaded()");
   if (std::shared_ptr<platform::admob::Ad> view = bannerView) view->Show();
-  if (AdsController* agent = Agent()) agent->InvokeBannerVisible();
+  Report(&AdsController::InvokeBannerVisible);
 }
 
 void AdsAdapterAdmob::OnBannerFailedToLoad(const std::string& message) {
   AdsAdapterLog("AdsAdapterAdmob.OnBannerFailedToLoad() " + message);
   ForgetBanner();
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipBanner();
+  Report(&AdsController::InvokeAdapterSkipBanner);
 }
 
 void AdsAdapterAdmob::OnBannerOpening() { AdsAdapterLog("AdsAdapterAdmob.OnBannerOpening()"); }

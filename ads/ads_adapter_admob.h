@@ -2,22 +2,16 @@
 #include <memory>
 #include <string>
 
-#include "ads/ads_adapter.h"
+#include "ads/ads_adapter_kind.h"
 #include "platform/ad_networks.h"
 #include "platform/object.h"
 
 // Google AdMob: a fresh ad object for every load, forgotten once closed, rewarded or failed.
-class AdsAdapterAdmob : public IAdsAdapter {
+class AdsAdapterAdmob : public AdsAdapterKind<AdsAdapterAdmob, EAdsAdapter::GoogleAdmob>, public AdsLiveUnits {
  public:
-  static inline platform::Ref<AdsAdapterAdmob> Adapter;
-  static void Register();
-
   std::string TEST_REWARDED_VIDEO = "TEST_AD_UNIT_ID";
   std::string TEST_INTERSTITIAL = "TEST_AD_UNIT_ID";
   std::string TEST_BANNER = "TEST_AD_UNIT_ID";
-  std::string LIVE_REWARDED_VIDEO = "AD_UNIT_ID";
-  std::string LIVE_INTERSTITIAL = "AD_UNIT_ID";
-  std::string LIVE_BANNER = "AD_UNIT_ID";
   bool isInitialized = false;
   bool isTestMode = false;
   std::shared_ptr<platform::admob::Ad> rewardedAd;
@@ -27,14 +21,9 @@ class AdsAdapterAdmob : public IAdsAdapter {
   std::shared_ptr<platform::admob::Ad> bannerView;
   std::shared_ptr<platform::admob::AdRequest> bannerViewAdRequest;
 
-  void SetLiveRewardedVideo(std::string adsUnitId) { LIVE_REWARDED_VIDEO = std::move(adsUnitId); }
-  void SetLiveInterstitial(std::string adsUnitId) { LIVE_INTERSTITIAL = std::move(adsUnitId); }
-  void SetLiveBanner(std::string adsUnitId) { LIVE_BANNER = std::move(adsUnitId); }
   std::string GetAdsUnitRewardedVideo() const { return ""; }
 
   void Initialize() override;
-  int32_t GetId() const override { return static_cast<int32_t>(EAdsAdapter::GoogleAdmob); }
-  void SetUserConsent(bool) override {}
   void LoadRewardedVideo() override;
   void ShowRewardedVideo() override;
   bool IsRewardedVideoAvailable() const override;

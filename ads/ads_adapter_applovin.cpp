@@ -1,6 +1,5 @@
 #include "ads/ads_adapter_applovin.h"
 
-#include "ads/ads_adapter_register.h"
 #include "ads/ads_controller.h"
 #include "platform/ad_networks.h"
 #include "platform/callback.h"
@@ -9,11 +8,9 @@
 VARNHOLD_COMPONENT(AdsAdapterApplovin);
 
 namespace {
-AdsController* Agent() { return AdsController::Agent.Get(); }
+constexpr const char* kNotReady = "Applovin Adapter is not initialized!";
 void Log(const std::string& what) { AdsAdapterLog("AdsAdapterApplovin." + what); }
 }  // namespace
-
-void AdsAdapterApplovin::Register() { RegisterAdsAdapter(Adapter); }
 
 void AdsAdapterApplovin::Initialize() {
   namespace sdk = platform::applovin;
@@ -39,11 +36,7 @@ void AdsAdapterApplovin::Initialize() {
 }
 
 void AdsAdapterApplovin::LoadRewardedVideo() {
-  if (!isInitialized) {
-    AdsAdapterLog("Applovin Adapter is not initialized!");
-    if (AdsController* agent = Agent()) agent->InvokeAdapterSkipRewardedVideo();
-    return;
-  }
+  if (Refuse(isInitialized, kNotReady, &AdsController::InvokeAdapterSkipRewardedVideo)) return;
   platform::applovin::LoadRewardedAd(LIVE_REWARDED_VIDEO);
 }
 
@@ -57,15 +50,11 @@ void AdsAdapterApplovin::ShowRewardedVideo() {
     platform::applovin::ShowRewardedAd(LIVE_REWARDED_VIDEO);
     return;
   }
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipRewardedVideo();
+  Report(&AdsController::InvokeAdapterSkipRewardedVideo);
 }
 
 void AdsAdapterApplovin::LoadInterstitial() {
-  if (!isInitialized) {
-    AdsAdapterLog("Applovin Adapter is not initialized!");
-    if (AdsController* agent = Agent()) agent->InvokeAdapterSkipInterstitial();
-    return;
-  }
+  if (Refuse(isInitialized, kNotReady, &AdsController::InvokeAdapterSkipInterstitial)) return;
   platform::applovin::LoadInterstitial(LIVE_INTERSTITIAL);
 }
 
@@ -79,15 +68,11 @@ void AdsAdapterApplovin::ShowInterstitial() {
     platform::applovin::ShowInterstitial(LIVE_INTERSTITIAL);
     return;
   }
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipInterstitial();
+  Report(&AdsController::InvokeAdapterSkipInterstitial);
 }
 
 void AdsAdapterApplovin::ShowBanner() {
-  if (!isInitialized) {
-    AdsAdapterLog("Applovin Adapter is not initialized!");
-    if (AdsController* agent = Agent()) agent->InvokeAdapterSkipBanner();
-    return;
-  }
+  if (Refuse(isInitialized, kNotReady, &AdsController::InvokeAdapterSkipBanner)) return;
   if (!isBannerCreated) {
     platform::applovin::CreateBannerAtBottomCenter(LIVE_BANNER);
     platform::applovin::SetBannerBackgroundColor(LIVE_BANNER, "#000000");
@@ -105,11 +90,11 @@ void AdsAdapterApplovin::HideBanner() {
 
 void AdsAdapterApplovin::OnRewardedAdLoadedEvent(const std::string& unit) {
   Log("OnRewardedAdLoadedEvent() " + unit);
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoAvailabilityChanged(true);
+  Report(&AdsController::InvokeRewardedVideoAvailabilityChanged, true);
 }
 void AdsAdapterApplovin::OnRewardedAdLoadFailedEvent(const std::string& unit, const std::string& error) {
   Log("OnRewardedAdLoadFailedEvent() " + unit + " " + error);
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipRewardedVideo();
+  Report(&AdsController::InvokeAdapterSkipRewardedVideo);
 }
 void AdsAdapterApplovin::OnRewardedAdDisplayedEvent(const std::string& unit) {
   Log("OnRewardedAdDisplayedEvent() " + unit);
@@ -121,19 +106,19 @@ void AdsAdapterApplovin::OnRewardedAdRevenuePaidEvent(const std::string& unit) {
 void AdsAdapterApplovin::OnRewardedAdHiddenEvent(const std::string& unit) { Log("OnRewardedAdHiddenEvent() " + unit); }
 void AdsAdapterApplovin::OnRewardedAdFailedToDisplayEvent(const std::string& unit, const std::string& error) {
   Log("OnRewardedAdFailedToDisplayEvent() " + unit + " " + error);
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoFailed();
+  Report(&AdsController::InvokeRewardedVideoFailed);
 }
 void AdsAdapterApplovin::OnRewardedAdReceivedRewardEvent(const std::string& unit) {
   Log("OnRewardedAdReceivedRewardEvent() " + unit);
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoCompleted();
+  Report(&AdsController::InvokeRewardedVideoCompleted);
 }
 void AdsAdapterApplovin::OnInterstitialLoadedEvent(const std::string& unit) {
   Log("OnInterstitialLoadedEvent() " + unit);
-  if (AdsController* agent = Agent()) agent->InvokeInterstitialAvailabilityChanged(true);
+  Report(&AdsController::InvokeInterstitialAvailabilityChanged, true);
 }
 void AdsAdapterApplovin::OnInterstitialLoadFailedEvent(const std::string& unit, const std::string& error) {
   Log("OnInterstitialLoadFailedEvent() " + unit + " " + error);
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipInterstitial();
+  Report(&AdsController::InvokeAdapterSkipInterstitial);
 }
 void AdsAdapterApplovin::OnInterstitialDisplayedEvent(const std::string& unit) {
   Log("OnInterstitialDisplayedEvent() " + unit);
@@ -143,9 +128,9 @@ void AdsAdapterApplovin::OnInterstitialClickedEvent(const std::string& unit) {
 }
 void AdsAdapterApplovin::OnInterstitialHiddenEvent(const std::string& unit) {
   Log("OnInterstitialHiddenEvent() " + unit);
-  if (AdsController* agent = Agent()) agent->InvokeInterstitialClosed();
+  Report(&AdsController::InvokeInterstitialClosed);
 }
 void AdsAdapterApplovin::OnInterstitialAdFailedToDisplayEvent(const std::string& unit, const std::string& error) {
   Log("OnInterstitialAdFailedToDisplayEvent() " + unit + " " + error);
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipInterstitial();
+  Report(&AdsController::InvokeAdapterSkipInterstitial);
 }

@@ -1,30 +1,19 @@
 #pragma once
 #include <string>
 
-#include "ads/ads_adapter.h"
+#include "ads/ads_adapter_kind.h"
 #include "platform/object.h"
 
 // AppLovin: refuses to load until its SDK has reported that it is initialised.
-class AdsAdapterApplovin : public IAdsAdapter {
+class AdsAdapterApplovin : public AdsAdapterKind<AdsAdapterApplovin, EAdsAdapter::AppLovin>, public AdsLiveUnits {
  public:
-  static inline platform::Ref<AdsAdapterApplovin> Adapter;
-  static void Register();
-
-  std::string LIVE_REWARDED_VIDEO = "AD_UNIT_ID";
-  std::string LIVE_INTERSTITIAL = "AD_UNIT_ID";
-  std::string LIVE_BANNER = "AD_UNIT_ID";
   bool isInitialized = false;
   std::string sdkKey = "SDK_KEY";
   bool isBannerCreated = false;
 
   void SetSdkKey(std::string key) { sdkKey = std::move(key); }
-  void SetLiveRewardedVideo(std::string adsUnitId) { LIVE_REWARDED_VIDEO = std::move(adsUnitId); }
-  void SetLiveInterstitial(std::string adsUnitId) { LIVE_INTERSTITIAL = std::move(adsUnitId); }
-  void SetLiveBanner(std::string adsUnitId) { LIVE_BANNER = std::move(adsUnitId); }
 
   void Initialize() override;
-  int32_t GetId() const override { return static_cast<int32_t>(EAdsAdapter::AppLovin); }
-  void SetUserConsent(bool) override {}
   void LoadRewardedVideo() override;
   void ShowRewardedVideo() override;
   bool IsRewardedVideoAvailable() const override;

@@ -1,6 +1,5 @@
 #include "ads/ads_adapter_cross_ads.h"
 
-#include "ads/ads_adapter_register.h"
 #include "ads/ads_controller.h"
 #include "ads/cross_ads.h"
 #include "platform/registry.h"
@@ -8,11 +7,8 @@
 VARNHOLD_COMPONENT(AdsAdapterCrossAds);
 
 namespace {
-AdsController* Agent() { return AdsController::Agent.Get(); }
 CrossAds* Cross() { return CrossAds::Agent.Get(); }
 }  // namespace
-
-void AdsAdapterCrossAds::Register() { RegisterAdsAdapter(Adapter); }
 
 void AdsAdapterCrossAds::Initialize() {
   CrossAdsEvents::OnRewardedVideoAvailabilityChangedEvent(this,
@@ -26,8 +22,8 @@ void AdsAdapterCrossAds::Initialize() {
 void AdsAdapterCrossAds::LoadRewardedVideo() {
   if (CrossAds* cross = Cross()) {
     cross->LoadRewardedSlideshow();
-  } else if (AdsController* agent = Agent()) {
-    agent->InvokeAdapterSkipRewardedVideo();  // no cross-promotion in this scene set-up
+  } else {
+    Report(&AdsController::InvokeAdapterSkipRewardedVideo);  // no cross-promotion in this scene set-up
   }
 }
 
@@ -39,16 +35,16 @@ bool AdsAdapterCrossAds::IsRewardedVideoAvailable() const {
 void AdsAdapterCrossAds::ShowRewardedVideo() {
   if (IsRewardedVideoAvailable()) {
     Cross()->ShowRewardedSlideshow();
-  } else if (AdsController* agent = Agent()) {
-    agent->InvokeRewardedVideoFailed();
+  } else {
+    Report(&AdsController::InvokeRewardedVideoFailed);
   }
 }
 
 void AdsAdapterCrossAds::LoadInterstitial() {
   if (CrossAds* cross = Cross()) {
     cross->LoadInterstitial();
-  } else if (AdsController* agent = Agent()) {
-    agent->InvokeAdapterSkipInterstitial();
+  } else {
+    Report(&AdsController::InvokeAdapterSkipInterstitial);
   }
 }
 
@@ -60,16 +56,16 @@ bool AdsAdapterCrossAds::IsInterstitialAvailable() const {
 void AdsAdapterCrossAds::ShowInterstitial() {
   if (IsInterstitialAvailable()) {
     Cross()->ShowInterstitial();
-  } else if (AdsController* agent = Agent()) {
-    agent->InvokeInterstitialFailed();
+  } else {
+    Report(&AdsController::InvokeInterstitialFailed);
   }
 }
 
 void AdsAdapterCrossAds::ShowBanner() {
   if (CrossAds* cross = Cross()) {
     cross->ShowBanner();
-  } else if (AdsController* agent = Agent()) {
-    agent->InvokeAdapterSkipBanner();
+  } else {
+    Report(&AdsController::InvokeAdapterSkipBanner);
   }
 }
 
@@ -78,18 +74,13 @@ void AdsAdapterCrossAds::HideBanner() {
 }
 
 void AdsAdapterCrossAds::RewardedSlideshowAvailabilityChanged(bool available) {
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoAvailabilityChanged(available);
+  Report(&AdsController::InvokeRewardedVideoAvailabilityChanged, available);
 }
-void AdsAdapterCrossAds::RewardedSlideshowRewarded() {
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoCompleted();
-}
+void AdsAdapterCrossAds::RewardedSlideshowRewarded() { Report(&AdsController::InvokeRewardedVideoCompleted); }
 void AdsAdapterCrossAds::InterstitialAvailabilityChanged(bool available) {
-  if (AdsController* agent = Agent()) agent->InvokeInterstitialAvailabilityChanged(available);
+  Report(&AdsController::InvokeInterstitialAvailabilityChanged, available);
 }
-void AdsAdapterCrossAds::InterstititalClosed() {
-  if (AdsController* agent = Agent()) agent->InvokeInterstitialClosed();
-}
+void AdsAdapterCrossAds::InterstititalClosed() { Report(&AdsController::InvokeInterstitialClosed); }
 void AdsAdapterCrossAds::BannerVisibilityChanged(bool available) {
-  if (available)
-    if (AdsController* agent = Agent()) agent->InvokeBannerVisible();
+  if (available) Report(&AdsController::InvokeBannerVisible);
 }

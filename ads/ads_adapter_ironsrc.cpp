@@ -1,6 +1,5 @@
 #include "ads/ads_adapter_ironsrc.h"
 
-#include "ads/ads_adapter_register.h"
 #include "ads/ads_controller.h"
 #include "platform/ad_networks.h"
 #include "platform/callback.h"
@@ -9,15 +8,12 @@
 VARNHOLD_COMPONENT(AdsAdapterIronsrc);
 
 namespace {
-AdsController* Agent() { return AdsController::Agent.Get(); }
 void Got(const std::string& what) { AdsAdapterLog("I got " + what); }
 }  // namespace
 
-void AdsAdapterIronsrc::Register() { RegisterAdsAdapter(Adapter); }
-
 void AdsAdapterIronsrc::Initialize() {
   namespace sdk = platform::ironsource;
-  AdsController* agent = Agent();
+  AdsController* agent = AdsController::Agent.Get();
   sdk::SetClientSideCallbacks(false);
   if (agent && agent->testAndDebug) {
     AdsAdapterLog("AdsAdapterIronsrc advertiser id: " + sdk::AdvertiserId());
@@ -52,7 +48,7 @@ void AdsAdapterIronsrc::OnApplicationPause(bool paused) { platform::ironsource::
 void AdsAdapterIronsrc::SetUserConsent(bool userConsent) { platform::ironsource::SetConsent(userConsent); }
 
 void AdsAdapterIronsrc::LoadRewardedVideo() {
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoAvailabilityChanged(IsRewardedVideoAvailable());
+  Report(&AdsController::InvokeRewardedVideoAvailabilityChanged, IsRewardedVideoAvailable());
 }
 
 bool AdsAdapterIronsrc::IsRewardedVideoAvailable() const { return platform::ironsource::IsRewardedVideoAvailable(); }
@@ -62,20 +58,16 @@ void AdsAdapterIronsrc::ShowRewardedVideo() { RequestShowRewardedVideoAd(true); 
 void AdsAdapterIronsrc::RequestShowRewardedVideoAd(bool) { platform::ironsource::ShowRewardedVideo(); }
 
 // Nothing would be shown: reporting the interstitial closed would validate an ad nobody saw.
-void AdsAdapterIronsrc::LoadInterstitial() {
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipInterstitial();
-}
+void AdsAdapterIronsrc::LoadInterstitial() { Report(&AdsController::InvokeAdapterSkipInterstitial); }
 
-void AdsAdapterIronsrc::ShowInterstitial() {
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipInterstitial();
-}
+void AdsAdapterIronsrc::ShowInterstitial() { Report(&AdsController::InvokeAdapterSkipInterstitial); }
 
 void AdsAdapterIronsrc::ShowBanner() { platform::ironsource::LoadBannerAtBottom(); }
 void AdsAdapterIronsrc::HideBanner() { platform::ironsource::DestroyBanner(); }
 
 void AdsAdapterIronsrc::RewardedVideoAvailabilityChangedEvent(bool available) {
   Got(std::string("RewardedVideoAvailabilityChangedEvent, value = ") + (available ? "True" : "False"));
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoAvailabilityChanged(available);
+  Report(&AdsController::InvokeRewardedVideoAvailabilityChanged, available);
 }
 void AdsAdapterIronsrc::RewardedVideoAdOpenedEvent() { Got("RewardedVideoAdOpenedEvent"); }
 void AdsAdapterIronsrc::RewardedVideoAdClickedEvent(const std::string&) { Got("RewardedVideoAdClickedEvent"); }
@@ -84,19 +76,19 @@ void AdsAdapterIronsrc::RewardedVideoAdStartedEvent() { Got("RewardedVideoAdStar
 void AdsAdapterIronsrc::RewardedVideoAdEndedEvent() { Got("RewardedVideoAdEndedEvent"); }
 void AdsAdapterIronsrc::RewardedVideoAdRewardedEvent(const std::string&) {
   Got("RewardedVideoAdRewardedEvent");
-  if (AdsController* agent = Agent()) agent->InvokeRewardedVideoCompleted();
+  Report(&AdsController::InvokeRewardedVideoCompleted);
 }
 void AdsAdapterIronsrc::RewardedVideoAdShowFailedEvent(int32_t code, const std::string& description) {
   Got("RewardedVideoAdShowFailedEvent, code: " + std::to_string(code) + ", description: " + description);
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipRewardedVideo();
+  Report(&AdsController::InvokeAdapterSkipRewardedVideo);
 }
 void AdsAdapterIronsrc::BannerAdLoadedEvent() {
   Got("BannerAdLoadedEvent");
-  if (AdsController* agent = Agent()) agent->InvokeBannerVisible();
+  Report(&AdsController::InvokeBannerVisible);
 }
 void AdsAdapterIronsrc::BannerAdLoadFailedEvent(int32_t code, const std::string& description) {
   Got("BannerAdLoadFailedEvent, code: " + std::to_string(code) + ", description: " + description);
-  if (AdsController* agent = Agent()) agent->InvokeAdapterSkipBanner();
+  Report(&AdsController::InvokeAdapterSkipBanner);
 }
 void AdsAdapterIronsrc::BannerAdClickedEvent() { Got("BannerAdClickedEvent"); }
 void AdsAdapterIronsrc::BannerAdScreenPresentedEvent() { Got("BannerAdScreenPresentedEvent"); }

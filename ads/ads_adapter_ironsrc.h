@@ -1,21 +1,17 @@
 #pragma once
 #include <string>
 
-#include "ads/ads_adapter.h"
+#include "ads/ads_adapter_kind.h"
 #include "platform/object.h"
 
 // ironSource: reports the SDK's present rewarded video; the only adapter that forwards consent.
 // It serves no interstitials: asked for one, it hands over to the next provider.
-class AdsAdapterIronsrc : public IAdsAdapter {
+class AdsAdapterIronsrc : public AdsAdapterKind<AdsAdapterIronsrc, EAdsAdapter::Ironsrc> {
  public:
-  static inline platform::Ref<AdsAdapterIronsrc> Adapter;
-  static void Register();
-
   std::string appId = "APP_ID";
   void SetAppId(std::string id) { appId = std::move(id); }
 
   void Initialize() override;
-  int32_t GetId() const override { return static_cast<int32_t>(EAdsAdapter::Ironsrc); }
   void SetUserConsent(bool userConsent) override;
   void LoadRewardedVideo() override;
   void ShowRewardedVideo() override;

@@ -5,26 +5,10 @@
 
 VARNHOLD_COMPONENT(AdsAdapterTest);
 
-void AdsAdapterTest::Register() {
-  if (Adapter) return;
-  AdsController* agent = AdsController::Agent.Get();
-  if (!agent) return;
-  Adapter = agent->Object()->AddComponent<AdsAdapterTest>();
-  AdsController::RegisterAdapter(Adapter.Get());
-}
+void AdsAdapterTest::LoadRewardedVideo() { Report(&AdsController::InvokeRewardedVideoAvailabilityChanged, true); }
 
-void AdsAdapterTest::LoadRewardedVideo() {
-  if (AdsController* agent = AdsController::Agent.Get()) agent->InvokeRewardedVideoAvailabilityChanged(true);
-}
+void AdsAdapterTest::ShowRewardedVideo() { Report(&AdsController::InvokeRewardedVideoCompleted); }
 
-void AdsAdapterTest::ShowRewardedVideo() {
-  if (AdsController* agent = AdsController::Agent.Get()) agent->InvokeRewardedVideoCompleted();
-}
+void AdsAdapterTest::LoadInterstitial() { Report(&AdsController::InvokeInterstitialAvailabilityChanged, true); }
 
-void AdsAdapterTest::LoadInterstitial() {
-  if (AdsController* agent = AdsController::Agent.Get()) agent->InvokeInterstitialAvailabilityChanged(true);
-}
-
-void AdsAdapterTest::ShowInterstitial() {
-  if (AdsController* agent = AdsController::Agent.Get()) agent->InvokeInterstitialClosed();
-}
+void AdsAdapterTest::ShowInterstitial() { Report(&AdsController::InvokeInterstitialClosed); }

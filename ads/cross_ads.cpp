@@ -19,36 +19,25 @@ VARNHOLD_COMPONENT(CrossAdsInterstitial);
 VARNHOLD_COMPONENT(CrossAdsBanner);
 
 namespace {
-template <class T>
-T* LiveOf(const platform::Ref<T>& ref) {
-  T* t = ref.Get();
-  return t && !t->IsDestroyed() && !t->Object()->IsDestroyed() ? t : nullptr;
-}
+using cross_ads::LiveOf;
 
 bool Offline() { return platform::device::NetworkReachability() == platform::device::Reachability::None; }
 
-// Attaches a new placement of kind T to the cross-promotion object, unless one exists.
-template <class T>
-void LoadKind() {
-  if (LiveOf(T::instance)) return;
-  CrossAds* agent = CrossAds::Agent.Get();
-  if (!agent) return;
-  T* placement = agent->Object()->template AddComponent<T>();
-  placement->LoadPlacementData(T::kPlacement);
+// A placement of kind P that is live and has nothing outstanding.
+template <class P>
+bool Complete() {
+  const P* placement = LiveOf(P::instance);
+  return placement && placement->IsAvailable();
 }
 
-template <class T>
-void Claim(T* self, platform::Ref<T>& instance) {
-  if (T* live = LiveOf(instance); live && live != self) {
-    platform::Destroy(self);
+// A complete placement is announced again rather than loaded anew.
+template <class P>
+void LoadOrAnnounce(void (*announce)(bool)) {
+  if (Complete<P>()) {
+    announce(true);
     return;
   }
-  instance = self;
-}
-
-template <class T>
-void Release(T* self, platform::Ref<T>& instance) {
-  if (instance.Get() == self) instance = {};
+  P::Load();
 }
 }  // namespace
 
@@ -199,9 +188,33 @@ platform::Task CrossAdsBaseClass::RequestTexture(std::string url, bool repetitio
 
 // ---- the three kinds ----
 
-void CrossAdsRewardedSlideshow::Load() { LoadKind<CrossAdsRewardedSlideshow>(); }
-void CrossAdsRewardedSlideshow::Awake() { Claim(this, instance); }
-void CrossAdsRewardedSlideshow::OnDestroy() { Release(this, instance); }
+template <class T, int32_t kId>
+void CrossAdsPlacement<T, kId>::Load() {
+  if (LiveOf(instance)) return;
+  CrossAds* agent = CrossAds::Agent.Get();
+  if (!agent) return;
+  T* placement = agent->Object()->template AddComponent<T>();
+  placement->LoadPlacementData(kId);
+}
+
+template <class T, int32_t kId>
+void CrossAdsPlacement<T, kId>::Awake() {
+  if (T* live = LiveOf(instance); live && live != this) {
+    platform::Destroy(this);
+    return;
+  }
+  instance = static_cast<T*>(this);
+}
+
+template <class T, int32_t kId>
+void CrossAdsPlacement<T, kId>::OnDestroy() {
+  if (instance.Get() == this) instance = {};
+}
+
+template class CrossAdsPlacement<CrossAdsRewardedSlideshow, 1>;
+template class CrossAdsPlacement<CrossAdsInterstitial, 2>;
+template class CrossAdsPlacement<CrossAdsBanner, 3>;
+
 std::vector<const char*> CrossAdsRewardedSlideshow::RequiredKeys() const {
   return {"link", "name", "icon", "img1", "img2", "img3", "img4"};
 }
@@ -216,9 +229,6 @@ void CrossAdsRewardedSlideshow::OnRewarded() {
   DestroyInstance();
 }
 
-void CrossAdsInterstitial::Load() { LoadKind<CrossAdsInterstitial>(); }
-void CrossAdsInterstitial::Awake() { Claim(this, instance); }
-void CrossAdsInterstitial::OnDestroy() { Release(this, instance); }
 std::vector<const char*> CrossAdsInterstitial::RequiredKeys() const { return {"link", "name", "icon", "img"}; }
 std::vector<const char*> CrossAdsInterstitial::ImageKeys() const { return {"icon", "img", "badge"}; }
 void CrossAdsInterstitial::OnError() { CrossAdsEvents::InvokeInterstitialError("RequestInvalid"); }
@@ -229,9 +239,6 @@ void CrossAdsInterstitial::Closed() {
   DestroyInstance();
 }
 
-void CrossAdsBanner::Load() { LoadKind<CrossAdsBanner>(); }
-void CrossAdsBanner::Awake() { Claim(this, instance); }
-void CrossAdsBanner::OnDestroy() { Release(this, instance); }
 std::vector<const char*> CrossAdsBanner::RequiredKeys() const { return {"link", "banner"}; }
 std::vector<const char*> CrossAdsBanner::ImageKeys() const { return {"banner"}; }
 bool CrossAdsBanner::IsVisible() { return LiveOf(CrossAdsBannerAd::instance) != nullptr; }
@@ -265,34 +272,20 @@ void CrossAds::OnDestroy() {
 }
 
 void CrossAds::LoadRewardedSlideshow() {
-  if (IsRewardedSlideshowAvailable()) {
-    CrossAdsEvents::InvokeRewardedSlideshowAvailabilityChanged(true);
-    return;
-  }
-  CrossAdsRewardedSlideshow::Load();
+  LoadOrAnnounce<CrossAdsRewardedSlideshow>(&CrossAdsEvents::InvokeRewardedSlideshowAvailabilityChanged);
 }
 
-bool CrossAds::IsRewardedSlideshowAvailable() const {
-  const CrossAdsRewardedSlideshow* placement = LiveOf(CrossAdsRewardedSlideshow::instance);
-  return placement && placement->IsAvailable();
-}
+bool CrossAds::IsRewardedSlideshowAvailable() const { return Complete<CrossAdsRewardedSlideshow>(); }
 
 void CrossAds::ShowRewardedSlideshow() {
   if (IsRewardedSlideshowAvailable()) CrossAdsRewardedSlideshowAd::Show();
 }
 
 void CrossAds::LoadInterstitial() {
-  if (IsInterstitialAvailable()) {
-    CrossAdsEvents::InvokeInterstitialAvailabilityChanged(true);
-    return;
-  }
-  CrossAdsInterstitial::Load();
+  LoadOrAnnounce<CrossAdsInterstitial>(&CrossAdsEvents::InvokeInterstitialAvailabilityChanged);
 }
 
-bool CrossAds::IsInterstitialAvailable() const {
-  const CrossAdsInterstitial* placement = LiveOf(CrossAdsInterstitial::instance);
-  return placement && placement->IsAvailable();
-}
+bool CrossAds::IsInterstitialAvailable() const { return Complete<CrossAdsInterstitial>(); }
 
 void CrossAds::ShowInterstitial() {
   if (IsInterstitialAvailable()) CrossAdsInterstitialAd::Show();

@@ -13,6 +13,15 @@
 #include "platform/sprite.h"
 #include "platform/task.h"
 
+namespace cross_ads {
+// The component while neither it nor its object is on the way out.
+template <class T>
+T* LiveOf(const platform::Ref<T>& ref) {
+  T* t = ref.Get();
+  return t && !t->IsDestroyed() && !t->Object()->IsDestroyed() ? t : nullptr;
+}
+}  // namespace cross_ads
+
 // One event of the cross-promotion hub: a plain subscription (`event`) and a guarded one, which
 // subscribes an owner only once and unsubscribes it only when it is subscribed.
 template <class... Args>
@@ -146,53 +155,56 @@ class CrossAdsBaseClass : public platform::Component {
   void GiveUp(const std::string& what);
 };
 
-class CrossAdsRewardedSlideshow : public CrossAdsBaseClass {
+// One kind of placement, number `kId` at the server: its one live copy `instance` (a second copy
+// removes itself at once) and `Load()`, which attaches a new one to the cross-promotion object
+// unless one exists.
+template <class T, int32_t kId>
+class CrossAdsPlacement : public CrossAdsBaseClass {
  public:
-  static inline platform::Ref<CrossAdsRewardedSlideshow> instance;
-  static constexpr int32_t kPlacement = 1;
+  static inline platform::Ref<T> instance;
   static void Load();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+class CrossAdsRewardedSlideshow : public CrossAdsPlacement<CrossAdsRewardedSlideshow, 1> {
+ public:
   void OnRewarded();
   void OnError() override;
   void OnRequestsDone() override;
 
  protected:
-  void Awake() override;
-  void OnDestroy() override;
   std::vector<const char*> RequiredKeys() const override;
   std::vector<const char*> ImageKeys() const override;
 };
 
-class CrossAdsInterstitial : public CrossAdsBaseClass {
+class CrossAdsInterstitial : public CrossAdsPlacement<CrossAdsInterstitial, 2> {
  public:
-  static inline platform::Ref<CrossAdsInterstitial> instance;
-  static constexpr int32_t kPlacement = 2;
-  static void Load();
   void Closed();
   void OnError() override;
   void OnRequestsDone() override;
 
  protected:
-  void Awake() override;
-  void OnDestroy() override;
   std::vector<const char*> RequiredKeys() const override;
   std::vector<const char*> ImageKeys() const override;
 };
 
-class CrossAdsBanner : public CrossAdsBaseClass {
+class CrossAdsBanner : public CrossAdsPlacement<CrossAdsBanner, 3> {
  public:
-  static inline platform::Ref<CrossAdsBanner> instance;
-  static constexpr int32_t kPlacement = 3;
-  static void Load();
   static bool IsVisible();
   void OnError() override;
   void OnRequestsDone() override;
 
  protected:
-  void Awake() override;
-  void OnDestroy() override;
   std::vector<const char*> RequiredKeys() const override;
   std::vector<const char*> ImageKeys() const override;
 };
+
+extern template class CrossAdsPlacement<CrossAdsRewardedSlideshow, 1>;
+extern template class CrossAdsPlacement<CrossAdsInterstitial, 2>;
+extern template class CrossAdsPlacement<CrossAdsBanner, 3>;
 
 // The entry point of the cross-promotion: one object for the whole process, part of the start
 // scene and kept when scenes change; the placements and the views live under it.

@@ -14,11 +14,7 @@ VARNHOLD_COMPONENT(CrossAdsInterstitialAd);
 VARNHOLD_COMPONENT(CrossAdsBannerAd);
 
 namespace {
-template <class T>
-T* LiveOf(const platform::Ref<T>& ref) {
-  T* t = ref.Get();
-  return t && !t->IsDestroyed() && !t->Object()->IsDestroyed() ? t : nullptr;
-}
+using cross_ads::LiveOf;
 
 void SetOpacity(platform::GameObject* node, double alpha) {
   if (!node) return;
@@ -49,33 +45,6 @@ void UseTabletResolution(platform::Component& view) {
   if (!CrossAdsHelper::IsDeviceTablet()) return;
   if (auto* canvas = view.GetComponent<platform::Canvas>()) canvas->SetReferenceResolution({1600, 800});
 }
-
-// The timer's fill and its whole seconds still to go (20 at the start, 1 in the last second).
-void ShowClock(const platform::Ref<platform::Image>& timer, const platform::Ref<platform::Text>& seconds,
-               double remaining, double duration) {
-  if (platform::Image* t = timer.Get()) t->SetFillAmount(static_cast<float>(remaining / duration));
-  if (platform::Text* s = seconds.Get())
-    s->SetText(std::to_string(static_cast<int64_t>(std::ceil(std::max(remaining, 0.0)))));
-}
-
-template <class View>
-void ShowView(platform::Ref<View>& instance, const std::string CrossAds::*templ) {
-  if (LiveOf(instance)) return;
-  CrossAds* agent = CrossAds::Agent.Get();
-  if (!agent) return;
-  platform::Instantiate(agent->*templ, agent->Object());
-}
-
-// A second copy removes itself at once; the first becomes the live one.
-template <class View>
-bool Claim(View* self, platform::Ref<View>& instance) {
-  if (View* live = LiveOf(instance); live && live != self) {
-    platform::Destroy(self->Object());
-    return false;
-  }
-  instance = self;
-  return true;
-}
 }  // namespace
 
 // ---- helper ----
@@ -100,17 +69,119 @@ void CrossAdsHelper::CanvasGroupHide(platform::GameObject* node, double time, do
   if (t1 <= time && time < t2) SetOpacity(node, 0);
 }
 
-// ---- slideshow ----
+// ---- what the views share ----
 
-void CrossAdsRewardedSlideshowAd::Show() { ShowView(instance, &CrossAds::templateRewardedSlideshow); }
+template <class View, class Placement>
+void CrossAdsView<View, Placement>::Show() {
+  if (LiveOf(instance)) return;
+  CrossAds* agent = CrossAds::Agent.Get();
+  if (!agent) return;
+  platform::Instantiate(agent->*View::kTemplate, agent->Object());
+}
 
-void CrossAdsRewardedSlideshowAd::DeclareParts(platform::Parts& parts) {
+// A second copy removes itself at once; the first becomes the live one.
+template <class View, class Placement>
+void CrossAdsView<View, Placement>::Awake() {
+  View* self = static_cast<View*>(this);
+  if (View* live = LiveOf(instance); live && live != self) {
+    platform::Destroy(this->Object());
+    return;
+  }
+  instance = self;
+  m_Claimed = true;
+  this->BindParts(View::kName);
+  self->*View::kPlacement = LiveOf(Placement::instance);
+  UseTabletResolution(*this);
+}
+
+template <class View, class Placement>
+Placement* CrossAdsView<View, Placement>::Content() const {
+  return LiveOf(static_cast<const View*>(this)->*View::kPlacement);
+}
+
+template <class View, class Placement>
+void CrossAdsView<View, Placement>::OnClickAds() {
+  if (const Placement* content = Content()) content->OpenUrl();
+}
+
+template <class View, class Placement>
+bool CrossAdsView<View, Placement>::Release() {
+  if (instance.Get() != this) return false;
+  instance = {};
+  return true;
+}
+
+template <class View, class Placement>
+void CrossAdsView<View, Placement>::OnDestroy() {
+  Release();
+}
+
+template <class View, class Placement>
+void CrossAdsTimedView<View, Placement>::DeclareSlideParts(platform::Parts& parts) {
   parts.Bind(slide, "Background/Slide");
   parts.Bind(slideImg, "Background/Slide/Img");
   parts.Bind(m_SlideImage, "Background/Slide/Img");
   parts.Bind(m_SlideName, "Background/Slide/Panel/Name");
   parts.Bind(m_SlideIcon, "Background/Slide/Panel/Icon");
   parts.Bind(m_SlideBadge, "Background/Slide/Panel/Badge");
+}
+
+template <class View, class Placement>
+void CrossAdsTimedView<View, Placement>::DeclareControlParts(platform::Parts& parts) {
+  parts.Bind(controls, "Background/Controls");
+  parts.Bind(controlsTimer, "Background/Controls/Timer");
+  parts.Bind(controlsSeconds, "Background/Controls/Timer/Center/Seconds");
+  parts.Bind(m_Close, "Background/Controls/Close");
+  parts.Operation("OnClickAds", [this] { this->OnClickAds(); });
+  parts.Operation("OnClickClose", [this] { static_cast<View*>(this)->OnClickClose(); });
+}
+
+template <class View, class Placement>
+void CrossAdsTimedView<View, Placement>::StartSlide(const char* key) {
+  const Placement* content = this->Content();
+  endTime = platform::clock::Time() + View::duration;
+  RefreshControls(true, false);
+  SetActive(slide, true);
+  SetPicture(m_SlideImage, content, key);
+  FillPanel(content, m_SlideName, m_SlideIcon, m_SlideBadge);
+}
+
+template <class View, class Placement>
+void CrossAdsTimedView<View, Placement>::FixedUpdate() {
+  if (!this->m_Claimed) return;
+  if (platform::clock::Time() > endTime) {
+    RefreshControls(false, true);
+  } else {
+    static_cast<View*>(this)->Refresh();
+  }
+}
+
+template <class View, class Placement>
+void CrossAdsTimedView<View, Placement>::RefreshControls(bool showTimer, bool showClose) {
+  if (platform::Image* timer = controlsTimer.Get()) timer->Object()->SetActive(showTimer);
+  SetActive(m_Close, showClose);
+}
+
+// The timer's fill and its whole seconds still to go (20 at the start, 1 in the last second).
+template <class View, class Placement>
+double CrossAdsTimedView<View, Placement>::ShowClock() {
+  const double remaining = endTime - platform::clock::Time();
+  if (platform::Image* t = controlsTimer.Get()) t->SetFillAmount(static_cast<float>(remaining / View::duration));
+  if (platform::Text* s = controlsSeconds.Get())
+    s->SetText(std::to_string(static_cast<int64_t>(std::ceil(std::max(remaining, 0.0)))));
+  return remaining;
+}
+
+template class CrossAdsView<CrossAdsRewardedSlideshowAd, CrossAdsRewardedSlideshow>;
+template class CrossAdsView<CrossAdsInterstitialAd, CrossAdsInterstitial>;
+template class CrossAdsView<CrossAdsBannerAd, CrossAdsBanner>;
+template class CrossAdsTimedView<CrossAdsRewardedSlideshowAd, CrossAdsRewardedSlideshow>;
+template class CrossAdsTimedView<CrossAdsInterstitialAd, CrossAdsInterstitial>;
+
+// ---- slideshow ----
+
+void CrossAdsRewardedSlideshowAd::DeclareParts(platform::Parts& parts) {
+  DeclareSlideParts(parts);
   parts.Bind(slideLast, "Background/LastSlide");
   parts.Bind(m_LastName, "Background/LastSlide/Panel/Name");
   parts.Bind(m_LastIcon, "Background/LastSlide/Panel/Icon");
@@ -125,30 +196,13 @@ void CrossAdsRewardedSlideshowAd::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_Portrait4, "Background/LastSlide/Block2/Portrait/Img4");
   parts.Bind(m_Landscape1, "Background/LastSlide/Block1/Landscape/Img1");
   parts.Bind(m_Landscape2, "Background/LastSlide/Block2/Landscape/Img2");
-  parts.Bind(controls, "Background/Controls");
-  parts.Bind(controlsTimer, "Background/Controls/Timer");
-  parts.Bind(controlsSeconds, "Background/Controls/Timer/Center/Seconds");
-  parts.Bind(m_Close, "Background/Controls/Close");
-  parts.Operation("OnClickAds", [this] { OnClickAds(); });
-  parts.Operation("OnClickClose", [this] { OnClickClose(); });
-}
-
-void CrossAdsRewardedSlideshowAd::Awake() {
-  if (!Claim(this, instance)) return;
-  m_Claimed = true;
-  BindParts("CrossAdsRewardedSlideshowAd");
-  rewardedVideo = LiveOf(CrossAdsRewardedSlideshow::instance);
-  UseTabletResolution(*this);
+  DeclareControlParts(parts);
 }
 
 void CrossAdsRewardedSlideshowAd::Start() {
   if (!m_Claimed) return;
-  const CrossAdsRewardedSlideshow* content = LiveOf(rewardedVideo);
-  endTime = platform::clock::Time() + duration;
-  RefreshControls(true, false);
-  SetActive(slide, true);
-  SetPicture(m_SlideImage, content, "img1");
-  FillPanel(content, m_SlideName, m_SlideIcon, m_SlideBadge);
+  const CrossAdsRewardedSlideshow* content = Content();
+  StartSlide("img1");
   SetActive(slideLast, false);
   FillPanel(content, m_LastName, m_LastIcon, m_LastBadge);
 
@@ -170,25 +224,9 @@ void CrossAdsRewardedSlideshowAd::Start() {
   Refresh();
 }
 
-void CrossAdsRewardedSlideshowAd::FixedUpdate() {
-  if (!m_Claimed) return;
-  if (platform::clock::Time() > endTime) {
-    RefreshControls(false, true);
-  } else {
-    Refresh();
-  }
-}
-
-void CrossAdsRewardedSlideshowAd::RefreshControls(bool showTimer, bool showClose) {
-  if (platform::Image* timer = controlsTimer.Get()) timer->Object()->SetActive(showTimer);
-  SetActive(m_Close, showClose);
-}
-
 void CrossAdsRewardedSlideshowAd::Refresh() {
-  const double remaining = endTime - platform::clock::Time();
-  const double elapsed = duration - remaining;
-  ShowClock(controlsTimer, controlsSeconds, remaining, duration);
-  const CrossAdsRewardedSlideshow* content = LiveOf(rewardedVideo);
+  const double elapsed = duration - ShowClock();
+  const CrossAdsRewardedSlideshow* content = Content();
   static constexpr const char* kNext[] = {"img2", "img3", "img4"};
   // A late refresh catches up over several steps.
   while (step <= 5) {
@@ -212,91 +250,32 @@ void CrossAdsRewardedSlideshowAd::Refresh() {
   }
 }
 
-void CrossAdsRewardedSlideshowAd::OnClickAds() {
-  if (const CrossAdsRewardedSlideshow* content = LiveOf(rewardedVideo)) content->OpenUrl();
-}
-
 void CrossAdsRewardedSlideshowAd::OnClickClose() {
-  if (CrossAdsRewardedSlideshow* content = LiveOf(rewardedVideo)) content->OnRewarded();
+  if (CrossAdsRewardedSlideshow* content = Content()) content->OnRewarded();
   platform::Destroy(Object());
-}
-
-void CrossAdsRewardedSlideshowAd::OnDestroy() {
-  if (instance.Get() == this) instance = {};
 }
 
 // ---- interstitial ----
 
-void CrossAdsInterstitialAd::Show() { ShowView(instance, &CrossAds::templateInterstitial); }
-
 void CrossAdsInterstitialAd::DeclareParts(platform::Parts& parts) {
-  parts.Bind(slide, "Background/Slide");
-  parts.Bind(slideImg, "Background/Slide/Img");
-  parts.Bind(m_SlideImage, "Background/Slide/Img");
-  parts.Bind(m_SlideName, "Background/Slide/Panel/Name");
-  parts.Bind(m_SlideIcon, "Background/Slide/Panel/Icon");
-  parts.Bind(m_SlideBadge, "Background/Slide/Panel/Badge");
-  parts.Bind(controls, "Background/Controls");
-  parts.Bind(controlsTimer, "Background/Controls/Timer");
-  parts.Bind(controlsSeconds, "Background/Controls/Timer/Center/Seconds");
-  parts.Bind(m_Close, "Background/Controls/Close");
-  parts.Operation("OnClickAds", [this] { OnClickAds(); });
-  parts.Operation("OnClickClose", [this] { OnClickClose(); });
-}
-
-void CrossAdsInterstitialAd::Awake() {
-  if (!Claim(this, instance)) return;
-  m_Claimed = true;
-  BindParts("CrossAdsInterstitialAd");
-  interstitial = LiveOf(CrossAdsInterstitial::instance);
-  UseTabletResolution(*this);
+  DeclareSlideParts(parts);
+  DeclareControlParts(parts);
 }
 
 void CrossAdsInterstitialAd::Start() {
   if (!m_Claimed) return;
-  const CrossAdsInterstitial* content = LiveOf(interstitial);
-  endTime = platform::clock::Time() + duration;
-  RefreshControls(true, false);
-  SetActive(slide, true);
-  SetPicture(m_SlideImage, content, "img");
-  FillPanel(content, m_SlideName, m_SlideIcon, m_SlideBadge);
+  StartSlide("img");
   Refresh();
 }
 
-void CrossAdsInterstitialAd::FixedUpdate() {
-  if (!m_Claimed) return;
-  if (platform::clock::Time() > endTime) {
-    RefreshControls(false, true);
-  } else {
-    Refresh();
-  }
-}
-
-void CrossAdsInterstitialAd::RefreshControls(bool showTimer, bool showClose) {
-  if (platform::Image* timer = controlsTimer.Get()) timer->Object()->SetActive(showTimer);
-  SetActive(m_Close, showClose);
-}
-
-void CrossAdsInterstitialAd::Refresh() {
-  ShowClock(controlsTimer, controlsSeconds, endTime - platform::clock::Time(), duration);
-}
-
-void CrossAdsInterstitialAd::OnClickAds() {
-  if (const CrossAdsInterstitial* content = LiveOf(interstitial)) content->OpenUrl();
-}
+void CrossAdsInterstitialAd::Refresh() { ShowClock(); }
 
 void CrossAdsInterstitialAd::OnClickClose() {
-  if (CrossAdsInterstitial* content = LiveOf(interstitial)) content->Closed();
+  if (CrossAdsInterstitial* content = Content()) content->Closed();
   platform::Destroy(Object());
 }
 
-void CrossAdsInterstitialAd::OnDestroy() {
-  if (instance.Get() == this) instance = {};
-}
-
 // ---- banner ----
-
-void CrossAdsBannerAd::Show() { ShowView(instance, &CrossAds::templateBanner); }
 
 void CrossAdsBannerAd::Hide() {
   if (CrossAdsBannerAd* view = LiveOf(instance)) {
@@ -311,25 +290,11 @@ void CrossAdsBannerAd::DeclareParts(platform::Parts& parts) {
   parts.Operation("OnClickAds", [this] { OnClickAds(); });
 }
 
-void CrossAdsBannerAd::Awake() {
-  if (!Claim(this, instance)) return;
-  m_Claimed = true;
-  BindParts("CrossAdsBannerAd");
-  banner = LiveOf(CrossAdsBanner::instance);
-  UseTabletResolution(*this);
-}
-
 void CrossAdsBannerAd::Start() {
-  if (m_Claimed) SetPicture(m_Img, LiveOf(banner), "banner");
-}
-
-void CrossAdsBannerAd::OnClickAds() {
-  if (const CrossAdsBanner* content = LiveOf(banner)) content->OpenUrl();
+  if (m_Claimed) SetPicture(m_Img, Content(), "banner");
 }
 
 // Removed for whatever reason: the banner is no longer visible.
 void CrossAdsBannerAd::OnDestroy() {
-  if (instance.Get() != this) return;
-  instance = {};
-  CrossAdsEvents::InvokeBannerVisibilityChanged(false);
+  if (Release()) CrossAdsEvents::InvokeBannerVisibilityChanged(false);
 }

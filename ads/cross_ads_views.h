@@ -17,51 +17,33 @@ class CrossAdsHelper {
   static void CanvasGroupHide(platform::GameObject* node, double time, double t1, double t2);
 };
 
-// The rewarded slideshow: four pictures in 20 s, then a summary slide; closing it pays.
-class CrossAdsRewardedSlideshowAd : public platform::PartsOwner {
+// What every cross-promotion view shares: one live view of its kind, the link to its placement
+// taken when it wakes, the tap that opens the placement's link and the tablet layout. `View`
+// names its placement field (`kPlacement`), its template in `CrossAds` (`kTemplate`) and the
+// name its part errors carry (`kName`).
+template <class View, class Placement>
+class CrossAdsView : public platform::PartsOwner {
  public:
-  static inline platform::Ref<CrossAdsRewardedSlideshowAd> instance;
-  static constexpr double duration = 20;
-
-  platform::Ref<CrossAdsRewardedSlideshow> rewardedVideo;
-  platform::Ref<platform::Image> controlsTimer;
-  platform::Ref<platform::Text> controlsSeconds;
-  double endTime = 0;
-  platform::ObjectRef slide;
-  platform::ObjectRef slideImg;
-  platform::ObjectRef slideLast;
-  platform::ObjectRef controls;
-  int step = 1;
+  static inline platform::Ref<View> instance;
 
   static void Show();
   void OnClickAds();
-  void OnClickClose();
-  void RefreshControls(bool showTimer, bool showClose);
-  void Refresh();
 
  protected:
-  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
-  void Start() override;
-  void FixedUpdate() override;
   void OnDestroy() override;
+  // Gives up `instance` when this view holds it; true when it did.
+  bool Release();
+  Placement* Content() const;
 
- private:
   bool m_Claimed = false;
-  platform::Ref<platform::Text> m_SlideName, m_LastName;
-  platform::Ref<platform::Image> m_SlideImage, m_SlideIcon, m_SlideBadge, m_LastIcon, m_LastBadge;
-  platform::ObjectRef m_Block1Portrait, m_Block1Landscape, m_Block2Portrait, m_Block2Landscape;
-  platform::Ref<platform::Image> m_Portrait1, m_Portrait2, m_Portrait3, m_Portrait4, m_Landscape1, m_Landscape2;
-  platform::ObjectRef m_Close;
 };
 
-// The interstitial: one picture with a 3-second timer; closing it reports the close.
-class CrossAdsInterstitialAd : public platform::PartsOwner {
+// The frame the slideshow and the interstitial share: the slide with its picture and panel, and
+// the controls, whose timer runs for `View::duration` and then gives way to the close button.
+template <class View, class Placement>
+class CrossAdsTimedView : public CrossAdsView<View, Placement> {
  public:
-  static inline platform::Ref<CrossAdsInterstitialAd> instance;
-  static constexpr double duration = 3;
-
-  platform::Ref<CrossAdsInterstitial> interstitial;
   platform::Ref<platform::Image> controlsTimer;
   platform::Ref<platform::Text> controlsSeconds;
   double endTime = 0;
@@ -69,43 +51,91 @@ class CrossAdsInterstitialAd : public platform::PartsOwner {
   platform::ObjectRef slideImg;
   platform::ObjectRef controls;
 
-  static void Show();
-  void OnClickAds();
-  void OnClickClose();
   void RefreshControls(bool showTimer, bool showClose);
-  void Refresh();
 
  protected:
-  void DeclareParts(platform::Parts& parts) override;
-  void Awake() override;
-  void Start() override;
+  void DeclareSlideParts(platform::Parts& parts);
+  // The controls and both taps.
+  void DeclareControlParts(platform::Parts& parts);
+  // Starts the clock and shows the slide with the picture under `key`.
+  void StartSlide(const char* key);
+  // Shows the clock; the seconds still to go.
+  double ShowClock();
   void FixedUpdate() override;
-  void OnDestroy() override;
 
- private:
-  bool m_Claimed = false;
   platform::Ref<platform::Text> m_SlideName;
   platform::Ref<platform::Image> m_SlideImage, m_SlideIcon, m_SlideBadge;
   platform::ObjectRef m_Close;
 };
 
-// The banner: one picture, from its placement's completion until it is hidden.
-class CrossAdsBannerAd : public platform::PartsOwner {
+// The rewarded slideshow: four pictures in 20 s, then a summary slide; closing it pays.
+class CrossAdsRewardedSlideshowAd : public CrossAdsTimedView<CrossAdsRewardedSlideshowAd, CrossAdsRewardedSlideshow> {
  public:
-  static inline platform::Ref<CrossAdsBannerAd> instance;
-  platform::Ref<CrossAdsBanner> banner;
+  static constexpr double duration = 20;
 
-  static void Show();
-  static void Hide();
-  void OnClickAds();
+  platform::Ref<CrossAdsRewardedSlideshow> rewardedVideo;
+  platform::ObjectRef slideLast;
+  int step = 1;
+
+  void OnClickClose();
+  void Refresh();
+
+  static constexpr auto kPlacement = &CrossAdsRewardedSlideshowAd::rewardedVideo;
+  static constexpr auto kTemplate = &CrossAds::templateRewardedSlideshow;
+  static constexpr const char* kName = "CrossAdsRewardedSlideshowAd";
 
  protected:
   void DeclareParts(platform::Parts& parts) override;
-  void Awake() override;
+  void Start() override;
+
+ private:
+  platform::Ref<platform::Text> m_LastName;
+  platform::Ref<platform::Image> m_LastIcon, m_LastBadge;
+  platform::ObjectRef m_Block1Portrait, m_Block1Landscape, m_Block2Portrait, m_Block2Landscape;
+  platform::Ref<platform::Image> m_Portrait1, m_Portrait2, m_Portrait3, m_Portrait4, m_Landscape1, m_Landscape2;
+};
+
+// The interstitial: one picture with a 3-second timer; closing it reports the close.
+class CrossAdsInterstitialAd : public CrossAdsTimedView<CrossAdsInterstitialAd, CrossAdsInterstitial> {
+ public:
+  static constexpr double duration = 3;
+
+  platform::Ref<CrossAdsInterstitial> interstitial;
+
+  void OnClickClose();
+  void Refresh();
+
+  static constexpr auto kPlacement = &CrossAdsInterstitialAd::interstitial;
+  static constexpr auto kTemplate = &CrossAds::templateInterstitial;
+  static constexpr const char* kName = "CrossAdsInterstitialAd";
+
+ protected:
+  void DeclareParts(platform::Parts& parts) override;
+  void Start() override;
+};
+
+// The banner: one picture, from its placement's completion until it is hidden.
+class CrossAdsBannerAd : public CrossAdsView<CrossAdsBannerAd, CrossAdsBanner> {
+ public:
+  platform::Ref<CrossAdsBanner> banner;
+
+  static void Hide();
+
+  static constexpr auto kPlacement = &CrossAdsBannerAd::banner;
+  static constexpr auto kTemplate = &CrossAds::templateBanner;
+  static constexpr const char* kName = "CrossAdsBannerAd";
+
+ protected:
+  void DeclareParts(platform::Parts& parts) override;
   void Start() override;
   void OnDestroy() override;
 
  private:
   platform::Ref<platform::Image> m_Img;
-  bool m_Claimed = false;
 };
+
+extern template class CrossAdsView<CrossAdsRewardedSlideshowAd, CrossAdsRewardedSlideshow>;
+extern template class CrossAdsView<CrossAdsInterstitialAd, CrossAdsInterstitial>;
+extern template class CrossAdsView<CrossAdsBannerAd, CrossAdsBanner>;
+extern template class CrossAdsTimedView<CrossAdsRewardedSlideshowAd, CrossAdsRewardedSlideshow>;
+extern template class CrossAdsTimedView<CrossAdsInterstitialAd, CrossAdsInterstitial>;

@@ -18,204 +18,104 @@ namespace {
 constexpr platform::Vec3 kTurn{0, 90, 270};
 constexpr double kSpecialGap = 20;
 
-double Now() { return platform::clock::Time(); }
 int Key(const char* name) { return platform::Animator::StringToHash(name); }
-// From 1 to 99.
-int Draw() { return platform::random::Range(1, 100); }
 
 }  // namespace
 
-// ---- bat ----
+// ---- what the kinds share ----
 
-void EnemyBatController::Prepare() {
+void EnemyKindController::Prepare() {
   m_AnimatorHashAttack = Key("Attack");
   m_AnimatorHashHit = Key("Hit");
   m_AnimatorHashDie = Key("Die");
-  m_TemplateAttack = "dungeon/prefab/AttackBat";
+  if (m_Look.moves) m_AnimatorHashMove = Key("Move");
+  if (m_Look.attack) m_TemplateAttack = m_Look.attack;
 }
 
-void EnemyBatController::SetMoving(bool) {}
+void EnemyKindController::SetMoving(bool isMoving) {
+  if (m_Look.moves) SetFlag(m_AnimatorHashMove, isMoving);
+}
 
-platform::Task EnemyBatController::ExecuteHit() {
-  co_await platform::Seconds(0.15);
+platform::Task EnemyKindController::ExecuteHit() {
+  co_await platform::Seconds(m_Look.hitDelay);
   SetFlag(m_AnimatorHashHit, true);
 }
 
-platform::Task EnemyBatController::ExecuteDie() {
-  co_await platform::Seconds(0.15);
-  SetFlag(m_AnimatorHashHit, true);
+platform::Task EnemyKindController::ExecuteDie() {
+  if (m_Look.dieLead > 0) co_await platform::Seconds(m_Look.dieLead);
+  if (m_Look.dieHit) SetFlag(m_AnimatorHashHit, true);
   SetFlag(m_AnimatorHashDie, true);
-  co_await platform::Seconds(0.5);
+  co_await platform::Seconds(m_Look.dieHold);
   platform::Destroy(Object());
 }
 
-platform::Task EnemyBatController::ExecuteAttack() {
-  CreateAttackEffect(m_TemplateAttack, kTurn);
-  PlayAttackSound();
+platform::Task EnemyKindController::ExecuteAttack() {
+  Strike();
   co_await AttackFlag(m_AnimatorHashAttack);
 }
 
-// ---- centaur ----
-
-void EnemyCentaurController::Prepare() {
-  m_AnimatorHashAttack = Key("Attack");
-  m_AnimatorHashHit = Key("Hit");
-  m_AnimatorHashDie = Key("Die");
-  m_AnimatorHashMove = Key("Move");
-  m_TemplateAttack = "dungeon/prefab/AttackCentaur";
-}
-
-void EnemyCentaurController::SetMoving(bool isMoving) { SetFlag(m_AnimatorHashMove, isMoving); }
-
-platform::Task EnemyCentaurController::ExecuteHit() {
-  co_await platform::Seconds(0.1);
-  SetFlag(m_AnimatorHashHit, true);
-}
-
-platform::Task EnemyCentaurController::ExecuteDie() {
-  SetFlag(m_AnimatorHashDie, true);
-  co_await platform::Seconds(1.5);
-  platform::Destroy(Object());
-}
-
-platform::Task EnemyCentaurController::ExecuteAttack() {
-  CreateAttackEffect(m_TemplateAttack, {-10, 175, 315});
+void EnemyKindController::Strike() {
+  if (m_Look.attack) CreateAttackEffect(m_TemplateAttack, m_Look.turn);
   PlayAttackSound();
+}
+
+bool EnemyKindController::SpecialDue(double& nextTime, int lowestDraw) {
+  const double now = platform::clock::Time();
+  if (now <= nextTime || platform::random::Range(1, 100) < lowestDraw) return false;
+  nextTime = now + kSpecialGap;
+  return true;
+}
+
+// ---- the kinds ----
+
+EnemyBatController::EnemyBatController()
+    : EnemyKindController({.moves = false, .attack = "dungeon/prefab/AttackBat"}) {}
+
+EnemyCentaurController::EnemyCentaurController()
+    : EnemyKindController({.attack = "dungeon/prefab/AttackCentaur",
+                           .turn = {-10, 175, 315},
+                           .hitDelay = 0.1,
+                           .dieLead = 0,
+                           .dieHit = false,
+                           .dieHold = 1.5}) {}
+
+void EnemyCentaurController::Strike() {
+  EnemyKindController::Strike();
   if (DungeonController* controller = DungeonController::Instance.Get())
     controller->SetPlayerBuff(Stats::DebuffPoison, 1, 2.2f);
-  co_await AttackFlag(m_AnimatorHashAttack);
 }
 
-// ---- creature ----
+EnemyCreatureController::EnemyCreatureController() : EnemyKindController({}) {}
 
-void EnemyCreatureController::Prepare() {
-  m_AnimatorHashAttack = Key("Attack");
-  m_AnimatorHashHit = Key("Hit");
-  m_AnimatorHashDie = Key("Die");
-  m_AnimatorHashMove = Key("Move");
-}
-
-void EnemyCreatureController::SetMoving(bool isMoving) { SetFlag(m_AnimatorHashMove, isMoving); }
-
-platform::Task EnemyCreatureController::ExecuteHit() {
-  co_await platform::Seconds(0.15);
-  SetFlag(m_AnimatorHashHit, true);
-}
-
-platform::Task EnemyCreatureController::ExecuteDie() {
-  co_await platform::Seconds(0.15);
-  SetFlag(m_AnimatorHashHit, true);
-  SetFlag(m_AnimatorHashDie, true);
-  co_await platform::Seconds(0.5);
-  platform::Destroy(Object());
-}
-
-platform::Task EnemyCreatureController::ExecuteAttack() {
-  PlayAttackSound();
-  co_await AttackFlag(m_AnimatorHashAttack);
-}
-
-// ---- demon ----
+EnemyDemonController::EnemyDemonController() : EnemyKindController({}) {}
 
 void EnemyDemonController::Prepare() {
-  m_AnimatorHashAttack = Key("Attack");
-  m_AnimatorHashHit = Key("Hit");
-  m_AnimatorHashDie = Key("Die");
-  m_AnimatorHashMove = Key("Move");
+  EnemyKindController::Prepare();
   m_TemplateAttackDispel = "dungeon/prefab/AttackDemonDispel";
 }
 
-void EnemyDemonController::SetMoving(bool isMoving) { SetFlag(m_AnimatorHashMove, isMoving); }
-
-platform::Task EnemyDemonController::ExecuteHit() {
-  co_await platform::Seconds(0.15);
-  SetFlag(m_AnimatorHashHit, true);
+// The special plays no sound.
+void EnemyDemonController::Strike() {
+  if (!SpecialDue(m_TimeAttackSpecial, 75)) return EnemyKindController::Strike();
+  if (DungeonController* controller = DungeonController::Instance.Get()) controller->Dispel();
+  CreateAttackEffect(m_TemplateAttackDispel, kTurn);
 }
 
-platform::Task EnemyDemonController::ExecuteDie() {
-  co_await platform::Seconds(0.15);
-  SetFlag(m_AnimatorHashHit, true);
-  SetFlag(m_AnimatorHashDie, true);
-  co_await platform::Seconds(0.5);
-  platform::Destroy(Object());
-}
-
-platform::Task EnemyDemonController::ExecuteAttack() {
-  const double now = Now();
-  if (now > m_TimeAttackSpecial && Draw() > 74) {
-    if (DungeonController* controller = DungeonController::Instance.Get()) controller->Dispel();
-    m_TimeAttackSpecial = now + kSpecialGap;
-    CreateAttackEffect(m_TemplateAttackDispel, kTurn);
-  } else {
-    PlayAttackSound();
-  }
-  co_await AttackFlag(m_AnimatorHashAttack);
-}
-
-// ---- skeleton ----
+EnemySkeletonController::EnemySkeletonController()
+    : EnemyKindController({.attack = "dungeon/prefab/AttackSkeleton", .dieLead = 0, .dieHit = false, .dieHold = 1.5}) {}
 
 void EnemySkeletonController::Prepare() {
-  m_AnimatorHashAttack = Key("Attack");
-  m_AnimatorHashHit = Key("Hit");
-  m_AnimatorHashDie = Key("Die");
-  m_AnimatorHashMove = Key("Move");
-  m_TemplateAttack = "dungeon/prefab/AttackSkeleton";
+  EnemyKindController::Prepare();
   m_TemplateAttack2 = "dungeon/prefab/AttackSkeleton2";
 }
 
-void EnemySkeletonController::SetMoving(bool isMoving) { SetFlag(m_AnimatorHashMove, isMoving); }
-
-platform::Task EnemySkeletonController::ExecuteHit() {
-  co_await platform::Seconds(0.15);
-  SetFlag(m_AnimatorHashHit, true);
+// The special plays no sound.
+void EnemySkeletonController::Strike() {
+  if (!SpecialDue(m_TimeAttackSpecial, 50)) return EnemyKindController::Strike();
+  if (DungeonController* controller = DungeonController::Instance.Get())
+    controller->SetPlayerBuff(Stats::DebuffSlow, 60, 5);
+  CreateAttackEffect(m_TemplateAttack2, kTurn);
 }
 
-platform::Task EnemySkeletonController::ExecuteDie() {
-  SetFlag(m_AnimatorHashDie, true);
-  co_await platform::Seconds(1.5);
-  platform::Destroy(Object());
-}
-
-platform::Task EnemySkeletonController::ExecuteAttack() {
-  const double now = Now();
-  if (now > m_TimeAttackSpecial && Draw() >= 50) {
-    if (DungeonController* controller = DungeonController::Instance.Get())
-      controller->SetPlayerBuff(Stats::DebuffSlow, 60, 5);
-    m_TimeAttackSpecial = now + kSpecialGap;
-    CreateAttackEffect(m_TemplateAttack2, kTurn);
-  } else {
-    CreateAttackEffect(m_TemplateAttack, kTurn);
-    PlayAttackSound();
-  }
-  co_await AttackFlag(m_AnimatorHashAttack);
-}
-
-// ---- spider ----
-
-void EnemySpiderController::Prepare() {
-  m_AnimatorHashAttack = Key("Attack");
-  m_AnimatorHashHit = Key("Hit");
-  m_AnimatorHashDie = Key("Die");
-  m_AnimatorHashMove = Key("Move");
-  m_TemplateAttack = "dungeon/prefab/AttackSpider";
-}
-
-void EnemySpiderController::SetMoving(bool isMoving) { SetFlag(m_AnimatorHashMove, isMoving); }
-
-platform::Task EnemySpiderController::ExecuteHit() {
-  co_await platform::Seconds(0.15);
-  SetFlag(m_AnimatorHashHit, true);
-}
-
-platform::Task EnemySpiderController::ExecuteDie() {
-  SetFlag(m_AnimatorHashHit, true);
-  SetFlag(m_AnimatorHashDie, true);
-  co_await platform::Seconds(0.5);
-  platform::Destroy(Object());
-}
-
-platform::Task EnemySpiderController::ExecuteAttack() {
-  CreateAttackEffect(m_TemplateAttack, kTurn);
-  PlayAttackSound();
-  co_await AttackFlag(m_AnimatorHashAttack);
-}
+EnemySpiderController::EnemySpiderController()
+    : EnemyKindController({.attack = "dungeon/prefab/AttackSpider", .dieLead = 0}) {}

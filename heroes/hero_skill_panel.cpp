@@ -83,9 +83,9 @@ int32_t HeroSkillLevel(const DataHero& hero, int32_t slot) {
   }
 }
 
-// ---- HeroSkillElement ----
+// ---- HeroSkillCard ----
 
-void HeroSkillElement::DeclareParts(platform::Parts& parts) {
+void HeroSkillCard::DeclareCardParts(platform::Parts& parts) {
   parts.Bind(m_Frame, "Frame");
   parts.Bind(m_Banner, "Banner");
   parts.Bind(m_BannerImage, "Banner");
@@ -95,6 +95,26 @@ void HeroSkillElement::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_Name, "Name");
   parts.Bind(m_Desc, "Desc");
   parts.Bind(m_Cooldown, "Cooldown");
+}
+
+void HeroSkillCard::ShowCard(bool on) {
+  SetActive(m_Banner, on);
+  SetActive(m_Skill, on);
+  SetActive(m_Name, on);
+  SetActive(m_Desc, on);
+  SetActive(m_Cooldown, on);
+}
+
+void HeroSkillCard::ShowSlot(int32_t slotId) {
+  SetColor(m_Frame, ToColor(Helper::GetSkillColor(slotId, true)));
+  SetColor(m_BannerImage, ToColor(Helper::GetSkillColor(slotId, false)));
+  ui::SetText(m_BannerText, SlotText(slotId));
+}
+
+// ---- HeroSkillElement ----
+
+void HeroSkillElement::DeclareParts(platform::Parts& parts) {
+  DeclareCardParts(parts);
   parts.Operation("OnButtonClick", [this] { OnButtonClick(); });
 }
 
@@ -104,11 +124,7 @@ void HeroSkillElement::OnButtonClick() { OnClick.Invoke(); }
 
 void HeroSkillElement::ShowEmpty(int32_t) {
   SetColor(m_Frame, ui::ToPlatform(ColorHelper::GetColorFromString("#9A938488")));
-  SetActive(m_Banner, false);
-  SetActive(m_Skill, false);
-  SetActive(m_Name, false);
-  SetActive(m_Desc, false);
-  SetActive(m_Cooldown, false);
+  ShowCard(false);
 }
 
 void HeroSkillElement::Set(int32_t slotId, int32_t skillId, int32_t skillLevel) {
@@ -116,14 +132,8 @@ void HeroSkillElement::Set(int32_t slotId, int32_t skillId, int32_t skillLevel) 
     ShowEmpty(slotId);
     return;
   }
-  SetActive(m_Banner, true);
-  SetActive(m_Skill, true);
-  SetActive(m_Name, true);
-  SetActive(m_Desc, true);
-  SetActive(m_Cooldown, true);
-  SetColor(m_Frame, ToColor(Helper::GetSkillColor(slotId, true)));
-  SetColor(m_BannerImage, ToColor(Helper::GetSkillColor(slotId, false)));
-  ui::SetText(m_BannerText, SlotText(slotId));
+  ShowCard(true);
+  ShowSlot(slotId);
   ui::SetImage(m_Icon.Get(), Helper::GetSkillIcon(skillId));
   std::string name = SkillName(skillId);
   if (skillLevel > 0) name += " <color=#0008>(" + Language::Get("All.Level", skillLevel) + ")</color>";
@@ -135,15 +145,7 @@ void HeroSkillElement::Set(int32_t slotId, int32_t skillId, int32_t skillLevel) 
 // ---- HeroSkillControl ----
 
 void HeroSkillControl::DeclareParts(platform::Parts& parts) {
-  parts.Bind(m_Frame, "Frame");
-  parts.Bind(m_Banner, "Banner");
-  parts.Bind(m_BannerImage, "Banner");
-  parts.Bind(m_BannerText, "Banner/Text");
-  parts.Bind(m_Skill, "Skill");
-  parts.Bind(m_Icon, "Skill/Icon");
-  parts.Bind(m_Name, "Name");
-  parts.Bind(m_Desc, "Desc");
-  parts.Bind(m_Cooldown, "Cooldown");
+  DeclareCardParts(parts);
   parts.Bind(m_ButtonChange, "ButtonChange");
   parts.Bind(m_ChangeGroup, "ButtonChange");
   parts.Bind(m_ChangeText, "ButtonChange/Text");
@@ -178,18 +180,15 @@ void HeroSkillControl::SetInactive(int32_t id) {
 void HeroSkillControl::Refresh() {
   SetGroup(m_Group, 1, true);
   // A control turned from closed to open (the class was upgraded) shows its parts again.
-  for (const platform::ObjectRef* part : {&m_Banner, &m_Skill, &m_ButtonChange, &m_ButtonImprove}) SetActive(*part, m_IsActive);
+  ShowCard(m_IsActive);
+  SetActive(m_ButtonChange, m_IsActive);
+  SetActive(m_ButtonImprove, m_IsActive);
   SetActive(m_Frame, m_IsActive);
-  SetActive(m_Name, m_IsActive);
-  SetActive(m_Desc, m_IsActive);
-  SetActive(m_Cooldown, m_IsActive);
   if (!m_IsActive) {
     SetGroup(m_Group, 0.5f, false);
     return;
   }
-  SetColor(m_Frame, ToColor(Helper::GetSkillColor(m_Id, true)));
-  SetColor(m_BannerImage, ToColor(Helper::GetSkillColor(m_Id, false)));
-  ui::SetText(m_BannerText, SlotText(m_Id));
+  ShowSlot(m_Id);
   if (m_SkillId != 0) {
     ui::SetImage(m_Icon.Get(), Helper::GetSkillIcon(m_SkillId));
     SetColor(m_Icon, {1, 1, 1, 1});

@@ -15,8 +15,22 @@ class DataHero;
 int32_t HeroSkillId(const DataHero& hero, int32_t slot);
 int32_t HeroSkillLevel(const DataHero& hero, int32_t slot);
 
+// The card a skill element and a skill slot share: the frame and the banner in the slot's colours
+// with the slot's name, and the skill's icon, name, description and cooldown.
+class HeroSkillCard : public platform::PartsOwner {
+ protected:
+  void DeclareCardParts(platform::Parts& parts);
+  // The banner, the skill and its texts shown or hidden.
+  void ShowCard(bool on);
+  void ShowSlot(int32_t slotId);
+
+  platform::Ref<platform::Image> m_Frame, m_BannerImage, m_Icon;
+  platform::Ref<platform::Text> m_BannerText, m_Name, m_Desc, m_Cooldown;
+  platform::ObjectRef m_Banner, m_Skill;
+};
+
 // A compact read-only view of one slot's skill; a tap raises OnClick for its owner.
-class HeroSkillElement : public platform::PartsOwner {
+class HeroSkillElement : public HeroSkillCard {
  public:
   platform::Event<> OnClick;
 
@@ -27,16 +41,11 @@ class HeroSkillElement : public platform::PartsOwner {
  protected:
   void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
-
- private:
-  platform::Ref<platform::Image> m_Frame, m_BannerImage, m_Icon;
-  platform::Ref<platform::Text> m_BannerText, m_Name, m_Desc, m_Cooldown;
-  platform::ObjectRef m_Banner, m_Skill;
 };
 
 // One slot of the skill dialog: the chosen skill with its change and improve buttons, or the
 // half-transparent look of a slot the hero's class does not open.
-class HeroSkillControl : public platform::PartsOwner {
+class HeroSkillControl : public HeroSkillCard {
  public:
   std::shared_ptr<DataHero> m_Hero;
   std::shared_ptr<BaseHero> m_BaseHero;
@@ -66,9 +75,8 @@ class HeroSkillControl : public platform::PartsOwner {
 
  private:
   platform::Ref<platform::CanvasGroup> m_Group, m_ChangeGroup, m_ImproveGroup;
-  platform::Ref<platform::Image> m_Frame, m_BannerImage, m_Icon;
-  platform::Ref<platform::Text> m_BannerText, m_Name, m_Desc, m_Cooldown, m_ChangeText, m_ImproveText;
-  platform::ObjectRef m_Banner, m_Skill, m_ButtonChange, m_ButtonImprove;
+  platform::Ref<platform::Text> m_ChangeText, m_ImproveText;
+  platform::ObjectRef m_ButtonChange, m_ButtonImprove;
 };
 
 // The skill dialog of one hero: its two duel and two adventure slots and the skill tickets.

@@ -1,5 +1,7 @@
 #include "items/item_views.h"
 
+#include <utility>
+
 #include "items/item_info_control.h"
 #include "items/storage_control.h"
 #include "platform/callback.h"
@@ -17,6 +19,24 @@ void Embed(platform::GameObject* panel, const char* path, platform::Rect rect, f
 
 void ShowSelectionOnCard(StorageControl& grid, ItemInfoControl* card) {
   if (card) grid.AddExternalNotification(platform::Bind(card, [card](int64_t id) { card->SetItem(id); }));
+}
+
+void EmbedCardAndGrid(platform::GameObject* panel) {
+  Embed(panel, "prefab/ItemInfoControl", {40, 120, 1000, 640});
+  Embed(panel, "prefab/StorageControl", {40, 550, 1000, 1200});
+}
+
+void StartCardAndGrid(ItemInfoControl* card, int32_t cardPanel, platform::Callback<int64_t> onCard,
+                      StorageControl* grid, int32_t gridPanel, platform::Callback<> onPlus) {
+  if (card) {
+    card->Initialize(cardPanel);
+    card->AddExternalNotification(std::move(onCard));
+  }
+  if (grid) {
+    grid->Initialize(gridPanel);
+    ShowSelectionOnCard(*grid, card);
+    grid->SetPlusNotification(std::move(onPlus));
+  }
 }
 
 }  // namespace item_views

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+
+#include "platform/callback.h"
 #include "platform/object.h"
 #include "platform/types.h"
 
@@ -11,4 +14,10 @@ namespace item_views {
 void Embed(platform::GameObject* panel, const char* path, platform::Rect rect, float scale = 0.75f);
 // The card shows what the grid selects (nothing for 0), for as long as the card exists.
 void ShowSelectionOnCard(StorageControl& grid, ItemInfoControl* card);
+// A scene that lists items beside the card (storage, trading) places both in its panel, the card
+// above the grid, and sets both up for itself when it starts: the card's button calls `onCard`,
+// the grid's selection shows on the card and its plus calls `onPlus`. Either part may be missing.
+void EmbedCardAndGrid(platform::GameObject* panel);
+void StartCardAndGrid(ItemInfoControl* card, int32_t cardPanel, platform::Callback<int64_t> onCard,
+                      StorageControl* grid, int32_t gridPanel, platform::Callback<> onPlus);
 }  // namespace item_views

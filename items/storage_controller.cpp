@@ -34,9 +34,7 @@ void StorageController::DeclareParts(platform::Parts& parts) {
 void StorageController::Awake() {
   DefaultController::Awake();
   Instance = this;
-  platform::GameObject* panel = Object()->TryFind("Panel");
-  item_views::Embed(panel, "prefab/ItemInfoControl", {40, 120, 1000, 640});
-  item_views::Embed(panel, "prefab/StorageControl", {40, 550, 1000, 1200});
+  item_views::EmbedCardAndGrid(Object()->TryFind("Panel"));
   BindParts("scene/Storage");
   ui::SetText(m_Headline, Language::Get("Storage.Headline"));
   ui::SetText(m_SlotsLabel, Language::Get("Storage.StorageInfo.SlotsOwned"));
@@ -47,15 +45,9 @@ void StorageController::Awake() {
 void StorageController::Start() {
   DefaultController::Start();
   MySceneManager::FadeIn();
-  if (m_ItemInfoControl) {
-    m_ItemInfoControl->Initialize(ItemInfoControl::PANEL_STORAGE);
-    m_ItemInfoControl->AddExternalNotification(platform::Bind(this, &StorageController::ClickItemButton));
-  }
-  if (m_StorageControl) {
-    m_StorageControl->Initialize(StorageControl::PANEL_STORAGE);
-    item_views::ShowSelectionOnCard(*m_StorageControl.Get(), m_ItemInfoControl.Get());
-    m_StorageControl->SetPlusNotification(platform::Bind(this, &StorageController::ClickPlus));
-  }
+  item_views::StartCardAndGrid(m_ItemInfoControl.Get(), ItemInfoControl::PANEL_STORAGE,
+                               platform::Bind(this, &StorageController::ClickItemButton), m_StorageControl.Get(),
+                               StorageControl::PANEL_STORAGE, platform::Bind(this, &StorageController::ClickPlus));
   UpdateStorageInfo();
   ShowTutorial();
 }

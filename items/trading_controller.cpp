@@ -46,9 +46,7 @@ void TradingController::DeclareParts(platform::Parts& parts) {
 void TradingController::Awake() {
   DefaultController::Awake();
   Instance = this;
-  platform::GameObject* panel = Object()->TryFind("Panel");
-  item_views::Embed(panel, "prefab/ItemInfoControl", {40, 120, 1000, 640});
-  item_views::Embed(panel, "prefab/StorageControl", {40, 550, 1000, 1200});
+  item_views::EmbedCardAndGrid(Object()->TryFind("Panel"));
   BindParts("scene/Trading");
   ui::SetText(m_Headline, Language::Get("Trading.Headline"));
   ui::SetText(m_SlotsTotalLabel, Language::Get("Trading.SellInfo.SlotsTotal"));
@@ -61,15 +59,9 @@ void TradingController::Awake() {
 void TradingController::Start() {
   DefaultController::Start();
   MySceneManager::FadeIn();
-  if (m_ItemInfoControl) {
-    m_ItemInfoControl->Initialize(ItemInfoControl::PANEL_TRADING);
-    m_ItemInfoControl->AddExternalNotification(platform::Bind(this, &TradingController::ButtonInfoOnClick));
-  }
-  if (m_StorageControl) {
-    m_StorageControl->Initialize(StorageControl::PANEL_TRADING);
-    item_views::ShowSelectionOnCard(*m_StorageControl.Get(), m_ItemInfoControl.Get());
-    m_StorageControl->SetPlusNotification(platform::Bind(this, &TradingController::ClickPlus));
-  }
+  item_views::StartCardAndGrid(m_ItemInfoControl.Get(), ItemInfoControl::PANEL_TRADING,
+                               platform::Bind(this, &TradingController::ButtonInfoOnClick), m_StorageControl.Get(),
+                               StorageControl::PANEL_TRADING, platform::Bind(this, &TradingController::ClickPlus));
   Data::m_NewTrading = false;
   RefreshOverview();
   ShowTutorial();

@@ -362,6 +362,15 @@ void ChestRegionPanel::ClickButtonRegion() {
   ClosePanel();
 }
 
+void ShowResultCell(platform::GameObject& cell, const DataResultChest& row) {
+  if (auto* background = cell.Find<platform::Image>("Background")) {
+    ui::SetImage(background, Helper::GetItemBackground(row.m_BaseId));
+    background->color = platform::Color{1, 1, 1, 1};
+  }
+  ui::SetImage(cell.Find<platform::Image>("Icon"), Helper::GetItemIcon(row.m_BaseId));
+  ui::SetText(&cell, "Amount", std::to_string(row.m_Amount));
+}
+
 // ---- ChestResultPanel ----
 
 void ChestResultPanel::DeclareParts(platform::Parts& parts) {
@@ -423,12 +432,7 @@ void ChestResult10Panel::Start() {
     mailbox = mailbox || row->m_Mailbox == 1;
     platform::GameObject* cell = element && m_ResultControl ? platform::Instantiate(*element, m_ResultControl.Get()) : nullptr;
     if (!cell) continue;
-    if (auto* background = cell->Find<platform::Image>("Background")) {
-      ui::SetImage(background, Helper::GetItemBackground(row->m_BaseId));
-      background->color = platform::Color{1, 1, 1, 1};
-    }
-    ui::SetImage(cell->Find<platform::Image>("Icon"), Helper::GetItemIcon(row->m_BaseId));
-    ui::SetText(cell, "Amount", std::to_string(row->m_Amount));
+    ShowResultCell(*cell, *row);
     if (platform::GameObject* sold = cell->TryFind("Sold")) sold->SetActive(false);
   }
   if (platform::Text* notice = m_Mailbox.Get()) notice->Object()->SetActive(mailbox);

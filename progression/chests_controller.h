@@ -12,6 +12,11 @@
 #include "shell/default_panel.h"
 
 class BaseChest;
+class DataResultChest;
+
+// One row of the last chest or promotion result in a copy of the storage cell: its item's
+// background, icon and amount.
+void ShowResultCell(platform::GameObject& cell, const DataResultChest& row);
 
 // The chests scene (scene 6): four chest kinds, each opened once or ten times with its keys;
 // copper also by a rewarded video, silver for gold, golden for cash after approval. Silver and

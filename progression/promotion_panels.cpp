@@ -3,6 +3,7 @@
 #include <string>
 
 #include "net/request_factory.h"
+#include "progression/chests_controller.h"
 #include "platform/callback.h"
 #include "shell/ui.h"
 #include "state/data.h"
@@ -73,12 +74,6 @@ void PromotionRewardPanel::Start() {
   for (const auto& row : Data::m_ResultChest) {
     if (!row) continue;
     platform::GameObject* element = platform::Instantiate(*cell, list);
-    if (!element) continue;
-    if (auto* background = element->Find<platform::Image>("Background")) {
-      ui::SetImage(background, Helper::GetItemBackground(row->m_BaseId));
-      background->color = platform::Color{1, 1, 1, 1};
-    }
-    ui::SetImage(element->Find<platform::Image>("Icon"), Helper::GetItemIcon(row->m_BaseId));
-    ui::SetText(element, "Amount", std::to_string(row->m_Amount));
+    if (element) ShowResultCell(*element, *row);
   }
 }
