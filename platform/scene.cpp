@@ -47,24 +47,24 @@ std::vector<GameObject*> RootObjects() {
   return out;
 }
 
-namespace {
-GameObject* FindActive(GameObject* o, std::string_view name) {
-  if (!o->ActiveInHierarchy() || o->IsDestroyed()) return nullptr;
-  if (o->Name() == name) return o;
-  for (size_t i = 0; i < o->ChildCount(); ++i)
-    if (GameObject* found = FindActive(o->Child(i), name)) return found;
-  return nullptr;
-}
-}  // namespace
-
 GameObject* FindObject(std::string_view nameOrPath) {
-  size_t slash = nameOrPath.find('/');
-  std::string_view first = nameOrPath.substr(0, slash);
-  for (GameObject* root : RootObjects()) {
-    GameObject* found = FindActive(root, first);
-    if (!found) continue;
-    if (slash == std::string_view::npos) return found;
-    return found->TryFind(nameOrPath.substr(slash + 1));
+  const size_t slash = nameOrPath.find('/');
+  const std::string_view first = nameOrPath.substr(0, slash);
+  // Breadth first, so that a scene's own root "Canvas" wins over the canvas inside an enemy or
+  // a dialog; with a path, the first match below which the rest is found.
+  std::vector<GameObject*> level = RootObjects();
+  std::vector<GameObject*> next;
+  while (!level.empty()) {
+    for (GameObject* o : level) {
+      if (!o->ActiveInHierarchy() || o->IsDestroyed()) continue;
+      if (o->Name() == first) {
+        if (slash == std::string_view::npos) return o;
+        if (GameObject* found = o->TryFind(nameOrPath.substr(slash + 1))) return found;
+      }
+      for (size_t i = 0; i < o->ChildCount(); ++i) next.push_back(o->Child(i));
+    }
+    level.swap(next);
+    next.clear();
   }
   return nullptr;
 }

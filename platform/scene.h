@@ -16,8 +16,9 @@ bool LoadScene(std::string_view name);
 const std::string& SceneName();
 
 std::vector<GameObject*> RootObjects();
-// The first active object of that name in the scene, depth first; with a path of names
-// ("Canvas/MessagePanel/Panel") the first segment is found this way, the rest below it.
+// The first active object of that name in the scene, nearest the roots first; with a path of
+// names ("Canvas/MessagePanel/Panel") the first object of the first name below which the rest is
+// found.
 GameObject* FindObject(std::string_view nameOrPath);
 
 namespace detail {

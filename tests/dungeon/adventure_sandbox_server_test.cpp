@@ -1,14 +1,17 @@
-#include <openssl/evp.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ads/ads_config.h"
 #include "dungeon/adventure_panel.h"
 #include "dungeon/dungeon_controller.h"
+#include "dungeon/dungeon_pieces.h"
+#include "dungeon/dungeon_screen.h"
+#include "dungeon/end_panels.h"
 #include "heroes/hero_selection_element.h"
 #include "net/chat_server.h"
 #include "net/request_factory.h"
@@ -22,7 +25,6 @@
 #include "state/config.h"
 #include "state/data.h"
 #include "state/helper.h"
-#include "state/my_scene_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sandbox_process.h"
 #include "tools/sandbox/world.h"
@@ -37,14 +39,6 @@ constexpr const char* kSandboxServer = "";
 
 constexpr const char* kInfo = "Canvas/AdventurePanel/Panel/InfoControl";
 constexpr const char* kRows = "Canvas/AdventurePanel/Panel/ResultControl/List/Scrollable/Rect/Content";
-
-std::string Base64(const std::string& text) {
-  std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  out.resize(static_cast<size_t>(n));
-  return out;
-}
 
 // A new player on the sandbox server itself, started through the start scene as on a phone.
 class AdventureSandboxServerTest : public test_support::GameFixture {
@@ -86,7 +80,7 @@ class AdventureSandboxServerTest : public test_support::GameFixture {
   test_support::SandboxProcess sandbox_;
 };
 
-TEST_F(AdventureSandboxServerTest, ARunStartedFromTheLobbyAndLeftIsListedWithItsBagAndBox) {
+TEST_F(AdventureSandboxServerTest, ARunStartedFromTheLobbyPlayedAndLeftIsListedWithItsBagAndBox) {
   if (sandbox_.BaseUrl().empty()) GTEST_SKIP() << sandbox_.Reason();
   Server::SetHost(sandbox_.BaseUrl());
   ASSERT_TRUE(platform::LoadScene("Welcome"));
@@ -106,12 +100,28 @@ TEST_F(AdventureSandboxServerTest, ARunStartedFromTheLobbyAndLeftIsListedWithIts
   ASSERT_TRUE(RunUntil([] { return DungeonController::Instance.Get() != nullptr; }, 30));
   driver.Step();
   const int64_t run = Data::m_Dungeon->m_Id;
-  EXPECT_EQ(platform::FindObject("Enemy")->ChildCount(), 2u);
+  platform::GameObject* enemies = platform::FindObject("Enemy");
+  ASSERT_EQ(enemies->ChildCount(), 2u);
+  // The loading overlay goes, the greeting waits for its button, and beneath it a first run asks
+  // for the screen layout.
+  RunFor(2);
+  ASSERT_TRUE(driver.Tap("Canvas/DungeonStartPanel/Panel/Button"));
+  ASSERT_TRUE(driver.Tap("Canvas/DungeonSettingsPanel/Panel/Close"));
 
-  const std::string runLog = R"({"res": "1", "cks": "0", "bag": [ {"base_id": "101", "amount": "4"} ], "heroLife": "80", "potion": "0"})";
-  ASSERT_TRUE(Call([&](auto cb) { RequestFactory::AdventureExit(std::move(cb), run, Base64(runLog)); }));
-  MySceneManager::LoadScene(MySceneManager::SCENE_MAIN);
-  ASSERT_TRUE(RunUntil([] { return MainController::Instance.Get() != nullptr; }, 10));
+  // The barrel's potion goes into the bag; both rats fall, which fulfils the level's one task, so
+  // the task list gives way to the exit button, and the run is left through the exit panel.
+  auto* barrel = platform::FindObject("Decoration")->GetComponentInChildren<DecorationLoot>();
+  ASSERT_TRUE(barrel);
+  barrel->OnClick();
+  EXPECT_EQ(DungeonController::Instance->m_Loot, (std::vector<std::pair<int32_t, int32_t>>{{451, 1}}));
+  for (size_t k = 0; k < enemies->ChildCount(); ++k) enemies->Child(k)->GetComponent<EnemyController>()->ReceiveDamage(1000);
+  RunFor(1);
+  ASSERT_TRUE(DungeonTaskControl::Instance && DungeonTaskControl::Instance->m_AllTasksDone);
+  ASSERT_TRUE(driver.Tap("Canvas/DungeonTaskControl/Exit"));
+  driver.Step();
+  ASSERT_TRUE(DungeonExitPanel::instance);
+  ASSERT_TRUE(driver.Tap("Canvas/DungeonExitPanel/ButtonLeave"));
+  ASSERT_TRUE(RunUntil([] { return MainController::Instance.Get() != nullptr; }, 30)) << sandbox_.Output();
   ASSERT_TRUE(Settle());
 
   lobby = OpenLobby();
@@ -120,10 +130,10 @@ TEST_F(AdventureSandboxServerTest, ARunStartedFromTheLobbyAndLeftIsListedWithIts
   const platform::GameObject* rows = platform::FindObject(kRows);
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->ChildCount(), 1u);
-  const int32_t ore = Helper::GetItemAmount(101);
+  const int32_t potions = Helper::GetItemAmount(451);
   ASSERT_TRUE(driver.Tap(std::string(kRows) + "/AdventureElement/Button"));
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Helper::GetItemAmount(101), ore + 4);
+  EXPECT_EQ(Helper::GetItemAmount(451), potions + 1) << "the bag the run log carried out";
   ASSERT_TRUE(PresentPanel::Instance);
   EXPECT_EQ(PresentPanel::Instance->m_Type, 4);
   ASSERT_TRUE(driver.Tap("Canvas/PresentPanel/Button"));

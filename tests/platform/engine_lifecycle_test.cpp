@@ -244,6 +244,24 @@ TEST_F(Lifecycle, QueriesFindObjectsByNamePathPrefixAndType) {
   EXPECT_EQ(panel->Child(0)->Name(), "Headline");
 }
 
+// An enemy made before the scene's canvas carries a "Canvas" of its own (its life bar): the
+// scene's root canvas is still the one found, and a path finds the object wherever the rest of
+// it is.
+TEST_F(Lifecycle, ARootIsFoundBeforeADeeperObjectOfItsNameAndAPathTriesEachMatch) {
+  GameObject* enemy = GameObject::Create("Enemy");
+  GameObject* bar = GameObject::Create("Canvas", GameObject::Create("Rat", enemy));
+  GameObject* life = GameObject::Create("Life", bar);
+  GameObject* canvas = MakeCanvas();
+  GameObject* dialog = GameObject::Create("DungeonDiePanel", canvas);
+
+  EXPECT_EQ(FindObject("Canvas"), canvas);
+  EXPECT_EQ(FindObject("Canvas/DungeonDiePanel"), dialog);
+  EXPECT_EQ(FindObject("Canvas/Life"), life);
+  EXPECT_EQ(FindObject("Canvas/Nothing"), nullptr);
+  canvas->SetActive(false);
+  EXPECT_EQ(FindObject("Canvas"), bar);
+}
+
 TEST_F(Lifecycle, CheckedFindWritesOneErrorNamingTheObjectAndPath) {
   GameObject* panel = GameObject::Create("Panel", MakeCanvas());
   GameObject::Create("Text", GameObject::Create("Headline", panel));

@@ -666,6 +666,27 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"AdventureElement.Level", "Dungeon level {0}"},
     {"AdventureDropPanel.Headline", "What a run can drop"},
     {"AdventureDropPanel.Box.Headline", "In the reward box"},
+    // The dungeon's own screen.
+    {"DungeonStartPanel.Headline", "The dungeon"},
+    {"DungeonStartPanel.Text", "Fulfil the tasks, take what you find and find your way out alive."},
+    {"DungeonStartPanel.Button", "Enter"},
+    {"DungeonLoad.Message", "The dungeon is being built..."},
+    {"DungeonTaskElement.Headline", "Tasks"},
+    {"DungeonTask:2", "Defeat monsters: {0}/{1}"},
+    {"DungeonTask:3", "Collect gold: {0}/{1}"},
+    {"DungeonTask:4", "Collect diamonds: {0}/{1}"},
+    {"DungeonTask:5", "Collect items: {0}/{1}"},
+    {"DungeonTaskControl.TasksDone", "Leave the dungeon"},
+    {"DungeonLootPanel.Headline", "Your bag"},
+    {"DungeonDiePanel.Headline", "You have fallen"},
+    {"DungeonDiePanel.Text", "Watch a video to rise again once, or leave the dungeon empty-handed."},
+    {"DungeonDiePanel.ButtonRegen", "Rise again"},
+    {"DungeonDiePanel.ButtonLeave", "Leave"},
+    {"DungeonExitPanel.Headline", "Leave the dungeon with your bag?"},
+    {"DungeonExitPanel.ButtonContinue", "Stay"},
+    {"DungeonExitPanel.ButtonLeave", "Leave"},
+    {"YesNoPanel.DungeonCancel.Headline", "Give up"},
+    {"YesNoPanel.DungeonCancel.Content", "Do you want to give up this run? Your bag stays behind."},
     {"Response.Adventure.Start", "You have no free run and no dungeon ticket."},
     {"Response.Adventure.Log", "The report of the run could not be read."},
     // The chat, the blocked players, reports, profiles and the avatar editor.
@@ -1290,7 +1311,7 @@ std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion) {
   hero.Set("arm_melee", 5).Set("arm_ranged", 5).Set("arm_magic", 5).Set("skill_cd", 100);
   JsonNode tasks = JsonNode::Array();
   JsonNode kill = JsonNode::Object();
-  kill.Set("id", 1).Set("amount", 2);
+  kill.Set("id", 2).Set("amount", 2);  // kills
   tasks.Add(kill);
   dungeon.Set("aDeco", decorations).Set("aMonster", monsters).Set("hero", hero).Set("aTask", tasks);
   JsonNode answer = JsonNode::Object();
