@@ -84,14 +84,16 @@ TEST_F(MenuFeaturesSandboxTest, EveryFeatureOfTheMainMenuOpensAndClosesWithoutAn
   // The banner rotates the sandbox's shows; the first one opens the event list.
   auto* banner = platform::FindObject("Canvas/ShowControl")->GetComponent<ShowControl>();
   EXPECT_TRUE(banner->m_Initialized);
-  EXPECT_EQ(Data::m_Show.size(), 3u);
+  EXPECT_EQ(Data::m_Show.size(), 4u);
 
   struct Feature {
     const char* button;  // below the canvas
     const char* opens;   // the panel under the canvas, or the scene
     bool scene;
+    int32_t show = 0;  // the banner's show on display
   } features[] = {
       {"ShowControl", "EventListPanel", false},
+      {"ShowControl", "AdventurePanel", false, 3},
       {"TopMenuButtons/Group1/MenuEvents", "EventListPanel", false},
       {"TopMenuButtons/Group2/MenuTasks", "TaskPanel", false},
       {"TopMenuButtons/Group3/MenuCompetition", "CompetitionPanel", false},
@@ -104,7 +106,7 @@ TEST_F(MenuFeaturesSandboxTest, EveryFeatureOfTheMainMenuOpensAndClosesWithoutAn
   };
   for (const Feature& f : features) {
     SCOPED_TRACE(f.button);
-    Data::m_ShowPosition = 0;
+    Data::m_ShowPosition = f.show;
     if (std::string(f.button) == "ShowControl") banner->Initialize();
     ASSERT_TRUE(driver.Tap(std::string("Canvas/") + f.button));
     if (f.scene) {

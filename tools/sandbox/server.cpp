@@ -518,6 +518,8 @@ JsonNode BannerShows() {
                           "Wer stellt diese Woche am meisten her?");
   ranking.Set("text_anchor", "UpperLeft").Set("font_color", "#FFF");
   shows.Add(ranking);
+  // The dungeon is opened from here too: the menu's own button waits for level 3.
+  shows.Add(show("adventure", "", "Resources", {"bg2"}, "The dungeon awaits", "Der Kerker wartet"));
   return shows;
 }
 
