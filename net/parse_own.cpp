@@ -13,9 +13,10 @@ using platform::JsonValue;
 
 namespace {
 
-// With the attribute keys, so an item's members are walked once.
+// With the attribute keys, so an item's members are walked once; "id" too, which sets the id the
+// merge has found the record by, but lets every member of a usual item be a known one.
 constexpr Field<DataItem> kItemFields[] = {
-    {"base_id", &DataItem::m_BaseId},  {"hero_id", &DataItem::m_HeroId}, {"amount", &DataItem::m_Amount},
+    {"id", &DataItem::m_Id},           {"base_id", &DataItem::m_BaseId},  {"hero_id", &DataItem::m_HeroId}, {"amount", &DataItem::m_Amount},
     {"quality", &DataItem::m_Quality}, {"mp", &DataItem::m_Masterpiece},
     {"attr_id1", &DataItem::m_AttributeId, 0},       {"attr_id2", &DataItem::m_AttributeId, 1},
     {"attr_id3", &DataItem::m_AttributeId, 2},       {"attr_id4", &DataItem::m_AttributeId, 3},
@@ -47,6 +48,7 @@ constexpr Field<DataCraftsman> kCraftsmanFields[] = {
 };
 
 constexpr Field<DataHero> kHeroFields[] = {
+    {"id", &DataHero::m_Id},  // as for items
     {"name", &DataHero::m_Name},
     {"base_id", &DataHero::m_BaseId},
     {"icon_id", &DataHero::m_IconId},
