@@ -82,28 +82,37 @@ struct Scalar {
 // The keys of a line: "msg" and the fields, each of which may come once.
 enum Key { kMsg, kUid, kId, kName, kText, kInfo, kP1, kP2, kTs, kUnknown };
 
+// A short key's bytes as one number: a key is told in one compare, with no call.
+constexpr uint32_t Packed(std::string_view key) {
+  uint32_t packed = 0;
+  for (size_t i = key.size(); i-- > 0;) packed = packed << 8 | static_cast<unsigned char>(key[i]);
+  return packed;
+}
+
 Key KeyOf(std::string_view key) {
+  if (key.size() < 2 || key.size() > 4) return kUnknown;
+  const uint32_t packed = Packed(key);
   switch (key.size()) {
     case 2:
-      if (key == "id") return kId;
-      if (key == "p1") return kP1;
-      if (key == "p2") return kP2;
-      if (key == "ts") return kTs;
+      if (packed == Packed("id")) return kId;
+      if (packed == Packed("p1")) return kP1;
+      if (packed == Packed("p2")) return kP2;
+      if (packed == Packed("ts")) return kTs;
       break;
     case 3:
-      if (key == "msg") return kMsg;
-      if (key == "uid") return kUid;
+      if (packed == Packed("msg")) return kMsg;
+      if (packed == Packed("uid")) return kUid;
       break;
     case 4:
-      if (key == "name") return kName;
-      if (key == "text") return kText;
-      if (key == "info") return kInfo;
+      if (packed == Packed("name")) return kName;
+      if (packed == Packed("text")) return kText;
+      if (packed == Packed("info")) return kInfo;
       break;
   }
   return kUnknown;
 }
 
-int32_t IntOf(const Scalar& v) {
+inline int32_t IntOf(const Scalar& v) {
   if (v.isText) return JsonRead::IntOfText(v.text);
   return v.number >= INT32_MIN && v.number <= INT32_MAX ? static_cast<int32_t>(v.number) : 0;
 }

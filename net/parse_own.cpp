@@ -129,7 +129,14 @@ void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& record
   auto last = records.end();
   parse::ForEachObject(key, list, [&](const JsonValue& e, size_t) {
     decltype(R::m_Id) id = 0;
-    JsonRead::Get(e, "id", id);
+    // "id" mostly comes first: taken from there without a search.
+    const platform::JsonMemberRange members = e.EachMember();
+    if (const auto first = members.begin(); first != members.end() && (*first).key.size() == 2 &&
+                                            (*first).key[0] == 'i' && (*first).key[1] == 'd') {
+      JsonRead::Assign((*first).value, id);
+    } else {
+      JsonRead::Get(e, "id", id);
+    }
     auto fill = [&](R& record) {
       record.m_Id = id;
       parse::Read(e, record, fields, index);
