@@ -211,7 +211,11 @@ class ChatLineScan {
     ChatLineReader::Line& line = reader_.lines_[reader_.count_];
     line.msg = line.uid = line.id = line.info = 0;
     line.ts = 0;
-    line.name = line.text = line.p1 = line.p2 = {};
+    // One at a time: a chained assignment reads each view back from the one just stored.
+    line.name = {};
+    line.text = {};
+    line.p1 = {};
+    line.p2 = {};
     unsigned seen = 0;
     for (;;) {
       std::string_view name;
@@ -234,7 +238,7 @@ class ChatLineScan {
           case kP2: {
             if (!v.isText) return Result::Other;
             std::string_view& field = key == kName ? line.name : key == kText ? line.text : key == kP1 ? line.p1 : line.p2;
-            field = v.text;
+            field = std::string_view(v.text.data(), v.text.size());
             break;
           }
           case kUnknown: break;
