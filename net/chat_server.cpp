@@ -308,23 +308,95 @@ void ChatServer::HandleReceived(std::string_view bytes) {
   // A handler that drops the connection ends this read: what follows belonged to the old one.
   const uint64_t connection = m_Connection;
   m_ReceivedAt = platform::clock::Now();
-  // The usual read: whole messages back to back, the last one perhaps cut off. The parser finds
-  // them in one pass; each must be an object with nothing but blanks before it, as the framer
-  // would cut it. From the first that is not (and for the cut-off tail) the framer takes over,
-  // at a message boundary, so what it sees and says is what it would have seen and said.
   m_Run.clear();
   if (!m_Stream.TakeOpen(m_Run, kReadSize)) {
     HandleObjects(m_Stream.Feed(bytes), connection);
     return;
   }
-  m_Run.reserve(m_Run.size() + bytes.size() + platform::JsonDocument::kReadRoom);
-  m_Run.append(bytes);
-  const std::string_view run = m_Run;
+  // The usual read: chat lines back to back, the first perhaps begun in the last read and the
+  // last perhaps cut off. The line reader takes them one by one where they lie; from the first
+  // message it leaves (and for the cut-off tail) the general path takes over, at a message
+  // boundary, so what it sees and says is what it would have seen and said.
+  std::string_view rest = bytes;
+  if (!m_Run.empty()) {
+    // The message begun in the last read is completed from the start of this one, a piece at a
+    // time, so that the read itself is not copied.
+    const size_t open = m_Run.size();
+    size_t taken = 0;
+    for (;;) {
+      const size_t piece = std::min(rest.size() - taken, std::max<size_t>(512, m_Run.size()));
+      m_Run.append(rest.substr(taken, piece));
+      taken += piece;
+      size_t size = 0;
+      const ChatLineReader::Result result = m_LineReader.Read(m_Run, size);
+      if (result == ChatLineReader::Result::Cut) {
+        if (taken < rest.size()) continue;
+        m_Stream.Feed(m_Run);  // still open at the end of this read too
+        return;
+      }
+      if (result == ChatLineReader::Result::Other || size <= open) {
+        m_Run.append(rest.substr(taken));
+        HandleRun(m_Run, connection);
+        return;
+      }
+      rest.remove_prefix(size - open);
+      if (!HandleLines(connection)) {
+        m_Stream.Feed(rest);
+        return;
+      }
+      break;
+    }
+  }
+  for (size_t at = 0;;) {
+    const size_t start = at;
+    while (at < rest.size() && (rest[at] == ' ' || rest[at] == '\t' || rest[at] == '\r' || rest[at] == '\n')) ++at;
+    size_t size = 0;
+    const ChatLineReader::Result result =
+        at < rest.size() ? m_LineReader.Read(rest.substr(at), size) : ChatLineReader::Result::Cut;
+    if (result == ChatLineReader::Result::Cut) {
+      // Blanks, or a message the next read completes: the framer keeps it.
+      m_Stream.Feed(rest.substr(start));
+      return;
+    }
+    if (result == ChatLineReader::Result::Other) {
+      HandleRun(rest.substr(start), connection);
+      return;
+    }
+    at += size;
+    if (!HandleLines(connection)) {
+      m_Stream.Feed(rest.substr(at));
+      return;
+    }
+  }
+}
+
+bool ChatServer::HandleLines(uint64_t connection) {
+  for (const ChatLineReader::Line& line : m_LineReader.Lines()) {
+    switch (line.msg) {
+      case CoreMsgType::RESPONSE_CHAT_GLOBAL:
+        Data::m_ChatGlobal->AddUserMessage(line.uid, line.name, line.id, line.text, line.ts, m_ReceivedAt);
+        break;
+      case CoreMsgType::RESPONSE_CHAT_GUILD:
+        Data::m_ChatGuild->AddUserMessage(line.uid, line.name, line.id, line.text, line.ts, m_ReceivedAt);
+        break;
+      default:
+        Data::m_ChatGlobal->AddNotification(line.uid, std::string(line.name), line.id, line.info, std::string(line.p1),
+                                            std::string(line.p2), line.ts);
+        break;
+    }
+    if (m_Connection != connection) return false;
+  }
+  return true;
+}
+
+void ChatServer::HandleRun(std::string_view text, uint64_t connection) {
+  // Each message must be an object with nothing but blanks before it, as the framer would cut
+  // it; from the first that is not (and for the cut-off tail) the framer takes over.
   size_t consumed = 0;
   bool dropped = false;
-  m_Document.ParseEach(m_Run, [&](const JsonValue& root, size_t offset, size_t size) {
+  m_Document.ParseEach(text, [&](const JsonValue& root, size_t offset, size_t size) {
     if (!root.IsObject() || size > ChatStream::kMaxObject || offset < consumed ||
-        run.substr(consumed, offset - consumed).find_first_not_of(" \t\r\n") != std::string_view::npos)
+        text.substr(consumed, offset - consumed).find_first_not_of(" \t\r\n") != std::string_view::npos)
       return false;
     consumed = offset + size;
     if (!HandleMessage(root, connection)) {
@@ -333,7 +405,7 @@ void ChatServer::HandleReceived(std::string_view bytes) {
     }
     return true;
   });
-  const std::vector<std::string_view>& objects = m_Stream.Feed(run.substr(consumed));
+  const std::vector<std::string_view>& objects = m_Stream.Feed(text.substr(consumed));
   if (!dropped) HandleObjects(objects, connection);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/chat_line_reader.h"
 #include "net/chat_stream.h"
 #include "platform/clock.h"
 #include "platform/json.h"
@@ -79,6 +80,11 @@ class ChatServer {
   static void Dispatch(const platform::JsonValue& entry);
   // One message's entries into the channels; false once a handler has dropped `connection`.
   static bool HandleMessage(const platform::JsonValue& root, uint64_t connection);
+  // The lines the line reader has just read, into the channels; false once a handler has dropped
+  // `connection`.
+  static bool HandleLines(uint64_t connection);
+  // Messages from a message boundary on, through the general parser and the framer.
+  static void HandleRun(std::string_view text, uint64_t connection);
   // Messages cut by the framer.
   static void HandleObjects(const std::vector<std::string_view>& objects, uint64_t connection);
   static void Close();
@@ -103,7 +109,8 @@ class ChatServer {
   static inline size_t m_HeadSent = 0;
   static inline ChatStream m_Stream;
   static inline platform::JsonDocument m_Document;
-  // The bytes of the read being handled, after the open message carried over from the last.
+  static inline ChatLineReader m_LineReader;
+  // The open message carried over from the last read, completed from the one being handled.
   static inline std::string m_Run;
   // When the read being handled arrived: its lines are dated from it.
   static inline platform::WallTime m_ReceivedAt{};

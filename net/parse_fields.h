@@ -38,9 +38,18 @@ struct Field {
 template <class R>
 void Read(const platform::JsonValue& object, R& record, std::span<const Field<std::type_identity_t<R>>> fields,
           const platform::JsonKeyIndex& index) {
-  platform::ForEachKnownMember(object, index, [&](size_t i, const platform::JsonValue& v) {
+  platform::ForEachKnownMember(object, index, [&](size_t i, const platform::JsonValue& v) __attribute__((always_inline)) {
     const auto& member = fields[i].member;
     static_assert(std::variant_size_v<std::remove_cvref_t<decltype(member)>> == 6, "a kind of field without a case");
+    // Most fields are integers, alone or in a row: tested first, which beats a jump by kind.
+    if (const auto* field = std::get_if<0>(&member)) {
+      record.**field = JsonRead::Int(v);
+      return;
+    }
+    if (const auto* row = std::get_if<5>(&member)) {
+      (record.**row)[fields[i].element] = JsonRead::Int(v);
+      return;
+    }
     switch (member.index()) {
       case 0: JsonRead::Assign(v, record.*(*std::get_if<0>(&member))); break;
       case 1: JsonRead::Assign(v, record.*(*std::get_if<1>(&member))); break;

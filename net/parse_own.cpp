@@ -13,9 +13,10 @@ using platform::JsonValue;
 
 namespace {
 
-// With the attribute keys, so an item's members are walked once.
+// With the attribute keys, so an item's members are walked once; "id" too, which sets the id the
+// merge has found the record by, but lets every member of a usual item be a known one.
 constexpr Field<DataItem> kItemFields[] = {
-    {"base_id", &DataItem::m_BaseId},  {"hero_id", &DataItem::m_HeroId}, {"amount", &DataItem::m_Amount},
+    {"id", &DataItem::m_Id},           {"base_id", &DataItem::m_BaseId},  {"hero_id", &DataItem::m_HeroId}, {"amount", &DataItem::m_Amount},
     {"quality", &DataItem::m_Quality}, {"mp", &DataItem::m_Masterpiece},
     {"attr_id1", &DataItem::m_AttributeId, 0},       {"attr_id2", &DataItem::m_AttributeId, 1},
     {"attr_id3", &DataItem::m_AttributeId, 2},       {"attr_id4", &DataItem::m_AttributeId, 3},
@@ -47,6 +48,7 @@ constexpr Field<DataCraftsman> kCraftsmanFields[] = {
 };
 
 constexpr Field<DataHero> kHeroFields[] = {
+    {"id", &DataHero::m_Id},  // as for items
     {"name", &DataHero::m_Name},
     {"base_id", &DataHero::m_BaseId},
     {"icon_id", &DataHero::m_IconId},
@@ -127,7 +129,14 @@ void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& record
   auto last = records.end();
   parse::ForEachObject(key, list, [&](const JsonValue& e, size_t) {
     decltype(R::m_Id) id = 0;
-    JsonRead::Get(e, "id", id);
+    // "id" mostly comes first: taken from there without a search.
+    const platform::JsonMemberRange members = e.EachMember();
+    if (const auto first = members.begin(); first != members.end() && (*first).key.size() == 2 &&
+                                            (*first).key[0] == 'i' && (*first).key[1] == 'd') {
+      JsonRead::Assign((*first).value, id);
+    } else {
+      JsonRead::Get(e, "id", id);
+    }
     auto fill = [&](R& record) {
       record.m_Id = id;
       parse::Read(e, record, fields, index);

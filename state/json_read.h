@@ -18,10 +18,7 @@ class JsonRead {
     const platform::JsonScalar s = v.Scalar();
     if (s.type == platform::JsonType::Int64)
       return s.int64 >= INT32_MIN && s.int64 <= INT32_MAX ? static_cast<int32_t>(s.int64) : 0;
-    if (s.type == platform::JsonType::String) {
-      if (int32_t n; ShortDigits(s.text, n)) return n;
-      return IntFromText(s.text);
-    }
+    if (s.type == platform::JsonType::String) return IntOfText(s.text);
     return s.type == platform::JsonType::Double ? IntOfDouble(s.number) : 0;
   }
   // The same rule for a number written in a text of our own (an entry of a list in one value).
@@ -30,11 +27,17 @@ class JsonRead {
   static int64_t Int64(const platform::JsonValue& v) {
     const platform::JsonScalar s = v.Scalar();
     if (s.type == platform::JsonType::Int64) return s.int64;
-    if (s.type == platform::JsonType::String) {
-      if (int32_t n; ShortDigits(s.text, n)) return n;
-      return Int64FromText(s.text);
-    }
+    if (s.type == platform::JsonType::String) return Int64OfText(s.text);
     return s.type == platform::JsonType::Double ? Int64OfDouble(s.number) : 0;
+  }
+  // What Int and Int64 make of a JSON text, for readers that take the socket's bytes themselves.
+  static int32_t IntOfText(std::string_view text) {
+    if (int32_t n; ShortDigits(text, n)) return n;
+    return IntFromText(text);
+  }
+  static int64_t Int64OfText(std::string_view text) {
+    if (int32_t n; ShortDigits(text, n)) return n;
+    return Int64FromText(text);
   }
   static double Double(const platform::JsonValue& v) {
     const platform::JsonScalar s = v.Scalar();

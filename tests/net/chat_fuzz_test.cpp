@@ -68,3 +68,50 @@ TEST_F(ChatTest, RandomCutsAndGarbageNeverLoseOrRepeatAValidMessage) {
   }
   platform::log::SetReceiver(nullptr);
 }
+
+// Lines read straight from the bytes and lines left to the general parser (a fraction, a
+// surrogate pair, a key given twice, a number with separators) come out the same way; bytes that
+// are no JSON are still refused with the parser's reason, whole or cut anywhere.
+TEST_F(ChatTest, EveryFormOfALineIsReadByTheSameRules) {
+  struct Case {
+    std::string json;
+    int64_t uid;
+    std::string text;  // empty: the line is refused
+  };
+  const std::vector<Case> cases = {
+      {R"({"r":[{"msg":"21","id":1,"uid":"7","text":"plain"}]})", 7, "plain"},
+      {R"({ "r" : [ { "msg" : 21 , "id" : 1 , "uid" : -7 , "text" : "blanks" } ] , "x" : "y" })", -7, "blanks"},
+      {R"({"r":[{"msg":"21","id":1,"text":"a\"b\\c\/d\n\u00e9\u20ac\u0041"}]})", 0, "a\"b\\c/d\n\xC3\xA9\xE2\x82\xAC" "A"},
+      {"{\"r\":[{\"msg\":\"21\",\"id\":1,\"text\":\"Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\"}]}", 0, "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80"},
+      {R"({"r":[{"msg":"21","id":1,"uid":1.0,"text":"fraction"}]})", 1, "fraction"},
+      {R"({"r":[{"msg":"21","id":1,"uid":-0,"text":"minus zero"}]})", 0, "minus zero"},
+      {R"({"r":[{"msg":"21","id":1,"text":"\ud83d\ude00"}]})", 0, "\xF0\x9F\x98\x80"},
+      {R"({"r":[{"msg":"21","id":1,"uid":"1,000","text":"first","text":"second"}]})", 1000, "first"},
+      {R"({"r":[{"msg":"21","id":1,"uid":99999999999,"text":"too big"}]})", 0, "too big"},
+      {R"({"r":[{"msg":"21","id":1,"uid":"12345678901","text":"too big text"}]})", 0, "too big text"},
+      {R"({"r":[{"msg":"21","id":1,"uid":true,"text":"flag"}]})", 0, "flag"},
+      {"{\"r\":[{\"msg\":\"21\",\"id\":1,\"text\":\"bad \xC3\x28\"}]}", 0, ""},
+      {"{\"r\":[{\"msg\":\"21\",\"id\":1,\"text\":\"overlong \xC0\xAF\"}]}", 0, ""},
+      {"{\"r\":[{\"msg\":\"21\",\"id\":1,\"text\":\"tab\tinside\"}]}", 0, ""},
+      {R"({"r":[{"msg":"21","id":1,"text":"bad \q escape"}]})", 0, ""},
+      {R"({"r":[{"msg":"21","id":1,"uid":012,"text":"leading zero"}]})", 0, ""},
+  };
+  for (const Case& c : cases) {
+    for (size_t cut = 0; cut < c.json.size(); ++cut) {
+      ChatServer::Reset();
+      Data::m_ChatGlobal->Clear();
+      platform::LogCapture log;
+      ChatServer::HandleReceived(std::string_view(c.json).substr(0, cut));
+      ChatServer::HandleReceived(std::string_view(c.json).substr(cut));
+      const auto& lines = Data::m_ChatGlobal->m_Messages;
+      if (c.text.empty()) {
+        EXPECT_TRUE(lines.empty()) << c.json;
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "skipped a message that is not JSON")) << c.json << " cut " << cut;
+        continue;
+      }
+      ASSERT_EQ(lines.size(), 1u) << c.json << " cut " << cut;
+      EXPECT_EQ(lines[0]->m_RefId, c.uid) << c.json;
+      EXPECT_EQ(lines[0]->m_Text, c.text) << c.json;
+    }
+  }
+}

@@ -1,0 +1,408 @@
+#include "net/chat_line_reader.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "net/chat_stream.h"
+#include "net/core_msg_type.h"
+#include "state/json_read.h"
+
+using Result = ChatLineReader::Result;
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The first byte from `p` on that ends plain text inside a JSON text: a quote, a backslash, a
+// control character or a byte beyond ASCII; `end` when there is none.
+const char* NextSpecial(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed, so that bytes beyond ASCII count as below the space too.
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)), _mm_cmplt_epi8(x, space));
+    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
+  }
+  return end;
+}
+
+// The length of the UTF-8 sequence at `p` (a byte of 0x80 or more), 0 when it is none, or -1 when
+// the bytes end inside it.
+int SequenceLength(const unsigned char* p, const unsigned char* end) {
+  const unsigned char c = p[0];
+  int length;
+  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (int i = 1; i < length; ++i) {
+    if (p + i >= end) return -1;
+    const unsigned char next = p[i];
+    if (i == 1 ? next < low || next > high : next < 0x80 || next > 0xBF) return 0;
+  }
+  return length;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A member's value as far as a line needs it.
+struct Scalar {
+  bool isText = false;
+  int64_t number = 0;
+  std::string_view text;
+};
+
+// The keys of a line: "msg" and the fields, each of which may come once.
+enum Key { kMsg, kUid, kId, kName, kText, kInfo, kP1, kP2, kTs, kUnknown };
+
+// A short key's bytes as one number: a key is told in one compare, with no call.
+constexpr uint32_t Packed(std::string_view key) {
+  uint32_t packed = 0;
+  for (size_t i = key.size(); i-- > 0;) packed = packed << 8 | static_cast<unsigned char>(key[i]);
+  return packed;
+}
+
+Key KeyOf(std::string_view key) {
+  if (key.size() < 2 || key.size() > 4) return kUnknown;
+  const uint32_t packed = Packed(key);
+  switch (key.size()) {
+    case 2:
+      if (packed == Packed("id")) return kId;
+      if (packed == Packed("p1")) return kP1;
+      if (packed == Packed("p2")) return kP2;
+      if (packed == Packed("ts")) return kTs;
+      break;
+    case 3:
+      if (packed == Packed("msg")) return kMsg;
+      if (packed == Packed("uid")) return kUid;
+      break;
+    case 4:
+      if (packed == Packed("name")) return kName;
+      if (packed == Packed("text")) return kText;
+      if (packed == Packed("info")) return kInfo;
+      break;
+  }
+  return kUnknown;
+}
+
+inline int32_t IntOf(const Scalar& v) {
+  if (v.isText) return JsonRead::IntOfText(v.text);
+  return v.number >= INT32_MIN && v.number <= INT32_MAX ? static_cast<int32_t>(v.number) : 0;
+}
+
+int64_t Int64Of(const Scalar& v) { return v.isText ? JsonRead::Int64OfText(v.text) : v.number; }
+
+}  // namespace
+
+// One pass over a message. Every step answers Read to go on, or Cut / Other to stop there.
+class ChatLineScan {
+ public:
+  ChatLineScan(ChatLineReader& reader, std::string_view bytes)
+      : reader_(reader), begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+  [[gnu::always_inline]] Result Message(size_t& size) {
+    reader_.count_ = 0;
+    reader_.textsUsed_ = 0;
+    ++p_;  // the opening brace
+    bool sawList = false;
+    if (Result r = Blanks(); r != Result::Read) return r;
+    if (*p_ == '}') return Result::Other;  // no "r"
+    for (;;) {
+      std::string_view key;
+      if (Result r = KeyAndColon(key); r != Result::Read) return r;
+      if (key == "r") {
+        if (sawList) return Result::Other;
+        sawList = true;
+        if (Result r = List(); r != Result::Read) return r;
+      } else {
+        Scalar ignored;
+        if (Result r = Value(ignored); r != Result::Read) return r;
+      }
+      if (Result r = Blanks(); r != Result::Read) return r;
+      if (*p_ == ',') {
+        ++p_;
+        if (Result r = Blanks(); r != Result::Read) return r;
+        continue;
+      }
+      if (*p_ != '}') return Result::Other;
+      ++p_;
+      break;
+    }
+    if (!sawList) return Result::Other;
+    size = static_cast<size_t>(p_ - begin_);
+    if (size > ChatStream::kMaxObject) return Result::Other;
+    return Result::Read;
+  }
+
+ private:
+  [[gnu::always_inline]] Result Blanks() {
+    while (p_ < end_ && IsBlank(*p_)) ++p_;
+    return p_ < end_ ? Result::Read : Result::Cut;
+  }
+
+  // `p_` on the first thing after the colon's blanks.
+  [[gnu::always_inline]] Result KeyAndColon(std::string_view& key) {
+    if (*p_ != '"') return Result::Other;
+    bool escaped = false;
+    if (Result r = Text(key, escaped); r != Result::Read) return r;
+    if (escaped) return Result::Other;
+    if (Result r = Blanks(); r != Result::Read) return r;
+    if (*p_ != ':') return Result::Other;
+    ++p_;
+    return Blanks();
+  }
+
+  // The list of "r": lines only.
+  [[gnu::always_inline]] Result List() {
+    if (*p_ != '[') return Result::Other;
+    ++p_;
+    if (Result r = Blanks(); r != Result::Read) return r;
+    if (*p_ == ']') {
+      ++p_;
+      return Result::Read;
+    }
+    for (;;) {
+      if (Result r = Line(); r != Result::Read) return r;
+      if (Result r = Blanks(); r != Result::Read) return r;
+      if (*p_ == ',') {
+        ++p_;
+        if (Result r = Blanks(); r != Result::Read) return r;
+        continue;
+      }
+      if (*p_ != ']') return Result::Other;
+      ++p_;
+      return Result::Read;
+    }
+  }
+
+  [[gnu::always_inline]] Result Line() {
+    if (*p_ != '{') return Result::Other;
+    ++p_;
+    if (Result r = Blanks(); r != Result::Read) return r;
+    if (*p_ == '}') return Result::Other;  // no "msg"
+    if (reader_.count_ == reader_.lines_.size()) reader_.lines_.emplace_back();
+    ChatLineReader::Line& line = reader_.lines_[reader_.count_];
+    line.msg = line.uid = line.id = line.info = 0;
+    line.ts = 0;
+    // One at a time: a chained assignment reads each view back from the one just stored.
+    line.name = {};
+    line.text = {};
+    line.p1 = {};
+    line.p2 = {};
+    unsigned seen = 0;
+    for (;;) {
+      std::string_view name;
+      if (Result r = KeyAndColon(name); r != Result::Read) return r;
+      Scalar v;
+      if (Result r = Value(v); r != Result::Read) return r;
+      const Key key = KeyOf(name);
+      if (key != kUnknown) {
+        if (seen & (1u << key)) return Result::Other;  // the general reader takes the first
+        seen |= 1u << key;
+        switch (key) {
+          case kMsg: line.msg = IntOf(v); break;
+          case kUid: line.uid = IntOf(v); break;
+          case kId: line.id = IntOf(v); break;
+          case kInfo: line.info = IntOf(v); break;
+          case kTs: line.ts = Int64Of(v); break;
+          case kName:
+          case kText:
+          case kP1:
+          case kP2: {
+            if (!v.isText) return Result::Other;
+            std::string_view& field = key == kName ? line.name : key == kText ? line.text : key == kP1 ? line.p1 : line.p2;
+            field = std::string_view(v.text.data(), v.text.size());
+            break;
+          }
+          case kUnknown: break;
+        }
+      }
+      if (Result r = Blanks(); r != Result::Read) return r;
+      if (*p_ == ',') {
+        ++p_;
+        if (Result r = Blanks(); r != Result::Read) return r;
+        continue;
+      }
+      if (*p_ != '}') return Result::Other;
+      ++p_;
+      break;
+    }
+    if (!(seen & (1u << kMsg))) return Result::Other;
+    if (line.msg != CoreMsgType::RESPONSE_CHAT_GLOBAL && line.msg != CoreMsgType::RESPONSE_CHAT_GUILD &&
+        line.msg != CoreMsgType::RESPONSE_CHAT_NOTIFICATION)
+      return Result::Other;
+    ++reader_.count_;
+    return Result::Read;
+  }
+
+  // A text or an integer; anything else is for the general parser.
+  [[gnu::always_inline]] Result Value(Scalar& v) {
+    if (*p_ == '"') {
+      v.isText = true;
+      bool escaped = false;
+      return Text(v.text, escaped);
+    }
+    return Integer(v.number);
+  }
+
+  // -?(0|[1-9][0-9]*) of up to 18 digits, so that it fits, ended by a blank or a delimiter. The
+  // library reads "-0" as a fraction; it is left to it, as are fractions and exponents.
+  [[gnu::always_inline]] Result Integer(int64_t& out) {
+    const bool minus = *p_ == '-';
+    if (minus && ++p_ == end_) return Result::Cut;
+    const char* first = p_;
+    uint64_t n = 0;  // wraps harmlessly past 19 digits, which are refused
+    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') n = n * 10 + static_cast<uint64_t>(*p_++ - '0');
+    const size_t digits = static_cast<size_t>(p_ - first);
+    if (p_ == end_) return digits <= 18 ? Result::Cut : Result::Other;
+    if (digits == 0 || digits > 18 || (*first == '0' && (digits > 1 || minus))) return Result::Other;
+    const char c = *p_;
+    if (c != ',' && c != '}' && c != ']' && !IsBlank(c)) return Result::Other;
+    out = minus ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
+    return Result::Read;
+  }
+
+  // The text whose opening quote is at `p_`; `p_` ends past its closing quote.
+  [[gnu::always_inline]] Result Text(std::string_view& out, bool& escaped) {
+    const char* start = ++p_;
+    for (;;) {
+      p_ = NextSpecial(p_, end_);
+      if (p_ == end_) return Result::Cut;
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out = std::string_view(start, static_cast<size_t>(p_ - start));
+        ++p_;
+        return Result::Read;
+      }
+      if (c == '\\') {
+        escaped = true;
+        if (reader_.textsUsed_ == reader_.texts_.size()) reader_.texts_.emplace_back();
+        std::string& text = reader_.texts_[reader_.textsUsed_];
+        const char* after = nullptr;
+        const Result r = Unescaped(start, p_, end_, text, after);
+        p_ = after;
+        if (r == Result::Read) {
+          ++reader_.textsUsed_;
+          out = text;
+        }
+        return r;
+      }
+      if (Result r = Sequence(p_, end_); r != Result::Read) return r;
+    }
+  }
+
+  // The UTF-8 sequence at `p_` (a byte beyond ASCII or a control character), skipped.
+  static Result Sequence(const char*& p_, const char* end_) {
+    if (static_cast<unsigned char>(*p_) < 0x20) return Result::Other;
+    const int length =
+        SequenceLength(reinterpret_cast<const unsigned char*>(p_), reinterpret_cast<const unsigned char*>(end_));
+    if (length < 0) return Result::Cut;
+    if (length == 0) return Result::Other;
+    p_ += length;
+    return Result::Read;
+  }
+
+  // The rest of a text from its first backslash at `p`, into `text`; `after` is where it ends.
+  // Apart from the scan, whose cursor then stays in a register.
+  [[gnu::noinline]] static Result Unescaped(const char* start, const char* p, const char* end, std::string& text,
+                                            const char*& after) {
+    const Result r = UnescapedTo(start, p, end, text);
+    after = p;
+    return r;
+  }
+  static Result UnescapedTo(const char* start, const char*& p_, const char* end_, std::string& text) {
+    text.assign(start, static_cast<size_t>(p_ - start));
+    for (;;) {
+      const char* plain = p_;
+      p_ = NextSpecial(p_, end_);
+      text.append(plain, static_cast<size_t>(p_ - plain));
+      if (p_ == end_) return Result::Cut;
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return Result::Read;
+      }
+      if (c != '\\') {
+        const char* sequence = p_;
+        if (Result r = Sequence(p_, end_); r != Result::Read) return r;
+        text.append(sequence, static_cast<size_t>(p_ - sequence));
+        continue;
+      }
+      if (end_ - p_ < 2) return Result::Cut;
+      char simple;
+      switch (p_[1]) {
+        case '"': simple = '"'; break;
+        case '\\': simple = '\\'; break;
+        case '/': simple = '/'; break;
+        case 'b': simple = '\b'; break;
+        case 'f': simple = '\f'; break;
+        case 'n': simple = '\n'; break;
+        case 'r': simple = '\r'; break;
+        case 't': simple = '\t'; break;
+        case 'u': {
+          unsigned code = 0;
+          for (int i = 0; i < 4; ++i) {
+            if (p_ + 2 + i >= end_) return Result::Cut;
+            const int digit = HexDigit(p_[2 + i]);
+            if (digit < 0) return Result::Other;
+            code = code << 4 | static_cast<unsigned>(digit);
+          }
+          // Surrogate halves are the library's to pair or refuse.
+          if (code >= 0xD800 && code <= 0xDFFF) return Result::Other;
+          if (code < 0x80) {
+            text += static_cast<char>(code);
+          } else if (code < 0x800) {
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+          } else {
+            text += static_cast<char>(0xE0 | (code >> 12));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+          }
+          p_ += 6;
+          continue;
+        }
+        default: return Result::Other;
+      }
+      text += simple;
+      p_ += 2;
+    }
+  }
+
+  ChatLineReader& reader_;
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+};
+
+Result ChatLineReader::Read(std::string_view bytes, size_t& size) {
+  if (bytes.empty() || bytes[0] != '{') return Result::Other;
+  return ChatLineScan(*this, bytes).Message(size);
+}
