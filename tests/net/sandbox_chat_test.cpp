@@ -4,7 +4,9 @@
 #include <string>
 
 #include "net/chat_server.h"
+#include "platform/log.h"
 #include "tests/net/chat_test_support.h"
+#include "tests/support/server_logging.h"
 #include "tools/sandbox/chat_socket.h"
 
 namespace {
@@ -57,9 +59,14 @@ TEST_F(SandboxChatTest, ALoggedInPlayerGetsTheChannelsSamplePlayersAndTheirOwnLi
 
 TEST_F(SandboxChatTest, AnUnknownSessionIsTurnedAway) {
   Data::m_SessionId = "sid-nobody";
-  ASSERT_TRUE(PumpUntil([] { return ChatServer::IsConnected(); }));
+  // The sandbox may close the connection in the very pump that opens it, so what shows that the
+  // client got through is its login on the wire, not a connected state caught in between.
+  ServerLogging logging;
+  platform::LogCapture log;
+  ASSERT_TRUE(PumpUntil([&] { return log.Contains("Socket.send(): "); }));
   ChatServer::RequestChatGlobal("nobody hears this");
   ASSERT_TRUE(PumpUntil([] { return !ChatServer::IsConnected(); }));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_TRUE(UserTexts(*Data::m_ChatGlobal).empty());
 }
 
