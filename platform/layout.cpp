@@ -69,6 +69,13 @@ void LayoutGroup::Configure(const Properties& p) {
   fitContent = p.Bool("fitContent", fitContent);
 }
 
+LayoutGroup::LayoutGroup() { layout::detail::Groups().push_back(this); }
+
+LayoutGroup::~LayoutGroup() {
+  auto& groups = layout::detail::Groups();
+  groups.erase(std::find(groups.begin(), groups.end(), this));
+}
+
 float LayoutGroup::AlignX() const { return static_cast<float>(static_cast<int>(childAlignment) % 3) / 2; }
 float LayoutGroup::AlignY() const { return static_cast<float>(static_cast<int>(childAlignment) / 3) / 2; }
 
@@ -192,13 +199,35 @@ void PlaceAlong(GameObject* o, int axis, float start, float length) {
   At(o->anchoredPosition, axis) = start + At(o->pivot, axis) * length;
 }
 
+namespace detail {
+// Never freed: the world's objects may still go after static destruction has begun.
+std::vector<LayoutGroup*>& Groups() {
+  static auto* groups = new std::vector<LayoutGroup*>;
+  return *groups;
+}
+std::vector<ScrollRect*>& ScrollViews() {
+  static auto* views = new std::vector<ScrollRect*>;
+  return *views;
+}
+}  // namespace detail
+
+namespace {
+template <class T>
+std::vector<T*> Live(const std::vector<T*>& all) {
+  std::vector<T*> out;
+  for (T* t : all)
+    if (!t->IsDestroyed() && t->Object() && t->Object()->ActiveInHierarchy()) out.push_back(t);
+  return out;
+}
+}  // namespace
+
 void Refresh() {
-  std::vector<LayoutGroup*> groups = FindObjectsOfType<LayoutGroup>();
+  std::vector<LayoutGroup*> groups = Live(detail::Groups());
   std::stable_sort(groups.begin(), groups.end(),
                    [](const LayoutGroup* a, const LayoutGroup* b) { return Depth(a->Object()) > Depth(b->Object()); });
   for (LayoutGroup* g : groups)
     if (g->Enabled()) g->Arrange();
-  for (ScrollRect* s : FindObjectsOfType<ScrollRect>())
+  for (ScrollRect* s : Live(detail::ScrollViews()))
     if (s->Enabled()) s->Clamp();
 }
 }  // namespace layout

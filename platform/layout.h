@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class ScrollRect;
+
 // Where the children sit in the room the group has for them.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 // The anchor of that name ("UpperCenter"); none for any other text.
@@ -27,6 +29,11 @@ struct Padding {
 // name such as "UpperCenter"), "fitContent"; the lines and the grid add their own.
 class LayoutGroup : public Component {
  public:
+  LayoutGroup();
+  ~LayoutGroup() override;
+  LayoutGroup(const LayoutGroup&) = delete;
+  LayoutGroup& operator=(const LayoutGroup&) = delete;
+
   Padding padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
   // The content's size follows its children along the direction the list grows (the height of a
@@ -104,6 +111,13 @@ void PlaceAlong(GameObject* object, int axis, float start, float length);
 // every scroll view clamps its content to the new size. Hit tests and the drawing pass call it;
 // so can code that reads a row's rectangle in the frame the row was added.
 void Refresh();
+
+namespace detail {
+// Every layout group and scroll view in being, in the order they were made: the refresh visits
+// these, not every component of the scene.
+std::vector<LayoutGroup*>& Groups();
+std::vector<ScrollRect*>& ScrollViews();
+}  // namespace detail
 }  // namespace layout
 
 }  // namespace platform

@@ -503,6 +503,13 @@ void InputField::Refresh() {
 
 std::string InputField::DebugText() const { return Quoted(DisplayText()); }
 
+ScrollRect::ScrollRect() { layout::detail::ScrollViews().push_back(this); }
+
+ScrollRect::~ScrollRect() {
+  auto& views = layout::detail::ScrollViews();
+  views.erase(std::find(views.begin(), views.end(), this));
+}
+
 void ScrollRect::Configure(const Properties& p) {
   contentPath_ = p.String("content", contentPath_);
   horizontal = p.Bool("horizontal", false);

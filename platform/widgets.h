@@ -258,6 +258,11 @@ class InputField : public Selectable {
 // point where its far end meets the viewport's; a drag on anything in the view moves it.
 class ScrollRect : public Component {
  public:
+  ScrollRect();
+  ~ScrollRect() override;
+  ScrollRect(const ScrollRect&) = delete;
+  ScrollRect& operator=(const ScrollRect&) = delete;
+
   GameObject* Content() const { return content_.Get(); }
   void SetContent(GameObject* content) { content_ = content; }
   // The content's parent, or the scroll view itself without content.
