@@ -202,17 +202,10 @@ void AdventurePanel::Refresh() {
   if (heroTemplate && m_HeroList) {
     for (const auto& [id, hero] : Data::m_Hero) {
       if (!hero) continue;
-      platform::GameObject* copy = platform::Instantiate(*heroTemplate, m_HeroList.Get());
-      auto* row = copy ? copy->GetComponent<HeroSelectionElement>() : nullptr;
+      HeroSelectionElement* row =
+          HeroSelectionElement::Place(*heroTemplate, m_HeroList.Get(), id, Helper::IsHeroBusy(id));
       if (!row) continue;
-      row->Initialize(id);
       row->SetExternalNotification(platform::Bind(this, &AdventurePanel::SetHeroSelection));
-      const bool busy = Helper::IsHeroBusy(id);
-      auto* group = copy->GetComponent<platform::CanvasGroup>();
-      if (!group) group = copy->AddComponent<platform::CanvasGroup>();
-      group->alpha = busy ? 0.3f : 1.0f;
-      group->interactable = !busy;
-      group->blocksRaycasts = !busy;
       m_Heroes.emplace_back(row);
     }
   }
