@@ -210,13 +210,7 @@ void DuelPanel::RequestDuelResult(bool) {
 
 void DuelPanel::Refresh() {
   if (m_Visible) SoundHelper::Play(Sound::DuelsOpenMenu);
-  if (auto* group = GetComponent<platform::CanvasGroup>()) {
-    // Still waiting, the panel takes the taps on what it covers.
-    group->alpha = m_Visible ? 1.0f : 0.0f;
-    group->interactable = m_Visible;
-    group->blocksRaycasts = true;
-  }
-  m_IsVisible = m_Visible;
+  SetVisibleCovering(m_Visible);
   Helper::DestroyChilds(m_ResultList.Get());
   if (!m_Visible) return;
   if (DuelRankElement* rank = m_Rank.Get()) rank->Set(Data::m_DuelPoints);

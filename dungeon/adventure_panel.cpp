@@ -181,13 +181,7 @@ void AdventurePanel::RequestAdventure(bool result) {
 }
 
 void AdventurePanel::Refresh() {
-  if (auto* group = GetComponent<platform::CanvasGroup>()) {
-    // Still waiting, the panel takes the taps on what it covers.
-    group->alpha = m_Visible ? 1.0f : 0.0f;
-    group->interactable = m_Visible;
-    group->blocksRaycasts = true;
-  }
-  m_IsVisible = m_Visible;
+  SetVisibleCovering(m_Visible);
   Helper::DestroyChilds(m_ResultList.Get());
   if (!m_Visible) return;
 
