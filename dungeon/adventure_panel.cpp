@@ -51,26 +51,9 @@ void AdventureElement::DeclareParts(platform::Parts& parts) {
 
 void AdventureElement::Awake() { BindParts("prefab/AdventureElement"); }
 
-std::shared_ptr<DataAdventure> AdventureElement::Record() const {
-  const auto found = Data::m_Adventure.find(m_Adventure);
-  return found != Data::m_Adventure.end() ? found->second : nullptr;
-}
-
-void AdventureElement::Initialize(const DataAdventure& e) {
-  m_Adventure = e.m_Id;
-  Refresh();
-}
-
-void AdventureElement::RefreshAll() {
-  for (AdventureElement* row : platform::FindObjectsOfType<AdventureElement>()) row->Refresh();
-}
-
 void AdventureElement::Refresh() {
-  const std::shared_ptr<DataAdventure> record = Record();
-  if (!record || record->m_PresentOpen == 2) {
-    platform::Destroy(Object());
-    return;
-  }
+  const std::shared_ptr<DataAdventure> record = RecordOrRemove();
+  if (!record) return;
   const DataAdventure& e = *record;
   ui::SetText(m_LevelText, Language::Get("AdventureElement.Level", e.m_Level));
   if (platform::CanvasGroup* present = m_Present.Get()) present->alpha = 1;
