@@ -86,26 +86,9 @@ void DuelResultElement::DeclareParts(platform::Parts& parts) {
 
 void DuelResultElement::Awake() { BindParts("prefab/DuelResultElement"); }
 
-std::shared_ptr<DataDuelResult> DuelResultElement::Record() const {
-  const auto found = Data::m_DuelResult.find(m_DuelResult);
-  return found != Data::m_DuelResult.end() ? found->second : nullptr;
-}
-
-void DuelResultElement::Initialize(const DataDuelResult& e) {
-  m_DuelResult = e.m_Id;
-  Refresh();
-}
-
-void DuelResultElement::RefreshAll() {
-  for (DuelResultElement* row : platform::FindObjectsOfType<DuelResultElement>()) row->Refresh();
-}
-
 void DuelResultElement::Refresh() {
-  const std::shared_ptr<DataDuelResult> record = Record();
-  if (!record || record->m_PresentOpen == 2) {
-    platform::Destroy(Object());
-    return;
-  }
+  const std::shared_ptr<DataDuelResult> record = RecordOrRemove();
+  if (!record) return;
   const DataDuelResult& e = *record;
   ui::SetImage(m_RankIcon.Get(), Helper::GetDuelRankIcon(Helper::GetDuelRank(e.m_Points)));
   ui::SetText(m_Result, e.m_Result > 0 ? Language::Get("DuelResultElement.ResultWin", e.m_Result)
@@ -210,13 +193,7 @@ void DuelPanel::RequestDuelResult(bool) {
 
 void DuelPanel::Refresh() {
   if (m_Visible) SoundHelper::Play(Sound::DuelsOpenMenu);
-  if (auto* group = GetComponent<platform::CanvasGroup>()) {
-    // Still waiting, the panel takes the taps on what it covers.
-    group->alpha = m_Visible ? 1.0f : 0.0f;
-    group->interactable = m_Visible;
-    group->blocksRaycasts = true;
-  }
-  m_IsVisible = m_Visible;
+  SetVisibleCovering(m_Visible);
   Helper::DestroyChilds(m_ResultList.Get());
   if (!m_Visible) return;
   if (DuelRankElement* rank = m_Rank.Get()) rank->Set(Data::m_DuelPoints);

@@ -7,8 +7,8 @@
 #include "platform/parts.h"
 #include "platform/widgets.h"
 #include "shell/default_panel.h"
-
-class DataDuelResult;
+#include "shell/ui.h"
+#include "state/data.h"
 
 // The free duels held now as the client counts them, and the counter's text (the number with
 // the time to the next one, or "(MAX)"). The lobby and the hero pick show the same counter.
@@ -46,17 +46,15 @@ struct SortDuelResult {
 
 // One past duel whose rewards are not fully collected: its rank, result, age, cash and box. The
 // row reads its record by duel id every time, since answers replace the records.
-class DuelResultElement : public platform::PartsOwner {
+class DuelResultElement : public ui::ResultRow<DuelResultElement, Data::m_DuelResult> {
  public:
   int64_t m_DuelResult = 0;  // the duel id
+  static constexpr int64_t DuelResultElement::*kId = &DuelResultElement::m_DuelResult;
 
-  void Initialize(const DataDuelResult& e);
   void Refresh();
   void UpdateTime();
   void OnButtonClick();
   void RequestDuelResult(bool result);
-  // Every result row on screen redraws itself (the reward box calls it after an opening).
-  static void RefreshAll();
 
  protected:
   void DeclareParts(platform::Parts& parts) override;
@@ -64,7 +62,6 @@ class DuelResultElement : public platform::PartsOwner {
   void Update() override;
 
  private:
-  std::shared_ptr<DataDuelResult> Record() const;
   void OpenPresent(const DataDuelResult& record);
 
   platform::Ref<platform::Image> m_RankIcon, m_PresentCheck, m_CashCheck;

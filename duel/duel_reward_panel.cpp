@@ -127,13 +127,7 @@ void DuelTopPanel::RequestDuelTop(bool result) {
 }
 
 void DuelTopPanel::Refresh() {
-  if (auto* group = GetComponent<platform::CanvasGroup>()) {
-    // Still waiting, the panel takes the taps on what it covers.
-    group->alpha = m_Visible ? 1.0f : 0.0f;
-    group->interactable = m_Visible;
-    group->blocksRaycasts = true;
-  }
-  m_IsVisible = m_Visible;
+  SetVisibleCovering(m_Visible);
   Helper::DestroyChilds(m_ResultList.Get());
   if (!m_Visible || !m_TemplateDuelTopElement || !m_ResultList) return;
   for (const auto& top : Data::m_DuelTops) {

@@ -64,17 +64,9 @@ void DuelStartPanel::Start() {
   if (m_HeroSelectionElement && m_List) {
     for (const auto& [id, hero] : Data::m_Hero) {
       if (!hero) continue;
-      platform::GameObject* copy = platform::Instantiate(*m_HeroSelectionElement, m_List.Get());
-      auto* row = copy ? copy->GetComponent<HeroSelectionElement>() : nullptr;
-      if (!row) continue;
-      row->Initialize(id);
-      const bool busy = Helper::IsHeroBusy(id);
-      auto* group = copy->GetComponent<platform::CanvasGroup>();
-      if (!group) group = copy->AddComponent<platform::CanvasGroup>();
-      group->alpha = busy ? 0.3f : 1.0f;
-      group->interactable = !busy;
-      group->blocksRaycasts = !busy;
-      m_Heroes.emplace_back(row);
+      if (HeroSelectionElement* row =
+              HeroSelectionElement::Place(*m_HeroSelectionElement, m_List.Get(), id, Helper::IsHeroBusy(id)))
+        m_Heroes.emplace_back(row);
     }
   }
   Refresh();

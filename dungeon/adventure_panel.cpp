@@ -51,26 +51,9 @@ void AdventureElement::DeclareParts(platform::Parts& parts) {
 
 void AdventureElement::Awake() { BindParts("prefab/AdventureElement"); }
 
-std::shared_ptr<DataAdventure> AdventureElement::Record() const {
-  const auto found = Data::m_Adventure.find(m_Adventure);
-  return found != Data::m_Adventure.end() ? found->second : nullptr;
-}
-
-void AdventureElement::Initialize(const DataAdventure& e) {
-  m_Adventure = e.m_Id;
-  Refresh();
-}
-
-void AdventureElement::RefreshAll() {
-  for (AdventureElement* row : platform::FindObjectsOfType<AdventureElement>()) row->Refresh();
-}
-
 void AdventureElement::Refresh() {
-  const std::shared_ptr<DataAdventure> record = Record();
-  if (!record || record->m_PresentOpen == 2) {
-    platform::Destroy(Object());
-    return;
-  }
+  const std::shared_ptr<DataAdventure> record = RecordOrRemove();
+  if (!record) return;
   const DataAdventure& e = *record;
   ui::SetText(m_LevelText, Language::Get("AdventureElement.Level", e.m_Level));
   if (platform::CanvasGroup* present = m_Present.Get()) present->alpha = 1;
@@ -181,13 +164,7 @@ void AdventurePanel::RequestAdventure(bool result) {
 }
 
 void AdventurePanel::Refresh() {
-  if (auto* group = GetComponent<platform::CanvasGroup>()) {
-    // Still waiting, the panel takes the taps on what it covers.
-    group->alpha = m_Visible ? 1.0f : 0.0f;
-    group->interactable = m_Visible;
-    group->blocksRaycasts = true;
-  }
-  m_IsVisible = m_Visible;
+  SetVisibleCovering(m_Visible);
   Helper::DestroyChilds(m_ResultList.Get());
   if (!m_Visible) return;
 
@@ -202,17 +179,10 @@ void AdventurePanel::Refresh() {
   if (heroTemplate && m_HeroList) {
     for (const auto& [id, hero] : Data::m_Hero) {
       if (!hero) continue;
-      platform::GameObject* copy = platform::Instantiate(*heroTemplate, m_HeroList.Get());
-      auto* row = copy ? copy->GetComponent<HeroSelectionElement>() : nullptr;
+      HeroSelectionElement* row =
+          HeroSelectionElement::Place(*heroTemplate, m_HeroList.Get(), id, Helper::IsHeroBusy(id));
       if (!row) continue;
-      row->Initialize(id);
       row->SetExternalNotification(platform::Bind(this, &AdventurePanel::SetHeroSelection));
-      const bool busy = Helper::IsHeroBusy(id);
-      auto* group = copy->GetComponent<platform::CanvasGroup>();
-      if (!group) group = copy->AddComponent<platform::CanvasGroup>();
-      group->alpha = busy ? 0.3f : 1.0f;
-      group->interactable = !busy;
-      group->blocksRaycasts = !busy;
       m_Heroes.emplace_back(row);
     }
   }

@@ -8,23 +8,22 @@
 #include "platform/parts.h"
 #include "platform/widgets.h"
 #include "shell/default_panel.h"
+#include "shell/ui.h"
+#include "state/data.h"
 
-class DataAdventure;
 class HeroSelectionElement;
 
 // One finished run whose reward box is not opened to the end: its level, age, bag and box. The
 // row reads its record by run id every time, since answers replace the records.
-class AdventureElement : public platform::PartsOwner {
+class AdventureElement : public ui::ResultRow<AdventureElement, Data::m_Adventure> {
  public:
   int64_t m_Adventure = 0;  // the run's id
+  static constexpr int64_t AdventureElement::*kId = &AdventureElement::m_Adventure;
 
-  void Initialize(const DataAdventure& e);
   void Refresh();
   void UpdateTime();
   void OnButtonClick();
   void RequestAdventureLoot(bool result);
-  // Every finished-run row on screen redraws itself (the reward box calls it after an opening).
-  static void RefreshAll();
 
  protected:
   void DeclareParts(platform::Parts& parts) override;
@@ -32,8 +31,6 @@ class AdventureElement : public platform::PartsOwner {
   void Update() override;
 
  private:
-  std::shared_ptr<DataAdventure> Record() const;
-
   platform::Ref<platform::Text> m_LevelText, m_Time, m_ButtonText;
   platform::Ref<platform::CanvasGroup> m_Present, m_Bag;
   platform::ObjectRef m_PresentCheck, m_BagCheck;

@@ -58,16 +58,9 @@ void RaidHeroPanel::Refresh() {
 
 void RaidHeroPanel::AddTile(int64_t id, bool busy) {
   if (!m_TemplateHeroSelectionElement || !m_HeroList) return;
-  platform::GameObject* copy = platform::Instantiate(*m_TemplateHeroSelectionElement, m_HeroList.Get());
-  auto* tile = copy->GetComponent<HeroSelectionElement>();
-  if (!tile) return;
-  tile->Initialize(id);
-  auto* group = copy->GetComponent<platform::CanvasGroup>();
-  if (!group) group = copy->AddComponent<platform::CanvasGroup>();
-  group->alpha = busy ? 0.3f : 1.0f;
-  group->interactable = !busy;
-  group->blocksRaycasts = !busy;
-  m_Heroes.emplace_back(tile);
+  if (HeroSelectionElement* tile =
+          HeroSelectionElement::Place(*m_TemplateHeroSelectionElement, m_HeroList.Get(), id, busy))
+    m_Heroes.emplace_back(tile);
 }
 
 void RaidHeroPanel::UpdateHeroControl() {

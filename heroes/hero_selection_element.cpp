@@ -37,6 +37,20 @@ void HeroSelectionElement::Initialize(int64_t id) {
   DrawLife();
 }
 
+HeroSelectionElement* HeroSelectionElement::Place(const platform::Template& tmpl, platform::GameObject* list, int64_t id,
+                                                 bool busy) {
+  platform::GameObject* copy = platform::Instantiate(tmpl, list);
+  auto* row = copy ? copy->GetComponent<HeroSelectionElement>() : nullptr;
+  if (!row) return nullptr;
+  row->Initialize(id);
+  auto* group = copy->GetComponent<platform::CanvasGroup>();
+  if (!group) group = copy->AddComponent<platform::CanvasGroup>();
+  group->alpha = busy ? 0.3f : 1.0f;
+  group->interactable = !busy;
+  group->blocksRaycasts = !busy;
+  return row;
+}
+
 void HeroSelectionElement::Update() { DrawLife(); }
 
 void HeroSelectionElement::DrawLife() {

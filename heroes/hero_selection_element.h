@@ -5,6 +5,7 @@
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/parts.h"
+#include "platform/resources.h"
 #include "platform/widgets.h"
 
 // One hero row of the pickers (missions, raids, duels, the dungeon). A tap toggles the row and
@@ -32,6 +33,9 @@ class HeroSelectionElement : public platform::PartsOwner {
     m_ExternalNotification.RemoveAllListeners();
     m_ExternalNotification.AddListener(std::move(method));
   }
+  // A new row from `tmpl` under `list`, drawing hero `id`; a busy hero's row is dimmed and takes
+  // no taps. None when the copy holds no row.
+  static HeroSelectionElement* Place(const platform::Template& tmpl, platform::GameObject* list, int64_t id, bool busy);
 
  protected:
   void DeclareParts(platform::Parts& parts) override;

@@ -109,16 +109,8 @@ void HeroSelectionPanel::Start() {
 
 HeroSelectionElement* HeroSelectionPanel::AddRow(int64_t id, bool busy) {
   if (!m_TemplateHero || !m_List) return nullptr;
-  platform::GameObject* copy = platform::Instantiate(*m_TemplateHero, m_List.Get());
-  auto* row = copy->GetComponent<HeroSelectionElement>();
-  if (!row) return nullptr;
-  row->Initialize(id);
-  m_Heroes.emplace_back(row);
-  auto* group = copy->GetComponent<platform::CanvasGroup>();
-  if (!group) group = copy->AddComponent<platform::CanvasGroup>();
-  group->alpha = busy ? 0.3f : 1.0f;
-  group->interactable = !busy;
-  group->blocksRaycasts = !busy;
+  HeroSelectionElement* row = HeroSelectionElement::Place(*m_TemplateHero, m_List.Get(), id, busy);
+  if (row) m_Heroes.emplace_back(row);
   return row;
 }
 

@@ -69,6 +69,16 @@ class DefaultPanel : public PanelBase {
     return CopyUnderCanvas<T>();
   }
 
+  // Shown once `visible`; still waiting, the panel takes the taps on what it covers.
+  void SetVisibleCovering(bool visible) {
+    if (auto* group = GetComponent<platform::CanvasGroup>()) {
+      group->alpha = visible ? 1.0f : 0.0f;
+      group->interactable = visible;
+      group->blocksRaycasts = true;
+    }
+    m_IsVisible = visible;
+  }
+
   void OnDestroy() override { ReleaseInstance(); }
 
  private:

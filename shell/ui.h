@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/clock.h"
 #include "platform/object.h"
+#include "platform/parts.h"
+#include "platform/scene.h"
 #include "platform/types.h"
 #include "platform/widgets.h"
 #include "state/base_image.h"
@@ -37,4 +41,34 @@ FreeCounter CountFree(int32_t free, platform::WallTime timestamp, int32_t period
 
 // How long ago a past duel or run was, as its row shows it ("DuelResultElement.Time").
 std::string ResultAge(platform::WallTime since);
+
+// The row of one past duel or run in `Records`. It holds its record by id, in the field that
+// `Row::kId` names, since answers replace the records.
+template <class Row, auto& Records>
+class ResultRow : public platform::PartsOwner {
+  using R = typename std::remove_cvref_t<decltype(Records)>::mapped_type::element_type;
+
+ public:
+  void Initialize(const R& e) {
+    static_cast<Row&>(*this).*Row::kId = e.m_Id;
+    static_cast<Row&>(*this).Refresh();
+  }
+  // Every such row on screen redraws itself (the reward box calls it after an opening).
+  static void RefreshAll() {
+    for (Row* row : platform::FindObjectsOfType<Row>()) row->Refresh();
+  }
+
+ protected:
+  std::shared_ptr<R> Record() const {
+    const auto found = Records.find(static_cast<const Row&>(*this).*Row::kId);
+    return found != Records.end() ? found->second : nullptr;
+  }
+  // The record to draw; none once it is gone or its box is opened to the end, and the row goes.
+  std::shared_ptr<R> RecordOrRemove() {
+    std::shared_ptr<R> record = Record();
+    if (record && record->m_PresentOpen != 2) return record;
+    platform::Destroy(Object());
+    return nullptr;
+  }
+};
 }  // namespace ui
