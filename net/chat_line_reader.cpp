@@ -145,15 +145,9 @@ class ChatLineScan {
         Scalar ignored;
         if (Result r = Value(ignored); r != Result::Read) return r;
       }
-      if (Result r = Blanks(); r != Result::Read) return r;
-      if (*p_ == ',') {
-        ++p_;
-        if (Result r = Blanks(); r != Result::Read) return r;
-        continue;
-      }
-      if (*p_ != '}') return Result::Other;
-      ++p_;
-      break;
+      bool more = false;
+      if (Result r = Separator('}', more); r != Result::Read) return r;
+      if (!more) break;
     }
     if (!sawList) return Result::Other;
     size = static_cast<size_t>(p_ - begin_);
@@ -165,6 +159,21 @@ class ChatLineScan {
   [[gnu::always_inline]] Result Blanks() {
     while (p_ < end_ && IsBlank(*p_)) ++p_;
     return p_ < end_ ? Result::Read : Result::Cut;
+  }
+
+  // After a member or element: a comma and the blanks before the next one (`more`), or the
+  // closing bracket.
+  [[gnu::always_inline]] Result Separator(char close, bool& more) {
+    if (Result r = Blanks(); r != Result::Read) return r;
+    if (*p_ == ',') {
+      ++p_;
+      more = true;
+      return Blanks();
+    }
+    if (*p_ != close) return Result::Other;
+    ++p_;
+    more = false;
+    return Result::Read;
   }
 
   // `p_` on the first thing after the colon's blanks.
@@ -190,15 +199,9 @@ class ChatLineScan {
     }
     for (;;) {
       if (Result r = Line(); r != Result::Read) return r;
-      if (Result r = Blanks(); r != Result::Read) return r;
-      if (*p_ == ',') {
-        ++p_;
-        if (Result r = Blanks(); r != Result::Read) return r;
-        continue;
-      }
-      if (*p_ != ']') return Result::Other;
-      ++p_;
-      return Result::Read;
+      bool more = false;
+      if (Result r = Separator(']', more); r != Result::Read) return r;
+      if (!more) return Result::Read;
     }
   }
 
@@ -244,15 +247,9 @@ class ChatLineScan {
           case kUnknown: break;
         }
       }
-      if (Result r = Blanks(); r != Result::Read) return r;
-      if (*p_ == ',') {
-        ++p_;
-        if (Result r = Blanks(); r != Result::Read) return r;
-        continue;
-      }
-      if (*p_ != '}') return Result::Other;
-      ++p_;
-      break;
+      bool more = false;
+      if (Result r = Separator('}', more); r != Result::Read) return r;
+      if (!more) break;
     }
     if (!(seen & (1u << kMsg))) return Result::Other;
     if (line.msg != CoreMsgType::RESPONSE_CHAT_GLOBAL && line.msg != CoreMsgType::RESPONSE_CHAT_GUILD &&
