@@ -1368,16 +1368,23 @@ int main(int argc, char** argv) {
     answer.Set(key, list);
   });
 
-  sandbox::AddGuildPages(server, accounts.Mutex(),
-                         {[&](const std::string& sid) {
-                            Account* a = accounts.FindBySession(sid);
-                            return a ? a->id : 0;
-                          },
-                          [&](int32_t id) {
-                            Account* a = accounts.Find(id);
-                            return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
-                          },
-                          [&](int32_t id) { return &worlds[id].gold; }});
+  // What the page families ask of the accounts and worlds: the account of a session, a player's
+  // name, and the held amount of a base id (1 being gold) and its change.
+  const auto accountOf = [&](const std::string& sid) {
+    Account* a = accounts.FindBySession(sid);
+    return a ? a->id : 0;
+  };
+  const auto nameOf = [&](int32_t id) {
+    Account* a = accounts.Find(id);
+    return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
+  };
+  const auto heldWithGold = [&](int32_t id, int32_t base) { return base == 1 ? worlds[id].gold : worlds[id].Held(base); };
+  const auto changeWithGold = [&](int32_t id, int32_t base, int32_t by) {
+    if (base == 1) worlds[id].gold += by;
+    else worlds[id].Change(base, by);
+  };
+  const auto answerOf = [&](int32_t id) { return answerNode(*accounts.Find(id), true); };
+  sandbox::AddGuildPages(server, accounts.Mutex(), {accountOf, nameOf, [&](int32_t id) { return &worlds[id].gold; }});
   // A hero attacks a raid or enters the dungeon when he is the player's and on no mission.
   const auto ownFreeHero = [&rosters](int32_t account, int64_t heroId) {
     const HeroRoster& r = rosters[account];
@@ -1389,31 +1396,12 @@ int main(int argc, char** argv) {
   };
   // The guild raids.
   sandbox::AddRaidPages(server, accounts.Mutex(),
-                        {[&](const std::string& sid) {
-                           Account* a = accounts.FindBySession(sid);
-                           return a ? a->id : 0;
-                         },
-                         [&](int32_t id) {
-                           Account* a = accounts.Find(id);
-                           return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
-                         },
-                         sandbox::GuildOf, sandbox::GuildRankOf, sandbox::GuildLevelOf,
-                         ownFreeHero});
+                        {accountOf, nameOf, sandbox::GuildOf, sandbox::GuildRankOf, sandbox::GuildLevelOf, ownFreeHero});
   // The tavern; its bags are reward boxes of kinds 11 to 13, a new box for every purchase.
   int64_t nextBagBox = 600;
   sandbox::AddTavernPages(
       server, accounts.Mutex(),
-      {[&](const std::string& sid) {
-         Account* a = accounts.FindBySession(sid);
-         return a ? a->id : 0;
-       },
-       [&](int32_t id, int32_t base) { return base == 1 ? worlds[id].gold : worlds[id].Held(base); },
-       [&](int32_t id, int32_t base, int32_t by) {
-         if (base == 1) worlds[id].gold += by;
-         else worlds[id].Change(base, by);
-       },
-       [](int32_t) { return 1; },
-       [&](int32_t id) { return answerNode(*accounts.Find(id), true); },
+      {accountOf, heldWithGold, changeWithGold, [](int32_t) { return 1; }, answerOf,
        [&](int32_t id, int32_t type) {
          World::Box& box = worlds[id].boxes[type];
          box = {nextBagBox++, type, 0};
@@ -1424,29 +1412,11 @@ int main(int argc, char** argv) {
   // reward boxes of kind 4 (answered by the box pages above).
   sandbox::AddAdventurePages(
       server, accounts.Mutex(),
-      {[&](const std::string& sid) {
-         Account* a = accounts.FindBySession(sid);
-         return a ? a->id : 0;
-       },
-       [&](int32_t id, int32_t base) { return base == 1 ? worlds[id].gold : worlds[id].Held(base); },
-       [&](int32_t id, int32_t base, int32_t by) {
-         if (base == 1) worlds[id].gold += by;
-         else worlds[id].Change(base, by);
-       },
-       ownFreeHero, [&](int32_t id) { return answerNode(*accounts.Find(id), true); }});
+      {accountOf, heldWithGold, changeWithGold, ownFreeHero, answerOf});
   // The guild exchange: its items are the players' own, its coins the guild coins.
   sandbox::AddExchangePages(server, accounts.Mutex(),
-                            {[&](const std::string& sid) {
-                               Account* a = accounts.FindBySession(sid);
-                               return a ? a->id : 0;
-                             },
-                             [&](int32_t id) {
-                               Account* a = accounts.Find(id);
-                               return a && !a->name.empty() ? a->name : "Player" + std::to_string(id);
-                             },
-                             [&](int32_t id, int32_t base) { return worlds[id].Held(base); },
-                             [&](int32_t id, int32_t base, int32_t by) { worlds[id].Change(base, by); },
-                             [&](int32_t id) { return answerNode(*accounts.Find(id), true); }});
+                            {accountOf, nameOf, [&](int32_t id, int32_t base) { return worlds[id].Held(base); },
+                             [&](int32_t id, int32_t base, int32_t by) { worlds[id].Change(base, by); }, answerOf});
   // The duel lobby: the past duels with their cash and reward boxes (kind 3, answered by the box
   // pages above), and a fixed top list with the player in it.
   server.Post("/duel_result.php", [&](const httplib::Request& req, httplib::Response& res) {
