@@ -7,6 +7,7 @@
 #include "platform/device.h"
 #include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/layout.h"
 #include "platform/poll.h"
 #include "platform/task_scheduler.h"
 #include "platform/world.h"
@@ -52,6 +53,7 @@ void RunFrame(double dt) {
   w.RunUpdates();
   detail::ResumeTasks();
   w.EndOfFrame();
+  layout::Refresh();
   detail::BeginDrawPass();
   w.RunDraws();
   detail::EndDrawPass();

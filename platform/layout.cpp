@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/frame.h"
 #include "platform/log.h"
 #include "platform/properties.h"
 #include "platform/quoted.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "platform/world.h"
 
 namespace platform {
 
@@ -25,10 +25,14 @@ float At(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 constexpr std::string_view kAnchors[] = {"UpperLeft",  "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                          "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 
-Vec2 SizeOf(const GameObject* o) {
-  const Rect r = o->LocalRect();
+Vec2 SizeIn(const GameObject* o, Vec2 parentSize) {
+  const Rect r = o->LocalRectIn(parentSize);
   return {r.w, r.h};
 }
+
+bool Same(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+
+bool TakesPart(const GameObject* child) { return child->ActiveSelf() && !child->IsDestroyed(); }
 
 size_t Depth(const GameObject* o) {
   size_t d = 0;
@@ -69,37 +73,74 @@ void LayoutGroup::Configure(const Properties& p) {
   fitContent = p.Bool("fitContent", fitContent);
 }
 
-LayoutGroup::LayoutGroup() { layout::detail::Groups().push_back(this); }
+LayoutGroup::LayoutGroup() { layout::detail::Enlist(this); }
 
-LayoutGroup::~LayoutGroup() {
-  auto& groups = layout::detail::Groups();
-  groups.erase(std::find(groups.begin(), groups.end(), this));
+LayoutGroup::~LayoutGroup() { layout::detail::Leave(this); }
+
+LayoutGroup::SettingValues LayoutGroup::Settings() const {
+  return {padding.left,
+          padding.right,
+          padding.top,
+          padding.bottom,
+          static_cast<float>(childAlignment),
+          fitContent ? 1.0f : 0.0f,
+          static_cast<float>(GrowAxis())};
 }
 
 float LayoutGroup::AlignX() const { return static_cast<float>(static_cast<int>(childAlignment) % 3) / 2; }
 float LayoutGroup::AlignY() const { return static_cast<float>(static_cast<int>(childAlignment) / 3) / 2; }
 
-void LayoutGroup::OnDraw() {
-  if (arrangedFrame_ != FrameCount()) layout::Refresh();
-}
-
 void LayoutGroup::Arrange() {
-  arrangedFrame_ = FrameCount();
   GameObject* o = Object();
   std::vector<GameObject*> children;
-  for (size_t i = 0; i < o->ChildCount(); ++i) {
-    GameObject* c = o->Child(i);
-    if (c->ActiveSelf() && !c->IsDestroyed()) children.push_back(c);
-  }
-  const Rect own = o->LocalRect();
+  for (size_t i = 0; i < o->ChildCount(); ++i)
+    if (TakesPart(o->Child(i))) children.push_back(o->Child(i));
+  const Vec2 parentSize = o->Parent() ? o->Parent()->Size() : Vec2{};
+  const Rect own = o->LocalRectIn(parentSize);
   const Vec2 used = Place(children, {own.w, own.h});
-  if (!fitContent) return;
-  const int axis = GrowAxis();
-  const float start = axis == 0 ? own.x : own.y;
-  if (At(used, axis) != (axis == 0 ? own.w : own.h)) layout::PlaceAlong(o, axis, start, At(used, axis));
+  if (fitContent) {
+    const int axis = GrowAxis();
+    const float start = axis == 0 ? own.x : own.y;
+    if (At(used, axis) != (axis == 0 ? own.w : own.h)) layout::PlaceAlong(o, axis, start, At(used, axis));
+  }
+
+  arranged_ = true;
+  seenParentSize_ = parentSize;
+  seenOwn_ = layout::detail::Placement::Of(*o);
+  seenSettings_ = Settings();
+  seenChildren_.clear();
+  for (size_t i = 0; i < o->ChildCount(); ++i) {
+    const GameObject* c = o->Child(i);
+    seenChildren_.push_back({c, TakesPart(c), layout::detail::Placement::Of(*c)});
+  }
+}
+
+bool LayoutGroup::NeedsArrange() const {
+  if (!arranged_) return true;
+  const GameObject* o = Object();
+  if (o->ChildCount() != seenChildren_.size() || !(layout::detail::Placement::Of(*o) == seenOwn_) ||
+      Settings() != seenSettings_)
+    return true;
+  for (size_t i = 0; i < seenChildren_.size(); ++i) {
+    const GameObject* c = o->Child(i);
+    const SeenChild& seen = seenChildren_[i];
+    const bool takesPart = TakesPart(c);
+    if (c != seen.object || takesPart != seen.takesPart ||
+        (takesPart && !(layout::detail::Placement::Of(*c) == seen.placement)))
+      return true;
+  }
+  // Last, as it walks up to the root.
+  return !Same(o->Parent() ? o->Parent()->Size() : Vec2{}, seenParentSize_);
 }
 
 // ---- lines ----
+
+LayoutGroup::SettingValues HorizontalOrVerticalLayoutGroup::Settings() const {
+  SettingValues values = LayoutGroup::Settings();
+  values[kOwnSettings] = spacing;
+  values[kOwnSettings + 1] = controlChildSize ? 1.0f : 0.0f;
+  return values;
+}
 
 void HorizontalOrVerticalLayoutGroup::Configure(const Properties& p) {
   LayoutGroup::Configure(p);
@@ -115,7 +156,7 @@ Vec2 HorizontalOrVerticalLayoutGroup::Place(const std::vector<GameObject*>& chil
   std::vector<Vec2> sizes;
   float used = 0;
   for (GameObject* child : children) {
-    Vec2 size = SizeOf(child);
+    Vec2 size = SizeIn(child, room);
     if (controlChildSize) At(size, c) = At(inner, c);
     sizes.push_back(size);
     used += At(size, a);
@@ -135,6 +176,14 @@ Vec2 HorizontalOrVerticalLayoutGroup::Place(const std::vector<GameObject*>& chil
 }
 
 // ---- grid ----
+
+LayoutGroup::SettingValues GridLayoutGroup::Settings() const {
+  SettingValues values = LayoutGroup::Settings();
+  const float own[] = {cellSize.x, cellSize.y, spacing.x, spacing.y, static_cast<float>(constraint),
+                       static_cast<float>(constraintCount)};
+  std::copy(std::begin(own), std::end(own), values.begin() + kOwnSettings);
+  return values;
+}
 
 void GridLayoutGroup::Configure(const Properties& p) {
   LayoutGroup::Configure(p);
@@ -200,35 +249,75 @@ void PlaceAlong(GameObject* o, int axis, float start, float length) {
 }
 
 namespace detail {
+Placement Placement::Of(const GameObject& o) {
+  return {o.anchorMin, o.anchorMax, o.pivot, o.anchoredPosition, o.sizeDelta};
+}
+
+bool Placement::operator==(const Placement& other) const {
+  return Same(anchorMin, other.anchorMin) && Same(anchorMax, other.anchorMax) && Same(pivot, other.pivot) &&
+         Same(anchoredPosition, other.anchoredPosition) && Same(sizeDelta, other.sizeDelta);
+}
+
+namespace {
+struct Registry {
+  std::vector<LayoutGroup*> groups;
+  std::vector<ScrollRect*> views;
+  // The groups deepest first, made again when a group comes or goes or objects move.
+  std::vector<LayoutGroup*> order;
+  bool orderValid = false;
+  uint64_t orderHierarchy = 0;
+};
 // Never freed: the world's objects may still go after static destruction has begun.
-std::vector<LayoutGroup*>& Groups() {
-  static auto* groups = new std::vector<LayoutGroup*>;
-  return *groups;
+Registry& R() {
+  static auto* registry = new Registry;
+  return *registry;
 }
-std::vector<ScrollRect*>& ScrollViews() {
-  static auto* views = new std::vector<ScrollRect*>;
-  return *views;
+
+template <class T>
+void Remove(std::vector<T*>& all, T* item) {
+  all.erase(std::find(all.begin(), all.end(), item));
 }
+}  // namespace
+
+const std::vector<LayoutGroup*>& Groups() { return R().groups; }
+const std::vector<ScrollRect*>& ScrollViews() { return R().views; }
+
+void Enlist(LayoutGroup* group) {
+  R().groups.push_back(group);
+  R().orderValid = false;
+}
+void Leave(LayoutGroup* group) {
+  Remove(R().groups, group);
+  R().orderValid = false;
+}
+void Enlist(ScrollRect* view) { R().views.push_back(view); }
+void Leave(ScrollRect* view) { Remove(R().views, view); }
 }  // namespace detail
 
 namespace {
-template <class T>
-std::vector<T*> Live(const std::vector<T*>& all) {
-  std::vector<T*> out;
-  for (T* t : all)
-    if (!t->IsDestroyed() && t->Object() && t->Object()->ActiveInHierarchy()) out.push_back(t);
-  return out;
+bool Live(const Component* c) { return !c->IsDestroyed() && c->Object() && c->Object()->ActiveInHierarchy(); }
+
+const std::vector<LayoutGroup*>& DeepestFirst() {
+  detail::Registry& r = detail::R();
+  const uint64_t hierarchy = platform::detail::W().hierarchyVersion;
+  if (r.orderValid && r.orderHierarchy == hierarchy) return r.order;
+  std::vector<std::pair<size_t, LayoutGroup*>> byDepth;
+  byDepth.reserve(r.groups.size());
+  for (LayoutGroup* g : r.groups) byDepth.emplace_back(g->Object() ? Depth(g->Object()) : 0, g);
+  std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  r.order.clear();
+  for (const auto& [depth, g] : byDepth) r.order.push_back(g);
+  r.orderValid = true;
+  r.orderHierarchy = hierarchy;
+  return r.order;
 }
 }  // namespace
 
 void Refresh() {
-  std::vector<LayoutGroup*> groups = Live(detail::Groups());
-  std::stable_sort(groups.begin(), groups.end(),
-                   [](const LayoutGroup* a, const LayoutGroup* b) { return Depth(a->Object()) > Depth(b->Object()); });
-  for (LayoutGroup* g : groups)
-    if (g->Enabled()) g->Arrange();
-  for (ScrollRect* s : Live(detail::ScrollViews()))
-    if (s->Enabled()) s->Clamp();
+  for (LayoutGroup* g : DeepestFirst())
+    if (Live(g) && g->Enabled() && g->NeedsArrange()) g->Arrange();
+  for (ScrollRect* s : detail::ScrollViews())
+    if (Live(s) && s->Enabled() && s->NeedsClamp()) s->Clamp();
 }
 }  // namespace layout
 

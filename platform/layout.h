@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -20,10 +21,20 @@ struct Padding {
   float left = 0, right = 0, top = 0, bottom = 0;
 };
 
+namespace layout::detail {
+// Where an object sits in its parent's rectangle: what a refresh compares with what it left.
+struct Placement {
+  Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  static Placement Of(const GameObject& object);
+  bool operator==(const Placement& other) const;
+};
+}  // namespace layout::detail
+
 // Places the children of its object (a list's content) in sibling order; inactive and
 // destroyed children are skipped and take no room. Each child gets a fixed rectangle at the
-// content's top-left corner (SetRect). The layout follows the children: it is redone before
-// every hit test and drawing pass (layout::Refresh).
+// content's top-left corner (SetRect). The layout follows the children: every hit test and
+// drawing pass refreshes it (layout::Refresh), arranging the groups where anything it depends
+// on changed.
 //
 // Template properties: "padding": [left, right, top, bottom], "childAlignment" (a TextAnchor
 // name such as "UpperCenter"), "fitContent"; the lines and the grid add their own.
@@ -43,11 +54,18 @@ class LayoutGroup : public Component {
 
   // Lays the children out now.
   void Arrange();
+  // Whether arranging again could place anything elsewhere: never arranged, or something the
+  // last arrangement saw differs now (the group's placement or its parent's size, a setting,
+  // which children take part, a child's placement).
+  bool NeedsArrange() const;
 
  protected:
+  // The settings' values in a fixed order, for telling whether one changed.
+  using SettingValues = std::array<float, 14>;
+  static constexpr size_t kOwnSettings = 7;  // where a subclass's values begin
+  virtual SettingValues Settings() const;
+
   void Configure(const Properties& p) override;
-  // The first group drawn in a frame refreshes them all.
-  void OnDraw() override;
   // Places the children in the content's inner room and returns the size that they take,
   // padding included.
   virtual Vec2 Place(const std::vector<GameObject*>& children, Vec2 room) = 0;
@@ -58,7 +76,17 @@ class LayoutGroup : public Component {
   float AlignY() const;
 
  private:
-  uint64_t arrangedFrame_ = UINT64_MAX;
+  struct SeenChild {
+    const GameObject* object;
+    bool takesPart;
+    layout::detail::Placement placement;
+  };
+  // What the last arrangement saw and left.
+  bool arranged_ = false;
+  Vec2 seenParentSize_;
+  layout::detail::Placement seenOwn_;
+  SettingValues seenSettings_{};
+  std::vector<SeenChild> seenChildren_;
 };
 
 // One line of children, one after another.
@@ -70,6 +98,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool controlChildSize = false;
 
  protected:
+  SettingValues Settings() const override;
   void Configure(const Properties& p) override;
   Vec2 Place(const std::vector<GameObject*>& children, Vec2 room) override;
 };
@@ -98,6 +127,7 @@ class GridLayoutGroup : public LayoutGroup {
   int constraintCount = 2;
 
  protected:
+  SettingValues Settings() const override;
   void Configure(const Properties& p) override;
   Vec2 Place(const std::vector<GameObject*>& children, Vec2 room) override;
   int GrowAxis() const override { return constraint == Constraint::FixedRowCount ? 0 : 1; }
@@ -107,16 +137,22 @@ namespace layout {
 // Gives the object a fixed start and length along one axis (0: x, 1: y) of its parent's
 // rectangle, anchored at the parent's top-left corner; the other axis stays as it is.
 void PlaceAlong(GameObject* object, int axis, float start, float length);
-// Every active layout group lays out (inner ones first, so an outer list sees their sizes), then
-// every scroll view clamps its content to the new size. Hit tests and the drawing pass call it;
-// so can code that reads a row's rectangle in the frame the row was added.
+// Every active layout group that needs it lays out (inner ones first, so an outer list sees
+// their sizes), then every scroll view whose content or viewport moved clamps its content to
+// the new size. Hit tests and the frame, before its drawing pass, call it; so can code that reads
+// a row's rectangle in the frame the row was added. When nothing changed it places nothing.
 void Refresh();
 
 namespace detail {
 // Every layout group and scroll view in being, in the order they were made: the refresh visits
-// these, not every component of the scene.
-std::vector<LayoutGroup*>& Groups();
-std::vector<ScrollRect*>& ScrollViews();
+// these, not every component of the scene. Their constructors and destructors add and remove
+// themselves through Enlist and Leave.
+const std::vector<LayoutGroup*>& Groups();
+const std::vector<ScrollRect*>& ScrollViews();
+void Enlist(LayoutGroup* group);
+void Leave(LayoutGroup* group);
+void Enlist(ScrollRect* view);
+void Leave(ScrollRect* view);
 }  // namespace detail
 }  // namespace layout
 

@@ -48,6 +48,7 @@ void World::MarkInScene(GameObject* o, bool inScene) {
 
 GameObject* World::Attach(std::unique_ptr<GameObject> object, GameObject* parent) {
   GameObject* raw = object.get();
+  ++hierarchyVersion;
   raw->parent_ = parent;
   if (parent)
     parent->children_.push_back(std::move(object));
@@ -65,6 +66,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject* object) {
   if (it == siblings.end()) return nullptr;
   std::unique_ptr<GameObject> owned = std::move(*it);
   siblings.erase(it);
+  ++hierarchyVersion;
   object->parent_ = nullptr;
   return owned;
 }
@@ -393,13 +395,15 @@ Rect GameObject::LocalRectIn(Vec2 parentSize) const {
   return {px - pivot.x * w, py - pivot.y * h, w, h};
 }
 
-Rect GameObject::LocalRect() const {
-  Vec2 parentSize;
-  if (parent_) {
-    const Rect p = parent_->LocalRect();
-    parentSize = {p.w, p.h};
-  }
-  return LocalRectIn(parentSize);
+Rect GameObject::LocalRect() const { return LocalRectIn(parent_ ? parent_->Size() : Vec2{}); }
+
+// The width and height of LocalRect, worked out the same way, without the position: the walk up
+// to the root costs a few operations a level.
+Vec2 GameObject::Size() const {
+  const Vec2 parentSize = parent_ ? parent_->Size() : Vec2{};
+  const float x0 = anchorMin.x * parentSize.x, x1 = anchorMax.x * parentSize.x;
+  const float y0 = anchorMin.y * parentSize.y, y1 = anchorMax.y * parentSize.y;
+  return {x1 - x0 + sizeDelta.x, y1 - y0 + sizeDelta.y};
 }
 
 ScreenFrame GameObject::FrameIn(const ScreenFrame& parent) const {

@@ -238,6 +238,8 @@ class GameObject {
   // The rectangle in the parent's units, before any scale.
   Rect LocalRect() const;
   Rect LocalRectIn(Vec2 parentSize) const;
+  // Its width and height (those of LocalRect).
+  Vec2 Size() const;
   // On the screen, with this object's and every parent's scale.
   Rect WorldRect() const { return WorldFrame().ToRect(); }
   ScreenFrame WorldFrame() const;

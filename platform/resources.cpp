@@ -301,6 +301,7 @@ std::unique_ptr<GameObject> World::Build(const TemplateNode& node) {
     std::unique_ptr<GameObject> child = Build(childNode);
     child->parent_ = object.get();
     object->children_.push_back(std::move(child));
+    ++hierarchyVersion;
   }
   return object;
 }

@@ -503,12 +503,9 @@ void InputField::Refresh() {
 
 std::string InputField::DebugText() const { return Quoted(DisplayText()); }
 
-ScrollRect::ScrollRect() { layout::detail::ScrollViews().push_back(this); }
+ScrollRect::ScrollRect() { layout::detail::Enlist(this); }
 
-ScrollRect::~ScrollRect() {
-  auto& views = layout::detail::ScrollViews();
-  views.erase(std::find(views.begin(), views.end(), this));
-}
+ScrollRect::~ScrollRect() { layout::detail::Leave(this); }
 
 void ScrollRect::Configure(const Properties& p) {
   contentPath_ = p.String("content", contentPath_);
@@ -599,15 +596,26 @@ void ScrollRect::ScrollBy(Vec2 screenDelta) {
 }
 
 void ScrollRect::Clamp() {
-  clampedFrame_ = FrameCount();
   GameObject* content = content_.Get();
+  clamped_ = true;
+  seenContent_ = content;
+  seenHorizontal_ = horizontal;
+  seenVertical_ = vertical;
   if (!content) return;
   for (int axis : {0, 1})
     if (axis == 0 ? horizontal : vertical) MoveTo(axis, EdgeOf(content->LocalRect(), axis));
+  seenPlacement_ = layout::detail::Placement::Of(*content);
+  seenView_ = Viewport()->LocalRect();
 }
 
-void ScrollRect::OnDraw() {
-  if (clampedFrame_ != FrameCount()) layout::Refresh();
+bool ScrollRect::NeedsClamp() const {
+  if (!clamped_) return true;
+  const GameObject* content = content_.Get();
+  if (content != seenContent_ || horizontal != seenHorizontal_ || vertical != seenVertical_) return true;
+  if (!content) return false;
+  if (!(layout::detail::Placement::Of(*content) == seenPlacement_)) return true;
+  const Rect view = Viewport()->LocalRect();
+  return view.x != seenView_.x || view.y != seenView_.y || view.w != seenView_.w || view.h != seenView_.h;
 }
 
 // ---- hit test ----

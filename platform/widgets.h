@@ -280,20 +280,27 @@ class ScrollRect : public Component {
   void ScrollBy(Vec2 screenDelta);
   // Brings the content back within its ends (after it shrank).
   void Clamp();
+  // Whether clamping could move the content: never clamped, or the content, its placement, the
+  // viewport's rectangle or the directions differ from what the last clamp left.
+  bool NeedsClamp() const;
   bool WantsDrag() const override { return true; }
 
  protected:
   void Configure(const Properties& p) override;
   void Awake() override;
   void OnDrag(const PointerEvent& e) override { ScrollBy(e.delta); }
-  void OnDraw() override;
 
  private:
   // Moves the content's start along an axis to `start` (viewport units), clamped.
   void MoveTo(int axis, float start);
   std::string contentPath_ = "Viewport/Content";
   ObjectRef content_;
-  uint64_t clampedFrame_ = UINT64_MAX;
+  // What the last clamp left.
+  bool clamped_ = false;
+  const GameObject* seenContent_ = nullptr;
+  layout::detail::Placement seenPlacement_;
+  Rect seenView_;
+  bool seenHorizontal_ = false, seenVertical_ = false;
 };
 
 namespace widgets {

@@ -66,6 +66,8 @@ struct World {
   std::vector<std::unique_ptr<GameObject>> graveObjects;
   std::vector<std::unique_ptr<Component>> graveComponents;
   uint64_t frame = 0;
+  // Counts the times an object came to or left a parent (or the roots).
+  uint64_t hierarchyVersion = 0;
   double fixedAccumulator = 0;
   std::string sceneName;
   uint64_t sceneLoads = 0;
