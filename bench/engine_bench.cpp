@@ -109,8 +109,9 @@ void BM_TapThrough20Panels(benchmark::State& state) {
 BENCHMARK(BM_TapThrough20Panels);
 
 // An idle frame of the craftsmen scene with 20 of the client's own panels open, beside the frame
-// of the bare scene: "ratio" is the frame with the panels over the frame without them, and
-// "ns_per_added_component" what each component the panels brought adds to a frame.
+// of the bare scene: "ratio" is the frame with the panels over the frame without them,
+// "ns_per_added_component" what each component the panels brought adds to a frame, and
+// "ns_per_added_with_hook" the same over only the added components with a per-frame hook.
 void FrameCraftsmenWith20Panels(benchmark::State& state) {
   const auto quiet = platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
   bench::TempDir data;
@@ -134,12 +135,14 @@ void FrameCraftsmenWith20Panels(benchmark::State& state) {
     };
     const double bare = frames();
     const size_t bareComponents = platform::detail::LiveComponents().size();
+    const size_t bareHooked = platform::detail::ComponentsWithFrameHooks();
     static constexpr const char* kPanels[] = {"MessagePanel", "YesNoPanel", "ConfirmationPanel", "ApprovalPanel",
                                               "EulaPanel"};
     platform::GameObject* canvas = platform::FindObject("Canvas");
     for (int i = 0; i < 20; ++i) platform::Instantiate(std::string("prefab/") + kPanels[i % 5], canvas);
     for (int i = 0; i < 3; ++i) driver.Step();
     const size_t components = platform::detail::LiveComponents().size();
+    const size_t hooked = platform::detail::ComponentsWithFrameHooks();
     double total = 0;
     for (auto _ : state) {
       const auto start = Clock::now();
@@ -155,6 +158,9 @@ void FrameCraftsmenWith20Panels(benchmark::State& state) {
     state.counters["components"] = static_cast<double>(components);
     state.counters["ns_per_added_component"] =
         components > bareComponents ? (frame - bare) / static_cast<double>(components - bareComponents) : 0;
+    state.counters["added_with_hook"] = static_cast<double>(hooked - bareHooked);
+    state.counters["ns_per_added_with_hook"] =
+        hooked > bareHooked ? (frame - bare) / static_cast<double>(hooked - bareHooked) : 0;
   }
   platform::ResetWorld();
   platform::resources::SetRoot("resources");

@@ -21,6 +21,7 @@ VARNHOLD_COMPONENT_NAMED(GridLayoutGroup, "GridLayoutGroup", GridLayoutGroup);
 namespace {
 float& At(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 float At(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+Watched<float>& At(WatchedVec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 constexpr std::string_view kAnchors[] = {"UpperLeft",  "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                          "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
@@ -78,17 +79,18 @@ LayoutGroup::LayoutGroup() { layout::detail::Enlist(this); }
 LayoutGroup::~LayoutGroup() { layout::detail::Leave(this); }
 
 LayoutGroup::SettingValues LayoutGroup::Settings() const {
-  return {padding.left,
-          padding.right,
-          padding.top,
-          padding.bottom,
-          static_cast<float>(childAlignment),
+  const Padding pad = padding;
+  return {pad.left,
+          pad.right,
+          pad.top,
+          pad.bottom,
+          static_cast<float>(childAlignment.Get()),
           fitContent ? 1.0f : 0.0f,
           static_cast<float>(GrowAxis())};
 }
 
-float LayoutGroup::AlignX() const { return static_cast<float>(static_cast<int>(childAlignment) % 3) / 2; }
-float LayoutGroup::AlignY() const { return static_cast<float>(static_cast<int>(childAlignment) / 3) / 2; }
+float LayoutGroup::AlignX() const { return static_cast<float>(static_cast<int>(childAlignment.Get()) % 3) / 2; }
+float LayoutGroup::AlignY() const { return static_cast<float>(static_cast<int>(childAlignment.Get()) / 3) / 2; }
 
 void LayoutGroup::Arrange() {
   GameObject* o = Object();
@@ -150,8 +152,9 @@ void HorizontalOrVerticalLayoutGroup::Configure(const Properties& p) {
 
 Vec2 HorizontalOrVerticalLayoutGroup::Place(const std::vector<GameObject*>& children, Vec2 room) {
   const int a = GrowAxis(), c = 1 - a;
-  const Vec2 padStart{padding.left, padding.top}, padEnd{padding.right, padding.bottom};
-  const Vec2 inner{room.x - padding.left - padding.right, room.y - padding.top - padding.bottom};
+  const Padding pad = padding;
+  const Vec2 padStart{pad.left, pad.top}, padEnd{pad.right, pad.bottom};
+  const Vec2 inner{room.x - pad.left - pad.right, room.y - pad.top - pad.bottom};
   const Vec2 align{AlignX(), AlignY()};
   std::vector<Vec2> sizes;
   float used = 0;
@@ -179,8 +182,8 @@ Vec2 HorizontalOrVerticalLayoutGroup::Place(const std::vector<GameObject*>& chil
 
 LayoutGroup::SettingValues GridLayoutGroup::Settings() const {
   SettingValues values = LayoutGroup::Settings();
-  const float own[] = {cellSize.x, cellSize.y, spacing.x, spacing.y, static_cast<float>(constraint),
-                       static_cast<float>(constraintCount)};
+  const float own[] = {cellSize.x, cellSize.y, spacing.x, spacing.y, static_cast<float>(constraint.Get()),
+                       static_cast<float>(constraintCount.Get())};
   std::copy(std::begin(own), std::end(own), values.begin() + kOwnSettings);
   return values;
 }
@@ -206,16 +209,17 @@ void GridLayoutGroup::Configure(const Properties& p) {
 
 Vec2 GridLayoutGroup::Place(const std::vector<GameObject*>& children, Vec2 room) {
   const int n = static_cast<int>(children.size());
-  const Vec2 inner{room.x - padding.left - padding.right, room.y - padding.top - padding.bottom};
+  const Padding pad = padding;
+  const Vec2 inner{room.x - pad.left - pad.right, room.y - pad.top - pad.bottom};
   const bool rowsFirst = constraint != Constraint::FixedRowCount;
   int columns = 1, rows = 1;
   if (constraint == Constraint::Flexible) {
     const float step = cellSize.x + spacing.x;
     columns = step > 0 ? std::max(1, static_cast<int>(std::floor((inner.x + spacing.x) / step))) : 1;
   } else if (rowsFirst) {
-    columns = std::max(1, constraintCount);
+    columns = std::max(1, constraintCount.Get());
   } else {
-    rows = std::max(1, constraintCount);
+    rows = std::max(1, constraintCount.Get());
   }
   if (rowsFirst)
     rows = n == 0 ? 0 : (n + columns - 1) / columns;
@@ -227,15 +231,15 @@ Vec2 GridLayoutGroup::Place(const std::vector<GameObject*>& children, Vec2 room)
   auto extent = [](int count, float cell, float gap) { return count > 0 ? count * cell + (count - 1) * gap : 0.0f; };
   const Vec2 block{extent(usedColumns, cellSize.x, spacing.x), extent(usedRows, cellSize.y, spacing.y)};
   const int grow = GrowAxis();
-  const float startX = padding.left + (fitContent && grow == 0 ? 0 : (inner.x - block.x) * AlignX());
-  const float startY = padding.top + (fitContent && grow == 1 ? 0 : (inner.y - block.y) * AlignY());
+  const float startX = pad.left + (fitContent && grow == 0 ? 0 : (inner.x - block.x) * AlignX());
+  const float startY = pad.top + (fitContent && grow == 1 ? 0 : (inner.y - block.y) * AlignY());
   for (int i = 0; i < n; ++i) {
     const int column = rowsFirst ? i % columns : i / rows;
     const int row = rowsFirst ? i / columns : i % rows;
     children[static_cast<size_t>(i)]->SetRect({startX + column * (cellSize.x + spacing.x),
                                                startY + row * (cellSize.y + spacing.y), cellSize.x, cellSize.y});
   }
-  return {padding.left + block.x + padding.right, padding.top + block.y + padding.bottom};
+  return {pad.left + block.x + pad.right, pad.top + block.y + pad.bottom};
 }
 
 // ---- refresh ----
@@ -245,7 +249,7 @@ void PlaceAlong(GameObject* o, int axis, float start, float length) {
   At(o->anchorMin, axis) = 0;
   At(o->anchorMax, axis) = 0;
   At(o->sizeDelta, axis) = length;
-  At(o->anchoredPosition, axis) = start + At(o->pivot, axis) * length;
+  At(o->anchoredPosition, axis) = start + At(Vec2(o->pivot), axis) * length;
 }
 
 namespace detail {
@@ -266,6 +270,9 @@ struct Registry {
   std::vector<LayoutGroup*> order;
   bool orderValid = false;
   uint64_t orderHierarchy = 0;
+  // The count of layout changes the last refresh began from.
+  bool refreshed = false;
+  uint64_t refreshedAt = 0;
 };
 // Never freed: the world's objects may still go after static destruction has begun.
 Registry& R() {
@@ -285,13 +292,21 @@ const std::vector<ScrollRect*>& ScrollViews() { return R().views; }
 void Enlist(LayoutGroup* group) {
   R().groups.push_back(group);
   R().orderValid = false;
+  platform::detail::NoteLayoutChange();
 }
 void Leave(LayoutGroup* group) {
   Remove(R().groups, group);
   R().orderValid = false;
+  platform::detail::NoteLayoutChange();
 }
-void Enlist(ScrollRect* view) { R().views.push_back(view); }
-void Leave(ScrollRect* view) { Remove(R().views, view); }
+void Enlist(ScrollRect* view) {
+  R().views.push_back(view);
+  platform::detail::NoteLayoutChange();
+}
+void Leave(ScrollRect* view) {
+  Remove(R().views, view);
+  platform::detail::NoteLayoutChange();
+}
 }  // namespace detail
 
 namespace {
@@ -314,10 +329,17 @@ const std::vector<LayoutGroup*>& DeepestFirst() {
 }  // namespace
 
 void Refresh() {
+  detail::Registry& r = detail::R();
+  const uint64_t changes = platform::detail::layoutChanges;
+  if (r.refreshed && changes == r.refreshedAt) return;
   for (LayoutGroup* g : DeepestFirst())
     if (Live(g) && g->Enabled() && g->NeedsArrange()) g->Arrange();
   for (ScrollRect* s : detail::ScrollViews())
     if (Live(s) && s->Enabled() && s->NeedsClamp()) s->Clamp();
+  // What this pass moved is a change too: an inner group resized by an outer one is seen by the
+  // next pass.
+  r.refreshed = true;
+  r.refreshedAt = changes;
 }
 }  // namespace layout
 

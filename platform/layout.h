@@ -19,6 +19,7 @@ std::optional<TextAnchor> ParseTextAnchor(std::string_view name);
 
 struct Padding {
   float left = 0, right = 0, top = 0, bottom = 0;
+  bool operator==(const Padding&) const = default;
 };
 
 namespace layout::detail {
@@ -45,12 +46,13 @@ class LayoutGroup : public Component {
   LayoutGroup(const LayoutGroup&) = delete;
   LayoutGroup& operator=(const LayoutGroup&) = delete;
 
-  Padding padding;
-  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  // The settings are watched, so a change takes effect in the next refresh.
+  Watched<Padding> padding;
+  Watched<TextAnchor> childAlignment = TextAnchor::UpperLeft;
   // The content's size follows its children along the direction the list grows (the height of a
   // vertical list, the width of a horizontal one, the grid's height unless it has a fixed row
   // count), its top-left corner staying where it is; off, the children are aligned in its room.
-  bool fitContent = true;
+  Watched<bool> fitContent = true;
 
   // Lays the children out now.
   void Arrange();
@@ -92,10 +94,10 @@ class LayoutGroup : public Component {
 // One line of children, one after another.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
-  float spacing = 0;
+  Watched<float> spacing = 0.0f;
   // The children's size across the line: the content's inner width of a vertical list, inner
   // height of a horizontal one. Off, each keeps its own.
-  bool controlChildSize = false;
+  Watched<bool> controlChildSize = false;
 
  protected:
   SettingValues Settings() const override;
@@ -121,10 +123,10 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 class GridLayoutGroup : public LayoutGroup {
  public:
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
-  Vec2 cellSize{100, 100};
-  Vec2 spacing;
-  Constraint constraint = Constraint::Flexible;
-  int constraintCount = 2;
+  WatchedVec2 cellSize{Vec2{100, 100}};
+  WatchedVec2 spacing{Vec2{}};
+  Watched<Constraint> constraint = Constraint::Flexible;
+  Watched<int> constraintCount = 2;
 
  protected:
   SettingValues Settings() const override;

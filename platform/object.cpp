@@ -49,6 +49,7 @@ void World::MarkInScene(GameObject* o, bool inScene) {
 GameObject* World::Attach(std::unique_ptr<GameObject> object, GameObject* parent) {
   GameObject* raw = object.get();
   ++hierarchyVersion;
+  NoteLayoutChange();
   raw->parent_ = parent;
   if (parent)
     parent->children_.push_back(std::move(object));
@@ -67,6 +68,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject* object) {
   std::unique_ptr<GameObject> owned = std::move(*it);
   siblings.erase(it);
   ++hierarchyVersion;
+  NoteLayoutChange();
   object->parent_ = nullptr;
   return owned;
 }
@@ -251,6 +253,7 @@ const std::string& Component::Name() const { return object_->Name(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  detail::NoteLayoutChange();
   if (enabled)
     W().Activate(this);
   else
@@ -284,6 +287,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  detail::NoteLayoutChange();
   W().RefreshActive(this);
 }
 
@@ -310,6 +314,7 @@ void GameObject::SetAsLastSibling() {
   auto& siblings = parent_ ? parent_->children_ : W().roots;
   auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
   if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+  detail::NoteLayoutChange();
 }
 
 size_t GameObject::SiblingIndex() const {
@@ -421,12 +426,14 @@ ScreenFrame GameObject::WorldFrame() const { return FrameIn(parent_ ? parent_->W
 
 void Destroy(GameObject* object) {
   if (!object || object->IsDestroyed()) return;
+  detail::NoteLayoutChange();
   W().MarkDestroyed(object);
   W().destroyObjects.push_back(object);
 }
 
 void Destroy(Component* component) {
   if (!component || component->IsDestroyed()) return;
+  detail::NoteLayoutChange();
   W().MarkQueued(component);
   W().destroyComponents.push_back(component);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,56 @@ Component* ResolveComponent(Handle h);
 void ReportMissing(const GameObject* from, std::string_view path, const std::type_info* component);
 struct World;
 }  // namespace detail
+
+namespace detail {
+// Counts the writes that can move something on the screen: placements, layout settings, what is
+// active, enabled or below what. While it stands still the layout refresh has nothing to do.
+inline uint64_t layoutChanges = 0;
+inline void NoteLayoutChange() { ++layoutChanges; }
+}  // namespace detail
+
+// A value the layout depends on: it reads as a T, and a write that changes it is counted
+// (detail::layoutChanges).
+template <class T>
+class Watched {
+ public:
+  Watched() = default;
+  Watched(T value) : value_(value) {}  // NOLINT: implicit, it stands for the plain value
+  Watched(const Watched&) = default;
+  Watched& operator=(const Watched& other) { return *this = other.value_; }
+  Watched& operator=(T value) {
+    const bool changed = !(value_ == value);
+    value_ = value;
+    if (changed) detail::NoteLayoutChange();
+    return *this;
+  }
+  template <class U>
+  Watched& operator+=(U delta) {
+    return *this = static_cast<T>(value_ + delta);
+  }
+  template <class U>
+  Watched& operator-=(U delta) {
+    return *this = static_cast<T>(value_ - delta);
+  }
+  operator T() const { return value_; }  // NOLINT: implicit on purpose
+  const T& Get() const { return value_; }
+
+ private:
+  T value_{};
+};
+
+// A Vec2 whose axes are watched. Made from a Vec2 only, so that "= {}" and "= {x, y}" assign a
+// Vec2.
+struct WatchedVec2 {
+  Watched<float> x, y;
+  WatchedVec2(Vec2 v) : x(v.x), y(v.y) {}  // NOLINT: implicit, it stands for the plain value
+  WatchedVec2& operator=(Vec2 v) {
+    x = v.x;
+    y = v.y;
+    return *this;
+  }
+  operator Vec2() const { return {x, y}; }  // NOLINT: implicit on purpose
+};
 
 // Weak reference to a scene object: resolves to the object while it exists, to none afterwards.
 class ObjectRef {
@@ -226,9 +277,9 @@ class GameObject {
   // by sizeDelta, its pivot (a fraction of its own rectangle) anchoredPosition away from the
   // box's point at the same fraction. The default fills the parent. localScale scales the
   // object and everything below it about the pivot.
-  Vec2 anchorMin{0, 0}, anchorMax{1, 1};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition, sizeDelta;
+  WatchedVec2 anchorMin{Vec2{0, 0}}, anchorMax{Vec2{1, 1}};
+  WatchedVec2 pivot{Vec2{0.5f, 0.5f}};
+  WatchedVec2 anchoredPosition{Vec2{}}, sizeDelta{Vec2{}};
   Vec3 localScale{1, 1, 1};
 
   // A fixed rectangle relative to the parent's top-left corner (anchors there, pivot kept).

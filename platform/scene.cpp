@@ -1,5 +1,7 @@
 #include "platform/scene.h"
 
+#include <algorithm>
+
 #include "platform/log.h"
 #include "platform/quoted.h"
 #include "platform/resources.h"
@@ -11,6 +13,15 @@ using detail::W;
 
 namespace detail {
 const std::vector<Component*>& LiveComponents() { return W().live; }
+
+size_t ComponentsWithFrameHooks() {
+  std::vector<const Component*> all;
+  for (const auto* list : {&W().fixedList, &W().updateList, &W().drawList})
+    for (const Component* c : *list)
+      if (!c->IsDestroyed()) all.push_back(c);
+  std::sort(all.begin(), all.end());
+  return static_cast<size_t>(std::unique(all.begin(), all.end()) - all.begin());
+}
 }  // namespace detail
 
 bool LoadScene(std::string_view name) {

@@ -23,6 +23,8 @@ GameObject* FindObject(std::string_view nameOrPath);
 
 namespace detail {
 const std::vector<Component*>& LiveComponents();
+// How many of them have a fixed, update or draw hook: what the frame's passes visit.
+size_t ComponentsWithFrameHooks();
 }
 
 // The component of this type on an active object of the scene, or none.

@@ -517,6 +517,12 @@ void ScrollRect::Awake() {
   content_ = Object()->TryFind(contentPath_);
   if (!content_) content_ = Object()->TryFind("Content");
   if (!content_) log::Error("ScrollRect " + Quoted(Name()) + ": no content " + Quoted(contentPath_));
+  detail::NoteLayoutChange();
+}
+
+void ScrollRect::SetContent(GameObject* content) {
+  content_ = content;
+  detail::NoteLayoutChange();
 }
 
 namespace {

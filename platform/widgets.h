@@ -264,10 +264,10 @@ class ScrollRect : public Component {
   ScrollRect& operator=(const ScrollRect&) = delete;
 
   GameObject* Content() const { return content_.Get(); }
-  void SetContent(GameObject* content) { content_ = content; }
+  void SetContent(GameObject* content);
   // The content's parent, or the scroll view itself without content.
   GameObject* Viewport() const;
-  bool horizontal = false, vertical = true;
+  Watched<bool> horizontal = false, vertical = true;
   // 1 shows the top (or left) end, 0 the bottom (or right) end; read from where the content
   // is, so it is 1 while the content fits the viewport.
   void SetNormalizedPosition(float position);

@@ -153,6 +153,58 @@ TEST_F(Screen, AVerticalListPlacesActiveRowsWithPaddingAndSpacingAndFollowsChang
   ExpectRect(rows[0]->LocalRect(), {10, height - 40 - 100, 600 - 30, 100});
 }
 
+TEST_F(Screen, TheFrameFollowsWritesToPlacementsAndSettingsAndAnIdleFrameMovesNothing) {
+  GameObject* content = MakeList();
+  auto* list = content->GetComponent<VerticalLayoutGroup>();
+  std::vector<GameObject*> rows = AddRows(content, 3);
+  driver_.Step();
+  const uint64_t settled = detail::layoutChanges;
+  driver_.RunFrames(3);
+  EXPECT_EQ(detail::layoutChanges, settled) << "an idle frame places nothing";
+  ExpectRect(rows[2]->LocalRect(), {0, 200, 600, 100});
+
+  rows[1]->sizeDelta.y = 150;  // a row grown by hand
+  rows[0]->anchoredPosition.x += 40;  // and one moved: the list puts it back
+  driver_.Step();
+  ExpectRect(rows[0]->LocalRect(), {0, 0, 600, 100});
+  ExpectRect(rows[2]->LocalRect(), {0, 250, 600, 100});
+  EXPECT_FLOAT_EQ(content->LocalRect().h, 350);
+
+  // A setting, then the size of an object two levels above the content.
+  list->controlChildSize = true;
+  FindObject("Canvas/List")->sizeDelta.x = 400;
+  driver_.Step();
+  ExpectRect(rows[2]->LocalRect(), {0, 250, 400, 100});
+
+  // Scrolled to the end, the rows shrink: the content comes back within its ends.
+  scroll_->SetNormalizedPosition(0);
+  EXPECT_FLOAT_EQ(content->LocalRect().y, -50);
+  for (GameObject* row : rows) row->sizeDelta = {400, 80};
+  driver_.Step();
+  EXPECT_FLOAT_EQ(content->LocalRect().h, 240);
+  EXPECT_FLOAT_EQ(content->LocalRect().y, 0);
+}
+
+TEST_F(Screen, AGridResizedByTheListAroundItFlowsAgainAndSettles) {
+  WriteResource("prefab/Inner.json", R"({"name": "Inner", "rect": [0, 0, 250, 10], "components": [
+    {"type": "GridLayoutGroup", "cellSize": [100, 100]}]})");
+  WriteResource("prefab/Cell.json", R"({"name": "Cell", "rect": [0, 0, 10, 10], "components": [{"type": "Image"}]})");
+  GameObject* content = MakeList();
+  content->GetComponent<VerticalLayoutGroup>()->controlChildSize = true;
+  GameObject* inner = Instantiate("prefab/Inner", content);
+  std::vector<GameObject*> cells = AddRows(inner, 8, "prefab/Cell");
+  AddRows(content, 1);
+  driver_.RunFrames(3);
+  // The list makes the grid 600 wide: six cells a row, two rows; the row below follows.
+  ExpectRect(cells[5]->LocalRect(), {500, 0, 100, 100});
+  ExpectRect(cells[6]->LocalRect(), {0, 100, 100, 100});
+  EXPECT_FLOAT_EQ(inner->LocalRect().h, 200);
+  EXPECT_FLOAT_EQ(content->Child(1)->LocalRect().y, 200);
+  const uint64_t settled = detail::layoutChanges;
+  driver_.Step();
+  EXPECT_EQ(detail::layoutChanges, settled);
+}
+
 TEST_F(Screen, HorizontalAndGridLayoutsFromTemplates) {
   WriteResource("prefab/Bar.json", R"({"name": "Bar", "rect": [0, 0, 1000, 200], "components": [
     {"type": "HorizontalLayoutGroup", "spacing": 10, "padding": [5, 5, 20, 20], "childAlignment": "MiddleCenter",
