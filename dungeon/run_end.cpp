@@ -114,6 +114,7 @@ void DungeonController::DungeonCancel() {
 }
 
 void DungeonController::DungeonExit(bool isAlive) {
+  if (ExitPending()) return;  // a second tap while the first exit is on its way
   const int32_t life = m_PlayerStats ? m_PlayerStats->m_Life : 0;
   const int32_t potion = m_Player ? m_Player->m_Potion : 0;
   const std::string log = run_log::Base64(run_log::ExitText(isAlive, RunCheck(), m_Loot, life, potion));

@@ -246,6 +246,19 @@ TEST_F(RunEndTest, ARunWithLootKillsAndAChestLeavesThroughTheExitPanelWithItsLog
   EXPECT_FALSE(Music::Instance->m_AudioSource->Mute());
 }
 
+TEST_F(RunEndTest, LeavingTwiceBeforeTheAnswerSendsOneExit) {
+  EnterDungeon();
+  driver_.RunFor(0.5);
+  dungeon_run::OpenExitPanel();
+  driver_.Step();
+  ASSERT_TRUE(DungeonExitPanel::instance);
+  server_.SetJson("adventure2.php", R"({"rc": 1})");
+  DungeonExitPanel::instance->OnClickLeave();
+  DungeonExitPanel::instance->OnClickLeave();
+  ASSERT_TRUE(Settle([] { return platform::SceneName() == "Main"; }));
+  EXPECT_EQ(Adventure().size(), 1u);
+}
+
 TEST_F(RunEndTest, TheExitPanelOpensHalfASecondAfterTheLastAndOffersLeavingOnlyWithoutAChase) {
   EnterDungeon();
   driver_.RunFor(0.5);  // none within half a second of the start either
