@@ -1,70 +1,34 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ads/ads_config.h"
 #include "dungeon/adventure_panel.h"
 #include "dungeon/dungeon_controller.h"
 #include "dungeon/dungeon_pieces.h"
 #include "dungeon/dungeon_screen.h"
 #include "dungeon/end_panels.h"
 #include "heroes/hero_selection_element.h"
-#include "net/chat_server.h"
 #include "net/request_factory.h"
-#include "net/server.h"
-#include "net/server_asset.h"
 #include "platform/callback.h"
-#include "platform/resources.h"
 #include "platform/scene.h"
 #include "progression/present_panel.h"
 #include "shell/main_controller.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/helper.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/sandbox_process.h"
-#include "tools/sandbox/world.h"
+#include "tests/support/sandbox_fixture.h"
 
 namespace {
-
-#ifdef VARNHOLD_SANDBOX_SERVER
-constexpr const char* kSandboxServer = VARNHOLD_SANDBOX_SERVER;
-#else
-constexpr const char* kSandboxServer = "";
-#endif
 
 constexpr const char* kInfo = "Canvas/AdventurePanel/Panel/InfoControl";
 constexpr const char* kRows = "Canvas/AdventurePanel/Panel/ResultControl/List/Scrollable/Rect/Content";
 
 // A new player on the sandbox server itself, started through the start scene as on a phone.
-class AdventureSandboxServerTest : public test_support::GameFixture {
+class AdventureSandboxServerTest : public test_support::SandboxGameFixture {
  protected:
-  AdventureSandboxServerTest() : sandbox_(kSandboxServer) {
-    platform::resources::SetRoot(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
-    AdsConfigVarnhold::Reset();
-    ChatServer::Reset();
-    ChatServer::SetEndpoint("127.0.0.1", refusedSocket_.Port());
-    Server::m_ServerAssets.clear();
-    Config::m_TutorialDone = 1;
-    Config::m_Eula = sandbox::kEulaDate;
-  }
-  ~AdventureSandboxServerTest() override {
-    platform::ResetWorld();
-    ChatServer::Reset();
-    AdsConfigVarnhold::Reset();
-    platform::resources::SetRoot("resources");
-  }
-
-  bool Idle() const { return !platform::FindObject("ServerRequest") && !platform::FindObject("Canvas/LoadingPanel"); }
-  bool Settle() {
-    const bool done = RunUntil([this] { return Idle(); }, 30);
-    RunFor(1);
-    return done && RunUntil([this] { return Idle(); }, 30);
-  }
   bool Call(const std::function<void(platform::Callback<bool>)>& send) {
     std::optional<bool> result;
     send(platform::Unowned([&](bool ok) { result = ok; }));
@@ -75,17 +39,10 @@ class AdventureSandboxServerTest : public test_support::GameFixture {
     EXPECT_TRUE(Settle());
     return lobby;
   }
-
-  test_support::RefusedPort refusedSocket_;
-  test_support::SandboxProcess sandbox_;
 };
 
 TEST_F(AdventureSandboxServerTest, ARunStartedFromTheLobbyPlayedAndLeftIsListedWithItsBagAndBox) {
-  if (sandbox_.BaseUrl().empty()) GTEST_SKIP() << sandbox_.Reason();
-  Server::SetHost(sandbox_.BaseUrl());
-  ASSERT_TRUE(platform::LoadScene("Welcome"));
-  ASSERT_TRUE(RunUntil([] { return platform::SceneName() == "Craftsmen"; }, 60)) << sandbox_.Output();
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(StartAsNewPlayer());
   ASSERT_TRUE(Call([](auto cb) { RequestFactory::HeroHire(std::move(cb), 1); }));
   ASSERT_EQ(Data::m_Hero.size(), 1u);
 

@@ -1,13 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "ads/ads_config.h"
-#include "net/chat_server.h"
-#include "net/server.h"
-#include "net/server_asset.h"
-#include "platform/resources.h"
 #include "platform/scene.h"
 #include "progression/promotion_panels.h"
 #include "progression/show_control.h"
@@ -15,45 +9,14 @@
 #include "shell/main_controller.h"
 #include "state/config.h"
 #include "state/data.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/sandbox_process.h"
-#include "tools/sandbox/world.h"
+#include "tests/support/sandbox_fixture.h"
 
 namespace {
 
-#ifdef VARNHOLD_SANDBOX_SERVER
-constexpr const char* kSandboxServer = VARNHOLD_SANDBOX_SERVER;
-#else
-constexpr const char* kSandboxServer = "";
-#endif
-
 // A new player on the sandbox server, started through the start scene as on a phone.
-class MenuFeaturesSandboxTest : public test_support::GameFixture {
+class MenuFeaturesSandboxTest : public test_support::SandboxGameFixture {
  protected:
-  MenuFeaturesSandboxTest() : sandbox_(kSandboxServer) {
-    platform::resources::SetRoot(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
-    AdsConfigVarnhold::Reset();
-    ChatServer::Reset();
-    ChatServer::SetEndpoint("127.0.0.1", refusedSocket_.Port());
-    Server::m_ServerAssets.clear();
-    Config::m_TutorialDone = 1;
-    Config::m_Eula = sandbox::kEulaDate;
-  }
-  ~MenuFeaturesSandboxTest() override {
-    platform::ResetWorld();
-    ChatServer::Reset();
-    AdsConfigVarnhold::Reset();
-    platform::resources::SetRoot("resources");
-  }
-
   bool InScene(const std::string& name) const { return platform::SceneName() == name; }
-  bool Idle() const { return !platform::FindObject("ServerRequest") && !platform::FindObject("Canvas/LoadingPanel"); }
-  // Frames until no request is in flight, and a second more for what the answers start.
-  bool Settle() {
-    const bool done = RunUntil([this] { return Idle(); }, 30);
-    RunFor(1);
-    return done && RunUntil([this] { return Idle(); }, 30);
-  }
   size_t OpenPanels() const {
     auto* controller = platform::FindObjectOfType<DefaultController>();
     return controller ? controller->m_PanelList.size() : 0;
@@ -67,16 +30,10 @@ class MenuFeaturesSandboxTest : public test_support::GameFixture {
     for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
   }
 
-  test_support::RefusedPort refusedSocket_;
-  test_support::SandboxProcess sandbox_;
 };
 
 TEST_F(MenuFeaturesSandboxTest, EveryFeatureOfTheMainMenuOpensAndClosesWithoutAnErrorLine) {
-  if (sandbox_.BaseUrl().empty()) GTEST_SKIP() << sandbox_.Reason();
-  Server::SetHost(sandbox_.BaseUrl());
-  ASSERT_TRUE(platform::LoadScene("Welcome"));
-  ASSERT_TRUE(RunUntil([this] { return InScene("Craftsmen"); }, 60)) << sandbox_.Output();
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(StartAsNewPlayer());
   ASSERT_TRUE(driver.Tap("Canvas/BottomMenuDefault/MenuMain"));
   ASSERT_TRUE(RunUntil([this] { return InScene("Main") && MainController::Instance; }, 10));
   ASSERT_TRUE(Settle());
@@ -137,11 +94,7 @@ TEST_F(MenuFeaturesSandboxTest, EveryFeatureOfTheMainMenuOpensAndClosesWithoutAn
 }
 
 TEST_F(MenuFeaturesSandboxTest, TheSampleCodeIsRedeemedOnce) {
-  if (sandbox_.BaseUrl().empty()) GTEST_SKIP() << sandbox_.Reason();
-  Server::SetHost(sandbox_.BaseUrl());
-  ASSERT_TRUE(platform::LoadScene("Welcome"));
-  ASSERT_TRUE(RunUntil([this] { return InScene("Craftsmen"); }, 60)) << sandbox_.Output();
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(StartAsNewPlayer());
   const int32_t gold = Data::m_Gold;
 
   // A blank in front is part of the code; the right one counts once.

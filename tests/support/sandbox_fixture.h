@@ -1,0 +1,26 @@
+#pragma once
+#include "tests/support/game_fixture.h"
+#include "tests/support/sandbox_process.h"
+
+namespace test_support {
+
+// A new player on the sandbox server itself, in its own process, with the game's own resources;
+// the chat socket refused, the tutorial and the licence done. A test is skipped where the server
+// cannot start.
+class SandboxGameFixture : public GameFixture {
+ protected:
+  SandboxGameFixture();
+  ~SandboxGameFixture() override;
+  void SetUp() override;
+
+  // Logs in through the start scene as on a phone and waits for the craftsmen scene.
+  bool StartAsNewPlayer();
+  bool Idle() const;
+  // Frames until no request is in flight, and a second more for what the answers start.
+  bool Settle();
+
+  RefusedPort refusedSocket_;
+  SandboxProcess sandbox_;
+};
+
+}  // namespace test_support
