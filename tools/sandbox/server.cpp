@@ -930,21 +930,25 @@ int main(int argc, char** argv) {
     res.set_content(answerFor(*a), "application/json");
   });
 
-  server.Post("/main.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  // A page of a logged-in player: the accounts locked while it runs, an unknown session refused.
+  const auto onSession = [&accounts](auto page) {
+    return [&accounts, page](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(accounts.Mutex());
+      Account* a = accounts.FindBySession(req.get_param_value("sid"));
+      if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+      page(a, req, res);
+    };
+  };
+
+  server.Post("/main.php", onSession([&](Account* a, const httplib::Request&, httplib::Response& res) {
     JsonNode answer = answerNode(*a, true);
     answer.Set("aShow", BannerShows());
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
+  }));
 
   // The sample code, once per player; compared as sent, so blanks or another case do not match.
   std::map<int32_t, bool> promotionTaken;  // by account
-  server.Post("/promotion.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  server.Post("/promotion.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     const char* refusal = nullptr;
     if (req.get_param_value("code") != kPromotionCode) refusal = "Response.Promotion.Invalid";
     else if (promotionTaken[a->id]) refusal = "Response.Promotion.Used";
@@ -964,23 +968,17 @@ int main(int argc, char** argv) {
     JsonNode answer = answerNode(*a, true);
     answer.Set("ResultListChest", results);
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
+  }));
 
   // The crafting pages: the player's world changes and comes back whole, or a refusal.
   const auto crafting = [&](const char* page, auto action) {
-    server.Post(std::string("/") + page, [&, page, action](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(accounts.Mutex());
-      Account* a = accounts.FindBySession(req.get_param_value("sid"));
-      if (!a) {
-        res.set_content(Refusal("Response.Session.Invalid"), "application/json");
-        return;
-      }
+    server.Post(std::string("/") + page, onSession([&, page, action](Account* a, const httplib::Request& req, httplib::Response& res) {
       std::optional<JsonNode> extra;
       const char* refusal = action(worlds[a->id], req, extra);
       std::printf("sandbox: %s %s\n", page, refusal ? refusal : "done");
       std::fflush(stdout);
       res.set_content(refusal ? Refusal(refusal) : answerFor(*a, extra), "application/json");
-    });
+    }));
   };
   crafting("task_start.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
     return TaskStart(w, IntParam(req, "id"), IntParam(req, "amount"));
@@ -1001,10 +999,7 @@ int main(int argc, char** argv) {
 
   // The game's announcements and its mails: every player gets the same sample mails, each
   // taken once (remembered while the server runs).
-  server.Post("/news.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  server.Post("/news.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     JsonNode answer = answerNode(*a, false);
     JsonNode news = JsonNode::Array();
     for (const SampleNews& n : kSampleNews) {
@@ -1016,7 +1011,7 @@ int main(int argc, char** argv) {
     std::printf("sandbox: news for account %d, language %s\n", a->id, req.get_param_value("lang").c_str());
     std::fflush(stdout);
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
+  }));
 
   std::map<int32_t, std::set<int32_t>> takenMails;  // by account
   const auto mailList = [&](const Account& a) {
@@ -1031,18 +1026,12 @@ int main(int argc, char** argv) {
     }
     return list;
   };
-  server.Post("/mail_load.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  server.Post("/mail_load.php", onSession([&](Account* a, const httplib::Request&, httplib::Response& res) {
     JsonNode answer = answerNode(*a, false);
     answer.Set("aMail", mailList(*a));
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
-  server.Post("/mail_get.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  }));
+  server.Post("/mail_get.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     const int32_t id = IntParam(req, "id");
     const SampleMail* mail = nullptr;
     for (const SampleMail& m : kSampleMails)
@@ -1058,19 +1047,13 @@ int main(int argc, char** argv) {
     std::printf("sandbox: account %d took mail %d\n", a->id, id);
     std::fflush(stdout);
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
+  }));
 
   std::map<int32_t, HeroRoster> rosters;
   AddHeroPages(server, accounts, rosters);
   AddMissionPages(server, accounts, rosters);
   std::map<int32_t, bool> calendarPrime;  // by account: the prime reward of day 2 was taken
-  server.Post("/calendar.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) {
-      res.set_content(Refusal("Response.Session.Invalid"), "application/json");
-      return;
-    }
+  server.Post("/calendar.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     if (req.get_param_value("do") == "special") {
       if (IntParam(req, "day") != 2 || calendarPrime[a->id]) {
         res.set_content(Refusal("Response.Calendar.Special"), "application/json");
@@ -1085,16 +1068,10 @@ int main(int argc, char** argv) {
     user.Set("cal_ts", toMidnight).Set("cal_special1", 7).Set("cal_special2", 14);
     answer.Set("rc", 1).Set("User", user).Set("aCalendar", CalendarRecords(calendarPrime[a->id]));
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
+  }));
 
   std::map<int32_t, int32_t> eventPoints;  // by account
-  server.Post("/event.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) {
-      res.set_content(Refusal("Response.Session.Invalid"), "application/json");
-      return;
-    }
+  server.Post("/event.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     auto [points, fresh] = eventPoints.try_emplace(a->id, 40);
     const std::string action = req.get_param_value("do");
     const int32_t amount = IntParam(req, "amount");
@@ -1111,16 +1088,10 @@ int main(int argc, char** argv) {
     JsonNode answer = JsonNode::Object();
     answer.Set("rc", 1).Set("aEvent", EventRecords(points->second));
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
+  }));
 
   // Competition 2 runs for another two days; competition 1 has its results.
-  server.Post("/competition.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) {
-      res.set_content(Refusal("Response.Session.Invalid"), "application/json");
-      return;
-    }
+  server.Post("/competition.php", onSession([&](Account* a, const httplib::Request&, httplib::Response& res) {
     JsonNode competition = JsonNode::Object();
     competition.Set("id", 2).Set("ts", 2 * 86400).Set("count", 40).Set("base_id1", 201).Set("attempts", 1).Set("max", 3);
     competition.Set("aUser", CompetitionUsers(*a, 17));
@@ -1135,14 +1106,8 @@ int main(int argc, char** argv) {
     JsonNode answer = JsonNode::Object();
     answer.Set("rc", 1).Set("Competition", competition);
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
-  server.Post("/competition_results.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) {
-      res.set_content(Refusal("Response.Session.Invalid"), "application/json");
-      return;
-    }
+  }));
+  server.Post("/competition_results.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     JsonNode results = JsonNode::Object();
     if (IntParam(req, "id") == 1) {
       results.Set("id", 1).Set("count", 25).Set("base_id1", 202).Set("aUser", CompetitionUsers(*a, 9));
@@ -1152,15 +1117,12 @@ int main(int argc, char** argv) {
     JsonNode answer = JsonNode::Object();
     answer.Set("rc", 1).Set("CompetitionResults", results);
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
+  }));
 
   // Chests: with keys, by video (copper), gold (silver) or cash (golden); the loot is drawn from
   // the sample definitions in turn. Player level 1 means region 1 and the lowest prices.
   std::map<int32_t, int> chestDraws;  // by account: the loot rows handed out so far
-  server.Post("/treasure_open.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  server.Post("/treasure_open.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     World& w = worlds[a->id];
     const int32_t id = IntParam(req, "id"), mode = IntParam(req, "mode"), open = IntParam(req, "open");
     struct Loot {
@@ -1197,7 +1159,7 @@ int main(int argc, char** argv) {
     JsonNode answer = answerNode(*a, true);
     answer.Set("ResultListChest", results);
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
+  }));
 
   // A past duel as the client merges it; "ts" counts seconds from now.
   const auto duelRecord = [](const World::Duel& d) {
@@ -1221,10 +1183,7 @@ int main(int argc, char** argv) {
     present.Set("id", box.id).Set("type", box.type).Set("open", box.open).Set("aItem", items);
     return present;
   };
-  server.Post("/present_start.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  server.Post("/present_start.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     const int32_t type = IntParam(req, "type");
     std::printf("sandbox: present_start.php type %d\n", type);
     std::fflush(stdout);
@@ -1250,11 +1209,8 @@ int main(int argc, char** argv) {
     JsonNode answer = answerNode(*a, false);
     answer.Set("Present", presentRecord(box));
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
-  server.Post("/present_open.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  }));
+  server.Post("/present_open.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     World& w = worlds[a->id];
     const int64_t id = IntParam(req, "id");
     const int32_t mode = IntParam(req, "mode");
@@ -1296,32 +1252,23 @@ int main(int argc, char** argv) {
     if (duel) answer.Set("aDuelResult", JsonNode::Array().Add(duelRecord(*duel)));
     if (adventureOpen) answer.Set("aAdventure", adventures);
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
+  }));
   // The next day of the daily tasks: the same sample tasks, the reset at the next midnight.
-  server.Post("/task_update.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  server.Post("/task_update.php", onSession([&](Account* a, const httplib::Request&, httplib::Response& res) {
     res.set_content(platform::WriteJson(answerNode(*a, false)), "application/json");
-  });
+  }));
 
   // The storage and trading pages. The sandbox keeps no items per account, so these answer the
   // change the request asks for on the start records (ids 1 and 2), without checking holdings.
   const auto action = [&](const char* page, std::function<void(const httplib::Request&, JsonNode&)> change) {
-    server.Post(page, [&, page, change](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(accounts.Mutex());
-      Account* a = accounts.FindBySession(req.get_param_value("sid"));
-      if (!a) {
-        res.set_content(Refusal("Response.Session.Invalid"), "application/json");
-        return;
-      }
+    server.Post(page, onSession([&, page, change](Account*, const httplib::Request& req, httplib::Response& res) {
       JsonNode answer = JsonNode::Object();
       answer.Set("rc", 1);
       change(req, answer);
       std::printf("sandbox: %s id %d\n", page + 1, IntParam(req, "id"));
       std::fflush(stdout);
       res.set_content(platform::WriteJson(answer), "application/json");
-    });
+    }));
   };
   const auto gone = [](const char* key, int32_t id) {
     JsonNode list = JsonNode::Array();
@@ -1419,10 +1366,7 @@ int main(int argc, char** argv) {
                              [&](int32_t id, int32_t base, int32_t by) { worlds[id].Change(base, by); }, answerOf});
   // The duel lobby: the past duels with their cash and reward boxes (kind 3, answered by the box
   // pages above), and a fixed top list with the player in it.
-  server.Post("/duel_result.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  server.Post("/duel_result.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     World& w = worlds[a->id];
     const std::string action = req.get_param_value("do");
     JsonNode list = JsonNode::Array();
@@ -1449,11 +1393,8 @@ int main(int argc, char** argv) {
     JsonNode answer = answerNode(*a, false);
     answer.Set("aDuelResult", list);
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
-  server.Post("/duel_top.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(accounts.Mutex());
-    Account* a = accounts.FindBySession(req.get_param_value("sid"));
-    if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+  }));
+  server.Post("/duel_top.php", onSession([&](Account* a, const httplib::Request&, httplib::Response& res) {
     JsonNode list = JsonNode::Array();
     const auto add = [&list](int pos, int64_t id, const std::string& name, int points) {
       JsonNode row = JsonNode::Object();
@@ -1467,7 +1408,7 @@ int main(int argc, char** argv) {
     JsonNode answer = answerNode(*a, false);
     answer.Set("aDuelTop", list);
     res.set_content(platform::WriteJson(answer), "application/json");
-  });
+  }));
   // The advertising server of development builds: the order of providers of a placement (the
   // app's cross-promotion, then the test ads) and the validations, which are only logged.
   server.Post("/ads.php", [](const httplib::Request& req, httplib::Response& res) {
@@ -1516,10 +1457,7 @@ int main(int argc, char** argv) {
   // The social pages: profiles of the players and of the chat's sample players, reports, the
   // avatar editor (the sample world sells no parts, so saving is all there is).
   const auto social = [&](const char* page, auto action) {
-    server.Post(std::string("/") + page, [&, page, action](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(accounts.Mutex());
-      Account* a = accounts.FindBySession(req.get_param_value("sid"));
-      if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+    server.Post(std::string("/") + page, onSession([&, page, action](Account* a, const httplib::Request& req, httplib::Response& res) {
       JsonNode answer = answerNode(*a, false);
       const char* refusal = action(*a, worlds[a->id], req, answer);
       std::printf("sandbox: %s %s\n", page, refusal ? refusal : "done");
@@ -1527,7 +1465,7 @@ int main(int argc, char** argv) {
       if (refusal) return res.set_content(Refusal(refusal), "application/json");
       answer.Set("User", UserRecord(*a, worlds[a->id]));
       res.set_content(platform::WriteJson(answer), "application/json");
-    });
+    }));
   };
   social("user_info.php", [&](Account&, World&, const httplib::Request& req, JsonNode& answer) -> const char* {
     const int32_t id = IntParam(req, "id");
