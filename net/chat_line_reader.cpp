@@ -1,5 +1,6 @@
 #include "net/chat_line_reader.h"
 
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -80,7 +81,8 @@ struct Scalar {
 };
 
 // The keys of a line: "msg" and the fields, each of which may come once.
-enum Key { kMsg, kUid, kId, kName, kText, kInfo, kP1, kP2, kTs, kUnknown };
+// "r" is the message's list.
+enum Key { kMsg, kUid, kId, kName, kText, kInfo, kP1, kP2, kTs, kR, kUnknown };
 
 // A short key's bytes as one number: a key is told in one compare, with no call.
 constexpr uint32_t Packed(std::string_view key) {
@@ -89,35 +91,37 @@ constexpr uint32_t Packed(std::string_view key) {
   return packed;
 }
 
-Key KeyOf(std::string_view key) {
-  if (key.size() < 2 || key.size() > 4) return kUnknown;
-  const uint32_t packed = Packed(key);
-  switch (key.size()) {
-    case 2:
-      if (packed == Packed("id")) return kId;
-      if (packed == Packed("p1")) return kP1;
-      if (packed == Packed("p2")) return kP2;
-      if (packed == Packed("ts")) return kTs;
-      break;
-    case 3:
-      if (packed == Packed("msg")) return kMsg;
-      if (packed == Packed("uid")) return kUid;
-      break;
-    case 4:
-      if (packed == Packed("name")) return kName;
-      if (packed == Packed("text")) return kText;
-      if (packed == Packed("info")) return kInfo;
-      break;
+// No key has a zero byte in it, so the packed values of keys of different lengths differ.
+[[gnu::always_inline]] inline Key KeyOfPacked(uint32_t packed) {
+  switch (packed) {
+    case Packed("r"): return kR;
+    case Packed("id"): return kId;
+    case Packed("p1"): return kP1;
+    case Packed("p2"): return kP2;
+    case Packed("ts"): return kTs;
+    case Packed("msg"): return kMsg;
+    case Packed("uid"): return kUid;
+    case Packed("name"): return kName;
+    case Packed("text"): return kText;
+    case Packed("info"): return kInfo;
+    default: return kUnknown;
   }
-  return kUnknown;
 }
 
-inline int32_t IntOf(const Scalar& v) {
+Key KeyOf(std::string_view key) {
+  if (key.empty() || key.size() > 4) return kUnknown;
+  uint32_t packed = 0;
+  std::memcpy(&packed, key.data(), key.size());
+  if constexpr (std::endian::native != std::endian::little) packed = Packed(key);
+  return KeyOfPacked(packed);
+}
+
+[[gnu::always_inline]] inline int32_t IntOf(const Scalar& v) {
   if (v.isText) return JsonRead::IntOfText(v.text);
   return v.number >= INT32_MIN && v.number <= INT32_MAX ? static_cast<int32_t>(v.number) : 0;
 }
 
-int64_t Int64Of(const Scalar& v) { return v.isText ? JsonRead::Int64OfText(v.text) : v.number; }
+[[gnu::always_inline]] inline int64_t Int64Of(const Scalar& v) { return v.isText ? JsonRead::Int64OfText(v.text) : v.number; }
 
 }  // namespace
 
@@ -135,9 +139,9 @@ class ChatLineScan {
     if (Result r = Blanks(); r != Result::Read) return r;
     if (*p_ == '}') return Result::Other;  // no "r"
     for (;;) {
-      std::string_view key;
+      Key key;
       if (Result r = KeyAndColon(key); r != Result::Read) return r;
-      if (key == "r") {
+      if (key == kR) {
         if (sawList) return Result::Other;
         sawList = true;
         if (Result r = List(); r != Result::Read) return r;
@@ -177,15 +181,38 @@ class ChatLineScan {
   }
 
   // `p_` on the first thing after the colon's blanks.
-  [[gnu::always_inline]] Result KeyAndColon(std::string_view& key) {
+  [[gnu::always_inline]] Result KeyAndColon(Key& key) {
     if (*p_ != '"') return Result::Other;
+    if (QuickKey(key)) return Blanks();
+    std::string_view name;
     bool escaped = false;
-    if (Result r = Text(key, escaped); r != Result::Read) return r;
+    if (Result r = Text(name, escaped); r != Result::Read) return r;
     if (escaped) return Result::Other;
+    key = KeyOf(name);
     if (Result r = Blanks(); r != Result::Read) return r;
     if (*p_ != ':') return Result::Other;
     ++p_;
     return Blanks();
+  }
+
+  // A known key and its colon written tightly, as the server writes them, told from one load of
+  // the bytes after the quote; false, with `p_` as it was, for any other.
+  [[gnu::always_inline]] bool QuickKey(Key& key) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (end_ - p_ < 9) return false;
+    uint64_t w;
+    std::memcpy(&w, p_ + 1, 8);
+    // The first quote: the lowest byte that the xor makes zero.
+    const uint64_t x = w ^ 0x2222222222222222ull;
+    const uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+    if (zero == 0) return false;
+    const unsigned length = static_cast<unsigned>(std::countr_zero(zero)) / 8;
+    if (length == 0 || length > 4 || (w >> (8 * length + 8) & 0xFF) != ':') return false;
+    // Known keys are letters and digits, so a match is the whole key, with nothing to undo.
+    key = KeyOfPacked(static_cast<uint32_t>(w & ((uint64_t{1} << (8 * length)) - 1)));
+    if (key == kUnknown) return false;
+    p_ += length + 3;
+    return true;
   }
 
   // The list of "r": lines only.
@@ -221,11 +248,14 @@ class ChatLineScan {
     line.p2 = {};
     unsigned seen = 0;
     for (;;) {
-      std::string_view name;
-      if (Result r = KeyAndColon(name); r != Result::Read) return r;
+      Key key;
+      if (Result r = KeyAndColon(key); r != Result::Read) return r;
       Scalar v;
-      if (Result r = Value(v); r != Result::Read) return r;
-      const Key key = KeyOf(name);
+      const bool number = key == kMsg || key == kUid || key == kId || key == kInfo || key == kTs;
+      if (!(number && QuickDigits(v.number))) {
+        if (Result r = Value(v); r != Result::Read) return r;
+      }
+      if (key == kR) key = kUnknown;  // not a field of a line
       if (key != kUnknown) {
         if (seen & (1u << key)) return Result::Other;  // the general reader takes the first
         seen |= 1u << key;
@@ -244,6 +274,7 @@ class ChatLineScan {
             field = std::string_view(v.text.data(), v.text.size());
             break;
           }
+          case kR:
           case kUnknown: break;
         }
       }
@@ -257,6 +288,24 @@ class ChatLineScan {
       return Result::Other;
     ++reader_.count_;
     return Result::Read;
+  }
+
+  // A text of one to nine digits, perhaps after a minus, as most numbers come, read while it is
+  // scanned, to what the text rules make of it; false, with `p_` as it was, for any other value.
+  [[gnu::always_inline]] bool QuickDigits(int64_t& out) {
+    if (*p_ != '"') return false;
+    const char* q = p_ + 1;
+    if (end_ - q < 11) return false;  // room for a minus, nine digits and the quote
+    const bool minus = *q == '-';
+    q += minus;
+    const char* first = q;
+    int32_t n = 0;
+    for (unsigned digit; q - first < 9 && (digit = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9; ++q)
+      n = n * 10 + static_cast<int32_t>(digit);
+    if (q == first || *q != '"') return false;
+    out = minus ? -n : n;
+    p_ = q + 1;
+    return true;
   }
 
   // A text or an integer; anything else is for the general parser.

@@ -39,10 +39,14 @@ const DataChat::Line& DataChat::Append(int32_t type, platform::WallTime ts) {
     Line oldest = std::move(m_Messages.front());
     m_Messages.pop_front();
     if (oldest.use_count() == 1) {
-      // Copied over from a fresh line, so its texts keep their buffers.
-      static const DataChatMessage kFresh{platform::WallTime{}};
-      *oldest = kFresh;
-      oldest->m_Ts = ts;
+      // Made fresh in place, so its texts keep their buffers; the name and the text are left to
+      // the adder, which sets them.
+      DataChatMessage& m = *oldest;
+      m.m_RefId = 0;
+      m.m_Info = 0;
+      m.m_Param1.clear();
+      m.m_Param2.clear();
+      m.m_Ts = ts;
       line = std::move(oldest);
     }
   }
@@ -78,6 +82,7 @@ void DataChat::AddNotification(int64_t userId, std::string name, int32_t msgId, 
   const Line& line = Append(DataChatMessage::TYPE_NOTIFICATION, NowPlus(offsetMs));
   line->m_RefId = userId;
   line->m_Name = std::move(name);
+  line->m_Text.assign(DataChatMessage::kDefaultText);
   line->m_Info = info;
   line->m_Param1 = std::move(param1);
   line->m_Param2 = std::move(param2);

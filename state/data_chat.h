@@ -17,8 +17,11 @@ class DataChatMessage {
   int32_t m_Id = 0;  // line number within the channel, 1 after a clear
   int32_t m_MessageType = TYPE_SYSTEM;
   int64_t m_RefId = 0;  // the sender's user id; 0 for system lines
-  std::string m_Name = "User";
-  std::string m_Text = "Text";
+  static constexpr std::string_view kDefaultName = "User";
+  static constexpr std::string_view kDefaultText = "Text";
+
+  std::string m_Name{kDefaultName};
+  std::string m_Text{kDefaultText};
   int32_t m_Info = 0;  // announcement code
   std::string m_Param1;
   std::string m_Param2;
@@ -61,7 +64,8 @@ class DataChat {
   static void SetTicker(Ticker ticker);
 
  private:
-  // The new last line; the reference holds until the lines change.
+  // The new last line, fresh but for its name and text, which the adder sets; the reference
+  // holds until the lines change.
   const Line& Append(int32_t type, platform::WallTime ts);
   bool TakeServerId(int32_t msgId);
 };
