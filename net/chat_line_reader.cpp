@@ -8,6 +8,7 @@
 
 #include "net/chat_stream.h"
 #include "net/core_msg_type.h"
+#include "net/utf8.h"
 #include "state/json_read.h"
 
 using Result = ChatLineReader::Result;
@@ -422,16 +423,7 @@ class ChatLineScan {
           }
           // Surrogate halves are the library's to pair or refuse.
           if (code >= 0xD800 && code <= 0xDFFF) return Result::Other;
-          if (code < 0x80) {
-            text += static_cast<char>(code);
-          } else if (code < 0x800) {
-            text += static_cast<char>(0xC0 | (code >> 6));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-          } else {
-            text += static_cast<char>(0xE0 | (code >> 12));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-          }
+          AppendUtf8(text, code);
           p_ += 6;
           continue;
         }

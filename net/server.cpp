@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/utf8.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/json_keys.h"
@@ -114,16 +115,7 @@ std::string Unescape(std::string_view raw) {
     const char* hex = raw.data() + i + 1;
     if (c == 'u' && i + 4 < raw.size() && std::from_chars(hex, hex + 4, code, 16).ptr == hex + 4) {
       i += 4;
-      if (code < 0x80) {
-        out += static_cast<char>(code);
-      } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-      } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-      }
+      AppendUtf8(out, code);
       continue;
     }
     static constexpr std::string_view kFrom = "bfnrt", kTo = "\b\f\n\r\t";
