@@ -84,7 +84,10 @@ bool HeadlessDriver::WaitFor(const std::function<bool()>& done, std::chrono::mil
 
 bool HeadlessDriver::Tap(std::string_view path) {
   GameObject* o = Require(path);
-  if (!o) return false;
+  return o && Tap(o);
+}
+
+bool HeadlessDriver::Tap(const GameObject* o) {
   layout::Refresh();
   const Vec2 centre = o->WorldRect().Center();
   Component* target = widgets::PointerTargetAt(centre);

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class GameObject;
+
 // Runs the engine headless on the virtual clock, for tests and tools. Creating one gives a
 // clean engine (no objects, no tasks, no input) whose game time starts at 0 and whose wall clock
 // starts at `start`; destroying it ends everything again.
@@ -38,6 +40,8 @@ class HeadlessDriver {
   // or not interactable does not react. True when the tap reached that object's control and
   // the control reacts to it.
   bool Tap(std::string_view path);
+  // The same for an object already at hand (one of several of one name).
+  bool Tap(const GameObject* object);
   // Types into the input field at `path` (when the tap reaches it) and ends the edit.
   bool Type(std::string_view path, std::string_view text);
   // Scrolls the nearest scroll view around the object at `path` so that the object is in view,

@@ -89,16 +89,7 @@ class AdventureLobbyTest : public LobbyTest {
     return *run;
   }
   // A tap on the object's centre, as a finger gives it; true when an interactable control there takes it.
-  bool TapObject(const platform::GameObject* object) {
-    platform::layout::Refresh();
-    const platform::Vec2 centre = object->WorldRect().Center();
-    platform::Component* target = platform::widgets::PointerTargetAt(centre);
-    const auto* control = dynamic_cast<const platform::Selectable*>(target);
-    const bool reaches = target && target->Object() == object && (!control || control->IsInteractable());
-    platform::input::Tap(centre);
-    driver.Step();
-    return reaches;
-  }
+  bool TapObject(const platform::GameObject* object) { return driver.Tap(object); }
   static HeroSelectionElement* HeroRow(size_t i) {
     const auto rows = Rows(kHeroes);
     return i < rows.size() ? rows[i]->GetComponent<HeroSelectionElement>() : nullptr;
