@@ -209,7 +209,9 @@ class ChatLineScan {
     if (zero == 0) return false;
     const unsigned length = static_cast<unsigned>(std::countr_zero(zero)) / 8;
     if (length == 0 || length > 4 || (w >> (8 * length + 8) & 0xFF) != ':') return false;
-    // Known keys are letters and digits, so a match is the whole key, with nothing to undo.
+    // Known keys are letters and digits, so a match is the whole key, with nothing to undo. A key
+    // padded with zero bytes packs like a shorter one, so its last byte must not be zero.
+    if ((w >> (8 * length - 8) & 0xFF) == 0) return false;
     key = KeyOfPacked(static_cast<uint32_t>(w & ((uint64_t{1} << (8 * length)) - 1)));
     if (key == kUnknown) return false;
     p_ += length + 3;

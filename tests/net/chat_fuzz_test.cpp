@@ -73,6 +73,7 @@ TEST_F(ChatTest, RandomCutsAndGarbageNeverLoseOrRepeatAValidMessage) {
 // surrogate pair, a key given twice, a number with separators) come out the same way; bytes that
 // are no JSON are still refused with the parser's reason, whole or cut anywhere.
 TEST_F(ChatTest, EveryFormOfALineIsReadByTheSameRules) {
+  using namespace std::string_literals;
   struct Case {
     std::string json;
     int64_t uid;
@@ -95,6 +96,9 @@ TEST_F(ChatTest, EveryFormOfALineIsReadByTheSameRules) {
       {"{\"r\":[{\"msg\":\"21\",\"id\":1,\"text\":\"tab\tinside\"}]}", 0, ""},
       {R"({"r":[{"msg":"21","id":1,"text":"bad \q escape"}]})", 0, ""},
       {R"({"r":[{"msg":"21","id":1,"uid":012,"text":"leading zero"}]})", 0, ""},
+      // Zero bytes in a key, which must not pass for a shorter key.
+      {"{\"r\0\0\0\":[{\"msg\":\"21\",\"id\":1,\"text\":\"key\"}]}"s, 0, ""},
+      {"{\"r\":[{\"msg\":\"21\",\"id\0\":1,\"text\":\"field\"}]}"s, 0, ""},
   };
   for (const Case& c : cases) {
     for (size_t cut = 0; cut < c.json.size(); ++cut) {
