@@ -32,15 +32,27 @@ std::map<std::string, std::shared_ptr<platform::Sprite>, std::less<>>& IconImage
 
 // ---- one record from one JSON object, by a table of its keys ----
 
+// A key and the field it fills: a whole number, an element of a row of them, a real number or a
+// text, each by JsonRead's rule for it; or a reader of its own for the fields that need more.
 template <class R>
 struct Field {
+  enum class Kind : uint8_t { Int, Element, Float, Text, Other };
   std::string_view key;
-  void (*read)(const JsonValue& value, R& record);
-};
+  Kind kind = Kind::Other;
+  uint8_t element = 0;
+  int32_t R::*integer = nullptr;
+  std::array<int32_t, 4> R::*row = nullptr;
+  float R::*real = nullptr;
+  std::string R::*text = nullptr;
+  void (*read)(const JsonValue& value, R& record) = nullptr;
 
-void Assign(const JsonValue& v, int32_t& target) { JsonRead::Assign(v, target); }
-void Assign(const JsonValue& v, float& target) { JsonRead::Assign(v, target); }
-void Assign(const JsonValue& v, std::string& target) { JsonRead::Assign(v, target); }
+  constexpr Field(std::string_view k, void (*r)(const JsonValue&, R&)) : key(k), read(r) {}
+  constexpr Field(std::string_view k, int32_t R::*m) : key(k), kind(Kind::Int), integer(m) {}
+  constexpr Field(std::string_view k, float R::*m) : key(k), kind(Kind::Float), real(m) {}
+  constexpr Field(std::string_view k, std::string R::*m) : key(k), kind(Kind::Text), text(m) {}
+  constexpr Field(std::string_view k, std::array<int32_t, 4> R::*m, uint8_t i)
+      : key(k), kind(Kind::Element), element(i), row(m) {}
+};
 
 template <auto M>
 struct MemberOf;
@@ -51,30 +63,37 @@ struct MemberOf<M> {
 template <auto M>
 using RecordOf = typename MemberOf<M>::Record;
 
-template <auto M>
-void ReadMember(const JsonValue& v, RecordOf<M>& record) {
-  Assign(v, record.*M);
-}
-template <auto M, size_t I>
-void ReadElement(const JsonValue& v, RecordOf<M>& record) {
-  Assign(v, (record.*M)[I]);
-}
-
 // A key read into a field, and into element I of an array field.
 template <auto M>
 constexpr Field<RecordOf<M>> F(std::string_view key) {
-  return {key, &ReadMember<M>};
+  return {key, M};
 }
 template <auto M, size_t I>
 constexpr Field<RecordOf<M>> E(std::string_view key) {
-  return {key, &ReadElement<M, I>};
+  static_assert(I < 4);
+  return {key, M, static_cast<uint8_t>(I)};
 }
 
-// Keys that are missing leave their fields as they are.
+// Keys that are missing leave their fields as they are; the field at `skip` is left to the caller.
+// Most fields are whole numbers: tested first, which beats a jump by kind.
 template <class R>
-void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields,
-                const platform::JsonKeyIndex& index) {
-  platform::ForEachKnownMember(object, index, [&](size_t i, const JsonValue& v) { fields[i].read(v, record); });
+[[gnu::flatten]] void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields,
+                                 const platform::JsonKeyIndex& index, size_t skip = size_t(-1)) {
+  using Kind = typename Field<R>::Kind;
+  platform::ForEachKnownMember(object, index, [&](size_t i, const JsonValue& v) __attribute__((always_inline)) {
+    const Field<R>& field = fields[i];
+    if (field.kind == Kind::Int) {
+      if (i != skip) record.*field.integer = JsonRead::Int(v);
+      return;
+    }
+    switch (field.kind) {
+      case Kind::Int: break;
+      case Kind::Element: (record.*field.row)[field.element] = JsonRead::Int(v); break;
+      case Kind::Float: JsonRead::Assign(v, record.*field.real); break;
+      case Kind::Text: JsonRead::Assign(v, record.*field.text); break;
+      case Kind::Other: field.read(v, record); break;
+    }
+  });
 }
 template <class R>
 void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields) {
@@ -83,7 +102,8 @@ void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fi
 
 template <class P>
 void AppendEach(const JsonValue& list, std::vector<P>& out, std::span<const Field<P>> fields) {
-  for (const JsonValue object : list.EachItem()) ReadFields(object, out.emplace_back(), fields);
+  const platform::JsonKeyIndex& index = platform::KeyIndexOf(fields);
+  for (const JsonValue object : list.EachItem()) ReadFields(object, out.emplace_back(), fields, index);
 }
 
 // ---- the special fields ----
@@ -122,7 +142,13 @@ void ReadRequireTarget(const JsonValue& v, BaseSkill& skill) { skill.m_RequireTa
 
 // Missing arrays and numbers read as 0, so a placement without "scale" has scale 0, 0, 0.
 std::array<float, 3> ReadVector(const JsonValue& v) {
-  return {JsonRead::Float(v.At(0)), JsonRead::Float(v.At(1)), JsonRead::Float(v.At(2))};
+  std::array<float, 3> out{};
+  size_t i = 0;
+  for (const JsonValue element : v.EachItem()) {
+    if (i == out.size()) break;
+    out[i++] = JsonRead::Float(element);
+  }
+  return out;
 }
 void ReadPositions(const JsonValue& v, BaseDungeonDecoration& decoration) {
   for (const JsonValue object : v.EachItem()) {
@@ -311,23 +337,32 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
     }
     return std::shared_ptr<R>(block, &block[used++]);
   };
+  // The key field is read with the key, not again with the other fields.
+  size_t keyField = size_t(-1);
+  if constexpr (requires { &R::m_Id; }) {
+    for (size_t i = 0; i < fields.size() && fill != Fill::Rows && keyField == size_t(-1); ++i)
+      if (fields[i].key == keyName && fields[i].kind == Field<R>::Kind::Int && fields[i].integer == &R::m_Id) keyField = i;
+  }
   for (const JsonValue object : list.EachItem()) {
     ++position;
     if (!object.IsObject()) {
       ++skipped;
       continue;
     }
-    R* record = fill == Fill::Merge ? table.FindRecord(JsonRead::Int(object[keyName])) : nullptr;
+    const JsonValue keyValue = fill == Fill::Rows ? JsonValue() : object[keyName];
+    const int32_t key = fill == Fill::Rows ? ++row : JsonRead::Int(keyValue);
+    R* record = fill == Fill::Merge ? table.FindRecord(key) : nullptr;
     if (!record) {
       std::shared_ptr<R> made = fresh();
       record = made.get();
-      const int32_t key = fill == Fill::Rows ? ++row : JsonRead::Int(object[keyName]);
       if constexpr (requires { record->m_Id = key; }) {
         if (fill != Fill::Rows) record->m_Id = key;
       }
       table.Set(key, std::move(made));
+    } else if constexpr (requires { record->m_Id = key; }) {
+      if (keyField != size_t(-1) && !keyValue.IsMissing()) record->m_Id = key;
     }
-    ReadFields(object, *record, fields, index);
+    ReadFields(object, *record, fields, index, keyField);
   }
   if (skipped) Server::LogWarning("Server.ParseAsset: skipped " + std::to_string(skipped) + " entries that are no objects");
 }

@@ -230,6 +230,37 @@ TEST_F(DefinitionsTest, TablesKeyedByAValueTakeTheLaterRowAndZeroForAMissingKey)
   EXPECT_EQ(Base::m_DungeonEnemy.Find(5)->m_AttackDelay, 4.0f);  // defaults for the keys left out
 }
 
+TEST_F(DefinitionsTest, TheKeyIsTheFirstIdWhereverItStandsAndWhateverItsForm) {
+  // Each row once through a merged table and once through one keyed by value.
+  const struct {
+    const char* row;
+    int32_t key;
+  } cases[] = {
+      {R"({"id": "7", "id": 8, "gold": 1})", 7},  // a second "id" changes neither key nor id
+      {R"({"gold": 1, "id": 9})", 9},             // not first in the row
+      {R"({"id": "abc", "gold": 1})", 0},         // no number: key 0
+      {R"({"id": 2.0, "gold": 1})", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    Base::Reset();
+    LoadBase(std::string(R"({"aBaseItem": [)") + c.row + R"(], "aBaseRaid": [)" + c.row + "]}");
+    ASSERT_EQ(Base::m_Item.Size(), 1u);
+    ASSERT_TRUE(Base::m_Item.Find(c.key));
+    EXPECT_EQ(Base::m_Item.Find(c.key)->m_Id, c.key);
+    EXPECT_EQ(Base::m_Item.Find(c.key)->m_ValueGold, 1);
+    ASSERT_TRUE(Base::m_Raid.Find(c.key));
+    EXPECT_EQ(Base::m_Raid.Find(c.key)->m_Id, c.key);
+    EXPECT_EQ(Base::m_Raid.Find(c.key)->m_Gold, 1);
+  }
+  // A merged record found again by an id written as text keeps its place and takes the new values.
+  auto item = Base::m_Item.Find(2);
+  LoadBase(R"({"aBaseItem": [{"gold": 5, "id": "2"}]})");
+  EXPECT_EQ(Base::m_Item.Find(2), item);
+  EXPECT_EQ(item->m_Id, 2);
+  EXPECT_EQ(item->m_ValueGold, 5);
+}
+
 TEST_F(DefinitionsTest, NestedListsOfSetsCalendarsAndPlacements) {
   LoadBase(R"({
     "aBaseSet": [{"id": 3, "aItem": [{"r1": 10, "r2": 11}, {"r1": 20, "r5": 25}],
