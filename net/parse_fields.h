@@ -33,32 +33,44 @@ struct Field {
   size_t element = 0;  // of an array member
 };
 
+// The value of one member read into its field.
+template <class R>
+__attribute__((always_inline)) inline void ReadField(const Field<R>& f, const platform::JsonValue& v, R& record) {
+  const auto& member = f.member;
+  static_assert(std::variant_size_v<std::remove_cvref_t<decltype(member)>> == 6, "a kind of field without a case");
+  // Most fields are integers, alone or in a row: tested first, which beats a jump by kind.
+  if (const auto* field = std::get_if<0>(&member)) {
+    record.**field = JsonRead::Int(v);
+    return;
+  }
+  if (const auto* row = std::get_if<5>(&member)) {
+    (record.**row)[f.element] = JsonRead::Int(v);
+    return;
+  }
+  switch (member.index()) {
+    case 0: JsonRead::Assign(v, record.*(*std::get_if<0>(&member))); break;
+    case 1: JsonRead::Assign(v, record.*(*std::get_if<1>(&member))); break;
+    case 2: JsonRead::Assign(v, record.*(*std::get_if<2>(&member))); break;
+    case 3: JsonRead::Assign(v, record.*(*std::get_if<3>(&member))); break;
+    case 4: JsonRead::Assign(v, record.*(*std::get_if<4>(&member))); break;
+    case 5: JsonRead::Assign(v, (record.*(*std::get_if<5>(&member)))[f.element]); break;
+  }
+}
+
 // Sets the fields whose keys are present; the others keep their values. The object's members
 // are walked once; `index` is the key index of `fields`, for callers that read many objects.
 template <class R>
 void Read(const platform::JsonValue& object, R& record, std::span<const Field<std::type_identity_t<R>>> fields,
           const platform::JsonKeyIndex& index) {
-  platform::ForEachKnownMember(object, index, [&](size_t i, const platform::JsonValue& v) __attribute__((always_inline)) {
-    const auto& member = fields[i].member;
-    static_assert(std::variant_size_v<std::remove_cvref_t<decltype(member)>> == 6, "a kind of field without a case");
-    // Most fields are integers, alone or in a row: tested first, which beats a jump by kind.
-    if (const auto* field = std::get_if<0>(&member)) {
-      record.**field = JsonRead::Int(v);
-      return;
-    }
-    if (const auto* row = std::get_if<5>(&member)) {
-      (record.**row)[fields[i].element] = JsonRead::Int(v);
-      return;
-    }
-    switch (member.index()) {
-      case 0: JsonRead::Assign(v, record.*(*std::get_if<0>(&member))); break;
-      case 1: JsonRead::Assign(v, record.*(*std::get_if<1>(&member))); break;
-      case 2: JsonRead::Assign(v, record.*(*std::get_if<2>(&member))); break;
-      case 3: JsonRead::Assign(v, record.*(*std::get_if<3>(&member))); break;
-      case 4: JsonRead::Assign(v, record.*(*std::get_if<4>(&member))); break;
-      case 5: JsonRead::Assign(v, (record.*(*std::get_if<5>(&member)))[fields[i].element]); break;
-    }
-  });
+  platform::ForEachKnownMember(object, index, [&](size_t i, const platform::JsonValue& v)
+                                                  __attribute__((always_inline)) { ReadField(fields[i], v, record); });
+}
+// The same for the objects of one list, with the key order of `fields`' index learned over them.
+template <class R>
+void Read(const platform::JsonValue& object, R& record, std::span<const Field<std::type_identity_t<R>>> fields,
+          platform::JsonKeyOrder& order) {
+  order.ForEach(object, [&](size_t i, const platform::JsonValue& v)
+                            __attribute__((always_inline)) { ReadField(fields[i], v, record); });
 }
 template <class R>
 void Read(const platform::JsonValue& object, R& record, std::span<const Field<std::type_identity_t<R>>> fields) {

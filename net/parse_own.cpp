@@ -125,7 +125,7 @@ enum class Keep { Always, WhileBaseId };
 template <Keep keep, class R>
 void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& records,
                std::span<const Field<std::type_identity_t<R>>> fields, void (*finish)(const JsonValue&, R&) = nullptr) {
-  const platform::JsonKeyIndex& index = platform::KeyIndexOf(fields);
+  platform::JsonKeyOrder order(platform::KeyIndexOf(fields));
   auto last = records.end();
   parse::ForEachObject(key, list, [&](const JsonValue& e, size_t) {
     decltype(R::m_Id) id = 0;
@@ -139,7 +139,7 @@ void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& record
     }
     auto fill = [&](R& record) {
       record.m_Id = id;
-      parse::Read(e, record, fields, index);
+      parse::Read(e, record, fields, order);
       if (finish) finish(e, record);
       if constexpr (keep == Keep::WhileBaseId) return record.m_BaseId != 0;
       return true;

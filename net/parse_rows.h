@@ -23,10 +23,10 @@ RecordList<R> Rows(std::string_view key, const platform::JsonValue& list,
                    std::span<const Field<std::type_identity_t<R>>> fields,
                    Finish<std::type_identity_t<R>> finish = nullptr) {
   RecordList<R> rows;
-  const platform::JsonKeyIndex& index = platform::KeyIndexOf(fields);
+  platform::JsonKeyOrder order(platform::KeyIndexOf(fields));
   ForEachObject(key, list, [&](const platform::JsonValue& e, size_t position) {
     auto row = std::make_shared<R>();
-    Read(e, *row, fields, index);
+    Read(e, *row, fields, order);
     if (finish) finish(e, *row, position);
     rows.push_back(std::move(row));
   });

@@ -22,6 +22,7 @@ namespace platform {
 enum class JsonType { Missing, Null, Bool, Int64, Uint64, Double, String, Array, Object };
 
 class JsonKeyIndex;
+class JsonKeyOrder;
 class JsonMember;
 class JsonValue;
 
@@ -46,7 +47,7 @@ inline constexpr uint64_t kTapePayload = 0x00FFFFFFFFFFFFFFull;
 inline char TapeKind(uint64_t word) { return static_cast<char>(word >> 56); }
 
 // The index of the word after the value at `index`.
-inline size_t TapeAfter(const uint64_t* words, size_t index) {
+__attribute__((always_inline)) inline size_t TapeAfter(const uint64_t* words, size_t index) {
   const uint64_t word = words[index];
   switch (TapeKind(word)) {
     case '[':
@@ -154,6 +155,12 @@ class JsonValue {
   std::optional<std::string_view> GetString() const;
   // The type and the value of a number or a text at once; other types carry only their type.
   inline JsonScalar Scalar() const;
+  // A JSON integer held as a signed 64-bit one, read at once; false for any other value.
+  bool ReadInt64(int64_t& out) const {
+    if (!present_ || detail::TapeKind(Word()) != 'l') return false;
+    out = static_cast<int64_t>(at_.doc->words[at_.index + 1]);
+    return true;
+  }
 
   // Object member by key (the first one of that name), Missing when absent or not an object.
   inline JsonValue operator[](std::string_view key) const;
@@ -177,6 +184,7 @@ class JsonValue {
  private:
   friend class JsonDocument;
   friend class JsonKeyIndex;
+  friend class JsonKeyOrder;
   friend class JsonMemberRange;
   friend class JsonItemRange;
   explicit JsonValue(detail::JsonRef at) : at_(at), present_(true) {}

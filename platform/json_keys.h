@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <algorithm>
 #include <span>
-#include <utility>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/json.h"
@@ -160,8 +163,10 @@ void ForEachKnownMember(const JsonValue& object, const JsonKeyIndex& index, Each
   if (index.Size() > 64) {
     index.Walk(
         object,
-        [](void* context, size_t position, const JsonValue& value) { (*static_cast<Each*>(context))(position, value); },
-        &each);
+        [](void* context, size_t position, const JsonValue& value) {
+          (*static_cast<std::remove_reference_t<Each>*>(context))(position, value);
+        },
+        static_cast<void*>(&each));
     return;
   }
   uint64_t seen = 0;
@@ -176,6 +181,121 @@ void ForEachKnownMember(const JsonValue& object, const JsonKeyIndex& index, Each
     for (int position = index.Next(found); position >= 0; position = index.Next(position))
       each(static_cast<size_t>(position), member.value);
   }
+}
+
+// The key order of the objects of one list, learned from each object read and checked byte for
+// byte on the next: an object whose keys come in the same order as the last one's is read without
+// a look-up per member; from its first other key on, an object takes the general walk (and
+// teaches its order). It calls what ForEachKnownMember calls, for the objects of one document.
+class JsonKeyOrder {
+ public:
+  explicit JsonKeyOrder(const JsonKeyIndex& index) : index_(index) {}
+
+  template <class Each>
+  void ForEach(const JsonValue& object, Each&& each);
+
+ private:
+  // The bytes of a key in two words, so that two keys of one size are equal when their words
+  // are (above 16 bytes the middle is compared apart).
+  __attribute__((always_inline)) static std::pair<uint64_t, uint64_t> KeyBits(const char* p, size_t n) {
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+      uint32_t x, y;
+      std::memcpy(&x, p, 4);
+      std::memcpy(&y, p + n - 4, 4);
+      a = x;
+      b = y;
+    } else if (n > 0) {
+      a = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+          static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    return {a, b};
+  }
+  struct Step {
+    uint64_t head = 0, tail = 0;  // KeyBits of the key
+    const char* key = nullptr;
+    uint32_t size = 0;
+    int16_t position = -1;  // -1: no key of the index, or one the object named before
+    bool chained = false;   // the index holds the key at more positions
+    // `text` is a key as the tape holds it: its 32-bit length, then its bytes.
+    __attribute__((always_inline)) bool Matches(const uint8_t* text) const {
+      uint32_t n;
+      std::memcpy(&n, text, sizeof n);
+      if (n != size) return false;
+      const char* p = reinterpret_cast<const char*>(text + sizeof n);
+      const auto [a, b] = KeyBits(p, n);
+      return a == head && b == tail && (n <= 16 || std::memcmp(p + 8, key + 8, n - 16) == 0);
+    }
+  };
+  static constexpr size_t kSteps = 32;
+  const JsonKeyIndex& index_;
+  std::array<Step, kSteps> steps_{};
+  std::array<uint64_t, kSteps + 1> seen_{};  // the positions called before each step
+  size_t count_ = 0;                         // steps learned
+  const uint64_t* words_ = nullptr;          // the tape they were learned on
+};
+
+template <class Each>
+void JsonKeyOrder::ForEach(const JsonValue& object, Each&& each) {
+  if (index_.Size() > 64) return ForEachKnownMember(object, index_, each);
+  if (!object.present_) return;
+  const detail::JsonTape* doc = object.at_.doc;
+  const uint64_t* words = doc->words;
+  const uint64_t open = words[object.at_.index];
+  if (detail::TapeKind(open) != '{') return;
+  if (words != words_) {
+    words_ = words;
+    count_ = 0;
+  }
+  // Apart from the walk of the learned steps, which alone is worth inlining the call into.
+  auto call = [&each](size_t position, const JsonValue& value) __attribute__((noinline)) { each(position, value); };
+  size_t at = object.at_.index + 1;
+  const size_t end = static_cast<uint32_t>(open) - size_t{1};
+  size_t k = 0;
+  for (; k < count_ && at != end; ++k) {
+    const Step& step = steps_[k];
+    if (!step.Matches(doc->strings + (words[at] & detail::kTapePayload))) break;
+    if (step.position >= 0) {
+      const JsonValue value(detail::JsonRef{doc, at + 1});
+      each(static_cast<size_t>(step.position), value);
+      if (step.chained)
+        for (int position = index_.Next(step.position); position >= 0; position = index_.Next(position))
+          call(static_cast<size_t>(position), value);
+    }
+    at = detail::TapeAfter(words, at + 1);
+  }
+  if (at == end) {
+    count_ = k;
+    return;
+  }
+  // The general walk from the first member the steps do not cover, learning its order.
+  uint64_t seen = seen_[k];
+  for (; at != end; ++k) {
+    const std::string_view key = detail::TapeString(doc, words[at]);
+    int found = index_.Find(key);
+    if (found >= 0 && (seen >> found & 1) != 0) found = -1;
+    if (k <= kSteps) seen_[k] = seen;
+    if (k < kSteps) {
+      Step& step = steps_[k];
+      std::tie(step.head, step.tail) = KeyBits(key.data(), key.size());
+      step.key = found >= 0 ? index_.Key(static_cast<size_t>(found)).data() : key.data();
+      step.size = static_cast<uint32_t>(key.size());
+      step.position = static_cast<int16_t>(found);
+      step.chained = found >= 0 && index_.Next(found) >= 0;
+    }
+    if (found >= 0) {
+      seen |= uint64_t{1} << found;
+      const JsonValue value(detail::JsonRef{doc, at + 1});
+      for (int position = found; position >= 0; position = index_.Next(position))
+        call(static_cast<size_t>(position), value);
+    }
+    at = detail::TapeAfter(words, at + 1);
+  }
+  if (k <= kSteps) seen_[k] = seen;
+  count_ = std::min(k, kSteps);
 }
 
 }  // namespace platform

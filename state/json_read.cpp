@@ -119,6 +119,18 @@ int32_t Narrow(std::optional<int64_t> n) {
 }
 }  // namespace
 
+int32_t JsonRead::IntOfOther(const JsonValue& v) {
+  const platform::JsonScalar s = v.Scalar();
+  if (s.type == JsonType::String) return IntOfText(s.text);
+  return s.type == JsonType::Double ? IntOfDouble(s.number) : 0;
+}
+
+int64_t JsonRead::Int64OfOther(const JsonValue& v) {
+  const platform::JsonScalar s = v.Scalar();
+  if (s.type == JsonType::String) return Int64OfText(s.text);
+  return s.type == JsonType::Double ? Int64OfDouble(s.number) : 0;
+}
+
 int32_t JsonRead::IntFromText(std::string_view text) { return Narrow(WholeFromText(text)); }
 int32_t JsonRead::IntOfDouble(double d) { return Narrow(WholeOfDouble(d)); }
 int64_t JsonRead::Int64OfDouble(double d) { return WholeOfDouble(d).value_or(0); }

@@ -14,21 +14,17 @@
 // holding no number (a JSON null, a boolean, "abc") gives 0; a JSON null reads as the text "null".
 class JsonRead {
  public:
-  static int32_t Int(const platform::JsonValue& v) {
-    const platform::JsonScalar s = v.Scalar();
-    if (s.type == platform::JsonType::Int64)
-      return s.int64 >= INT32_MIN && s.int64 <= INT32_MAX ? static_cast<int32_t>(s.int64) : 0;
-    if (s.type == platform::JsonType::String) return IntOfText(s.text);
-    return s.type == platform::JsonType::Double ? IntOfDouble(s.number) : 0;
+  __attribute__((always_inline)) static int32_t Int(const platform::JsonValue& v) {
+    // Most values are JSON integers: read without the look at every kind.
+    if (int64_t n; v.ReadInt64(n)) return n >= INT32_MIN && n <= INT32_MAX ? static_cast<int32_t>(n) : 0;
+    return IntOfOther(v);
   }
   // The same rule for a number written in a text of our own (an entry of a list in one value).
   static int32_t IntFromText(std::string_view text);
   // Also how 32-bit ids are widened to 64 bits: with their sign, so -1 stays -1.
   static int64_t Int64(const platform::JsonValue& v) {
-    const platform::JsonScalar s = v.Scalar();
-    if (s.type == platform::JsonType::Int64) return s.int64;
-    if (s.type == platform::JsonType::String) return Int64OfText(s.text);
-    return s.type == platform::JsonType::Double ? Int64OfDouble(s.number) : 0;
+    if (int64_t n; v.ReadInt64(n)) return n;
+    return Int64OfOther(v);
   }
   // What Int and Int64 make of a JSON text, for readers that take the socket's bytes themselves.
   static int32_t IntOfText(std::string_view text) {
@@ -83,6 +79,9 @@ class JsonRead {
   static bool Get(const platform::JsonValue& object, std::string_view key, platform::WallTime& target);
 
  private:
+  // Int of a value that is no JSON integer held in 64 bits with a sign.
+  static int32_t IntOfOther(const platform::JsonValue& v);
+  static int64_t Int64OfOther(const platform::JsonValue& v);
   // Up to nine digits, with a leading minus or none: most numbers sent as text.
   static bool ShortDigits(std::string_view text, int32_t& out) {
     const size_t size = text.size();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,56 @@ TEST(JsonKeyIndexTest, FindsEachKeyAndTheFirstMemberOfAName) {
             (Seen{{2, "1"}, {1, "\"3\""}, {4, "7"}, {7, "7"}, {6, "null"}}));
   EXPECT_TRUE(Known("[1,2]", index).empty());
   EXPECT_TRUE(Known("{}", index).empty());
+}
+
+// The objects of a list read with the order learned over them call what each object read alone
+// calls: the same order, keys that differ only in one byte (in the middle of a long one too), in
+// their length or their place, fewer and more members than before, a member sent twice, unknown
+// members, more members than the order keeps, and values that are no objects.
+TEST(JsonKeyIndexTest, AnOrderLearnedOverAListCallsWhatTheWalkOfEachObjectCalls) {
+  const JsonKeyIndex index({"id", "attr_id1", "attr_id2", "life", "life_max", "", "a_very_long_key_of_many_bytes",
+                            "a_very_long_key_of_many_bytes_too", "id"});
+  std::string many = "{";
+  for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  many += "\"life\":5,\"id\":6}";
+  const std::string list = R"([
+    {"id":1,"attr_id1":2,"life":3},
+    {"id":1,"attr_id1":2,"life":3},
+    {"id":1,"attr_id2":2,"life":3},
+    {"id":1,"attr_id2":2,"lifx":3},
+    {"id":1,"attr_id2":2},
+    {"id":1,"attr_id2":2,"life":3,"life_max":4,"":"e"},
+    {"id":1,"attr_id2":2,"life":3,"life_max":4,"":"e","id":9},
+    {"id":1,"attr_id2":2,"life":3,"life_max":4,"":"e","life":8},
+    {"id":1,"attr_id2":2,"life":3,"life_max":4,"life":8,"id":9},
+    {"a_very_long_key_of_many_bytes":1,"a_very_long_kez_of_many_bytes":2,"a_very_long_key_of_many_bytes_too":3},
+    {"a_very_long_key_of_many_bytes":1,"a_very_long_key_of_many_bytes":2,"a_very_long_key_of_many_bytes_too":3},
+    {"a_very_long_key_of_many_bytes":1,"a_very_long_kez_of_many_bytes":2,"a_very_long_key_of_many_bytez_too":3},
+    {"life_max":{"id":1},"life":[1,2],"id":"7","x":null},
+    {"life_max":{"id":1},"life":[1,2],"id":"7","x":null},
+    )" + many + "," + many + R"(,
+    {},
+    [1,2],
+    {"id":3,"attr_id1":2,"life":3},
+    5,
+    {"id":3,"attr_id1":2,"life":3,"attr_id1":4}
+  ])";
+  platform::JsonDocument document;
+  ASSERT_TRUE(document.Parse(list));
+  platform::JsonKeyOrder order(index);
+  size_t objects = 0;
+  for (const platform::JsonValue object : document.Root().EachItem()) {
+    std::vector<std::pair<size_t, std::string>> walked, ordered;
+    platform::ForEachKnownMember(object, index, [&](size_t position, const platform::JsonValue& v) {
+      walked.emplace_back(position, v.ToJson());
+    });
+    order.ForEach(object, [&](size_t position, const platform::JsonValue& v) {
+      ordered.emplace_back(position, v.ToJson());
+    });
+    EXPECT_EQ(ordered, walked) << object.ToJson();
+    ++objects;
+  }
+  EXPECT_EQ(objects, 21u);
 }
 
 // Texts back to back or with blanks between them, each with its offset; a broken one stops
