@@ -1,10 +1,10 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <algorithm>
 #include <span>
 #include <string_view>
 #include <tuple>
