@@ -16,6 +16,29 @@
 
 namespace platform {
 
+namespace detail {
+// A key's bytes in two words, from a few loads: the first and the last eight (or four) bytes, or
+// for a key under four bytes all of them. Two keys of one size up to 16 bytes are equal when
+// their words are; longer ones differ only in the middle otherwise.
+__attribute__((always_inline)) inline std::pair<uint64_t, uint64_t> KeyWords(const char* p, size_t n) {
+  uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+  } else if (n >= 4) {
+    uint32_t x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    a = x;
+    b = y;
+  } else if (n > 0) {
+    a = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+        static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+  }
+  return {a, b};
+}
+}  // namespace detail
+
 // A fixed set of keys, found in a step or two: readers walk an object's members once and ask
 // which of their keys each member is, in place of one scan over the members per key.
 class JsonKeyIndex {
@@ -85,22 +108,8 @@ class JsonKeyIndex {
   // A few loads and one multiply: the first and the last bytes and the length tell the keys of
   // a table apart ("attr_id1" from "attr_id2", "life" from "life_max").
   static uint32_t Hash(std::string_view key) {
-    const char* p = key.data();
     const size_t n = key.size();
-    uint64_t a = 0, b = 0;
-    if (n >= 8) {
-      std::memcpy(&a, p, 8);
-      std::memcpy(&b, p + n - 8, 8);
-    } else if (n >= 4) {
-      uint32_t x, y;
-      std::memcpy(&x, p, 4);
-      std::memcpy(&y, p + n - 4, 4);
-      a = x;
-      b = y;
-    } else if (n > 0) {
-      a = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-          static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
-    }
+    const auto [a, b] = detail::KeyWords(key.data(), n);
     const uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull) ^ n) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<uint32_t>(h >> 40);
   }
@@ -195,27 +204,8 @@ class JsonKeyOrder {
   void ForEach(const JsonValue& object, Each&& each);
 
  private:
-  // The bytes of a key in two words, so that two keys of one size are equal when their words
-  // are (above 16 bytes the middle is compared apart).
-  __attribute__((always_inline)) static std::pair<uint64_t, uint64_t> KeyBits(const char* p, size_t n) {
-    uint64_t a = 0, b = 0;
-    if (n >= 8) {
-      std::memcpy(&a, p, 8);
-      std::memcpy(&b, p + n - 8, 8);
-    } else if (n >= 4) {
-      uint32_t x, y;
-      std::memcpy(&x, p, 4);
-      std::memcpy(&y, p + n - 4, 4);
-      a = x;
-      b = y;
-    } else if (n > 0) {
-      a = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-          static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
-    }
-    return {a, b};
-  }
   struct Step {
-    uint64_t head = 0, tail = 0;  // KeyBits of the key
+    uint64_t head = 0, tail = 0;  // KeyWords of the key
     const char* key = nullptr;
     uint32_t size = 0;
     int16_t position = -1;  // -1: no key of the index, or one the object named before
@@ -226,7 +216,7 @@ class JsonKeyOrder {
       std::memcpy(&n, text, sizeof n);
       if (n != size) return false;
       const char* p = reinterpret_cast<const char*>(text + sizeof n);
-      const auto [a, b] = KeyBits(p, n);
+      const auto [a, b] = detail::KeyWords(p, n);
       return a == head && b == tail && (n <= 16 || std::memcmp(p + 8, key + 8, n - 16) == 0);
     }
   };
@@ -280,7 +270,7 @@ void JsonKeyOrder::ForEach(const JsonValue& object, Each&& each) {
     if (k <= kSteps) seen_[k] = seen;
     if (k < kSteps) {
       Step& step = steps_[k];
-      std::tie(step.head, step.tail) = KeyBits(key.data(), key.size());
+      std::tie(step.head, step.tail) = detail::KeyWords(key.data(), key.size());
       step.key = found >= 0 ? index_.Key(static_cast<size_t>(found)).data() : key.data();
       step.size = static_cast<uint32_t>(key.size());
       step.position = static_cast<int16_t>(found);
