@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 // The provider ids by which the advertising server and the controller name the sources of ads.
 // No adapter exists for `EngineAds`, so an order naming it loses that entry.

@@ -1,9 +1,9 @@
 #include "ads/ads_adapter_admob.h"
 
 #include "ads/ads_controller.h"
-#include "platform/callback.h"
-#include "platform/device.h"
-#include "platform/registry.h"
+#include "platform/device/device.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/registry.h"
 
 VARNHOLD_COMPONENT(AdsAdapterAdmob);
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ads/ads_adapter_kind.h"
-#include "platform/ad_networks.h"
-#include "platform/object.h"
+#include "platform/device/ad_networks.h"
+#include "platform/engine/object.h"
 
 // Google AdMob: a fresh ad object for every load, forgotten once closed, rewarded or failed.
 class AdsAdapterAdmob : public AdsAdapterKind<AdsAdapterAdmob, EAdsAdapter::GoogleAdmob>, public AdsLiveUnits {

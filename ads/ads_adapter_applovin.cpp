@@ -1,9 +1,9 @@
 #include "ads/ads_adapter_applovin.h"
 
 #include "ads/ads_controller.h"
-#include "platform/ad_networks.h"
-#include "platform/callback.h"
-#include "platform/registry.h"
+#include "platform/device/ad_networks.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/registry.h"
 
 VARNHOLD_COMPONENT(AdsAdapterApplovin);
 

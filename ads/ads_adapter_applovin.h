@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ads/ads_adapter_kind.h"
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 // AppLovin: refuses to load until its SDK has reported that it is initialised.
 class AdsAdapterApplovin : public AdsAdapterKind<AdsAdapterApplovin, EAdsAdapter::AppLovin>, public AdsLiveUnits {

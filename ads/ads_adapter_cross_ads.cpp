@@ -2,7 +2,7 @@
 
 #include "ads/ads_controller.h"
 #include "ads/cross_ads.h"
-#include "platform/registry.h"
+#include "platform/engine/registry.h"
 
 VARNHOLD_COMPONENT(AdsAdapterCrossAds);
 

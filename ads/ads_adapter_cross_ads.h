@@ -1,6 +1,6 @@
 #pragma once
 #include "ads/ads_adapter_kind.h"
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 // The app's own cross-promotion: the slideshow as the rewarded video, and its interstitial and
 // banner.

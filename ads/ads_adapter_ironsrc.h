@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ads/ads_adapter_kind.h"
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 // ironSource: reports the SDK's present rewarded video; the only adapter that forwards consent.
 // It serves no interstitials: asked for one, it hands over to the next provider.

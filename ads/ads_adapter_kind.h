@@ -4,7 +4,7 @@
 
 #include "ads/ads_adapter.h"
 #include "ads/ads_controller.h"
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 // One kind of adapter serving provider `kId`: its one instance `Adapter`, which `Register()` adds
 // to the controller's object and registers on the first call (later calls, and calls without a

@@ -1,7 +1,7 @@
 #include "ads/ads_adapter_test.h"
 
 #include "ads/ads_controller.h"
-#include "platform/registry.h"
+#include "platform/engine/registry.h"
 
 VARNHOLD_COMPONENT(AdsAdapterTest);
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "ads/ads_adapter_kind.h"
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 // Test ads: always ready, over at once, nothing shown. Registered in every build, so an order
 // naming provider 0 is served by it.

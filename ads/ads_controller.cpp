@@ -1,11 +1,11 @@
 #include "ads/ads_controller.h"
 
 #include "ads/ads_user_consent_panel.h"
-#include "platform/callback.h"
-#include "platform/log.h"
-#include "platform/properties.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/log.h"
+#include "platform/engine/properties.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
 
 VARNHOLD_COMPONENT(AdsController);
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ads/ads_adapter.h"
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/task.h"
+#include "platform/engine/event.h"
+#include "platform/engine/object.h"
+#include "platform/engine/task.h"
 
 enum class EAdsError : int32_t {
   REWARDED_VIDEO_NETWORK_NOT_AVAILABLE = 101,

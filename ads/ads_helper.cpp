@@ -1,6 +1,6 @@
 #include "ads/ads_helper.h"
 
-#include "platform/random.h"
+#include "platform/engine/random.h"
 #include "state/data.h"
 
 int32_t AdsHelper::GetAdsValidationCode() {

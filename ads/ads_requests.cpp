@@ -6,9 +6,9 @@
 
 #include "ads/ads_controller.h"
 #include "ads/ads_helper.h"
-#include "platform/device.h"
-#include "platform/http.h"
-#include "platform/json.h"
+#include "platform/device/device.h"
+#include "platform/device/http.h"
+#include "platform/json/json.h"
 
 namespace {
 // A present value that is no JSON integer fails the reading; an absent one is 0.

@@ -1,8 +1,8 @@
 #include "ads/ads_user_consent_panel.h"
 
-#include "platform/device.h"
-#include "platform/registry.h"
-#include "platform/widgets.h"
+#include "platform/device/device.h"
+#include "platform/engine/registry.h"
+#include "platform/ui/widgets.h"
 #include "shell/ui.h"
 
 VARNHOLD_COMPONENT(AdsUserConsentPanel);

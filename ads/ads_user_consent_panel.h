@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/sprite.h"
-#include "platform/widgets.h"
+#include "platform/engine/event.h"
+#include "platform/engine/object.h"
+#include "platform/engine/sprite.h"
+#include "platform/ui/widgets.h"
 #include "shell/standalone_dialog.h"
 
 // Asks whether the ad networks may keep using the player's data to tailor ads, in the phone's

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/device.h"
+#include "platform/device/device.h"
 #include "shell/message_panel.h"
 #include "state/helper.h"
 

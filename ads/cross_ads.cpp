@@ -6,12 +6,12 @@
 #include "ads/ads_adapter.h"
 #include "ads/cross_ads_views.h"
 #include "build_config.h"
-#include "platform/device.h"
-#include "platform/http.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/properties.h"
-#include "platform/registry.h"
+#include "platform/device/device.h"
+#include "platform/device/http.h"
+#include "platform/engine/log.h"
+#include "platform/engine/properties.h"
+#include "platform/engine/registry.h"
+#include "platform/json/json.h"
 
 VARNHOLD_COMPONENT(CrossAds);
 VARNHOLD_COMPONENT(CrossAdsRewardedSlideshow);

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/sprite.h"
-#include "platform/task.h"
+#include "platform/engine/event.h"
+#include "platform/engine/object.h"
+#include "platform/engine/sprite.h"
+#include "platform/engine/task.h"
 
 namespace cross_ads {
 // The component while neither it nor its object is on the way out.

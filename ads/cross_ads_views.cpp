@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/device.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
+#include "platform/device/device.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
 
 VARNHOLD_COMPONENT(CrossAdsRewardedSlideshowAd);
 VARNHOLD_COMPONENT(CrossAdsInterstitialAd);

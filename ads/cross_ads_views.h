@@ -1,8 +1,8 @@
 #pragma once
 #include "ads/cross_ads.h"
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 // The tablet test and the opacity steps of the cross-promotion views. Outside its window
 // [t1, t2) each step leaves the node's opacity group as it was.

@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/engine/random.h"
 
 // Shuffles of the provider orders, drawn from the engine's generator.
 class ListExtension {

@@ -12,8 +12,8 @@
 
 #include "bench/ratio.h"
 #include "net/chat_server.h"
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/device/files.h"
+#include "platform/engine/log.h"
 #include "state/data.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include "bench/ratio.h"
 #include "net/server.h"
-#include "platform/files.h"
-#include "platform/json.h"
-#include "platform/log.h"
+#include "platform/device/files.h"
+#include "platform/engine/log.h"
+#include "platform/json/json.h"
 #include "state/base.h"
 #include "tests/support/assets_definitions.h"
 

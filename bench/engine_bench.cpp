@@ -5,15 +5,15 @@
 #include <fstream>
 #include <string>
 
-#include "platform/driver.h"
-#include "platform/frame.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
 #include "bench/ratio.h"
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/device/files.h"
+#include "platform/engine/frame.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/widgets.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"

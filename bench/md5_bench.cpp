@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/md5.h"
+#include "platform/device/files.h"
+#include "platform/device/md5.h"
 
 namespace {
 constexpr size_t kSize = 50 * 1000 * 1000;

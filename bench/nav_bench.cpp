@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/driver.h"
-#include "platform/nav.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/transform3d.h"
-#include "tests/platform/grid_level.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/transform3d.h"
+#include "platform/space/nav.h"
+#include "platform/space/physics.h"
+#include "platform/ui/driver.h"
+#include "tests/platform/space/grid_level.h"
 
 namespace {
 // The largest level the server sends: 100 by 100 cells, rock in broken rows and columns so that

@@ -15,10 +15,10 @@
 
 #include "bench/ratio.h"
 #include "net/server.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/log.h"
-#include "platform/poll.h"
+#include "platform/device/files.h"
+#include "platform/device/http.h"
+#include "platform/engine/log.h"
+#include "platform/engine/poll.h"
 #include "state/data.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/draw.h"
-#include "platform/driver.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/draw.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/widgets.h"
 #include "platform/window/sdl_draw.h"
 
 namespace {

@@ -6,14 +6,14 @@
 
 #include "duel/duel_controller.h"
 #include "duel/duel_start_panel.h"
+#include "items/item_type.h"
 #include "net/chat_server.h"
 #include "net/core_msg_type.h"
 #include "net/server.h"
-#include "platform/scene.h"
+#include "platform/engine/scene.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"
-#include "items/item_type.h"
 #include "state/json_read.h"
 #include "state/my_scene_manager.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/json.h"
+#include "platform/engine/clock.h"
+#include "platform/json/json.h"
 
 // One hero of a duel side. The fight scene's tiles hold the record and read it every frame, so
 // later user objects of the same duel update it in place.

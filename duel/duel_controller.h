@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 class DuelHero;
 class DuelHeroControl;

@@ -6,10 +6,10 @@
 #include "duel/duel_hero_control.h"
 #include "heroes/skill_type.h"
 #include "net/server.h"
-#include "platform/clock.h"
-#include "platform/properties.h"
-#include "platform/registry.h"
-#include "platform/scene.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/properties.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/scene.h"
 
 VARNHOLD_COMPONENT(DuelEffectElement);
 VARNHOLD_COMPONENT(DuelTouch);

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 
 // The icon of one timed skill effect on a hero. It removes itself when the effect's time is up
 // or when the server ends the effect; the kind that blocks skills locks the hero's skill buttons

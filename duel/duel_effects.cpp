@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "net/server.h"
-#include "platform/registry.h"
+#include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/base_records.h"
 #include "state/helper.h"

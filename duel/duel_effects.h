@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/types.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/object.h"
+#include "platform/engine/types.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 // The fight scene's small animations. Each runs on the frame clock once it has been started and
 // neither talks to the server nor changes the duel state.

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio.h"
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/device/audio.h"
+#include "platform/engine/object.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 class DuelHero;
 class EffectDuelSkillActivate;

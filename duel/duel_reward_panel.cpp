@@ -4,9 +4,9 @@
 #include <string>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
 #include "progression/menu_seams.h"
 #include "shell/message_panel.h"
 #include "shell/ui.h"

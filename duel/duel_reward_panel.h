@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 // What a winner and a loser of a duel can receive at one duel rank, for the player's level; opens

@@ -4,7 +4,7 @@
 
 #include "net/request_factory.h"
 #include "net/server.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "state/my_scene_manager.h"
 
 void StartAdventure(const platform::Component* owner, int64_t heroId, int32_t level, bool usePotion) {

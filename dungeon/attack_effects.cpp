@@ -1,9 +1,9 @@
 #include "dungeon/attack_effects.h"
 
-#include "platform/clock.h"
-#include "platform/properties.h"
-#include "platform/registry.h"
-#include "platform/transform3d.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/properties.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/transform3d.h"
 
 VARNHOLD_COMPONENT(AttackRanged);
 VARNHOLD_COMPONENT(AttackMelee);

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/object.h"
-#include "platform/types.h"
+#include "platform/engine/object.h"
+#include "platform/engine/types.h"
 
 // Carries a projectile in a straight line to a fixed world point and removes it there. Template
 // property: "speed" (units per second, default 10).

@@ -1,12 +1,12 @@
 #include "dungeon/decorations.h"
 
 #include "dungeon/dungeon_controller.h"
-#include "dungeon/player_controller.h"
 #include "dungeon/dungeon_screen.h"
+#include "dungeon/player_controller.h"
 #include "dungeon/run_seams.h"
-#include "platform/clock.h"
-#include "platform/registry.h"
-#include "platform/transform3d.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/transform3d.h"
 #include "shell/standard_shader_utils.h"
 
 VARNHOLD_COMPONENT(DecorationExit);

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/renderer.h"
+#include "platform/engine/object.h"
+#include "platform/space/renderer.h"
 
 namespace platform {
 class ParticleEffect;

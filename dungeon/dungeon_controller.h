@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 class DataDungeon;
 class EnemyController;

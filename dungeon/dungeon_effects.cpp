@@ -6,8 +6,8 @@
 
 #include "dungeon/dungeon_controller.h"
 #include "dungeon/player_controller.h"
-#include "platform/clock.h"
-#include "platform/registry.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/config.h"
 #include "state/helper.h"

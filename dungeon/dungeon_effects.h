@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 // The dungeon's settings dialog: control layout, brightness and volume, each applied and saved
 // at once through the dungeon controller.

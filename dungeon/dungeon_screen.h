@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/resources.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 class DataDungeonTask;
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/task.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/engine/task.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 // The dialog at the hero's death: one revive per run after a rewarded video watched to the end,
 // or leaving, which ends the run as failed. Not a stack panel: one instance at a time, under

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "dungeon/stats.h"
-#include "platform/object.h"
-#include "platform/task.h"
-#include "platform/types.h"
+#include "platform/engine/object.h"
+#include "platform/engine/task.h"
+#include "platform/engine/types.h"
 
 class BaseDungeonEnemy;
 class PlayerController;

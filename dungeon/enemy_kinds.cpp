@@ -1,10 +1,10 @@
 #include "dungeon/enemy_kinds.h"
 
 #include "dungeon/dungeon_controller.h"
-#include "platform/animator.h"
-#include "platform/clock.h"
-#include "platform/random.h"
-#include "platform/registry.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/random.h"
+#include "platform/engine/registry.h"
+#include "platform/space/animator.h"
 
 VARNHOLD_COMPONENT(EnemyBatController);
 VARNHOLD_COMPONENT(EnemyCentaurController);

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "dungeon/stats.h"
-#include "platform/object.h"
-#include "platform/types.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/engine/types.h"
+#include "platform/ui/widgets.h"
 
 class EnemyController;
 namespace platform {

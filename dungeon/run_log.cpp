@@ -1,7 +1,7 @@
 #include "dungeon/run_log.h"
 
 #include "build_config.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 namespace run_log {
 

@@ -2,7 +2,7 @@
 
 #include "dungeon/dungeon_controller.h"
 #include "dungeon/end_panels.h"
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 
 namespace dungeon_run {
 

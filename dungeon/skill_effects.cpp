@@ -4,12 +4,12 @@
 
 #include "dungeon/enemy_controller.h"
 #include "dungeon/player_controller.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/clock.h"
-#include "platform/nav.h"
-#include "platform/resources.h"
-#include "platform/transform3d.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/transform3d.h"
+#include "platform/space/audio_source.h"
+#include "platform/space/camera.h"
+#include "platform/space/nav.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 class EnemyController;
 class PlayerController;

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "dungeon/dungeon_controller.h"
-#include "platform/clock.h"
-#include "platform/random.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/random.h"
 #include "state/base.h"
 
 namespace {

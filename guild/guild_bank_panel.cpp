@@ -3,7 +3,7 @@
 #include <string>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "shell/yes_no_panel.h"

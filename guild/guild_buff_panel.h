@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 class DataBuff;

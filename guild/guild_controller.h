@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_controller.h"
 
 class GuildIcon;

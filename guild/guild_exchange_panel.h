@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 #include "shell/default_panel.h"
 
 class DataGuildExchange;

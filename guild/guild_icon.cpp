@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/registry.h"
+#include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/helper.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "state/base_image.h"
 
 // A guild's emblem drawn from its 14-character code: seven fields of two characters (shield,

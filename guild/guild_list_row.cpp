@@ -1,7 +1,7 @@
 #include "guild/guild_list_row.h"
 
 #include "guild/guild_icon.h"
-#include "platform/widgets.h"
+#include "platform/ui/widgets.h"
 #include "shell/ui.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/object.h"
-#include "platform/resources.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
 
 // One guild row of the start and search panels ("GuildButton", "GuildIcon", "Name", "Info",
 // "Button1", "Button2" with their "Text"s): the emblem, the name (as written by its founder) and

@@ -4,7 +4,7 @@
 
 #include "guild/guild_controller.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/language.h"

@@ -6,7 +6,7 @@
 #include "guild/guild_seams.h"
 #include "net/request_factory.h"
 #include "net/server.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "progression/menu_seams.h"
 #include "shell/message_panel.h"
 #include "shell/ui.h"

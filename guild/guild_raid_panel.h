@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 // The guild's raid menu while no raid runs: the guild's level, experience and gold, every raid

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/registry.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 #include "state/data_guild.h"
 

@@ -5,7 +5,7 @@
 #include "guild/guild_list_row.h"
 #include "guild/guild_panel.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"

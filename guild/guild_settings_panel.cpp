@@ -7,7 +7,7 @@
 #include "guild/guild_icon.h"
 #include "guild/guild_icon_panel.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/message_panel.h"
 #include "shell/ui.h"
 #include "state/data.h"

@@ -5,9 +5,9 @@
 
 #include "ads/ads_controller.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
-#include "platform/registry.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
 #include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 #include "shell/default_panel.h"
 
 // The guild shop: a few offers bought with guild coins, better ones from higher guild levels,

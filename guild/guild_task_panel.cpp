@@ -4,9 +4,9 @@
 #include <string>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
-#include "platform/registry.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
 #include "shell/message_panel.h"
 #include "shell/ui.h"
 #include "state/data.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "guild/raid_panel.h"
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 // The result of one raid attack: the heroes sent, the boss after the fight, the damage of the

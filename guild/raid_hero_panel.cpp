@@ -7,7 +7,7 @@
 #include "guild/raid_panel.h"
 #include "heroes/hero_selection_element.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/registry.h"
-#include "platform/resources.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"

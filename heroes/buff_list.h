@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/clock.h"
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 
 // The buff kinds: personal ones 1 to 7 (Data::m_BuffTimestamp / m_BuffValue at kind - 1) and the
 // guild's 101 to 107 (records of Data::m_Buff).

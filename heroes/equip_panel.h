@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/callback.h"
-#include "platform/parts.h"
+#include "platform/engine/callback.h"
+#include "platform/ui/parts.h"
 #include "shell/default_panel.h"
 
 class DataItem;

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "heroes/mercenary.h"
-#include "platform/clock.h"
-#include "platform/registry.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"

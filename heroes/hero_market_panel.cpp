@@ -4,7 +4,7 @@
 #include "heroes/heroes_controller.h"
 #include "net/request_factory.h"
 #include "net/server.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/approval_panel.h"
 #include "shell/message_panel.h"
 #include "shell/top_menu.h"

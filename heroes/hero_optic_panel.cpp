@@ -5,7 +5,7 @@
 
 #include "heroes/hero_panel.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"

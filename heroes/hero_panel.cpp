@@ -12,7 +12,7 @@
 #include "items/item_info_control.h"
 #include "net/request_factory.h"
 #include "net/server.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/confirmation_panel.h"
 #include "shell/ui.h"
 #include "state/base.h"

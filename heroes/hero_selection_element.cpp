@@ -3,7 +3,7 @@
 #include <string>
 
 #include "heroes/mercenary.h"
-#include "platform/registry.h"
+#include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"

@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/callback.h"
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/resources.h"
-#include "platform/widgets.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/event.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 // One hero row of the pickers (missions, raids, duels, the dungeon). A tap toggles the row and
 // reports the hero's id when it becomes selected and -1 when it is cleared; how many rows may be

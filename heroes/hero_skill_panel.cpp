@@ -4,7 +4,7 @@
 
 #include "heroes/hero_panel.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/approval_panel.h"
 #include "shell/color_helper.h"
 #include "shell/top_menu.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/event.h"
-#include "platform/parts.h"
+#include "platform/engine/event.h"
+#include "platform/ui/parts.h"
 #include "shell/default_panel.h"
 
 class BaseHero;

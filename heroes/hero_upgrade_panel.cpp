@@ -7,7 +7,7 @@
 #include "heroes/hero_skill_panel.h"
 #include "heroes/heroes_controller.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 #include "shell/default_controller.h"
 #include "state/base_records.h"
 

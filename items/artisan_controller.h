@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 
-#include "platform/parts.h"
-#include "platform/resources.h"
-#include "platform/widgets.h"
+#include "platform/engine/resources.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_controller.h"
 
 class BaseCosts;

@@ -6,7 +6,7 @@
 
 #include "items/artisan_controller.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/approval_panel.h"
 #include "shell/top_menu.h"
 #include "shell/ui.h"

@@ -5,8 +5,8 @@
 
 #include "items/item_type.h"
 #include "items/set_panel.h"
-#include "platform/clock.h"
-#include "platform/registry.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/callback.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/engine/callback.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 class BaseItem;
 class DataItem;

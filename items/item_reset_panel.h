@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/default_panel.h"
 
 class DataItem;

@@ -4,8 +4,8 @@
 
 #include "items/item_info_control.h"
 #include "items/storage_control.h"
-#include "platform/callback.h"
-#include "platform/resources.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/resources.h"
 
 namespace item_views {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/callback.h"
-#include "platform/object.h"
-#include "platform/types.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/object.h"
+#include "platform/engine/types.h"
 
 class ItemInfoControl;
 class StorageControl;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "net/server.h"
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "shell/effects.h"
 #include "shell/ui.h"
 #include "state/base.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/callback.h"
-#include "platform/parts.h"
-#include "platform/resources.h"
-#include "platform/widgets.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/resources.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "state/data_record.h"
 
 class DataItem;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/object.h"
-#include "platform/task.h"
+#include "platform/engine/object.h"
+#include "platform/engine/task.h"
 
 namespace platform {
 class Bundle;

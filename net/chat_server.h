@@ -9,9 +9,9 @@
 
 #include "net/chat_line_reader.h"
 #include "net/chat_stream.h"
-#include "platform/clock.h"
-#include "platform/json.h"
-#include "platform/socket.h"
+#include "platform/device/socket.h"
+#include "platform/engine/clock.h"
+#include "platform/json/json.h"
 
 // The client of the chat and duel socket server: one TCP connection, reconnected with a back-off,
 // a send queue drained in order, and the messages that arrive handed by code to the chat channels

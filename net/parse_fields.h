@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/json.h"
-#include "platform/json_keys.h"
+#include "platform/engine/clock.h"
+#include "platform/json/json.h"
+#include "platform/json/json_keys.h"
 #include "state/json_read.h"
 
 class DataItem;

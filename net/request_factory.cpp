@@ -4,8 +4,8 @@
 
 #include "ads/ads_helper.h"
 #include "net/server_request.h"
-#include "platform/clock.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
+#include "platform/engine/clock.h"
 #include "state/helper.h"
 
 ServerRequest* RequestFactory::Make(Callback callback, std::string_view page) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 
 class DataGuildRaidPlan;
 class ServerRequest;

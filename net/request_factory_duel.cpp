@@ -1,6 +1,6 @@
 // The duel lobby and the dungeon.
 #include "net/request_factory.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 
 void RequestFactory::DuelResult(Callback callback) { Send(std::move(callback), "duel_result.php", {{"do", "list"}}); }
 void RequestFactory::DuelResultCash(Callback callback, int64_t duelId) {

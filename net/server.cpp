@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "net/utf8.h"
-#include "platform/device.h"
-#include "platform/http.h"
-#include "platform/json_keys.h"
-#include "platform/log.h"
+#include "platform/device/device.h"
+#include "platform/device/http.h"
+#include "platform/engine/log.h"
+#include "platform/json/json_keys.h"
 #include "shell/message_panel.h"
 #include "state/config.h"
 #include "state/data.h"

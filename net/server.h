@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "build_config.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 namespace platform {
 class HttpTransfer;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "net/server.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/md5.h"
+#include "platform/device/files.h"
+#include "platform/device/http.h"
+#include "platform/device/md5.h"
 #include "state/json_read.h"
 
 std::vector<ServerAsset> Server::m_ServerAssets;

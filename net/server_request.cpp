@@ -5,7 +5,7 @@
 #include <string>
 
 #include "net/server.h"
-#include "platform/device.h"
+#include "platform/device/device.h"
 #include "shell/loading_panel.h"
 #include "shell/message_panel.h"
 #include "state/data.h"

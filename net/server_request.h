@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/event.h"
-#include "platform/http.h"
-#include "platform/object.h"
-#include "platform/task.h"
+#include "platform/device/http.h"
+#include "platform/engine/event.h"
+#include "platform/engine/object.h"
+#include "platform/engine/task.h"
 
 // Completion of a request: true only when the answer was accepted ("rc" 1).
 using ServerRequestEvent = platform::Event<bool>;

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/sprite.h"
+#include "platform/engine/sprite.h"
 
 // The images of the avatar and emblem parts, loaded from the "icon" bundle together with the
 // definitions ("aBaseIcon"). They outlive the closed bundle; drawing code turns a part's

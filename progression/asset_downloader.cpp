@@ -3,13 +3,13 @@
 #include <memory>
 #include <optional>
 
-#include "platform/bundle.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/log.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/device/bundle.h"
+#include "platform/device/files.h"
+#include "platform/device/http.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
 
 VARNHOLD_COMPONENT(AssetDownloader);
 

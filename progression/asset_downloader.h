@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "platform/object.h"
-#include "platform/task.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/engine/task.h"
+#include "platform/ui/widgets.h"
 
 // Downloads a bundle from an address and places its object template "abc" at a point of the
 // scene, replacing what it placed before. The scene sets the text field and the point.

@@ -5,9 +5,9 @@
 
 #include "ads/ads_controller.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
-#include "platform/log.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/log.h"
 #include "shell/color_helper.h"
 #include "shell/effects.h"
 #include "shell/ui.h"

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "progression/periodic_reset.h"
 #include "shell/default_panel.h"
 

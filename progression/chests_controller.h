@@ -5,9 +5,9 @@
 #include <string>
 
 #include "items/item_info_control.h"
-#include "platform/object.h"
-#include "platform/resources.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_controller.h"
 #include "shell/default_panel.h"
 

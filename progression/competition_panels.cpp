@@ -5,8 +5,8 @@
 #include <string>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
 #include "progression/menu_seams.h"
 #include "shell/message_panel.h"
 #include "shell/ui.h"

@@ -5,10 +5,10 @@
 #include <ctime>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
 #include "progression/menu_seams.h"
 #include "shell/top_menu.h"
 #include "shell/ui.h"

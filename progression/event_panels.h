@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 class DataEvent;

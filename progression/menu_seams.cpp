@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "shell/user_panel.h"
 
 namespace menu_seams {

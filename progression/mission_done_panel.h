@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 class DataResultMissionHero;

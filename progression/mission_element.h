@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "state/data_player.h"
 
 // One running mission in the heroes scene: icon, name and region, the team and the time left.

@@ -5,8 +5,8 @@
 
 #include "heroes/mercenary.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
 #include "progression/hero_selection_panel.h"
 #include "shell/sound.h"
 #include "shell/tutorial_panel.h"

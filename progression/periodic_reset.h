@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/clock.h"
+#include "platform/engine/clock.h"
 
 // The refetch of a screen whose server data runs out at a reset time: one request once that time
 // has passed, and when the answer still leaves it behind, a pause before the next, so a server

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 // The reward box: the boxes of the daily tasks, the duels, the adventures and the tavern. A box

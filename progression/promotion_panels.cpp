@@ -3,8 +3,8 @@
 #include <string>
 
 #include "net/request_factory.h"
+#include "platform/engine/callback.h"
 #include "progression/chests_controller.h"
-#include "platform/callback.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"

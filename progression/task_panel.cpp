@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
 #include "progression/menu_seams.h"
 #include "progression/present_panel.h"
 #include "shell/ui.h"

@@ -6,8 +6,8 @@
 
 #include "ads/ads_controller.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
 #include "progression/present_panel.h"
 #include "progression/tavern_raradoved_panel.h"
 #include "progression/tavern_task_element.h"

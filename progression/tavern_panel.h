@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/object.h"
-#include "platform/resources.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
+#include "platform/ui/widgets.h"
 #include "progression/periodic_reset.h"
 #include "shell/default_panel.h"
 #include "state/base_image.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/properties.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/log.h"
+#include "platform/engine/properties.h"
 #include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/data.h"

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/object.h"
-#include "platform/resources.h"
-#include "platform/task.h"
-#include "platform/types.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/task.h"
+#include "platform/engine/types.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 class DataTavernRaradoved;

@@ -3,7 +3,7 @@
 #include "net/chat_server.h"
 #include "net/request_factory.h"
 #include "net/server.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/main_controller.h"
 #include "shell/message_panel.h"
 #include "shell/settings_panel.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 // Registers an account without a name: a name of 4 to 12 characters and a password of at least

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/event.h"
+#include "platform/engine/event.h"
 #include "shell/default_panel.h"
 
 // The cost approval: the player's holdings of the items concerned and the prices of the action.

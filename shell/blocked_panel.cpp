@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/chat_panel.h"
 #include "shell/message_panel.h"
 #include "shell/ui.h"

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 // The names the player has blocked, whose chat lines the chat window hides, each with a button

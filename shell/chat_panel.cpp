@@ -4,9 +4,9 @@
 #include <ctime>
 
 #include "net/chat_server.h"
-#include "platform/clock.h"
-#include "platform/device.h"
-#include "platform/registry.h"
+#include "platform/device/device.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
 #include "shell/blocked_panel.h"
 #include "shell/ui.h"
 #include "shell/user_panel.h"

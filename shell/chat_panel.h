@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 class DataChat;

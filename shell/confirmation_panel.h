@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/default_panel.h"
 
 // A confirm button that works only while the player has set the tick box.

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 // The frame of the scenes 1 to 7: the stack of open panels, the bottom menu of the scenes 1 to 6,
 // the back key, and the per-step pump of the socket and of the in-app notifications.

@@ -1,12 +1,12 @@
 #pragma once
 #include <string>
 
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_controller.h"
 #include "shell/panel_base.h"
 #include "shell/sound.h"

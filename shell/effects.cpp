@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "net/server.h"
-#include "platform/clock.h"
-#include "platform/registry.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/helper.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "platform/object.h"
-#include "platform/tween.h"
-#include "platform/types.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/engine/types.h"
+#include "platform/ui/tween.h"
+#include "platform/ui/widgets.h"
 
 // Small effects that a screen adds to one of its objects; each drives one property from the
 // frame time and removes itself when done. Scaling effects set the object's localScale, so

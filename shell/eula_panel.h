@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 // The terms of use as they currently read: "Eula.Text" with the agree button's label for

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/draw.h"
-#include "platform/registry.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
+#include "platform/ui/draw.h"
 
 VARNHOLD_COMPONENT(Fade);
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "platform/object.h"
-#include "platform/resources.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
 
 // The black overlay over all other drawing: it clears a scene in from black and darkens it
 // before a fading scene change. A new fade starts opaque.

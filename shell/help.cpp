@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
 #include "shell/ui.h"
 #include "state/config.h"
 #include "state/language.h"

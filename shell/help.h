@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "platform/object.h"
-#include "platform/task.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/engine/task.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 class HelpType {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/event.h"
+#include "platform/engine/event.h"
 #include "shell/default_panel.h"
 
 // The question before a download over mobile data: names the size; its one button continues.

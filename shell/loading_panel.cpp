@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
 
 VARNHOLD_COMPONENT(LoadingPanel);
 

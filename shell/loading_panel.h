@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "shell/panel_base.h"
 
 // The busy overlay: a stepping wheel over an optional dimming background. It is no stack panel;

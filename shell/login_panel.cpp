@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 #include "shell/account_panels.h"
 #include "shell/ui.h"
 #include "shell/welcome_controller.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
 
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "shell/standalone_dialog.h"
 
 // The start scene's sign-in: name and password, a new account, or the account of this device.

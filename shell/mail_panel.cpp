@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
 #include "shell/color_helper.h"
 #include "shell/main_controller.h"
 #include "shell/top_menu.h"

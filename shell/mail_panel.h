@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/parts.h"
+#include "platform/ui/parts.h"
 #include "shell/default_panel.h"
 
 class DataMail;

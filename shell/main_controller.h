@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_controller.h"
 
 class UserIcon;

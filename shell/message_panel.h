@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/event.h"
+#include "platform/engine/event.h"
 #include "shell/default_panel.h"
 
 // The shared message dialog: a text with a headline and a continue button. OnClose is raised

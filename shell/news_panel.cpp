@@ -2,7 +2,7 @@
 
 #include "net/request_factory.h"
 #include "net/server.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "net/server.h"
-#include "platform/log.h"
-#include "platform/registry.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
 
 VARNHOLD_COMPONENT(NotificationsConsole);
 

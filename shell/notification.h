@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/notifications.h"
-#include "platform/object.h"
+#include "platform/device/notifications.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/object.h"
 
 // Kinds of in-app events.
 enum NotificationType : int32_t {

@@ -2,11 +2,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/parts.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/parts.h"
 
 // What every panel and dialog of the client derives from: its parts, declared once, are bound
 // from its template "prefab/" + class name when it wakes.

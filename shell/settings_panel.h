@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 // The settings: music and sound volume, the chest and help markers, the language and the

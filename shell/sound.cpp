@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/audio.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
+#include "platform/device/audio.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
 #include "state/config.h"
 
 VARNHOLD_COMPONENT(Sfx);

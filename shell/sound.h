@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/resources.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
 
 namespace platform::audio {
 class Source;

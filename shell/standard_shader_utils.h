@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/renderer.h"
+#include "platform/space/renderer.h"
 
 // One material of the standard 3D shader, as the renderers of the 3D scene carry them.
 using Material = platform::Material;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/registry.h"
-#include "platform/widgets.h"
+#include "platform/engine/registry.h"
+#include "platform/ui/widgets.h"
 #include "shell/effects.h"
 #include "shell/ui.h"
 #include "state/data.h"

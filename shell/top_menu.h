@@ -1,9 +1,9 @@
 #pragma once
 #include <array>
 
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 
 // The top bar: level, progress to the next level, and the amounts of gold, cash and guild coins.
 class TopMenu : public platform::PartsOwner {

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "net/server.h"
-#include "platform/registry.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
 #include "shell/default_controller.h"
 #include "shell/effects.h"
 #include "shell/message_panel.h"

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
 #include "shell/panel_base.h"
 
 // Places and removes the tutorial's pointer markers.

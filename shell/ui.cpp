@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
 #include "state/language.h"
 
 namespace ui {

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/clock.h"
-#include "platform/object.h"
-#include "platform/parts.h"
-#include "platform/scene.h"
-#include "platform/types.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/types.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "state/base_image.h"
 
 // Small steps that every screen repeats on its named parts.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/registry.h"
+#include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/helper.h"
 

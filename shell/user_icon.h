@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "state/base_image.h"
 
 // A player's portrait drawn from an avatar code: 14 fields of two characters (head, hair, eyes,

@@ -5,9 +5,9 @@
 
 #include "ads/ads_controller.h"
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/clock.h"
-#include "platform/random.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/random.h"
 #include "shell/approval_panel.h"
 #include "shell/main_controller.h"
 #include "shell/message_panel.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 class BaseIcon;

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/parts.h"
-#include "platform/widgets.h"
+#include "platform/ui/parts.h"
+#include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
 
 class GuildIcon;

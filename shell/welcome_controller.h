@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/callback.h"
-#include "platform/device.h"
-#include "platform/http.h"
-#include "platform/object.h"
-#include "platform/task.h"
-#include "platform/widgets.h"
+#include "platform/device/device.h"
+#include "platform/device/http.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/object.h"
+#include "platform/engine/task.h"
+#include "platform/ui/widgets.h"
 
 class ServerRequest;
 

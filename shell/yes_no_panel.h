@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/event.h"
+#include "platform/engine/event.h"
 #include "shell/default_panel.h"
 
 // The question dialog with two answers; the caller sets all four texts.

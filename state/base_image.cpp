@@ -1,6 +1,6 @@
 #include "state/base_image.h"
 
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 
 namespace assets {
 namespace {

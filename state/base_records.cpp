@@ -1,7 +1,7 @@
 #include "state/base_records.h"
 
 #include "net/server.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "state/helper.h"
 #include "state/language.h"
 

@@ -7,10 +7,10 @@
 #include <variant>
 
 #include "net/server.h"
-#include "platform/files.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/protected_storage.h"
+#include "platform/device/files.h"
+#include "platform/device/protected_storage.h"
+#include "platform/engine/log.h"
+#include "platform/json/json.h"
 
 namespace {
 

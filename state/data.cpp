@@ -5,8 +5,8 @@
 
 #include "build_config.h"
 #include "net/server.h"
-#include "platform/bundle.h"
-#include "platform/log.h"
+#include "platform/device/bundle.h"
+#include "platform/engine/log.h"
 #include "shell/notification.h"
 #include "shell/tutorial_panel.h"
 #include "state/config.h"

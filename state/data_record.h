@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/engine/clock.h"
 
 // Records are shared: a screen that keeps one across a later answer keeps it alive, while the
 // holder drops or replaces its own reference.

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "state/data_record.h"
 
 // The tavern's records read their own JSON objects.

@@ -1,10 +1,10 @@
 #include "state/data_world.h"
 
 #include "net/server.h"
-#include "platform/bundle.h"
-#include "platform/device.h"
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/device/bundle.h"
+#include "platform/device/device.h"
+#include "platform/device/files.h"
+#include "platform/engine/log.h"
 #include "state/data.h"
 
 void DataEvent::LoadAssets() {

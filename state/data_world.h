@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sprite.h"
+#include "platform/engine/sprite.h"
 #include "state/data_record.h"
 
 class DataCompetitionUser {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/clock.h"
+#include "platform/engine/clock.h"
 #include "state/base.h"
 #include "state/clamped_int.h"
 #include "state/data.h"

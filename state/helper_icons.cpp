@@ -1,5 +1,5 @@
-#include "platform/log.h"
 #include "net/server.h"
+#include "platform/engine/log.h"
 #include "state/base.h"
 #include "state/helper.h"
 #include "state/language.h"

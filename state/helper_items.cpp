@@ -2,8 +2,8 @@
 
 #include "net/server.h"
 #include "state/base.h"
-#include "state/data.h"
 #include "state/clamped_int.h"
+#include "state/data.h"
 #include "state/helper.h"
 #include "state/language.h"
 

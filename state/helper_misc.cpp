@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/object.h"
+#include "platform/device/device.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/json.h"
+#include "platform/engine/clock.h"
+#include "platform/json/json.h"
 
 // The value rules shared by every reader of server JSON (answers, definitions, socket messages).
 // A number may come as a JSON number or as a text holding one, read in the en-US form whatever the

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/registry.h"
-#include "platform/scene.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/scene.h"
 #include "shell/fade.h"
 
 VARNHOLD_COMPONENT(MySceneManager);

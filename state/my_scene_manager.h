@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/object.h"
-#include "platform/task.h"
+#include "platform/engine/object.h"
+#include "platform/engine/task.h"
 
 class Fade;
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/log.h"
-#include "platform/quoted.h"
+#include "platform/engine/log.h"
+#include "platform/engine/quoted.h"
 
 namespace platform::window {
 namespace {

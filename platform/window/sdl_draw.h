@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/draw.h"
+#include "platform/ui/draw.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/device.h"
-#include "platform/draw.h"
-#include "platform/frame.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/quoted.h"
+#include "platform/device/device.h"
+#include "platform/engine/frame.h"
+#include "platform/engine/log.h"
+#include "platform/engine/quoted.h"
+#include "platform/ui/draw.h"
+#include "platform/ui/input.h"
 #include "platform/window/sdl_draw.h"
 
 namespace platform::window {

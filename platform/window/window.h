@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/types.h"
+#include "platform/engine/types.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ads/ads_helper.h"
-#include "platform/device.h"
-#include "platform/scene.h"
+#include "platform/device/device.h"
+#include "platform/engine/scene.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "ads/ads_config.h"
 #include "ads/ads_controller.h"
 #include "ads/ads_user_consent_panel.h"
-#include "platform/device.h"
-#include "platform/object.h"
+#include "platform/device/device.h"
+#include "platform/engine/object.h"
 #include "tests/support/ads_server.h"
 #include "tests/support/game_fixture.h"
 

@@ -11,9 +11,9 @@
 
 #include "ads/ads_adapter_cross_ads.h"
 #include "ads/cross_ads_views.h"
-#include "platform/clock.h"
-#include "platform/device.h"
-#include "platform/scene.h"
+#include "platform/device/device.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/scene.h"
 #include "tests/ads/ads_fixture.h"
 #include "tests/support/png.h"
 

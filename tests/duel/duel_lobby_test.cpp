@@ -4,13 +4,13 @@
 #include <string>
 
 #include "duel/duel_panel.h"
-#include "platform/audio.h"
-#include "platform/clock.h"
-#include "shell/sound.h"
-#include "state/config.h"
-#include "platform/widgets.h"
+#include "platform/device/audio.h"
+#include "platform/engine/clock.h"
+#include "platform/ui/widgets.h"
 #include "progression/present_panel.h"
 #include "shell/message_panel.h"
+#include "shell/sound.h"
+#include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"
 #include "tests/duel/lobby_fixture.h"

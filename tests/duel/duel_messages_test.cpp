@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "duel/duel.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "shell/message_panel.h"
 #include "items/item_type.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+#include "shell/message_panel.h"
 #include "tests/duel/duel_fixture.h"
 
 using platform::LogLevel;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "duel/duel_reward_panel.h"
-#include "platform/widgets.h"
+#include "platform/ui/widgets.h"
 #include "progression/menu_seams.h"
 #include "state/base.h"
 #include "state/data.h"

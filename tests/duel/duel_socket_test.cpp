@@ -9,7 +9,7 @@
 #include "duel/duel_controller.h"
 #include "duel/duel_hero_control.h"
 #include "net/chat_server.h"
-#include "platform/scene.h"
+#include "platform/engine/scene.h"
 #include "shell/message_panel.h"
 #include "tests/duel/duel_fixture.h"
 #include "tests/support/socket_server.h"

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/json.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
+#include "platform/json/json.h"
 #include "state/data.h"
 #include "tests/state/state_fixture.h"
 #include "tests/support/server_logging.h"

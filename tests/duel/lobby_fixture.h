@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/object.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"

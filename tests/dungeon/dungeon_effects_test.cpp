@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "tests/dungeon/combat_fixture.h"
 
 namespace {

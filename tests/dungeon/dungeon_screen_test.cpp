@@ -8,7 +8,7 @@
 
 #include "dungeon/dungeon_screen.h"
 #include "dungeon/end_panels.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "shell/effects.h"
 #include "state/language.h"
 #include "tests/dungeon/combat_fixture.h"

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "platform/log.h"
-#include "platform/random.h"
 #include "dungeon/skill_effects.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "shell/effects.h"
 #include "tests/dungeon/combat_fixture.h"
 #include "tests/support/server_logging.h"

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/joystick.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
+#include "platform/ui/input.h"
+#include "platform/ui/joystick.h"
 #include "tests/dungeon/combat_fixture.h"
 #include "tests/support/server_logging.h"
 

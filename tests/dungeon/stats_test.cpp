@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dungeon/stats.h"
-#include "platform/driver.h"
-#include "platform/random.h"
+#include "platform/engine/random.h"
+#include "platform/ui/driver.h"
 #include "state/base.h"
 #include "tests/support/fresh_process.h"
 

@@ -1,6 +1,6 @@
 // The response dispatcher: any JSON object an answer may hold goes through every record parser,
 // and the log's session mask reads the raw text.
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

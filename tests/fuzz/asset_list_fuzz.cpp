@@ -1,7 +1,7 @@
 // The asset list of a login answer: whatever it holds, only plain file names with a digest are
 // listed for download.
 #include "net/server_asset.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // texts and images would be.
 #include <fstream>
 
-#include "platform/bundle.h"
+#include "platform/device/bundle.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,6 @@
 // The dungeon level's cell map: a size, a start cell, a monster and the map's text from the
 // input. A level that is taken has every cell its size needs and its placements on the map.
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

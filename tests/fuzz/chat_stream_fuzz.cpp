@@ -7,7 +7,7 @@
 #include "net/chat_line_reader.h"
 #include "net/chat_server.h"
 #include "net/chat_stream.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "state/json_read.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -1,6 +1,6 @@
 // The definitions and texts files: any JSON object goes through every table reader and the
 // texts, and the input also serves as a composite format with arguments of each kind.
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "state/language.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "net/server.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/protected_storage.h"
+#include "platform/device/files.h"
+#include "platform/device/protected_storage.h"
+#include "platform/engine/log.h"
 #include "state/config.h"
 #include "state/data.h"
 

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/bundle.h"
-#include "platform/files.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/md5.h"
+#include "platform/device/bundle.h"
+#include "platform/device/files.h"
+#include "platform/device/md5.h"
+#include "platform/engine/log.h"
+#include "platform/json/json.h"
 #include "tools/sandbox/world.h"
 
 namespace fs = std::filesystem;

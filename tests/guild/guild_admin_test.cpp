@@ -8,7 +8,7 @@
 #include "guild/guild_member_count_panel.h"
 #include "guild/guild_member_panel.h"
 #include "net/chat_server.h"
-#include "platform/input.h"
+#include "platform/ui/input.h"
 #include "shell/approval_panel.h"
 #include "shell/message_panel.h"
 #include "shell/yes_no_panel.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "guild/guild_buff_panel.h"
-#include "platform/clock.h"
+#include "platform/engine/clock.h"
 #include "shell/approval_panel.h"
 #include "state/helper.h"
 #include "tests/guild/guild_fixture.h"

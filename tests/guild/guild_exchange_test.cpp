@@ -6,7 +6,7 @@
 
 #include "guild/guild_exchange_create_panel.h"
 #include "guild/guild_exchange_panel.h"
-#include "platform/files.h"
+#include "platform/device/files.h"
 #include "state/base.h"
 #include "state/config.h"
 #include "tests/guild/guild_fixture.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"

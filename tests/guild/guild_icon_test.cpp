@@ -4,8 +4,8 @@
 #include <string>
 
 #include "guild/guild_icon.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
 #include "state/base.h"
 #include "tests/shell/shell_fixture.h"
 

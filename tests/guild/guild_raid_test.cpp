@@ -12,7 +12,7 @@
 #include "guild/raid_hero_panel.h"
 #include "guild/raid_panel.h"
 #include "heroes/hero_selection_element.h"
-#include "platform/clock.h"
+#include "platform/engine/clock.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/my_scene_manager.h"

@@ -7,7 +7,7 @@
 #include "guild/guild_icon.h"
 #include "guild/guild_icon_panel.h"
 #include "guild/guild_settings_panel.h"
-#include "platform/random.h"
+#include "platform/engine/random.h"
 #include "shell/approval_panel.h"
 #include "shell/message_panel.h"
 #include "shell/yes_no_panel.h"

@@ -5,8 +5,8 @@
 
 #include "ads/ads_controller.h"
 #include "guild/guild_shop_panel.h"
+#include "platform/engine/clock.h"
 #include "state/base.h"
-#include "platform/clock.h"
 #include "tests/guild/guild_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "guild/guild_task_panel.h"
-#include "platform/clock.h"
+#include "platform/engine/clock.h"
 #include "shell/message_panel.h"
 #include "tests/guild/guild_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "heroes/hero_selection_element.h"
 #include "net/request_factory.h"
 #include "net/server.h"
-#include "platform/callback.h"
+#include "platform/engine/callback.h"
 #include "state/base.h"
 #include "tests/guild/guild_fixture.h"
 #include "tools/sandbox/guild_pages.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "heroes/mercenary.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
 #include "state/data.h"
 #include "state/my_scene_manager.h"
 #include "tests/shell/shell_fixture.h"

@@ -7,7 +7,7 @@
 #include "items/recipe_panel.h"
 #include "items/sell_panel.h"
 #include "items/trading_controller.h"
-#include "platform/clock.h"
+#include "platform/engine/clock.h"
 #include "shell/approval_panel.h"
 #include "state/config.h"
 #include "state/my_scene_manager.h"

@@ -7,7 +7,7 @@
 #include "items/artisan_info_panel.h"
 #include "items/item_done_panel.h"
 #include "items/recipe_panel.h"
-#include "platform/clock.h"
+#include "platform/engine/clock.h"
 #include "shell/approval_panel.h"
 #include "state/config.h"
 #include "state/my_scene_manager.h"

@@ -4,7 +4,7 @@
 
 #include "items/item_type.h"
 #include "net/request_factory.h"
-#include "platform/sprite.h"
+#include "platform/engine/sprite.h"
 #include "tests/items/items_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "items/item_info_control.h"
 #include "items/storage_control.h"
-#include "platform/clock.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/language.h"

@@ -6,7 +6,7 @@
 #include "items/item_type.h"
 #include "items/sell_panel.h"
 #include "items/trading_controller.h"
-#include "platform/audio.h"
+#include "platform/device/audio.h"
 #include "shell/approval_panel.h"
 #include "shell/message_panel.h"
 #include "state/config.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "net/server.h"
-#include "platform/bundle.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/device/bundle.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "shell/ui.h"
 #include "state/base_image.h"
 #include "state/base_records.h"

@@ -6,9 +6,9 @@
 
 #include "net/server.h"
 #include "net/server_asset.h"
-#include "platform/http.h"
-#include "platform/json.h"
-#include "platform/md5.h"
+#include "platform/device/http.h"
+#include "platform/device/md5.h"
+#include "platform/json/json.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

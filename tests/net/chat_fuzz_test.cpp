@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "net/chat_server.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "tests/net/chat_test_support.h"
 #include "tests/support/server_logging.h"
 

@@ -13,13 +13,13 @@
 
 #include "duel/duel.h"
 #include "net/core_msg_type.h"
-#include "tests/net/chat_test_support.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "state/config.h"
 #include "state/data.h"
+#include "tests/net/chat_test_support.h"
+#include "tests/support/server_logging.h"
 #include "tests/support/socket_server.h"
 #include "tests/support/test_support.h"
-#include "tests/support/server_logging.h"
 
 using platform::LogLevel;
 

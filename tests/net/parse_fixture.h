@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "net/server.h"
-#include "platform/clock.h"
-#include "platform/json.h"
-#include "platform/notifications.h"
+#include "platform/device/notifications.h"
+#include "platform/engine/clock.h"
+#include "platform/json/json.h"
 #include "shell/notification.h"
 #include "tests/support/game_fixture.h"
 

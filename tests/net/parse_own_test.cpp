@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "net/server_request.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
 #include "state/data.h"
 #include "state/language.h"
 #include "tests/net/parse_fixture.h"

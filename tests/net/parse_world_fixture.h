@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "net/server.h"
-#include "platform/clock.h"
-#include "platform/json.h"
+#include "platform/engine/clock.h"
+#include "platform/json/json.h"
 #include "tests/support/game_fixture.h"
 
 namespace test_support {

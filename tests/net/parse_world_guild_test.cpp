@@ -5,7 +5,7 @@
 
 #include "guild/guild_shop_panel.h"
 #include "net/server_request.h"
-#include "platform/scene.h"
+#include "platform/engine/scene.h"
 #include "state/data.h"
 #include "tests/net/parse_world_fixture.h"
 

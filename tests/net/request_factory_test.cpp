@@ -9,9 +9,9 @@
 
 #include "ads/ads_helper.h"
 #include "net/server_request.h"
-#include "platform/clock.h"
-#include "platform/device.h"
-#include "platform/scene.h"
+#include "platform/device/device.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/scene.h"
 #include "state/data.h"
 #include "state/data_guild.h"
 #include "state/helper.h"

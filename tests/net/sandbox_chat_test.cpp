@@ -4,7 +4,7 @@
 #include <string>
 
 #include "net/chat_server.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "tests/net/chat_test_support.h"
 #include "tests/support/server_logging.h"
 #include "tools/sandbox/chat_socket.h"

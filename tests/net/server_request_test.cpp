@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "net/server.h"
-#include "platform/clock.h"
-#include "platform/device.h"
-#include "platform/scene.h"
+#include "platform/device/device.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/scene.h"
 #include "shell/loading_panel.h"
 #include "shell/message_panel.h"
-#include "state/my_scene_manager.h"
 #include "state/data.h"
 #include "state/language.h"
+#include "state/my_scene_manager.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "ads/ads_helper.h"
 #include "net/server_request.h"
-#include "platform/scene.h"
+#include "platform/engine/scene.h"
 #include "shell/message_panel.h"
 #include "state/data.h"
 #include "state/language.h"

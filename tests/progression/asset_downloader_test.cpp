@@ -4,11 +4,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/bundle.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/device/bundle.h"
+#include "platform/device/files.h"
+#include "platform/device/http.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "progression/asset_downloader.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/zip.h"

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "net/server.h"
-#include "platform/clock.h"
-#include "platform/device.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/device/device.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "progression/show_control.h"
 #include "shell/main_controller.h"
 #include "shell/news_panel.h"

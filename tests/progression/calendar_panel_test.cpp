@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "ads/ads_controller.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+#include "platform/json/json.h"
+#include "platform/ui/widgets.h"
 #include "progression/calendar_panel_v2.h"
 #include "shell/color_helper.h"
 #include "shell/effects.h"

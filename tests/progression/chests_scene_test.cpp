@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/ui/widgets.h"
 #include "progression/chests_controller.h"
 #include "shell/approval_panel.h"
 #include "shell/message_panel.h"

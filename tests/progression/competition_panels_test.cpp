@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "progression/competition_panels.h"
 #include "progression/menu_seams.h"
 #include "shell/message_panel.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "progression/event_panels.h"
 #include "state/base.h"
 #include "state/data.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/scene.h"
+#include "platform/engine/scene.h"
 #include "progression/promotion_panels.h"
 #include "progression/show_control.h"
 #include "shell/default_controller.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "heroes/hero_selection_element.h"
-#include "platform/device.h"
-#include "platform/input.h"
+#include "platform/device/device.h"
+#include "platform/ui/input.h"
 #include "progression/hero_selection_panel.h"
 #include "progression/mission_selection_panel.h"
 #include "shell/approval_panel.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/clock.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "state/base.h"
 #include "state/config.h"
 #include "state/data.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/random.h"
-#include "platform/widgets.h"
+#include "platform/engine/random.h"
+#include "platform/ui/widgets.h"
 #include "progression/present_panel.h"
 #include "shell/effects.h"
 #include "state/data.h"

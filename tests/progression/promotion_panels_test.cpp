@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "progression/promotion_panels.h"
 #include "shell/message_panel.h"
 #include "state/data.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ads/ads_controller.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
 #include "tests/support/game_fixture.h"
 
 namespace reward_test {

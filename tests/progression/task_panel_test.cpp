@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/ui/widgets.h"
 #include "progression/menu_seams.h"
 #include "progression/present_panel.h"
 #include "progression/task_panel.h"

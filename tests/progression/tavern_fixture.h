@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/layout.h"
-#include "platform/object.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/input.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/widgets.h"
 #include "tests/progression/reward_fixture.h"
 
 namespace tavern_test {

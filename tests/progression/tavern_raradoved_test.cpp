@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/resources.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/resources.h"
+#include "platform/ui/widgets.h"
 #include "progression/tavern_raradoved_panel.h"
 #include "state/data.h"
 #include "state/language.h"

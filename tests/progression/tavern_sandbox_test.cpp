@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "net/server.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "progression/present_panel.h"
 #include "progression/tavern_panel.h"
 #include "progression/tavern_raradoved_panel.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "net/chat_server.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "shell/account_panels.h"
 #include "shell/login_panel.h"
 #include "shell/message_panel.h"

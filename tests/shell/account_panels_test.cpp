@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/scene.h"
+#include "platform/device/audio.h"
+#include "platform/engine/scene.h"
 #include "shell/color_helper.h"
 #include "shell/help.h"
 #include "shell/mail_panel.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "ads/ads_controller.h"
-#include "platform/clock.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/random.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
 #include "shell/approval_panel.h"
 #include "shell/user_icon.h"
 #include "shell/user_icon_panel.h"

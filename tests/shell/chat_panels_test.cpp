@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "net/chat_server.h"
-#include "platform/device.h"
-#include "platform/input.h"
-#include "platform/layout.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/device/device.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/input.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/widgets.h"
 #include "shell/blocked_panel.h"
 #include "shell/chat_panel.h"
 #include "shell/user_panel.h"

@@ -3,16 +3,16 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/audio.h"
-#include "platform/device.h"
-#include "platform/frame.h"
+#include "platform/device/audio.h"
+#include "platform/device/device.h"
+#include "platform/engine/frame.h"
+#include "shell/color_helper.h"
 #include "shell/loading_panel.h"
 #include "shell/message_panel.h"
+#include "shell/ui.h"
 #include "shell/yes_no_panel.h"
 #include "state/data_player.h"
 #include "state/data_world.h"
-#include "shell/color_helper.h"
-#include "shell/ui.h"
 #include "tests/shell/shell_fixture.h"
 
 class ControllerTest : public ShellTest {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
+#include "platform/engine/clock.h"
 #include "tests/shell/shell_fixture.h"
 
 class LoadingPanelTest : public ShellTest {

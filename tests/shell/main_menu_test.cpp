@@ -4,8 +4,8 @@
 
 #include "dungeon/adventure_panel.h"
 #include "guild/guild_icon.h"
-#include "platform/device.h"
-#include "platform/scene.h"
+#include "platform/device/device.h"
+#include "platform/engine/scene.h"
 #include "progression/show_control.h"
 #include "shell/main_controller.h"
 #include "shell/message_panel.h"

@@ -4,12 +4,12 @@
 
 #include <chrono>
 
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/frame.h"
-#include "platform/notifications.h"
-#include "platform/task_scheduler.h"
-#include "tests/platform/engine_test_fixture.h"
+#include "platform/device/notifications.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/frame.h"
+#include "platform/engine/log.h"
+#include "platform/engine/task_scheduler.h"
+#include "tests/platform/engine/engine_test_fixture.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/server_logging.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "net/request_factory.h"
-#include "platform/callback.h"
-#include "platform/registry.h"
-#include "platform/scene.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/scene.h"
 #include "shell/default_panel.h"
 #include "state/data.h"
 #include "tests/support/game_fixture.h"

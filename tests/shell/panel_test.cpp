@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "platform/audio.h"
-#include "platform/registry.h"
+#include "platform/device/audio.h"
+#include "platform/engine/registry.h"
 #include "shell/message_panel.h"
 #include "shell/yes_no_panel.h"
 #include "tests/shell/shell_fixture.h"

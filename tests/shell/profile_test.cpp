@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "duel/duel_panel.h"
 #include "net/chat_server.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/widgets.h"
+#include "progression/menu_seams.h"
 #include "shell/blocked_panel.h"
 #include "shell/chat_panel.h"
 #include "shell/message_panel.h"
 #include "shell/user_icon.h"
-#include "duel/duel_panel.h"
 #include "shell/user_panel.h"
-#include "progression/menu_seams.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "platform/audio.h"
-#include "platform/draw.h"
+#include "platform/device/audio.h"
+#include "platform/ui/draw.h"
 #include "shell/color_helper.h"
 #include "shell/fade.h"
 #include "shell/sound.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
-#include "platform/input.h"
+#include "platform/engine/clock.h"
+#include "platform/ui/input.h"
 #include "shell/effects.h"
 #include "shell/top_menu.h"
 #include "state/base.h"

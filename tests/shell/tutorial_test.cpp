@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
+#include "platform/engine/scene.h"
 #include "shell/effects.h"
 #include "shell/message_panel.h"
 #include "shell/tutorial_panel.h"

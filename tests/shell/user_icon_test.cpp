@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
 #include "shell/user_icon.h"
 #include "state/base.h"
 #include "tests/shell/shell_fixture.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "state/helper.h"
 #include "state/language.h"
 #include "tests/support/server_logging.h"

@@ -6,8 +6,8 @@
 #include <locale>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/protected_storage.h"
+#include "platform/device/protected_storage.h"
+#include "platform/engine/log.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "state/data_tavern.h"
 
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "state_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "build_config.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "state_fixture.h"
 #include "tests/support/server_logging.h"
 

@@ -1,10 +1,10 @@
 #include "state/data_world.h"
 
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "state_fixture.h"
 #include "tests/support/png.h"
-#include "tests/support/zip.h"
 #include "tests/support/server_logging.h"
+#include "tests/support/zip.h"
 
 namespace {
 

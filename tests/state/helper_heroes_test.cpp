@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/engine/resources.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"
-#include "platform/resources.h"
 #include "tests/state/state_fixture.h"
 #include "tests/support/test_support.h"
 

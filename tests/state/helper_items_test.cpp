@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "platform/device.h"
-#include "platform/driver.h"
-#include "platform/log.h"
-#include "platform/object.h"
+#include "platform/device/device.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/ui/driver.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/helper.h"

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/clock.h"
-#include "platform/driver.h"
-#include "platform/protected_storage.h"
+#include "platform/device/protected_storage.h"
+#include "platform/engine/clock.h"
+#include "platform/ui/driver.h"
 #include "shell/notification.h"
 #include "state/base.h"
 #include "state/config.h"

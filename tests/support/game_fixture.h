@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/driver.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
+#include "platform/ui/driver.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/game_server.h"
 #include "tests/support/test_support.h"

@@ -6,8 +6,8 @@
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "net/server_asset.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
 #include "state/config.h"
 #include "tools/sandbox/world.h"
 

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/files.h"
-#include "platform/poll.h"
+#include "platform/device/files.h"
+#include "platform/engine/poll.h"
 
 namespace fs = std::filesystem;
 

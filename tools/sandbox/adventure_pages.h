@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 namespace httplib {
 class Server;

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 namespace sandbox {
 namespace {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 namespace httplib {
 class Server;

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/json.h"
-#include "platform/md5.h"
+#include "platform/device/md5.h"
+#include "platform/json/json.h"
 #include "tools/sandbox/adventure_pages.h"
+#include "tools/sandbox/chat_socket.h"
 #include "tools/sandbox/exchange_pages.h"
 #include "tools/sandbox/guild_pages.h"
-#include "tools/sandbox/chat_socket.h"
 #include "tools/sandbox/raid_pages.h"
 #include "tools/sandbox/tavern_pages.h"
 #include "tools/sandbox/world.h"

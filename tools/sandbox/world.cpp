@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/json.h"
-#include "platform/md5.h"
+#include "platform/device/md5.h"
+#include "platform/json/json.h"
 
 namespace sandbox {
 namespace {

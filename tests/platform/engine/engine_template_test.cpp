@@ -1,0 +1,184 @@
+#include <gmock/gmock.h>
+
+#include "platform/engine/frame.h"
+#include "platform/engine/properties.h"
+#include "platform/engine/registry.h"
+#include "tests/platform/engine/engine_test_fixture.h"
+
+using namespace platform;
+
+namespace {
+class Greeter : public Component {
+ public:
+  std::string greeting;
+  double count = 0;
+  Color tint;
+  bool awakeSawGreeting = false;
+
+ protected:
+  void Configure(const Properties& p) override {
+    greeting = p.String("greeting", "none");
+    count = p.Number("count", -1);
+    tint = p.ColorValue("tint");
+  }
+  void Awake() override { awakeSawGreeting = !greeting.empty(); }
+};
+VARNHOLD_COMPONENT(Greeter);
+
+// Every template under `root` that does not load or copy cleanly, with the lines it wrote.
+std::vector<std::string> TemplatesThatDoNotLoad(const std::filesystem::path& root) {
+  std::vector<std::string> failures;
+  std::error_code ec;
+  // A wrong root must fail the check, not pass it with nothing checked.
+  if (!std::filesystem::is_directory(root, ec)) return {"no resources directory " + root.string()};
+  resources::SetRoot(root);
+  size_t checked = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    ++checked;
+    std::string path = std::filesystem::relative(entry.path(), root).replace_extension().generic_string();
+    HeadlessDriver driver;
+    LogCapture log;
+    bool loaded;
+    if (path.starts_with("scene/")) {
+      loaded = LoadScene(path.substr(6));
+    } else {
+      GameObject* canvas = GameObject::Create("Canvas");
+      canvas->AddComponent<Canvas>();
+      loaded = Instantiate(path, canvas) != nullptr;
+    }
+    driver.RunFrames(2);
+    if (!loaded || log.Count(LogLevel::Warning) + log.Count(LogLevel::Error) > 0) {
+      std::string failure = path;
+      for (const auto& line : log.Lines()) failure += "\n  " + line.text;
+      failures.push_back(failure);
+    }
+  }
+  if (checked == 0) failures.push_back("no templates under " + root.string());
+  return failures;
+}
+}  // namespace
+
+class Templates : public EngineTest {};
+
+TEST_F(Templates, ATemplateWithARegisteredComponentLoadsWithItsProperties) {
+  WriteResource("prefab/Greeting.json", R"({"name": "Greeting", "rect": [10, 20, 300, 40],
+    "components": [{"type": "Greeter", "greeting": "hello", "count": 3, "tint": "#FF000080"}],
+    "children": [{"name": "Off", "active": false, "components": [{"type": "Greeter"}]}]})");
+  GameObject* canvas = MakeCanvas();
+  LogCapture log;
+  GameObject* o = Instantiate("prefab/Greeting", canvas, Vec3{1, 2, 3}, Quaternion{});
+  ASSERT_NE(o, nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+  auto* g = o->GetComponent<Greeter>();
+  EXPECT_EQ(g->greeting, "hello");
+  EXPECT_EQ(g->count, 3);
+  EXPECT_EQ(g->tint, (Color{1, 0, 0, 128 / 255.0f}));
+  EXPECT_TRUE(g->awakeSawGreeting);  // properties come before the creation step
+  EXPECT_EQ(o->WorldRect().y, 20);
+  EXPECT_EQ(o->Position().z, 3);
+  GameObject* off = o->TryFind("Off");
+  ASSERT_NE(off, nullptr);
+  EXPECT_FALSE(off->ActiveSelf());
+  EXPECT_EQ(off->GetComponent<Greeter>()->greeting, "none");
+
+  // A second copy comes from the cache, even once the file is gone.
+  std::filesystem::remove(resources_ / "prefab/Greeting.json");
+  EXPECT_NE(Instantiate("prefab/Greeting", canvas), nullptr);
+  EXPECT_EQ(canvas->ChildrenWithPrefix("Greeting").size(), 2u);
+}
+
+TEST_F(Templates, MissingOrBrokenTemplatesAreReportedOnceAndCreateNothing) {
+  struct Case {
+    const char* path;
+    const char* content;  // none: no file
+    LogLevel level;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"prefab/Missing", nullptr, LogLevel::Warning, "template not found: \"prefab/Missing\""},
+      {"../outside", nullptr, LogLevel::Warning, "invalid resource path"},
+      {"/etc/passwd", nullptr, LogLevel::Warning, "invalid resource path"},
+      {"prefab/Unknown", R"({"components": [{"type": "NoSuchPanel"}]})", LogLevel::Error,
+       "unknown component type \"NoSuchPanel\""},
+      {"prefab/NotJson", R"({"name": "Cut)", LogLevel::Error, "not JSON"},
+      {"prefab/Typo", R"({"name": "T", "childs": []})", LogLevel::Error, "unknown key \"childs\""},
+      {"prefab/BadRect", R"({"rect": [1, 2, 3]})", LogLevel::Error, "\"rect\" is not [x, y, w, h]"},
+      {"prefab/DeepError", R"({"children": [{"name": "A"}, {"components": [{"type": 5}]}]})", LogLevel::Error,
+       "root/children[1]"},
+  };
+  for (const Case& c : cases) {
+    if (c.content) WriteResource(std::string(c.path) + ".json", c.content);
+    LogCapture log;
+    EXPECT_EQ(Instantiate(c.path, nullptr), nullptr) << c.path;
+    ASSERT_EQ(log.Lines().size(), 1u) << c.path;
+    EXPECT_EQ(log.Lines()[0].level, c.level) << c.path;
+    EXPECT_THAT(log.Lines()[0].text, ::testing::HasSubstr(c.fragment)) << c.path;
+  }
+  EXPECT_TRUE(RootObjects().empty());
+
+  LogCapture log;
+  EXPECT_EQ(GameObject::Create("O")->AddComponent("NoSuchPanel"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "\"O\": unknown component type \"NoSuchPanel\""));
+}
+
+TEST_F(Templates, AWrongPropertyTypeFallsBackToTheDefaultWithAWarning) {
+  WriteResource("prefab/Odd.json", R"({"components": [{"type": "Greeter", "greeting": 7, "tint": "red"}]})");
+  LogCapture log;
+  GameObject* o = Instantiate("prefab/Odd", nullptr);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->Name(), "Odd");  // named after the file when the template gives no name
+  EXPECT_EQ(o->GetComponent<Greeter>()->greeting, "none");
+  EXPECT_EQ(o->GetComponent<Greeter>()->tint, Color{});
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+  EXPECT_TRUE(log.Contains("prefab/Odd: root Greeter: property \"greeting\" is not a text"));
+}
+
+TEST_F(Templates, ImagesLoadTheirSpriteByPathAndReportAMissingOne) {
+  WriteResource("symbol/question.png", "png");
+  WriteResource("prefab/Icons.json", R"({"children": [
+    {"name": "Known", "components": [{"type": "Image", "sprite": "symbol/question", "fillAmount": 2}]},
+    {"name": "Unknown", "components": [{"type": "Image", "sprite": "symbol/none"}]}]})");
+  LogCapture log;
+  GameObject* o = Instantiate("prefab/Icons", MakeCanvas());
+  ASSERT_NE(o, nullptr);
+  auto* known = o->Find<Image>("Known");
+  ASSERT_NE(known->sprite, nullptr);
+  EXPECT_EQ(known->sprite->path, "symbol/question");
+  EXPECT_EQ(known->FillAmount(), 1);
+  EXPECT_EQ(o->Find<Image>("Unknown")->sprite, nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text, "sprite not found: \"symbol/none\"");
+}
+
+TEST_F(Templates, TheTemplateCheckCatchesABrokenTemplate) {
+  WriteResource("prefab/Good.json", R"({"components": [{"type": "Greeter"}]})");
+  WriteResource("scene/Start.json", R"({"children": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})");
+  EXPECT_TRUE(TemplatesThatDoNotLoad(resources_).empty());
+  WriteResource("prefab/Bad.json", R"({"components": [{"type": "Image", "sprite": "nowhere"}]})");
+  auto failures = TemplatesThatDoNotLoad(resources_);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_THAT(failures[0], ::testing::StartsWith("prefab/Bad"));
+  EXPECT_EQ(TemplatesThatDoNotLoad(resources_ / "nowhere").size(), 1u);
+}
+
+TEST(EngineResources, EveryTemplateOfTheClientLoads) {
+  auto failures = TemplatesThatDoNotLoad(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
+  resources::SetRoot("resources");
+  for (const auto& f : failures) ADD_FAILURE() << f;
+}
+
+TEST_F(Templates, TheSceneDumpShowsTheTreeWithStateAndTexts) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* panel = GameObject::Create("Panel", canvas);
+  panel->AddComponent<CanvasGroup>()->interactable = false;
+  GameObject* label = GameObject::Create("Label", panel);
+  label->AddComponent<Text>()->SetText("<b>Hi</b>");
+  GameObject::Create("Hidden", panel)->SetActive(false);
+  EXPECT_EQ(driver_.Dump(),
+            "Canvas [Canvas]\n"
+            "  Panel [CanvasGroup alpha 1.00, not interactable]\n"
+            "    Label [Text \"Hi\"]\n"
+            "    Hidden (inactive)\n");
+  EXPECT_EQ(driver_.TextOf("Canvas/Panel"), "<b>Hi</b>");
+}

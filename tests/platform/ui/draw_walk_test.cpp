@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/ui/draw.h"
+#include "platform/ui/input.h"
+#include "tests/platform/engine/engine_test_fixture.h"
+#include "tests/support/png.h"
+
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+using platform::draw::Recorder;
+
+// What a recorded item is, in one line: "image Name x,y,w,h alpha" / "text Name ..." / "overlay depth".
+std::string Describe(const Recorder::Item& item) {
+  auto rect = [](const platform::Rect& r) {
+    return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + "," +
+           std::to_string(static_cast<int>(r.w)) + "," + std::to_string(static_cast<int>(r.h));
+  };
+  if (auto* i = std::get_if<platform::ImageDraw>(&item))
+    return "image " + i->object->Name() + " " + rect(i->rect) + " a" + std::to_string(static_cast<int>(i->color.a * 100 + 0.5f));
+  if (auto* t = std::get_if<platform::TextDraw>(&item)) {
+    std::string s = "text " + t->object->Name() + " " + rect(t->rect);
+    for (const auto& run : t->runs) s += " [" + run.text + "]";
+    return s;
+  }
+  return "overlay " + std::to_string(std::get<platform::FullScreenDraw>(item).depth);
+}
+
+class DrawWalkTest : public EngineTest {
+ protected:
+  std::vector<std::string> Walk() {
+    Recorder recorder;
+    platform::draw::Walk(recorder);
+    screen_ = recorder.screen;
+    std::vector<std::string> out;
+    for (const auto& item : recorder.items) out.push_back(Describe(item));
+    items_ = recorder.items;
+    return out;
+  }
+  platform::Vec2 screen_;
+  std::vector<Recorder::Item> items_;
+};
+
+class Overlay : public platform::Component {
+ public:
+  int depth = 0;
+  float alpha = 1;
+
+ protected:
+  void OnDraw() override { platform::draw::FullScreen(platform::LoadSprite("misc/black"), depth, alpha); }
+};
+
+// The walk follows the widget order: parents before children, siblings in order, later canvases
+// above earlier ones; groups multiply their opacity down; what is switched off or fully
+// transparent is left out; the full-screen draws come last, the deepest first.
+TEST_F(DrawWalkTest, WalksCanvasesInWidgetOrderWithOpacityAndOverlaysLast) {
+  WriteResource("misc/black.png", test_support::MakePng(1, 1));
+  WriteResource("prefab/Screen.json", R"({"name": "Screen", "components": [{"type": "Canvas", "width": 800, "height": 600}], "children": [
+    {"name": "Back", "components": [{"type": "Image", "color": "#102030"}]},
+    {"name": "Panel", "rect": [100, 50, 400, 300], "components": [{"type": "CanvasGroup", "alpha": 0.5}, {"type": "Image", "color": "#ffffff80"}], "children": [
+      {"name": "Label", "rect": [10, 10, 200, 40], "components": [{"type": "Text", "text": "Hi <b>you</b>"}]},
+      {"name": "Off", "active": false, "components": [{"type": "Image"}]},
+      {"name": "Hidden", "components": [{"type": "CanvasGroup", "alpha": 0}], "children": [
+        {"name": "Inside", "components": [{"type": "Image"}]}]},
+      {"name": "Empty", "components": [{"type": "Text"}]},
+      {"name": "Bar", "rect": [0, 280, 400, 20], "components": [{"type": "Image", "fillAmount": 0.25}]},
+      {"name": "Zero", "rect": [0, 280, 400, 20], "components": [{"type": "Image", "fillAmount": 0}]}]}]})");
+  platform::Instantiate("prefab/Screen");
+  GameObject* top = MakeCanvas();
+  top->SetName("Top");
+  GameObject* badge = GameObject::Create("Badge", top);
+  badge->SetRect({0, 0, 100, 100});
+  badge->localScale = {2, 2, 1};
+  badge->AddComponent<platform::Image>();
+  GameObject* fx = GameObject::Create("Fx");
+  fx->AddComponent<Overlay>()->depth = 5;
+  auto* above = fx->AddComponent<Overlay>();
+  above->depth = -10;
+  fx->AddComponent<Overlay>()->alpha = 0;  // nothing to see
+  driver_.Step();
+
+  EXPECT_EQ(Walk(), (std::vector<std::string>{
+                        "image Back 0,0,800,600 a100",
+                        "image Panel 100,50,400,300 a25",
+                        "text Label 110,60,200,40 [Hi ] [you]",
+                        "image Bar 100,330,400,20 a50",
+                        "image Badge -50,-50,200,200 a100",
+                        "overlay 5",
+                        "overlay -10",
+                    }));
+  EXPECT_EQ(screen_.x, 800);  // the first canvas's reference resolution
+  EXPECT_EQ(screen_.y, 600);
+  const auto& bar = std::get<platform::ImageDraw>(items_[3]);
+  EXPECT_FLOAT_EQ(bar.fillAmount, 0.25f);
+  const auto& label = std::get<platform::TextDraw>(items_[2]);
+  EXPECT_FLOAT_EQ(label.runs[0].color.a, 0.5f);  // the group's opacity reaches the text
+  EXPECT_TRUE(label.runs[1].bold);
+}
+
+// A scroll view and its viewport clip what lies below them, as they clip touches.
+TEST_F(DrawWalkTest, RowsOfAScrollViewAreClippedToItsViewport) {
+  WriteResource("prefab/List.json", R"({"name": "List", "rect": [0, 100, 500, 300], "components": [{"type": "ScrollRect"}], "children": [
+    {"name": "Viewport", "rect": [0, 50, 500, 200], "components": [{"type": "Image", "color": "#0000"}], "children": [
+      {"name": "Content", "rect": [0, 0, 500, 600], "children": [
+        {"name": "Row", "rect": [0, 0, 500, 100], "components": [{"type": "Image"}]}]}]}]})");
+  GameObject* canvas = MakeCanvas();
+  GameObject* caption = GameObject::Create("Caption", canvas);
+  caption->AddComponent<platform::Image>();
+  platform::Instantiate("prefab/List", canvas);
+  driver_.Step();
+  Walk();
+  ASSERT_EQ(items_.size(), 2u);  // the transparent viewport draws nothing
+  EXPECT_FALSE(std::get<platform::ImageDraw>(items_[0]).clip);
+  const auto& row = std::get<platform::ImageDraw>(items_[1]);
+  ASSERT_TRUE(row.clip);
+  EXPECT_EQ(row.clip->y, 150);
+  EXPECT_EQ(row.clip->h, 200);
+}
+
+// Installed, a back end gets one walk at the end of every frame's drawing pass.
+TEST_F(DrawWalkTest, DrawingPassWalksIntoTheInstalledBackEnd) {
+  GameObject* canvas = MakeCanvas();
+  GameObject::Create("Back", canvas)->AddComponent<platform::Image>()->color = {1, 0, 0, 1};
+  Recorder recorder;
+  platform::draw::SetBackend(&recorder);
+  driver_.Step();
+  platform::draw::SetBackend(nullptr);
+  ASSERT_EQ(recorder.items.size(), 1u);
+  EXPECT_EQ(std::get<platform::ImageDraw>(recorder.items[0]).color, (Color{1, 0, 0, 1}));
+  recorder.items.clear();
+  driver_.Step();
+  EXPECT_TRUE(recorder.items.empty());
+}
+
+// ---- text markup as styled runs ----
+
+struct RunCase {
+  const char* markup;
+  const char* fontStyle;
+  std::vector<platform::TextRun> runs;
+};
+
+TEST_F(DrawWalkTest, MarkupBecomesStyledRuns) {
+  const Color w{1, 1, 1, 1}, red{1, 0, 0, 1}, half{0, 0, 1, 128 / 255.0f};
+  const std::vector<RunCase> cases = {
+      {"plain", "", {{"plain", w, 32}}},
+      {"a<#f00>b</color>c", "", {{"a", w, 32}, {"b", red, 32}, {"c", w, 32}}},
+      {"<color=#0000ff80>x</color>", "", {{"x", half, 32}}},
+      {"<color=#f00>a<color=nope>b</color>c</color>d", "", {{"abc", red, 32}, {"d", w, 32}}},
+      {"</color></b>x", "", {{"x", w, 32}}},  // closing what is not open changes nothing
+      {"<size=20>s</size><size=150%>p</size><size=+8>q<size=-4>r</size></size>", "",
+       {{"s", w, 20}, {"p", w, 48}, {"q", w, 40}, {"r", w, 36}}},
+      {"<b>b<i>bi</i></b><u>u</u>", "", {{"b", w, 32, true}, {"bi", w, 32, true, true}, {"u", w, 32, false, false, true}}},
+      {"<link=\"u1\">name</link> <x>", "", {{"name <x>", w, 32}}},
+      {"n<i>i</i>", "Bold", {{"n", w, 32, true}, {"i", w, 32, true, true}}},
+      {"n", "BoldAndItalic", {{"n", w, 32, true, true}}},
+      {"n", "bold", {{"n", w, 32}}},  // any other text is the normal style
+  };
+  for (const RunCase& c : cases) {
+    WriteResource("prefab/T.json", std::string(R"({"name": "T", "components": [{"type": "Text", "fontStyle": ")") + c.fontStyle + "\"}]}");
+    platform::resources::SetRoot(resources_);  // drop the cached template
+    GameObject* o = platform::Instantiate("prefab/T");
+    auto* text = o->GetComponent<platform::Text>();
+    text->SetText(c.markup);
+    const auto runs = text->Runs();
+    ASSERT_EQ(runs.size(), c.runs.size()) << c.markup;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].text, c.runs[i].text) << c.markup;
+      EXPECT_EQ(runs[i].color, c.runs[i].color) << c.markup << " " << i;
+      EXPECT_FLOAT_EQ(runs[i].size, c.runs[i].size) << c.markup << " " << i;
+      EXPECT_EQ(runs[i].bold, c.runs[i].bold) << c.markup << " " << i;
+      EXPECT_EQ(runs[i].italic, c.runs[i].italic) << c.markup << " " << i;
+      EXPECT_EQ(runs[i].underline, c.runs[i].underline) << c.markup << " " << i;
+    }
+    platform::Destroy(o);
+    driver_.Step();
+  }
+}
+
+TEST_F(DrawWalkTest, TextAlignmentFromTheTemplateAndUnknownOnesReported) {
+  WriteResource("prefab/A.json", R"({"name": "A", "components": [{"type": "Text", "alignment": "LowerRight"}]})");
+  WriteResource("prefab/B.json", R"({"name": "B", "components": [{"type": "Text", "alignment": "Middle"}]})");
+  platform::LogCapture log;
+  EXPECT_EQ(platform::Instantiate("prefab/A")->GetComponent<platform::Text>()->alignment, platform::TextAnchor::LowerRight);
+  EXPECT_EQ(platform::Instantiate("prefab/B")->GetComponent<platform::Text>()->alignment, platform::TextAnchor::UpperLeft);
+  EXPECT_TRUE(log.Contains("unknown alignment \"Middle\""));
+}
+
+// ---- the wheel and the keyboard ----
+
+class DesktopInputTest : public EngineTest {
+ protected:
+  DesktopInputTest() {
+    WriteResource("prefab/Form.json", R"({"name": "Form", "children": [
+      {"name": "Name", "rect": [0, 0, 500, 100], "components": [{"type": "Image"}, {"type": "InputField", "characterLimit": 4}]},
+      {"name": "Mail", "rect": [0, 100, 500, 100], "components": [{"type": "Image"}, {"type": "InputField"}]},
+      {"name": "Locked", "rect": [0, 200, 500, 100], "components": [{"type": "Image"}, {"type": "InputField", "interactable": false}]},
+      {"name": "List", "rect": [0, 400, 500, 300], "components": [{"type": "Image"}, {"type": "ScrollRect"}], "children": [
+        {"name": "Viewport", "components": [{"type": "Image"}], "children": [
+          {"name": "Content", "rect": [0, 0, 500, 1000]}]}]},
+      {"name": "Across", "rect": [0, 800, 500, 100], "components": [{"type": "Image"}, {"type": "ScrollRect", "horizontal": true, "vertical": false}], "children": [
+        {"name": "Viewport", "components": [{"type": "Image"}], "children": [
+          {"name": "Content", "rect": [0, 0, 2000, 100]}]}]}]})");
+    platform::Instantiate("prefab/Form", MakeCanvas());
+    driver_.Step();
+    for (const char* name : {"Name", "Mail"}) {
+      auto* field = platform::FindObject(std::string("Canvas/Form/") + name)->GetComponent<platform::InputField>();
+      field->onValueChanged.AddListener([this, name](const std::string& t) { events_.push_back(std::string(name) + " " + t); });
+      field->onEndEdit.AddListener([this, name](const std::string& t) { events_.push_back(std::string(name) + " end " + t); });
+    }
+  }
+  void Tap(const char* name) {
+    platform::input::Tap(platform::FindObject(std::string("Canvas/Form/") + name)->WorldRect().Center());
+    driver_.Step();
+  }
+  std::vector<std::string> events_;
+};
+
+TEST_F(DesktopInputTest, TypingReachesOnlyTheFocusedFieldUntilTheEditEnds) {
+  platform::input::TypeText("lost");  // no field has the focus
+  driver_.Step();
+  Tap("Name");
+  platform::input::TypeText("ab");
+  platform::input::TypeText("cde");  // the limit holds
+  platform::input::EraseCharacter();
+  driver_.Step();
+  Tap("Mail");  // the focus moves: the first edit ends
+  platform::input::TypeText("é");
+  platform::input::EraseCharacter();  // a whole character goes
+  platform::input::EraseCharacter();  // nothing left to erase
+  platform::input::TypeText("m");
+  platform::input::SubmitText();
+  platform::input::TypeText("x");  // after Enter nothing has the focus
+  driver_.Step();
+  Tap("Locked");
+  platform::input::TypeText("no");
+  driver_.Step();
+  Tap("Mail");
+  Tap("List");  // a touch elsewhere ends the edit
+  EXPECT_EQ(events_, (std::vector<std::string>{"Name ab", "Name abcd", "Name abc", "Name end abc", "Mail é", "Mail ",
+                                               "Mail m", "Mail end m", "Mail end m"}));
+  EXPECT_EQ(platform::FindObject("Canvas/Form/Locked")->GetComponent<platform::InputField>()->GetText(), "");
+}
+
+// The driver's typing is a whole edit: the tap that reaches the field leaves no focus behind
+// that a later touch would end a second time.
+TEST_F(DesktopInputTest, DriverTypingEndsItsEditOnce) {
+  EXPECT_TRUE(driver_.Type("Canvas/Form/Name", "ab"));
+  Tap("List");
+  EXPECT_EQ(events_, (std::vector<std::string>{"Name ab", "Name end ab"}));
+}
+
+TEST_F(DesktopInputTest, WheelScrollsTheScrollViewUnderThePointer) {
+  auto* list = platform::FindObject("Canvas/Form/List")->GetComponent<platform::ScrollRect>();
+  auto* across = platform::FindObject("Canvas/Form/Across")->GetComponent<platform::ScrollRect>();
+  platform::input::Scroll({250, 500}, {0, -240});  // turned towards the player: further down the list
+  platform::input::Scroll({250, 50}, {0, -240});   // over no scroll view
+  platform::input::Scroll({250, 850}, {0, -500});  // a list that only goes across moves across
+  driver_.Step();
+  EXPECT_EQ(platform::FindObject("Canvas/Form/List/Viewport/Content")->LocalRect().y, -240);
+  EXPECT_EQ(platform::FindObject("Canvas/Form/Across/Viewport/Content")->LocalRect().x, -500);
+  platform::input::Scroll({250, 500}, {0, 5000});  // clamped at the top
+  driver_.Step();
+  EXPECT_FLOAT_EQ(list->NormalizedPosition(), 1);
+  EXPECT_LT(across->NormalizedPosition(), 1);
+}
+
+}  // namespace

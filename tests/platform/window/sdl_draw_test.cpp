@@ -1,0 +1,176 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/engine/sprite.h"
+#include "platform/ui/draw.h"
+#include "platform/window/sdl_draw.h"
+#include "tests/platform/engine/engine_test_fixture.h"
+#include "tests/support/png.h"
+
+namespace {
+
+using platform::GameObject;
+using Rgb = std::array<int, 3>;
+
+// The window's back end drawing into a software renderer on a surface of its own: what it
+// draws is read back pixel by pixel, without a display.
+class SdlDrawTest : public EngineTest {
+ protected:
+  // The default reference resolution (1080 x 1920) into 540 x 1080: half size, a bar of 60
+  // pixels above and below.
+  SdlDrawTest() {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 1080, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    backend_ = std::make_unique<platform::window::SdlDraw>(renderer_);
+    canvas_ = MakeCanvas();
+    Add("Background", {0, 0, 1080, 1920}, {1, 0, 0, 1});
+  }
+  ~SdlDrawTest() override {
+    platform::sprites::ResetSources();
+    backend_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+  platform::Image* Add(const char* name, platform::Rect rect, platform::Color color, GameObject* parent = nullptr) {
+    GameObject* o = GameObject::Create(name, parent ? parent : canvas_);
+    o->SetRect(rect);
+    auto* image = o->AddComponent<platform::Image>();
+    image->color = color;
+    return image;
+  }
+  platform::Text* AddText(const char* name, platform::Rect rect, std::string text) {
+    GameObject* o = GameObject::Create(name, canvas_);
+    o->SetRect(rect);
+    auto* t = o->AddComponent<platform::Text>();
+    t->SetText(std::move(text));
+    return t;
+  }
+  void Draw() {
+    driver_.Step();
+    backend_->present = false;
+    platform::draw::Walk(*backend_);
+  }
+  // The pixel at a canvas point.
+  Rgb At(platform::Vec2 canvas) const { return Pixel(backend_->ToPixel(canvas)); }
+  Rgb Pixel(platform::Vec2 p) const {
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + static_cast<int>(p.y) * surface_->pitch;
+    const Uint8* px = row + static_cast<int>(p.x) * 4;
+    return {px[0], px[1], px[2]};
+  }
+  static bool Near(const Rgb& a, const Rgb& b) {
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(a[i] - b[i]) > 2) return false;
+    return true;
+  }
+  // Pixels in a canvas rectangle that differ from the background red.
+  struct Marks {
+    int count = 0;
+    double meanX = 0, meanY = 0;
+  };
+  Marks MarksIn(platform::Rect r, const std::function<bool(const Rgb&)>& wanted) const {
+    Marks m;
+    const platform::Vec2 a = backend_->ToPixel({r.x, r.y}), b = backend_->ToPixel({r.x + r.w, r.y + r.h});
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+      for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
+        if (wanted(Pixel({static_cast<float>(x), static_cast<float>(y)}))) {
+          ++m.count;
+          m.meanX += x;
+          m.meanY += y;
+        }
+    if (m.count) m.meanX /= m.count, m.meanY /= m.count;
+    return m;
+  }
+
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<platform::window::SdlDraw> backend_;
+  GameObject* canvas_ = nullptr;
+};
+
+TEST_F(SdlDrawTest, ImagesFillTheirRectanglesInTheFittedCanvas) {
+  Add("Half", {0, 0, 540, 400}, {0, 0, 1, 0.5f});
+  Add("Bar", {0, 1000, 1080, 100}, {0, 1, 0, 1})->SetFillAmount(0.25f);
+  auto* grey = Add("Picture", {0, 1200, 1080, 400}, {1, 1, 1, 1});
+  auto* tinted = Add("Tinted", {0, 1600, 1080, 200}, {1, 0, 0, 1});
+  auto* missing = Add("Missing", {540, 0, 540, 400}, {0, 1, 1, 1});
+  // A 1 x 4 picture from a bundle: rows of grey 0, 40, 80, 120.
+  const auto sprite = platform::MakeSprite(test_support::MakePng(1, 4));
+  platform::sprites::SetSource("item", [sprite](std::string_view name) {
+    return name == "strip" ? sprite : std::shared_ptr<platform::Sprite>();
+  });
+  grey->SetSprite("item/strip");
+  tinted->SetSprite("item/strip");
+  {
+    platform::LogCapture log;
+    missing->SetSprite("item/none");  // no picture: the rectangle in its colour
+  }
+  Draw();
+
+  EXPECT_TRUE(Near(Pixel({270, 30}), {0, 0, 0})) << "the bar above the canvas";
+  EXPECT_TRUE(Near(Pixel({270, 1050}), {0, 0, 0})) << "the bar below";
+  EXPECT_TRUE(Near(At({800, 700}), {255, 0, 0}));
+  EXPECT_TRUE(Near(At({100, 100}), {128, 0, 127})) << "half blue over red";
+  EXPECT_TRUE(Near(At({200, 1050}), {0, 255, 0})) << "inside the filled quarter";
+  EXPECT_TRUE(Near(At({600, 1050}), {255, 0, 0})) << "beyond the fill";
+  EXPECT_TRUE(Near(At({500, 1450}), {80, 80, 80})) << "the picture's third row";
+  EXPECT_TRUE(Near(At({500, 1775}), {120, 0, 0})) << "the picture's last row, tinted red";
+  EXPECT_TRUE(Near(At({800, 200}), {0, 255, 255}));
+}
+
+TEST_F(SdlDrawTest, ScrollViewsClipTheirRowsAndTheFadeCoversAll) {
+  GameObject* list = GameObject::Create("List", canvas_);
+  list->SetRect({0, 200, 1080, 400});
+  GameObject* viewport = GameObject::Create("Viewport", list);
+  GameObject* content = GameObject::Create("Content", viewport);
+  content->SetRect({0, 0, 1080, 1000});
+  Add("Row", {0, 300, 1080, 400}, {0, 0, 1, 1}, content);  // half inside the view
+  list->AddComponent<platform::ScrollRect>();
+  WriteResource("misc/black.png", test_support::MakePng(1, 1));
+  struct Fade : platform::Component {
+    void OnDraw() override { platform::draw::FullScreen(platform::LoadSprite("misc/black"), -1000, 0.5f); }
+  };
+  Draw();
+  EXPECT_TRUE(Near(At({500, 550}), {0, 0, 255}));
+  EXPECT_TRUE(Near(At({500, 700}), {255, 0, 0})) << "the row's part below the view is cut";
+
+  GameObject::Create("Fade")->AddComponent<Fade>();
+  Draw();
+  EXPECT_TRUE(Near(At({500, 550}), {0, 0, 128}));
+  EXPECT_TRUE(Near(Pixel({270, 30}), {0, 0, 0}));
+}
+
+TEST_F(SdlDrawTest, TextsDrawTheirColouredRunsWhereTheirAlignmentPutsThem) {
+  ASSERT_TRUE(backend_->HasFonts());
+  const platform::Rect box{100, 100, 880, 400};
+  auto* text = AddText("Label", box, "<#00ff00>green</color> <#0000ff>blue</color>");
+  text->fontSize = 60;
+  Draw();
+  auto green = [](const Rgb& c) { return c[1] > 200 && c[0] < 60 && c[2] < 60; };
+  auto blue = [](const Rgb& c) { return c[2] > 200 && c[0] < 60 && c[1] < 60; };
+  const Marks g = MarksIn(box, green), b = MarksIn(box, blue);
+  ASSERT_GT(g.count, 50);
+  ASSERT_GT(b.count, 50);
+  EXPECT_LT(g.meanX, b.meanX) << "runs follow each other along the line";
+  EXPECT_LT(g.meanY - backend_->ToPixel({0, box.y}).y, 40) << "upper left by default";
+  EXPECT_EQ(MarksIn({0, 0, 1080, 100}, green).count + MarksIn({0, 500, 1080, 1420}, green).count, 0);
+
+  text->alignment = platform::TextAnchor::LowerRight;
+  Draw();
+  const Marks lower = MarksIn(box, green);
+  const platform::Vec2 centre = backend_->ToPixel(box.Center());
+  EXPECT_GT(lower.meanX, centre.x);
+  EXPECT_GT(lower.meanY, centre.y);
+
+  // A line too long for the box wraps at word breaks: two lines, the second below the first.
+  text->alignment = platform::TextAnchor::UpperLeft;
+  text->SetText("<#00ff00>" + std::string(40, 'w') + " " + std::string(10, 'w') + "</color>");
+  text->fontSize = 40;
+  Draw();
+  const Marks lines = MarksIn({box.x, box.y + 60, box.w, box.h - 60}, green);
+  EXPECT_GT(lines.count, 50) << "the second line";
+}
+
+}  // namespace

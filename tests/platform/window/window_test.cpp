@@ -1,0 +1,242 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "ads/ads_config.h"
+#include "net/chat_server.h"
+#include "net/server.h"
+#include "net/server_asset.h"
+#include "platform/device/device.h"
+#include "platform/engine/frame.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/input.h"
+#include "platform/ui/widgets.h"
+#include "platform/window/window.h"
+#include "shell/eula_acceptance_panel.h"
+#include "state/config.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/xvfb.h"
+#include "tools/sandbox/world.h"
+
+namespace {
+
+using Rgba = std::array<int, 4>;
+
+// The desktop window on a virtual display of its own, against the loopback game server with
+// the sandbox's sample bundles: a new player's first start, played with the mouse.
+class WindowTest : public test_support::GameFixture {
+ protected:
+  WindowTest() : assets_(sandbox::MakeAssets()) {
+    platform::resources::SetRoot(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
+    AdsConfigVarnhold::Reset();
+    ChatServer::Reset();
+    ChatServer::SetEndpoint("127.0.0.1", refusedSocket_.Port());
+    Server::m_ServerAssets.clear();
+    platform::device::SetSystemLanguage(platform::device::SystemLanguage::English);
+    for (const auto& asset : assets_) server.ServeFile(sandbox::kAssetPath + asset.name, asset.bytes);
+    server.SetJson("login.php", R"({"rc":1,"aServerAsset":)" + sandbox::AssetListJson(assets_) +
+                                    R"(,"User":{"sid":"1001-s","id":1001,"lang_id":2}})");
+  }
+  ~WindowTest() override {
+    platform::ResetWorld();
+    ChatServer::Reset();
+    AdsConfigVarnhold::Reset();
+    platform::resources::SetRoot("resources");
+  }
+
+  // Frames with the window's events handed over before each, as the app runs them.
+  bool Play(platform::window::Window& window, const std::function<bool()>& done, double maxSeconds = 20) {
+    return RunUntil([&] { return window.PumpEvents(), done(); }, maxSeconds);
+  }
+  void PlayFor(platform::window::Window& window, double seconds) {
+    const double end = platform::clock::Time() + seconds;
+    Play(window, [end] { return platform::clock::Time() >= end; }, seconds + 1);
+  }
+  static void Push(SDL_Window* w, Uint32 type, platform::Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(w);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(at.x);
+    e.button.y = static_cast<Sint32>(at.y);
+    SDL_PushEvent(&e);
+  }
+  static void PushWindowEvent(SDL_Window* w, Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(w);
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  }
+  static void PushKey(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  }
+
+  std::vector<sandbox::AssetFile> assets_;
+  test_support::RefusedPort refusedSocket_;
+};
+
+struct Screenshot {
+  explicit Screenshot(const std::filesystem::path& file) {
+    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+      surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Screenshot() {
+    if (surface) SDL_FreeSurface(surface);
+  }
+  Rgba At(platform::Vec2 p) const {
+    const auto* px = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(p.y) * surface->pitch + static_cast<int>(p.x) * 4;
+    return {px[0], px[1], px[2], px[3]};
+  }
+  size_t Colours() const {
+    std::set<Rgba> seen;
+    for (int y = 0; y < surface->h; y += 3)
+      for (int x = 0; x < surface->w; x += 3) seen.insert(At({static_cast<float>(x), static_cast<float>(y)}));
+    return seen.size();
+  }
+  SDL_Surface* surface = nullptr;
+};
+
+TEST_F(WindowTest, ShowsTheStartSceneAndAClickOnAgreeOpensTheFirstGameScene) {
+  test_support::Xvfb display;
+  if (!display.Running()) GTEST_SKIP() << "no virtual display: " << display.Reason();
+  platform::window::Window window({540, 960, "Varnhold", true});
+  ASSERT_TRUE(window.IsOpen()) << window.Error();
+
+  ASSERT_TRUE(platform::LoadScene("Welcome"));
+  ASSERT_TRUE(Play(window, [] { return static_cast<bool>(EulaAcceptancePanel::Instance); }));
+  PlayFor(window, 1);  // the fade from black is over
+
+  const std::filesystem::path file = dataDir.Path() / "screenshot.png";
+  ASSERT_TRUE(window.SaveScreenshot(file));
+  const Screenshot shot(file);
+  ASSERT_TRUE(shot.surface) << IMG_GetError();
+  EXPECT_EQ(shot.surface->w, 540);
+  EXPECT_EQ(shot.surface->h, 960);
+  EXPECT_GT(shot.Colours(), 3u) << "not blank";
+  // The terms panel's white sheet, beside its text, over the dimmed start screen.
+  const platform::GameObject* sheet = platform::FindObject("Canvas/EulaAcceptancePanel/Panel");
+  ASSERT_TRUE(sheet);
+  const platform::Color white = sheet->GetComponent<platform::Image>()->color;
+  const platform::Rect r = sheet->WorldRect();
+  const Rgba inside = shot.At(window.ToWindow({r.x + 20, r.y + r.h / 2}));
+  EXPECT_EQ(inside, (Rgba{static_cast<int>(white.r * 255), static_cast<int>(white.g * 255), static_cast<int>(white.b * 255), 255}));
+  // Around it the start screen's background (#1a1410) under the panel's dimming (#0008).
+  const Rgba outside = shot.At(window.ToWindow({r.x / 2, r.y / 2}));
+  const std::array background{0x1a, 0x14, 0x10};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(outside[i], background[i] * (255 - 0x88) / 255, 2) << i;
+
+  // A click at the "agree" button's place on the window reaches that button.
+  const platform::GameObject* agree = platform::FindObject("Canvas/EulaAcceptancePanel/Panel/Button1");
+  ASSERT_TRUE(agree);
+  int clicks = 0;
+  agree->GetComponent<platform::Button>()->onClick.AddListener([&clicks] { ++clicks; });
+  const platform::Vec2 at = window.ToWindow(agree->WorldRect().Center());
+  Push(window.Handle(), SDL_MOUSEBUTTONDOWN, at);
+  Push(window.Handle(), SDL_MOUSEBUTTONUP, at);
+  ASSERT_TRUE(Play(window, [] { return platform::SceneName() == "Craftsmen"; }));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Config::m_Eula, sandbox::kEulaDate);
+}
+
+// The mouse and the keyboard through the window: a wheel turn over a list scrolls it, a click
+// focuses an input field, typed text and Backspace edit it, Enter ends the edit.
+TEST_F(WindowTest, WheelAndKeyboardReachTheScreenUnderThePointer) {
+  test_support::Xvfb display;
+  if (!display.Running()) GTEST_SKIP() << "no virtual display: " << display.Reason();
+  platform::window::Window window({540, 960, "Varnhold", true});
+  ASSERT_TRUE(window.IsOpen()) << window.Error();
+  platform::GameObject* canvas = platform::FindObject("Canvas");
+  platform::GameObject* field = platform::GameObject::Create("Field", canvas);
+  field->SetRect({100, 100, 800, 120});
+  field->AddComponent<platform::Image>();
+  auto* input = field->AddComponent<platform::InputField>();
+  std::vector<std::string> ended;
+  input->onEndEdit.AddListener([&ended](const std::string& text) { ended.push_back(text); });
+  platform::GameObject* list = platform::GameObject::Create("List", canvas);
+  list->SetRect({100, 400, 800, 600});
+  list->AddComponent<platform::Image>();
+  platform::GameObject* viewport = platform::GameObject::Create("Viewport", list);
+  platform::GameObject::Create("Content", viewport)->SetRect({0, 0, 800, 3000});
+  list->AddComponent<platform::ScrollRect>();
+  driver.Step();  // drawn once: the window knows the canvas's fit
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = SDL_GetWindowID(window.Handle());
+  wheel.wheel.y = -2;  // two notches towards the player
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  const platform::Vec2 over = window.ToWindow(list->WorldRect().Center());
+  wheel.wheel.mouseX = static_cast<Sint32>(over.x);
+  wheel.wheel.mouseY = static_cast<Sint32>(over.y);
+  SDL_PushEvent(&wheel);
+  const platform::Vec2 at = window.ToWindow(field->WorldRect().Center());
+  Push(window.Handle(), SDL_MOUSEBUTTONDOWN, at);
+  Push(window.Handle(), SDL_MOUSEBUTTONUP, at);
+  window.PumpEvents();
+  driver.Step();
+  EXPECT_EQ(list->TryFind("Viewport/Content")->LocalRect().y, -240);
+  EXPECT_TRUE(input->IsFocused());
+
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  typed.text.windowID = SDL_GetWindowID(window.Handle());
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "Hé");
+  SDL_PushEvent(&typed);
+  PushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
+  PushKey(SDL_KEYDOWN, SDLK_RETURN);
+  window.PumpEvents();
+  driver.Step();
+  EXPECT_EQ(input->GetText(), "H");
+  EXPECT_EQ(ended, std::vector<std::string>{"H"});
+}
+
+// The window's own events: focus and minimising reach the app, Escape is the back key for at
+// least one frame however short the press, the close button asks the app to quit.
+TEST_F(WindowTest, WindowEventsBecomeTheAppsFocusPauseBackKeyAndQuit) {
+  test_support::Xvfb display;
+  if (!display.Running()) GTEST_SKIP() << "no virtual display: " << display.Reason();
+  platform::window::Window window({300, 300, "Varnhold", true});
+  ASSERT_TRUE(window.IsOpen()) << window.Error();
+  window.PumpEvents();  // what the window system sends on opening
+  platform::SetApplicationFocus(true);
+
+  PushWindowEvent(window.Handle(), SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(window.Handle(), SDL_WINDOWEVENT_MINIMIZED);
+  window.PumpEvents();
+  EXPECT_FALSE(platform::ApplicationFocused());
+  EXPECT_TRUE(platform::ApplicationPaused());
+  PushWindowEvent(window.Handle(), SDL_WINDOWEVENT_RESTORED);
+  PushWindowEvent(window.Handle(), SDL_WINDOWEVENT_FOCUS_GAINED);
+  window.PumpEvents();
+  EXPECT_TRUE(platform::ApplicationFocused());
+  EXPECT_FALSE(platform::ApplicationPaused());
+
+  PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+  PushKey(SDL_KEYUP, SDLK_ESCAPE);
+  window.PumpEvents();
+  EXPECT_TRUE(platform::input::BackKeyHeld());
+  driver.Step();
+  window.PumpEvents();
+  EXPECT_FALSE(platform::input::BackKeyHeld());
+
+  EXPECT_FALSE(platform::device::QuitRequested());
+  PushWindowEvent(window.Handle(), SDL_WINDOWEVENT_CLOSE);
+  window.PumpEvents();
+  EXPECT_TRUE(platform::device::QuitRequested());
+}
+
+}  // namespace
