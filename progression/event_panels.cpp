@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 #include "net/request_factory.h"
@@ -42,8 +43,9 @@ std::string NearestMinute(platform::WallTime t) {
   return text;
 }
 
-int64_t SecondsUntil(platform::WallTime t) {
-  return std::chrono::duration_cast<std::chrono::seconds>(t - platform::clock::Now()).count();
+// Exact, not cut to whole seconds: 172,800.9 s left is more than two days.
+double SecondsUntil(platform::WallTime t) {
+  return std::chrono::duration<double>(t - platform::clock::Now()).count();
 }
 
 std::string LimitText(int32_t mode, int32_t count, int32_t limit) {
@@ -121,11 +123,14 @@ void EventListElement::RefreshBanner() {
     if (banner) banner->color = platform::Color{0, 1, 1, 1};
     return;
   }
-  const int64_t left = SecondsUntil(event->m_TimestampEnd);
-  if (left > kDaysShownAbove)
-    ui::SetText(m_BannerText, Language::Get("EventListElement.Banner.Days", (left + 86399) / 86400));
-  else
+  const double exact = SecondsUntil(event->m_TimestampEnd);
+  if (exact > static_cast<double>(kDaysShownAbove)) {
+    ui::SetText(m_BannerText,
+                Language::Get("EventListElement.Banner.Days", static_cast<int64_t>(std::ceil(exact / 86400))));
+  } else {
+    const int64_t left = static_cast<int64_t>(exact);
     ui::SetText(m_BannerText, Language::Format("{0:00}:{1:00}:{2:00}", left / 3600, left / 60 % 60, left % 60));
+  }
   if (banner) banner->color = platform::Color{1, 0, 120 / 255.0f, 1};
 }
 

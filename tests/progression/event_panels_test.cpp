@@ -127,18 +127,24 @@ TEST_F(EventPanelsTest, TheListStaysHiddenUntilItsAnswerAndARefusalLeavesItHidde
 
 TEST_F(EventPanelsTest, TheBannerCountsDaysAboveTwoDaysAndHoursBelow) {
   struct Case {
-    int64_t left;
+    std::chrono::milliseconds left;
     const char* banner;
   };
-  const Case cases[] = {{172801, "3 days"}, {172800, "48:00:00"}, {25 * 3600 + 61, "25:01:01"}, {59, "00:00:59"}};
-  for (size_t i = 0; i < std::size(cases); ++i) AddEvent(static_cast<int32_t>(i + 1), seconds(cases[i].left));
+  using std::chrono::milliseconds;
+  const Case cases[] = {{seconds(172801), "3 days"},
+                        {milliseconds(172800900), "3 days"},  // a fraction over two days is over them
+                        {seconds(172800), "48:00:00"},
+                        {milliseconds(172799900), "47:59:59"},
+                        {seconds(25 * 3600 + 61), "25:01:01"},
+                        {seconds(59), "00:00:59"}};
+  for (size_t i = 0; i < std::size(cases); ++i) AddEvent(static_cast<int32_t>(i + 1), seconds(7200));
   OpenList();
   platform::GameObject* list = platform::FindObject(kList);
   ASSERT_EQ(list->ChildCount(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].left);
+    SCOPED_TRACE(cases[i].left.count());
     auto* element = list->Child(i)->GetComponent<EventListElement>();
-    Data::m_Event[element->m_EventId]->m_TimestampEnd = platform::clock::Now() + seconds(cases[i].left);  // frames have passed
+    Data::m_Event[element->m_EventId]->m_TimestampEnd = platform::clock::Now() + cases[i].left;  // frames have passed
     element->Refresh();
     EXPECT_EQ(element->m_BannerText->GetText(), cases[i].banner);
     EXPECT_EQ(list->Child(i)->TryFind("Content/Banner")->GetComponent<platform::Image>()->color,
