@@ -157,7 +157,7 @@ void GuildExchangePanel::DrawRow(const DataGuildExchange& element) {
   if (auto* tile = row->Find<platform::Image>("Item")) tile->color = Rgba(0, 132, 0, 255);
   ui::SetImage(row->Find<platform::Image>("Item/Background"), Helper::GetItemBackground(item.m_BaseId));
   ui::SetImage(row->Find<platform::Image>("Item/Icon"), Helper::GetItemIcon(item.m_BaseId));
-  ui::SetText(row, "UserName", element.m_UserName);
+  ui::SetText(row, "UserName", platform::EscapeMarkup(element.m_UserName));
   if (auto* user = row->Find<platform::Text>("UserName"))
     user->color = Rgba(0, 0, 0, element.m_GuildId == Data::m_GuildId ? 190 : 92);
   const std::string name = Language::Get(Language::Format("BaseItem:{0}", item.m_BaseId));

@@ -126,6 +126,13 @@ TEST_F(GuildExchangeTest, TheListShowsTheEntriesOfOneModeThroughTheLevelFilterWi
   EXPECT_FLOAT_EQ(Row(1)->TryFind("UserName")->GetComponent<platform::Text>()->color.a, 92 / 255.0f);
 }
 
+TEST_F(GuildExchangeTest, AMembersNameShowsAsWrittenWithItsMarkupUnread) {
+  Config::m_GuildExchangeSelection = "1111111";
+  OpenList(R"({"rc":1,"aGuildExchange":[{"id":1,"mode":1,"user_id":8,"guild_id":1,"user_name":"<b>Ana</b><color=red>",)"
+           R"("price":40,"base_id":101,"amount":3}]})");
+  EXPECT_THAT(Rows("UserName"), ElementsAre("<b>Ana</b><color=red>"));
+}
+
 TEST_F(GuildExchangeTest, TheFilterIsRestoredWithoutSavingAndSavedOnEveryToggle) {
   const struct {
     std::string stored;
