@@ -114,6 +114,15 @@ class GuildRaidTest : public GuildTest {
 
 // ---- Summoning ----
 
+TEST_F(GuildRaidTest, TheRaidMenuShowsNoProgressForALevelRowOfNoExperience) {
+  Base::m_Level.GetOrAdd(5)->m_ExpGuild = 0;
+  OpenRaidMenu(8);
+  ASSERT_TRUE(GuildRaidPanel::Instance);
+  const std::string info = std::string(kRaidMenu) + "/InfoControl/";
+  EXPECT_EQ(Text(info + "ProgressBar/Value"), "0 %");
+  EXPECT_FLOAT_EQ(Fill(info + "ProgressBar/Progress"), 0.0f);
+}
+
 TEST_F(GuildRaidTest, TheRaidMenuShowsTheGuildListsTheBossesLastFirstAndChoosesTheFirst) {
   Data::m_GuildRank = 8;
   GuildRaidPanel::Show();
