@@ -1,6 +1,7 @@
 #include "shell/main_controller.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "build_config.h"
 #include "duel/duel_panel.h"
@@ -70,6 +71,33 @@ const AccountButton kAccount[] = {
     {"MenuNews", "Main.News", &MainController::ClickNews},
     {"MenuSettings", "Menu.Settings", &MainController::ClickSettings},
 };
+
+// One dot-separated part of a version: whole numbers by their value (of any length), anything else
+// as text.
+bool PartBefore(std::string_view a, std::string_view b) {
+  const auto number = [](std::string_view p) { return !p.empty() && p.find_first_not_of("0123456789") == p.npos; };
+  if (!number(a) || !number(b)) return a < b;
+  const auto value = [](std::string_view p) { return p.substr(std::min(p.find_first_not_of('0'), p.size())); };
+  a = value(a);
+  b = value(b);
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// "1.9.0" comes before "1.10.0"; a missing part counts as 0, so "1.5" and "1.5.0" are the same.
+bool VersionBefore(std::string_view a, std::string_view b) {
+  while (!a.empty() || !b.empty()) {
+    const auto take = [](std::string_view& rest) {
+      const size_t dot = std::min(rest.find('.'), rest.size());
+      std::string_view part = rest.substr(0, dot);
+      rest.remove_prefix(std::min(dot + 1, rest.size()));
+      return part.empty() ? std::string_view("0") : part;
+    };
+    const std::string_view pa = take(a), pb = take(b);
+    if (PartBefore(pa, pb)) return true;
+    if (PartBefore(pb, pa)) return false;
+  }
+  return false;
+}
 
 platform::GameObject* ObjectOf(const platform::Ref<platform::Button>& button) {
   return button ? button->Object() : nullptr;
@@ -203,8 +231,7 @@ void MainController::UpdateMenuEvent() {
 
 void MainController::ShowVersionInfo() {
   const std::string version = platform::device::AppVersion();
-  // Compared as texts: "1.10.0" counts as older than "1.9.0".
-  if (Data::m_Latest.empty() || !(version < Data::m_Latest)) return;
+  if (Data::m_Latest.empty() || !VersionBefore(version, Data::m_Latest)) return;
   MessagePanel::Show(Language::Get(Data::m_Outdated != 0 ? "Main.MessageBox.VersionOutdated"
                                                          : "Main.MessageBox.VersionLatest",
                                    Data::m_Latest));

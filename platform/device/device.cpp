@@ -19,6 +19,7 @@ struct State {
   Reachability reachability = Reachability::LocalNetwork;
   std::optional<SystemLanguage> language;
   PlatformId platform = PlatformId::Other;
+  std::string appVersion = build::kAppVersion;
   std::string installerName;
   InstallMode installMode = InstallMode::Unknown;
   std::string deviceId;
@@ -87,7 +88,8 @@ void SetSystemLanguage(SystemLanguage language) { S().language = language; }
 PlatformId GetPlatformId() { return S().platform; }
 void SetPlatformId(PlatformId id) { S().platform = id; }
 
-std::string AppVersion() { return build::kAppVersion; }
+std::string AppVersion() { return S().appVersion; }
+void SetAppVersion(std::string version) { S().appVersion = std::move(version); }
 
 std::string InstallerName() { return S().installerName; }
 void SetInstallerName(std::string name) { S().installerName = std::move(name); }

@@ -25,7 +25,8 @@ enum class PlatformId { Other, Android, IPhone };
 PlatformId GetPlatformId();  // Other on the desktop
 void SetPlatformId(PlatformId id);
 
-std::string AppVersion();  // the build's version
+std::string AppVersion();  // the build's version unless set
+void SetAppVersion(std::string version);
 
 std::string InstallerName();  // as the platform gives it; empty on the desktop
 void SetInstallerName(std::string name);

@@ -114,30 +114,39 @@ TEST_F(MainMenuTest, TheTasksBadgeFollowsDoneTasksAndUntakenBoxes) {
   }
 }
 
-TEST_F(MainMenuTest, TheVersionNoticeComparesAsTextAndShowsOnce) {
-  const std::string app = platform::device::AppVersion();
+TEST_F(MainMenuTest, TheVersionNoticeComparesTheNumbersAndShowsOnce) {
   Language::Add("Main.MessageBox.VersionLatest", "latest {0}");
   Language::Add("Main.MessageBox.VersionOutdated", "outdated {0}");
   const struct {
+    std::string app;
     std::string latest;
     int outdated;
     const char* shown;  // none: no dialog
-  } cases[] = {{"", 0, nullptr}, {app, 0, nullptr}, {app + "1", 0, "latest "}, {app + "1", 1, "outdated "}};
+  } cases[] = {{"1.4.2", "", 0, nullptr},
+               {"1.4.2", "1.4.2", 0, nullptr},
+               {"1.4.2", "1.5.0", 0, "latest "},
+               {"1.4.2", "1.5.0", 1, "outdated "},
+               {"1.10.0", "1.9.0", 0, nullptr},  // as text "1.10.0" would sort first
+               {"1.9.0", "1.10.0", 0, "latest "},
+               {"2.0.0", "10.0.0", 0, "latest "},
+               {"1.5", "1.5.0", 0, nullptr},
+               {"1.5.0", "1.5.0.1", 0, "latest "},
+               {"1.05.0", "1.5.0", 0, nullptr},
+               {"1.5.0", "1.5.99999999999999999999", 0, "latest "}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.latest);
+    SCOPED_TRACE(c.app + " / " + c.latest);
+    platform::device::SetAppVersion(c.app);
     Data::m_Latest = c.latest;
     Data::m_Outdated = c.outdated;
     Enter();
-    ASSERT_EQ(MessagePanel::IsOpen(), c.shown != nullptr);
+    ASSERT_EQ(MessagePanel::IsOpen(), c.shown != nullptr) << driver.TextOf("Canvas/MessagePanel/Panel/Content/Text");
     if (!c.shown) continue;
     EXPECT_EQ(driver.TextOf("Canvas/MessagePanel/Panel/Content/Text"), c.shown + c.latest);
-    EXPECT_EQ(Data::m_Latest, app);
+    EXPECT_EQ(Data::m_Latest, c.app);
     EXPECT_EQ(Data::m_Outdated, 0);
     Enter();  // no answer set the latest version again
     EXPECT_FALSE(MessagePanel::IsOpen());
   }
-  // As text "1.10.0" sorts before "1.9.0".
-  EXPECT_LT(std::string("1.10.0"), std::string("1.9.0"));
 }
 
 TEST_F(MainMenuTest, BadgesGuildButtonAndNameFollowTheState) {
