@@ -348,13 +348,22 @@ void AdsController::InvokeInterstitialAvailabilityChanged(bool available) {
 }
 
 void AdsController::InvokeInterstitialClosed() {
+  // Seen only when this record's interstitial was asked to show, and once: a close of one never
+  // shown, or after its failure, is not validated as shown.
   if (!interstitialProvider) return;
+  if (!interstitialProvider->used || interstitialProvider->completed) {
+    Log("interstitial closed without being shown");
+    return;
+  }
+  interstitialProvider->completed = true;
   StartTask(RequestValidation(*interstitialProvider, true));
   OnInterstitialCompleted.Invoke();
 }
 
 void AdsController::InvokeInterstitialFailed() {
-  if (interstitialProvider) StartTask(RequestValidation(*interstitialProvider, false));
+  if (!interstitialProvider || interstitialProvider->completed) return;
+  interstitialProvider->completed = true;
+  StartTask(RequestValidation(*interstitialProvider, false));
 }
 
 // ---- banner ----

@@ -321,6 +321,40 @@ TEST_F(AdsTest, InterstitialNotReadyOnlyLogsAndFailureIsValidatedFalse) {
   EXPECT_TRUE(waits.empty());
 }
 
+// A close is validated as shown only for the interstitial the controller had shown, once.
+TEST_F(AdsTest, AnInterstitialCloseCountsAsShownOnlyOnceAndOnlyAfterItsShow) {
+  controller->SetUserConsent(true);
+  int closes = 0;
+  controller->OnInterstitialCompleted.AddListener([&] { ++closes; });
+  ScriptedAdapter* admob = Add(11, Load::Ready, Show::CompleteTwice);
+  ads.ScriptPlacements({AdsServer::Offer(8, 99, "11")});
+  controller->LoadInterstitial("iv");
+  ASSERT_TRUE(Settle([&] { return controller->IsInterstitialAvailable(); }));
+  controller->InvokeInterstitialClosed();  // a close of what was loaded, never shown
+  EXPECT_TRUE(Logged("interstitial closed without being shown"));
+  controller->ShowInterstitial("");
+  EXPECT_EQ(admob->shows, 1);
+  ASSERT_TRUE(Settle([&] { return !ads.Validations().empty(); }));
+  driver.RunFrames(5);
+  ASSERT_EQ(ads.Validations().size(), 1u);
+  EXPECT_EQ(FieldOf(ads.Validations()[0], "res"), "1");
+  EXPECT_EQ(closes, 1);
+
+  // One that failed to show is not seen when its network closes it after all.
+  ScriptedAdapter* failing = Add(12, Load::Ready, Show::Fail);
+  ads.ScriptPlacements({AdsServer::Offer(9, 98, "12")});
+  controller->LoadInterstitial("iv");
+  ASSERT_TRUE(Settle([&] { return controller->IsInterstitialAvailable(); }));
+  controller->ShowInterstitial("");
+  EXPECT_EQ(failing->shows, 1);
+  controller->InvokeInterstitialClosed();
+  ASSERT_TRUE(Settle([&] { return ads.Validations().size() == 2; }));
+  driver.RunFrames(5);
+  ASSERT_EQ(ads.Validations().size(), 2u);
+  EXPECT_EQ(FieldOf(ads.Validations()[1], "res"), "0");
+  EXPECT_EQ(closes, 1);
+}
+
 TEST_F(AdsTest, BannerAsksOnceWhileARecordExistsAndAgainAfterHiding) {
   ScriptedAdapter* failing = Add(14, Load::Skip);
   ScriptedAdapter* admob = Add(11, Load::Ready);

@@ -45,7 +45,8 @@ class ScriptedAdapter : public IAdsAdapter {
   }
   void ShowInterstitial() override {
     ++shows;
-    if (show_ == Show::Complete) AdsController::Agent->InvokeInterstitialClosed();
+    if (show_ == Show::Complete || show_ == Show::CompleteTwice) AdsController::Agent->InvokeInterstitialClosed();
+    if (show_ == Show::CompleteTwice) AdsController::Agent->InvokeInterstitialClosed();
     if (show_ == Show::Fail) AdsController::Agent->InvokeInterstitialFailed();
   }
   bool IsInterstitialAvailable() const override { return ready; }
