@@ -1,5 +1,7 @@
 #include "ads/ads_controller.h"
 
+#include <utility>
+
 #include "ads/ads_user_consent_panel.h"
 #include "platform/engine/callback.h"
 #include "platform/engine/log.h"
@@ -108,6 +110,13 @@ void AdsController::BannerUserConsentCallback(bool consent) {
 }
 
 // ---- listeners ----
+
+void AdsController::BindRewardedVideo(const platform::Component* owner, std::function<void()> completed) {
+  AdsController* ads = Agent.Get();
+  if (!ads) return;
+  ads->ClearListenersAds();
+  ads->OnRewardedVideoCompleted.AddListener(owner, std::move(completed));
+}
 
 void AdsController::ClearListenersAds() {
   ClearEventsRewardedVideo();

@@ -106,6 +106,9 @@ class AdsController : public platform::Component {
   bool GetUserConsent() const { return userConsent == UserConsent::Yes; }
 
   // Rewarded video, the features' interface.
+  // The screen about to ask for a video takes its completion: every ad listener is cleared and a
+  // watched video calls `completed` while `owner` lives. Nothing without a controller.
+  static void BindRewardedVideo(const platform::Component* owner, std::function<void()> completed);
   void ClearListenersAds();
   void ClearEventsRewardedVideo();
   void ClearEventsInterstitial();

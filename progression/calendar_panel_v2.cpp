@@ -70,10 +70,7 @@ void CalendarPanelV2::Awake() {
 
 void CalendarPanelV2::Start() {
   StartPanel();
-  if (AdsController* ads = AdsController::Agent.Get()) {
-    ads->ClearListenersAds();
-    ads->OnRewardedVideoCompleted.AddListener(this, [this] { OnAdsComplete(); });
-  }
+  AdsController::BindRewardedVideo(this, [this] { OnAdsComplete(); });
   ui::SetText(m_Headline, Language::Get("CalendarPanel.Headline"));
   ui::SetText(m_Info, Language::Get("CalendarPanelV2.Info"));
   ui::SetText(m_InfoSpecial, Language::Get("CalendarPanelV2.InfoSpecial"));
@@ -203,6 +200,8 @@ void CalendarPanelV2::Update() {
 void CalendarPanelV2::OnClickSpecial(int32_t day) {
   platform::log::Debug("OnClickSpecial(" + std::to_string(day) + ")");
   m_SpecialDay = day;
+  // A screen opened over the calendar since may have taken the video's completion.
+  AdsController::BindRewardedVideo(this, [this] { OnAdsComplete(); });
   if (AdsController* ads = AdsController::Agent.Get()) ads->ShowRewardedVideo(kPlacement);
 }
 

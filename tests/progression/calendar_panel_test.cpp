@@ -251,6 +251,21 @@ TEST_F(CalendarPanelTest, AWatchedVideoAsksForThePrimeRewardOfTheTappedDay) {
   EXPECT_TRUE(DayNode(3)->TryFind("Prime/Checked")->ActiveSelf());
 }
 
+// A screen over the calendar that took the ad listeners leaves the calendar's video its own.
+TEST_F(CalendarPanelTest, TheVideoAskedForAfterAnotherScreenTookTheListenersStillPaysTheCalendar) {
+  server.Script("calendar.php", {Answer(CalendarAnswer({{1, 1}, {2, 1}, {3, 1, 0, 1}})),
+                                 Answer(CalendarAnswer({{1, 1}, {2, 1}, {3, 1, 2, 1}}))});
+  Open();
+  int others = 0;
+  ads->ClearListenersAds();
+  ads->OnRewardedVideoCompleted.AddListener([&] { ++others; });
+  ASSERT_TRUE(driver.Tap(DayPath(3) + "/Button"));
+  ads->OnRewardedVideoCompleted.Invoke();
+  EXPECT_EQ(others, 0);
+  ASSERT_TRUE(RunUntil([&] { return server.Requests().size() == 2; }));
+  EXPECT_THAT(server.Requests()[1].fields, ::testing::Contains(std::pair<std::string, std::string>("do", "special")));
+}
+
 TEST_F(CalendarPanelTest, AJustClaimedMarkFillsInAfterHalfASecondThenItsAnimationGoes) {
   server.SetJson("calendar.php", CalendarAnswer({{1, 2}}));
   Open();
