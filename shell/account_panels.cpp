@@ -275,7 +275,8 @@ void EmailPanel::Refresh() {
 
 void EmailPanel::RequestMailOnChange(const std::string&) {
   const std::string mail = TextOf(m_Mail);
-  Enable(m_RequestButton, mail.size() >= 4 && mail.find('@') != std::string::npos && TextOf(m_Pass).size() >= 6);
+  Enable(m_RequestButton,
+         Characters(mail) >= 4 && mail.find('@') != std::string::npos && Characters(TextOf(m_Pass)) >= 6);
 }
 
 void EmailPanel::VerifyMailOnChange(const std::string&) { Enable(m_VerifyButton, !TextOf(m_Code).empty()); }

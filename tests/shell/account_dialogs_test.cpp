@@ -189,7 +189,9 @@ TEST_F(AccountDialogsTest, TheEmailDialogMovesBetweenRequestAndVerifyByTheServer
   const struct {
     const char *mail, *pass;
     bool enabled;
-  } cases[] = {{"a@b", "secret", false}, {"ab@c", "secre", false}, {"abcd", "secret", false}, {"ab@c", "secret", true}};
+  } cases[] = {{"a@b", "secret", false},  {"ab@c", "secre", false}, {"abcd", "secret", false},
+               {"é@b", "secret", false},  // characters, not bytes
+               {"ab@c", "pässw", false}, {"ü@bä", "päßwör", true},  {"ab@c", "secret", true}};
   for (const auto& c : cases) {
     Field(request + "InputField")->SetText(c.mail);
     Field(request + "PassInputField")->SetText(c.pass);
