@@ -1,5 +1,6 @@
 #include "state/config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -179,12 +180,16 @@ void Config::Load() {
     if (value.IsMissing()) continue;
     std::visit([&](const auto& f) { Read(value, *f.member); }, setting.field);
   }
-  m_ChatFontSize = ChatFontSize();
+  if (const int32_t size = ChatFontSize(); size != m_ChatFontSize) {
+    platform::log::Warning("Config.Load(): chatFontSize " + std::to_string(m_ChatFontSize) + " lies outside " +
+                           std::to_string(kChatFontSizeMin) + " to " + std::to_string(kChatFontSizeMax) + ", using " +
+                           std::to_string(size));
+    m_ChatFontSize = size;
+  }
 }
 
-int32_t Config::ChatFontSize() {
-  return m_ChatFontSize < kChatFontSizeMin || m_ChatFontSize > kChatFontSizeMax ? kChatFontSizeMin : m_ChatFontSize;
-}
+// A size out of range takes the nearer bound: a stored 40 reads as the largest, not the smallest.
+int32_t Config::ChatFontSize() { return std::clamp(m_ChatFontSize, kChatFontSizeMin, kChatFontSizeMax); }
 
 void Config::Save() {
   SetUp();

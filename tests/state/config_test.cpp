@@ -88,17 +88,25 @@ TEST_F(ConfigTest, MixedValueKindsLoadByTheirText) {
   EXPECT_FLOAT_EQ(Config::m_AdventureVolume, 0.0f);
 }
 
-TEST_F(ConfigTest, AChatFontSizeOutsideItsRangeReadsAsTheSmallest) {
-  const std::pair<const char*, int32_t> cases[] = {
-      {R"("0")", 24}, {R"("23")", 24}, {R"("24")", 24}, {R"("30")", 30}, {R"("36")", 36}, {R"("37")", 24}, {R"("-30")", 24},
-  };
-  for (const auto& [json, expected] : cases) {
-    WriteFile(std::string(R"({"chatFontSize":)") + json + "}");
+TEST_F(ConfigTest, AChatFontSizeOutsideItsRangeReadsAsTheNearerBoundWithAWarning) {
+  const struct {
+    const char* json;
+    int32_t read;
+  } cases[] = {{R"("0")", 24},  {R"("23")", 24}, {R"("24")", 24}, {R"("30")", 30},
+               {R"("36")", 36}, {R"("37")", 36}, {R"("40")", 36}, {R"("-30")", 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    WriteFile(std::string(R"({"chatFontSize":)") + c.json + "}");
+    platform::LogCapture log;
     Restart();
-    EXPECT_EQ(Config::m_ChatFontSize, expected) << json;
+    EXPECT_EQ(Config::m_ChatFontSize, c.read);
+    const bool inRange = std::string(c.json) == std::string("\"") + std::to_string(c.read) + "\"";
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), inRange ? 0u : 1u);
   }
   Config::m_ChatFontSize = 0;  // set in memory, past the loading
   EXPECT_EQ(Config::ChatFontSize(), 24);
+  Config::m_ChatFontSize = 99;
+  EXPECT_EQ(Config::ChatFontSize(), 36);
 }
 
 TEST_F(ConfigTest, FlagsAreFalseOnlyForFalseAndEmptyText) {
