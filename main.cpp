@@ -77,6 +77,14 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--data-dir") {
       options.dataDir = value;
     } else if (arg == "--server") {
+      // Every page's address is this base followed by the page's name.
+      const std::string_view url = value;
+      const size_t scheme = url.starts_with("http://") ? 7 : url.starts_with("https://") ? 8 : 0;
+      if (scheme == 0 || url.size() <= scheme + 1 || url[scheme] == '/' || !url.ends_with('/')) {
+        std::fprintf(stderr, "varnhold: --server needs an http:// or https:// address ending in \"/\", not \"%s\"\n",
+                     value);
+        return false;
+      }
       options.server = value;
     } else if (arg == "--socket") {
       const std::string_view address = value;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the client with command lines it must refuse: each gives a message naming the option and
-# a non-zero exit, before anything is loaded or sent.
+# exit status 2, before anything is loaded or sent.
 set -u
 app="$1"
 scratch="$(mktemp -d)"
@@ -14,7 +14,7 @@ refuse() {
   local out status
   out="$("$app" --server http://127.0.0.1:9/ --data-dir "$scratch/data" "$@" 2>&1)"
   status=$?
-  if [ "$status" -eq 0 ] || ! grep -qF -- "$expected" <<<"$out"; then
+  if [ "$status" -ne 2 ] || ! grep -qF -- "$expected" <<<"$out"; then
     echo "FAILED: varnhold $* gave status $status and: $out"
     failed=1
   fi
@@ -25,6 +25,9 @@ for limit in nan NaN inf -inf infinity 0 -5 abc 10x ""; do
 done
 for socket in 127.0.0.1 127.0.0.1: :8081 127.0.0.1:0 127.0.0.1:65536 127.0.0.1:80x; do
   refuse "--socket" --socket "$socket"
+done
+for server in ftp://x/ notaurl notaurl/ http://127.0.0.1:9 https://x http:/// http:// "" HTTP//x/; do
+  refuse "--server" --server "$server"
 done
 refuse "--data-dir $scratch/a-file" --data-dir "$scratch/a-file"
 refuse "--data-dir $scratch/a-file/below" --data-dir "$scratch/a-file/below"
