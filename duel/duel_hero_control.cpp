@@ -10,6 +10,7 @@
 #include "duel/duel_effects.h"
 #include "heroes/skill_type.h"
 #include "net/server.h"
+#include "platform/engine/log.h"
 #include "platform/engine/properties.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/resources.h"
@@ -170,6 +171,9 @@ void DuelHeroControl::SetHero(std::shared_ptr<DuelHero> hero) {
   if (platform::Image* attack = element->m_AttackType.Get()) {
     ui::SetImage(attack, Helper::GetAttackIcon(m_Hero->m_Attack));
     // A class without a definition keeps the template's tint.
+    if (!definition)
+      platform::log::Warning("DuelHeroControl: hero class " + std::to_string(m_Hero->m_BaseId) +
+                             " has no definition; its attack badge keeps the plain tint");
     if (definition) {
       switch (definition->m_Quality) {
         case 0: attack->color = {0, 0, 0, 64 / 255.0f}; break;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/helper.h"
@@ -85,6 +86,9 @@ Color32 GuildIcon::GetSymbolColor(std::string_view code) { return Lookup(kSymbol
 
 void GuildIcon::Set(std::string_view code) {
   using T = BaseIconType;
+  if (code.size() != kDefaultCode.size())
+    platform::log::Warning("GuildIcon: emblem code \"" + std::string(code) + "\" is not " +
+                           std::to_string(kDefaultCode.size()) + " characters; drawn with the default's colours");
   // Too short to name a shield: the default code's.
   const std::string_view shield = code.size() >= 2 ? code.substr(0, 2) : kDefaultCode.substr(0, 2);
   const std::string_view fields = code.size() == kDefaultCode.size() ? code : kDefaultCode;

@@ -7,6 +7,7 @@
 #include "guild/guild_settings_panel.h"
 #include "net/request_factory.h"
 #include "platform/engine/callback.h"
+#include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "shell/approval_panel.h"
 #include "shell/ui.h"
@@ -179,7 +180,10 @@ void GuildIconPanel::RefreshCosmetic() {
 
 void GuildIconPanel::Step(int32_t& selection, int32_t step, size_t count) {
   // Nothing to step through: no selection changes (and no remainder by zero).
-  if (count == 0) return;
+  if (count == 0) {
+    platform::log::Warning("GuildIconPanel: no emblem part of this kind is defined; nothing to step through");
+    return;
+  }
   const int64_t n = static_cast<int64_t>(count);
   int64_t next = (static_cast<int64_t>(selection) + step) % n;
   if (next < 0) next = n - 1;

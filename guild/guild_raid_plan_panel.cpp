@@ -5,6 +5,7 @@
 
 #include "net/request_factory.h"
 #include "platform/engine/callback.h"
+#include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "shell/ui.h"
 #include "state/base.h"
@@ -147,7 +148,11 @@ void GuildRaidPlanElement::OnClickRaid(int32_t value) {
   if (!m_Element) return;
   std::vector<int32_t> ids;
   for (const auto& [id, raid] : Base::m_Raid) ids.push_back(id);
-  if (ids.empty()) return;
+  if (ids.empty()) {
+    platform::log::Warning("GuildRaidPlanElement: no raid is defined; the schedule keeps raid " +
+                           std::to_string(m_Element->m_BaseId));
+    return;
+  }
   const auto count = static_cast<int64_t>(ids.size());
   int64_t at = 0;
   for (int64_t i = 0; i < count; ++i)

@@ -6,6 +6,7 @@
 #include "net/request_factory.h"
 #include "platform/engine/callback.h"
 #include "platform/engine/clock.h"
+#include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "shell/message_panel.h"
 #include "shell/ui.h"
@@ -80,6 +81,9 @@ void GuildTaskPanel::Refresh() {
   platform::GameObject* progress = m_ProgressPanel.Get();
   if (progress && week.m_Tasks.size() == kSteps) {
     // One step per reward the server sent; steps without a reward keep what they show.
+    if (week.m_Rewards.size() < kSteps)
+      platform::log::Warning("GuildTaskPanel: " + std::to_string(week.m_Rewards.size()) + " rewards for " +
+                             std::to_string(kSteps) + " tasks; the steps without one keep what they show");
     for (size_t i = 0; i < kSteps && i < week.m_Rewards.size(); ++i) {
       const auto& reward = week.m_Rewards[i];
       platform::GameObject* step = progress->TryFind("Step" + std::to_string(i + 1));

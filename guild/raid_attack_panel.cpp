@@ -3,6 +3,7 @@
 #include <string>
 
 #include "heroes/mercenary.h"
+#include "platform/engine/log.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -97,6 +98,8 @@ void RaidAttackPanel::AddHero(int64_t id) {
   const DataHero* hero = found != Data::m_Hero.end() ? found->second.get() : nullptr;
   if (!hero) {
     // A hero the player no longer has (dismissed since the attack): his place stays, empty.
+    platform::log::Warning("RaidAttackPanel: hero " + std::to_string(id) +
+                           " of the result is not the player's; his row is left empty");
     for (platform::Image* image : {background, icon})
       if (image) image->SetEnabled(false);
     ui::SetText(row, "Name", "");

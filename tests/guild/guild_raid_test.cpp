@@ -495,6 +495,18 @@ TEST_F(GuildRaidPlanTest, TimeAndRaidStepAroundAndTheSaveLightsOnlyForAChange) {
   EXPECT_FALSE(SaveEnabled(1));
 }
 
+TEST_F(GuildRaidPlanTest, WithoutRaidDefinitionsTheRaidStepKeepsTheRaidAndSaysWhy) {
+  OpenPlan(8, R"({"rc":1,"aGuildRaidPlan":[{"entry":1,"active":1,"base_id":3,"day0":1,"day1":0,"day2":1,"day3":0,
+    "day4":0,"day5":0,"day6":0,"start":0}]})");
+  Base::m_Raid.Clear();
+  log.Clear();
+  Plan(1).OnClickRaid(1);
+  EXPECT_EQ(Plan(1).m_Element->m_BaseId, 3);
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "no raid is defined"));
+  EXPECT_FALSE(SaveEnabled(1));
+}
+
 TEST_F(GuildRaidPlanTest, SavingSendsTheEntryWithTheClockAndAnyAnswerResetsBothEntries) {
   OpenPlan(9);
   // Entry 2 is edited and left unsaved; entry 1 gets Sunday off, 18:30 and is switched on.
