@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,25 +74,128 @@ TEST_F(AdsTest, ConsentTextsFollowThePhonesLanguageWhateverTheGameUses) {
   }
 }
 
-TEST_F(AdsTest, EveryLanguageFillsAllFiveTextsWithTheAppsName) {
-  AdsUserConsentPanel* dialog = OpenDialog();
-  ASSERT_NE(dialog, nullptr);
-  driver.Step();
-  EXPECT_EQ(driver.TextOf("AdsUserConsentPanel/Panel/Name"), "MyApp");  // without the setup
-  using Fn = void (AdsUserConsentPanel::*)();
-  for (Fn translate : {&AdsUserConsentPanel::TranslateEnglish, &AdsUserConsentPanel::TranslateGerman,
-                       &AdsUserConsentPanel::TranslateFrench, &AdsUserConsentPanel::TranslateSpanish,
-                       &AdsUserConsentPanel::TranslatePortuguese, &AdsUserConsentPanel::TranslateRussian,
-                       &AdsUserConsentPanel::TranslateChinese, &AdsUserConsentPanel::TranslateKorean,
-                       &AdsUserConsentPanel::TranslateJapanese, &AdsUserConsentPanel::TranslateIndonesian,
-                       &AdsUserConsentPanel::TranslateVietnamese, &AdsUserConsentPanel::TranslateThai}) {
-    ui::SetText(dialog->Object(), "Panel/Intro", "");
-    (dialog->*translate)();
-    for (const char* part : {"Intro", "Question", "Info", "ButtonYes/Text", "ButtonNo/Text"})
-      EXPECT_FALSE(driver.TextOf(std::string("AdsUserConsentPanel/Panel/") + part).empty()) << part;
-    const std::string info = driver.TextOf("AdsUserConsentPanel/Panel/Info");
-    EXPECT_NE(info.find("MyApp"), std::string::npos) << info;
-    EXPECT_EQ(info.find("{0}"), std::string::npos) << info;
+// Every language's five texts as the dialog must word them; the Vietnamese question is our own.
+TEST_F(AdsTest, EveryLanguageShowsItsOwnFiveTextsWithTheAppsName) {
+  struct Texts {
+    SystemLanguage language;
+    std::array<const char*, 5> texts;  // none: any text of its own but the English one
+  };
+  const Texts cases[] = {
+      {SystemLanguage::Unknown,
+       {"We care about your privacy and data security. We keep this app free by showing ads.",
+        "Can we continue to use your data to tailor ads for you?",
+        "You can change your choice anytime for <b>MyApp</b> in the app settings. Our partners "
+        "will collect data and use a unique identifier on your device to show you ads.",
+        "Yes, continue to see relevant ads",
+        "No, see ads that are less relevant"}},
+      {SystemLanguage::German,
+       {"Deine Privatsphäre und Datensicherheit ist uns wichtig! Wir zeigen Werbung, damit diese "
+        "App kostenlos bleibt.",
+        "Können wir deine Daten weiterhin verwenden, um Werbung für Dich anzupassen?",
+        "Du kannst deine Auswahl für <b>MyApp</b> jederzeit in den App-Einstellungen ändern. "
+        "Unsere Werbepartner sammeln einige Daten und verwenden eine eindeutige Kennung auf deinem "
+        "Gerät, um Werbung zu zeigen.",
+        "Ja, weiterhin relevante Werbung ansehen",
+        "Nein, Werbung ansehen, die weniger relevant ist"}},
+      {SystemLanguage::French,
+       {"Nous nous soucions de votre confidentialité et de la sécurité de vos données. Nous "
+        "gardons cette application gratuite en diffusant des publicités.",
+        "Pouvons-nous continuer à utiliser vos données pour personnaliser les publicités pour vous?",
+        "Vous pouvez modifier votre choix à tout moment pour <b>MyApp</b> dans les paramètres de "
+        "l'application. Nos partenaires collecteront des données et utiliseront un identifiant "
+        "unique sur votre appareil pour vous montrer des publicités.",
+        "Oui, continuer à voir des annonces pertinentes",
+        "Non, voir les publicités moins pertinentes"}},
+      {SystemLanguage::Spanish,
+       {"Nos preocupamos por su privacidad y la seguridad de sus datos. Mantenemos esta aplicación "
+        "gratuita mostrando anuncios.",
+        "¿Podemos seguir utilizando sus datos para personalizar los anuncios para usted?",
+        "Puede cambiar su elección en cualquier momento para <b>MyApp</b> en la configuración de "
+        "la aplicación. Nuestros socios recopilarán datos y utilizarán un identificador único en "
+        "su dispositivo para mostrarle anuncios.",
+        "Sí, seguir viendo anuncios relevantes",
+        "No, vea anuncios que sean menos relevantes"}},
+      {SystemLanguage::Portuguese,
+       {"Nos preocupamos com sua privacidade e segurança de dados. Nós mantemos este aplicativo "
+        "gratuito exibindo anúncios.",
+        "Podemos continuar a usar seus dados para personalizar anúncios para você?",
+        "Você pode alterar sua escolha a qualquer momento para <b>MyApp</b> nas configurações do "
+        "aplicativo. Nossos parceiros coletarão dados e usarão um identificador exclusivo em seu "
+        "dispositivo para exibir anúncios.",
+        "Sim, continue vendo anúncios relevantes",
+        "Não, veja anúncios que são menos relevantes"}},
+      {SystemLanguage::Russian,
+       {"Мы заботимся о вашей конфиденциальности и безопасности данных. Мы делаем это приложение "
+        "бесплатным, показывая рекламу.",
+        "Можем ли мы и дальше использовать ваши данные, чтобы адаптировать для вас рекламу?",
+        "Вы можете в любой момент изменить свой выбор для <b>MyApp</b> в настройках приложения. "
+        "Наши партнеры будут собирать данные и использовать уникальный идентификатор на вашем "
+        "устройстве для показа рекламы.",
+        "Да, продолжать видеть релевантную рекламу",
+        "Нет, смотреть менее релевантную рекламу"}},
+      {SystemLanguage::ChineseSimplified,
+       {"我们关心您的隐私和数据安全。 我们通过展示广告来保持这个应用程序的免费。",
+        "我们可以继续使用您的数据为您量身定制广告吗？",
+        "您可以随时在应用设置中为 <b>MyApp</b> 更改选择。 我们的合作伙伴将收集数据并在您的设备上使用唯一标识符向您展示广告。",
+        "是的，继续查看相关广告",
+        "否，查看相关性较低的广告"}},
+      {SystemLanguage::Korean,
+       {"우리는 귀하의 개인 정보 및 데이터 보안을 중요하게 생각합니다. 광고를 게재하여이 앱을 무료로 유지합니다.",
+        "귀하를위한 맞춤 광고를 위해 귀하의 데이터를 계속 사용할 수 있습니까?",
+        "앱 설정에서 <b>MyApp</b> 에 대한 선택을 언제든지 변경할 수 있습니다. 당사 파트너는 데이터를 수집하고 귀하의 기기에서 고유 한 식별자를 사용하여 "
+        "광고를 표시합니다.",
+        "예, 관련 광고를 계속 표시합니다.",
+        "아니요, 관련성이 낮은 광고를 봅니다."}},
+      {SystemLanguage::Japanese,
+       {"私たちはあなたのプライバシーとデータセキュリティに気を配っています。 私たちは広告を表示することでこのアプリを無料に保ちます。",
+        "引き続きお客様のデータを使用して広告を調整できますか？",
+        "アプリの設定で <b>MyApp</b> の選択をいつでも変更できます。 当社のパートナーはデータを収集し、デバイス上の一意の識別子を使用して広告を表示します。",
+        "はい、引き続き関連広告を表示します",
+        "いいえ、関連性の低い広告をご覧ください"}},
+      {SystemLanguage::Indonesian,
+       {"Kami peduli dengan privasi dan keamanan data Anda. Kami membuat aplikasi ini tetap gratis "
+        "dengan menampilkan iklan.",
+        "Bisakah kami terus menggunakan data Anda untuk menyesuaikan iklan untuk Anda?",
+        "Anda dapat mengubah pilihan Anda kapan saja untuk <b> MyApp </b> di setelan aplikasi. "
+        "Mitra kami akan mengumpulkan data dan menggunakan pengenal unik di perangkat Anda untuk "
+        "menampilkan iklan.",
+        "Ya, terus lihat iklan yang relevan",
+        "Tidak, lihat iklan yang kurang relevan"}},
+      {SystemLanguage::Vietnamese,
+       {"Chúng tôi quan tâm đến quyền riêng tư và bảo mật dữ liệu của bạn. Chúng tôi giữ cho ứng "
+        "dụng này miễn phí bằng cách hiển thị quảng cáo.",
+        nullptr,
+        "Bạn có thể thay đổi lựa chọn của mình bất kỳ lúc nào cho <b>MyApp</b> trong cài đặt ứng "
+        "dụng. Các đối tác của chúng tôi sẽ thu thập dữ liệu và sử dụng số nhận dạng duy nhất trên "
+        "thiết bị của bạn để hiển thị quảng cáo cho bạn.",
+        "Có, tiếp tục xem các quảng cáo có liên quan",
+        "Không, hãy xem những quảng cáo ít liên quan hơn"}},
+      {SystemLanguage::Thai,
+       {"เราใส่ใจในความเป็นส่วนตัวและความปลอดภัยของข้อมูลของคุณ เราให้แอปนี้ฟรีโดยการแสดงโฆษณา",
+        "เราสามารถใช้ข้อมูลของคุณเพื่อปรับแต่งโฆษณาให้เหมาะกับคุณต่อไปได้หรือไม่",
+        "คุณสามารถเปลี่ยนตัวเลือกได้ตลอดเวลาสำหรับ <b>MyApp</b> ในการตั้งค่าแอป "
+        "พันธมิตรของเราจะรวบรวมข้อมูลและใช้ตัวระบุที่ไม่ซ้ำกันบนอุปกรณ์ของคุณเพื่อแสดงโฆษณา",
+        "ใช่ดูโฆษณาที่เกี่ยวข้องต่อไป",
+        "ไม่โปรดแสดงโฆษณาที่มีความเกี่ยวข้องน้อยกว่านี้"}},
+  };
+  const char* parts[] = {"Intro", "Question", "Info", "ButtonYes/Text", "ButtonNo/Text"};
+  for (const Texts& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.language));
+    platform::device::SetSystemLanguage(c.language);
+    ASSERT_NE(OpenDialog(), nullptr);
+    driver.Step();
+    EXPECT_EQ(driver.TextOf("AdsUserConsentPanel/Panel/Name"), "MyApp");  // without the setup
+    for (size_t i = 0; i < std::size(parts); ++i) {
+      const std::string shown = driver.TextOf(std::string("AdsUserConsentPanel/Panel/") + parts[i]);
+      if (c.texts[i]) {
+        EXPECT_EQ(shown, c.texts[i]) << parts[i];
+      } else {
+        EXPECT_FALSE(shown.empty()) << parts[i];
+        EXPECT_NE(shown, cases[0].texts[i]) << parts[i];
+      }
+    }
+    AdsUserConsentPanel::Instance->OnClickYes();
+    driver.Step();
   }
 }
 
