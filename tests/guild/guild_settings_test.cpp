@@ -318,14 +318,22 @@ TEST_F(GuildIconEditorTest, BuyingSendsTheCodeAndSavingClosesTheEditorAndRedraws
 
 TEST_F(GuildIconEditorTest, ARandomEmblemUsesOnlyAvailablePartsAndEmptyListsChangeNothing) {
   Parts();
+  auto owned = std::make_shared<BaseIcon>();
+  owned->m_Id = "guild_border_c3";
+  owned->m_Name = "c3";
+  owned->m_Type = 1;
+  owned->m_Price = 800;
+  Base::m_Icon.Set(owned->m_Id, owned);
   EnterGuild(9);
-  GuildIconPanel* editor = OpenEditor("a1a1a1a1a10000", 0);
-  // Draws in order: shield among the free ones (a1), symbol (a1), rivet, border, inside,
-  // symbol colour, rivet colour.
-  platform::random::Script({0, 0, 0, 20, 3, 16, 0});
+  GuildIconPanel* editor = OpenEditor("a1a1a1a1a10000", 0, R"(["guild_border_c3"])");
+  // Draws in order: shield, symbol, rivet, border, inside, symbol colour, rivet colour. The
+  // second shield is b2 among all (not bought) but c3 among those the guild may use, and the
+  // second symbol c1 among all but none among the free ones, so the draw stays on a1.
+  platform::random::Script({1, 1, 0, 20, 3, 16, 0});
   editor->ButtonRandomOnClick();
-  EXPECT_EQ(editor->m_Icon, "a1g3b1a1h20000");
+  EXPECT_EQ(editor->m_Icon, "c3g3b1a1h20000");
   EXPECT_EQ(editor->m_Price, 0);
+  EXPECT_FALSE(CosmeticShown());
 
   // Without any shield or symbol definitions the steppers and the random pick leave the parts
   // as they are.
