@@ -11,9 +11,9 @@
 
 namespace {
 
-using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::Key;
-using ::testing::Not;
+using ::testing::Pair;
 using test_support::Fields;
 
 constexpr const char* kPanel = "Canvas/GuildShopPanel";
@@ -98,10 +98,9 @@ TEST_F(GuildShopTest, ABuyableOfferIsBoughtByItsPositionWithTheAdCode) {
   Settle();
   const auto sent = Sent("guild_shop.php");
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_THAT(Own(sent[0]), Contains(std::pair<std::string, std::string>("ads", "0")));
-  EXPECT_THAT(Own(sent[1]), Contains(std::pair<std::string, std::string>("id", "4")));
-  EXPECT_THAT(Own(sent[1]), Contains(std::pair<std::string, std::string>("ads", "0")));
-  EXPECT_THAT(Own(sent[1]), Contains(Key("avc")));
+  // The fields in their order: the list's ask, then the purchase of the fourth offer.
+  EXPECT_THAT(Own(sent[0]), ElementsAre(Pair("ads", "0"), Pair("id", "0"), Key("avc")));
+  EXPECT_THAT(Own(sent[1]), ElementsAre(Pair("ads", "0"), Pair("id", "4"), Key("avc")));
 }
 
 TEST_F(GuildShopTest, TheRefreshIsDueOnlyAfterFourHoursAndCountsDownUntilThen) {
@@ -132,9 +131,8 @@ TEST_F(GuildShopTest, OnlyAVideoWatchedToTheEndAsksForNewOffers) {
   EXPECT_EQ(others, 0);
   const auto sent = Sent("guild_shop.php");
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_THAT(Own(sent[1]), Contains(std::pair<std::string, std::string>("ads", "1")));
-  EXPECT_THAT(Own(sent[1]), Contains(std::pair<std::string, std::string>("id", "0")));
-  EXPECT_THAT(Own(sent[0]), Not(Contains(std::pair<std::string, std::string>("ads", "1"))));
+  EXPECT_THAT(Own(sent[0]), ElementsAre(Pair("ads", "0"), Pair("id", "0"), Key("avc")));
+  EXPECT_THAT(Own(sent[1]), ElementsAre(Pair("ads", "1"), Pair("id", "0"), Key("avc")));
   EXPECT_FALSE(Refresh()->interactable);  // the new offers' time is now
 }
 
