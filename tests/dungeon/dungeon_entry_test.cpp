@@ -1,25 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dungeon/adventure_entry.h"
 #include "dungeon/dungeon_controller.h"
 #include "dungeon/dungeon_pieces.h"
+#include "dungeon/dungeon_screen.h"
+#include "dungeon/end_panels.h"
 #include "dungeon/player_controller.h"
+#include "dungeon/run_log.h"
+#include "dungeon/stats.h"
 #include "net/server.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform3d.h"
 #include "platform/json/json.h"
 #include "platform/space/nav.h"
+#include "platform/ui/input.h"
 #include "platform/ui/widgets.h"
 #include "state/base.h"
 #include "state/config.h"
 #include "state/data.h"
+#include "tests/dungeon/run_log_reading.h"
+#include "tests/support/ads_server.h"
 #include "tests/support/game_fixture.h"
 #include "tools/sandbox/world.h"
 
 namespace {
+
+using test_support::FieldOf;
 
 // A level of two floor cells side by side with a barrel and a rat, as the start action's answer
 // brings it.
@@ -27,6 +41,23 @@ constexpr const char* kStarted = R"({"rc": 1, "Dungeon": {"id": "900", "size": "
   "data": "c", "aDeco": [{"id": "1", "x": "1", "y": "0", "type": "10", "base_id": "451", "amount": "1"}],
   "aMonster": [{"id": "1", "type": "1", "x": "1", "y": "0", "life": "30"}],
   "hero": {"id": "44", "base_id": "1", "life": "90", "life_max": "100"}, "aTask": [{"id": "1", "amount": "1"}]}})";
+
+// A walled room of 4 × 4 cells. The hero starts in cell (1, 0) at (3, 0, -1); a rat carrying two
+// of item 301 waits in cell (1, 3), six ahead and beyond its chase radius; a barrel with a potion
+// stands in cell (3, 0), four to the side. One task: a kill.
+constexpr const char* kRoom = R"({"rc": 1, "Dungeon": {"id": "900", "size": "4", "start_x": "1", "start_y": "0",
+  "data": "ffff",
+  "aDeco": [{"id": "1", "x": "3", "y": "0", "type": "10", "base_id": "451", "amount": "1"}],
+  "aMonster": [{"id": "1", "type": "1", "x": "1", "y": "3", "life": "30", "dmg1": "3", "dmg2": "3", "dmg3": "3",
+                "arm1": "1", "arm2": "1", "arm3": "1", "base_id": "301", "amount": "2"}],
+  "hero": {"id": "44", "base_id": "1", "level": "1", "life": "90", "life_max": "100", "weapon": "0", "potion": "0",
+           "dmg_melee": "20", "dmg_ranged": "20", "dmg_magic": "20", "arm_melee": "5", "arm_ranged": "5",
+           "arm_magic": "5", "skill_cd": "100"},
+  "aTask": [{"id": "2", "amount": "1"}]}})";
+
+constexpr const char* kMove = "Canvas/ControllerLandscape/MoveStick";
+constexpr const char* kView = "Canvas/ControllerLandscape/ViewStick";
+constexpr const char* kAttack = "Canvas/ControllerLandscape/Attack/Button";
 
 class DungeonEntryTest : public test_support::GameFixture {
  protected:
@@ -50,6 +81,57 @@ class DungeonEntryTest : public test_support::GameFixture {
   static size_t ChildrenOf(const char* parent) {
     platform::GameObject* node = platform::FindObject(parent);
     return node ? node->ChildCount() : 0;
+  }
+};
+
+// The dungeon entry's definitions, and a player's thumbs on the landscape layout.
+class DungeonRunTest : public DungeonEntryTest {
+ protected:
+  static PlayerController* Hero() { return PlayerController::instance.Get(); }
+  static platform::Vec3 Feet() { return Hero()->Object()->Position(); }
+  // Degrees between the hero's heading and the way to `at`, in the plane.
+  static float Off(platform::Vec3 at) {
+    const platform::Vec3 forward = Hero()->Object()->Forward();
+    const platform::Vec3 to = at - Feet();
+    const float a = std::atan2(forward.x, forward.z), b = std::atan2(to.x, to.z);
+    float d = (b - a) * 180 / 3.14159265f;
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    return d;
+  }
+  static float Away(platform::Vec3 at) {
+    const platform::Vec3 feet = Feet();
+    return std::hypot(at.x - feet.x, at.z - feet.z);
+  }
+  static bool Interactable(const char* path) {
+    const platform::GameObject* node = platform::FindObject(path);
+    const auto* button = node ? node->GetComponent<platform::Button>() : nullptr;
+    return button && button->IsInteractable();
+  }
+
+  // The view stick held to one side until the hero faces `at`, as a player turns. False when he
+  // never does within a whole turn.
+  bool TurnTowards(platform::Vec3 at) {
+    for (int frame = 0; frame < 160; ++frame) {
+      const float off = Off(at);
+      if (std::fabs(off) < 2) break;
+      // Slower near the heading, as a thumb eases off.
+      driver.HoldStick(kView, {std::clamp(off / 20, -1.0f, 1.0f), 0});
+      driver.Step();
+    }
+    driver.ReleaseStick(kView);
+    driver.Step();
+    return std::fabs(Off(at)) < 2;
+  }
+  // The move stick pushed forward until `done`, for at most `seconds`.
+  bool WalkUntil(const std::function<bool()>& done, double seconds) {
+    for (int frame = 0; frame < seconds * 30 && !done(); ++frame) {
+      driver.HoldStick(kMove, {0, 1});
+      driver.Step();
+    }
+    driver.ReleaseStick(kMove);
+    driver.Step();
+    return done();
   }
 };
 
@@ -135,4 +217,75 @@ TEST_F(DungeonEntryTest, TheSandboxLevelIsBuiltWithTheSandboxDefinitions) {
   std::vector<platform::Vec3> path;
   EXPECT_TRUE(grid->FindPath(PlayerController::instance->Object()->Position(), enemies->Child(1)->Position(), path));
   EXPECT_LT(platform::Distance(path.back(), enemies->Child(1)->Position()), 0.5f) << "the rooms are joined";
+}
+
+TEST_F(DungeonRunTest, ARunIsPlayedByTheSticksTheButtonsAndTapsAndLeftThroughTheExitPanel) {
+  Data::m_Id = 1234;
+  server.SetJson("adventure2.php", kRoom);
+  StartAdventure(nullptr, 44, 2, false);
+  ASSERT_TRUE(RunUntil([] { return DungeonController::Instance.Get() != nullptr; }));
+  DungeonController* scene = DungeonController::Instance.Get();
+
+  // The loading overlay goes by itself; the greeting waits for its button.
+  RunFor(2);
+  ASSERT_TRUE(driver.Tap("Canvas/DungeonStartPanel/Panel/Button"));
+  if (platform::FindObject("Canvas/DungeonSettingsPanel")) {
+    ASSERT_TRUE(driver.Tap("Canvas/DungeonSettingsPanel/Panel/Close"));
+  }
+  ASSERT_TRUE(Hero());
+  platform::GameObject* enemies = platform::FindObject("Enemy");
+  ASSERT_EQ(enemies->ChildCount(), 1u);
+  EnemyController* rat = enemies->Child(0)->GetComponent<EnemyController>();
+  ASSERT_TRUE(rat);
+  const platform::Ref<EnemyController> ratRef = rat;
+
+  // Towards the rat: it comes to meet the hero once he is in its chase radius, and the weapon
+  // button lights up once it is selected within reach.
+  ASSERT_TRUE(WalkUntil([] { return Interactable(kAttack); }, 10)) << "rat " << Away(rat->Object()->Position());
+  EXPECT_EQ(Hero()->m_Enemy.Get(), rat);
+  EXPECT_TRUE(rat->m_Selected);
+  // The weapon until it falls, each tap once the button's cooldown cover has gone.
+  int blows = 0;
+  for (int frame = 0; frame < 30 * 30 && ratRef; ++frame) {
+    if (Interactable(kAttack) && Hero()->m_Stats->m_Attack[0].ButtonFillAmount() == 0) blows += driver.Tap(kAttack);
+    else driver.Step();
+  }
+  ASSERT_FALSE(ratRef) << "the rat outlived half a minute of blows";
+  EXPECT_GE(blows, 2) << "30 life against 20 damage less armour";
+  EXPECT_EQ(scene->m_Loot, (std::vector<std::pair<int32_t, int32_t>>{{301, 2}}));
+  RunFor(1);
+  ASSERT_TRUE(DungeonTaskControl::Instance && DungeonTaskControl::Instance->m_AllTasksDone);
+
+  // The barrel: the hero turns to it, walks up to it and taps it where the screen shows it,
+  // below the middle, as it stands lower than his eyes.
+  const platform::Vec3 barrel{7, 0, -1};
+  ASSERT_TRUE(TurnTowards(barrel));
+  ASSERT_TRUE(WalkUntil([&] { return Away(barrel) < 2.4f; }, 10)) << Away(barrel);
+  platform::input::Tap({960, 880});
+  driver.Step();
+  EXPECT_EQ(scene->m_Loot, (std::vector<std::pair<int32_t, int32_t>>{{301, 2}, {451, 1}}));
+  RunFor(2);  // it fades and goes
+  EXPECT_EQ(platform::FindObject("Decoration")->ChildCount(), 0u);
+
+  // Out through the task list's exit button and the exit panel.
+  const int32_t life = Hero()->m_Stats->m_Life;
+  EXPECT_GT(life, 0);
+  ASSERT_TRUE(driver.Tap("Canvas/DungeonTaskControl/Exit"));
+  ASSERT_TRUE(RunUntil([] { return DungeonExitPanel::instance.Get() != nullptr; }));
+  server.SetJson("adventure2.php", R"({"rc": 1})");
+  ASSERT_TRUE(driver.Tap("Canvas/DungeonExitPanel/ButtonLeave"));
+  ASSERT_TRUE(RunUntil([] { return platform::SceneName() == "Main"; }));
+
+  std::vector<test_support::Fields> forms;
+  for (const auto& request : server.Requests())
+    if (request.page == "adventure2.php") forms.push_back(request.fields);
+  ASSERT_EQ(forms.size(), 2u);
+  EXPECT_EQ(FieldOf(forms[0], "do"), "start");
+  EXPECT_EQ(FieldOf(forms[1], "do"), "exit");
+  EXPECT_EQ(FieldOf(forms[1], "id"), "900");
+  EXPECT_EQ(FromBase64(FieldOf(forms[1], "log")),
+            R"({"res":"1", "cks":")" + std::to_string(run_log::CheckValue(1234, 900, 44)) +
+                R"(", "bag":[ {"base_id":"301", "amount":"2"}, {"base_id":"451", "amount":"1"} ], "heroLife":")" +
+                std::to_string(life) + R"(", "potion":"0"})");
+  EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
 }

@@ -20,6 +20,7 @@
 #include "shell/sound.h"
 #include "shell/yes_no_panel.h"
 #include "tests/dungeon/combat_fixture.h"
+#include "tests/dungeon/run_log_reading.h"
 #include "tests/support/ads_server.h"
 #include "tests/support/game_server.h"
 #include "tests/support/server_logging.h"
@@ -29,27 +30,6 @@ namespace {
 using test_support::Answer;
 using test_support::FieldOf;
 using test_support::Fields;
-
-// The test's own reading of standard Base64, so that what went over the wire is checked apart
-// from the client's encoder.
-std::string FromBase64(const std::string& text) {
-  static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  uint32_t buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    if (c == '=') break;
-    const size_t value = kAlphabet.find(c);
-    if (value == std::string::npos) return "(not base64)";
-    buffer = (buffer << 6) | static_cast<uint32_t>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((buffer >> bits) & 0xff);
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
