@@ -72,6 +72,14 @@ class ChatScreensTest : public test_support::GameFixture {
   }
 };
 
+TEST_F(ChatScreensTest, OpeningTheChatEndsTheTutorialAtItsLastStep) {
+  Config::m_TutorialDone = 0;
+  Config::m_TutorialStep = 16;
+  Open();
+  EXPECT_EQ(Config::m_TutorialStep, 17);
+  EXPECT_EQ(Config::m_TutorialDone, 1);
+}
+
 TEST_F(ChatScreensTest, LinesShowInTheirFormatsWithTheSendersMarkupNeutralised) {
   DataChat& global = *Data::m_ChatGlobal;
   global.AddSystemMessage("Chat ready");

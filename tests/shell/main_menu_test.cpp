@@ -9,6 +9,8 @@
 #include "progression/show_control.h"
 #include "shell/main_controller.h"
 #include "shell/message_panel.h"
+#include "shell/settings_panel.h"
+#include "shell/tutorial_panel.h"
 #include "shell/user_icon.h"
 #include "state/config.h"
 #include "state/data.h"
@@ -269,6 +271,20 @@ TEST_F(MainMenuTest, EveryButtonOpensItsPanelOrItsSeam) {
   EXPECT_TRUE(links[0].ends_with("doku.php?id=de:start"));
   EXPECT_TRUE(links[1].ends_with("doku.php?id=en:start"));
   EXPECT_TRUE(links[2].ends_with("/en/changelog"));
+}
+
+// The settings step of the tutorial is done by the menu's settings button, as a player taps it.
+TEST_F(MainMenuTest, TheSettingsButtonCompletesTheTutorialsSettingsStep) {
+  Config::m_TutorialDone = 0;
+  Config::m_TutorialStep = 14;
+  Data::m_Register = 0;
+  Enter();
+  ASSERT_TRUE(TutorialPanel::Instance);
+  EXPECT_FALSE(driver.Tap("Canvas/AccountControl/MenuSettings")) << "the step's own text box is in front";
+  ASSERT_TRUE(driver.Tap("Canvas/TutorialPanel/PanelControl/ButtonContinue"));
+  ASSERT_TRUE(driver.Tap("Canvas/AccountControl/MenuSettings"));
+  EXPECT_EQ(Config::m_TutorialStep, 15);
+  EXPECT_TRUE(SettingsPanel::Instance);
 }
 
 TEST_F(MainMenuTest, TheGuildButtonOfAMemberLoadsTheGuildScene) {

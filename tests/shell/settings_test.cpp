@@ -258,6 +258,22 @@ TEST_F(SettingsTest, TheAdConsentIsStoredAndHandedToTheAdController) {
   }
 }
 
+TEST_F(SettingsTest, TheNameButtonCompletesTheTutorialsNameStepAndNoOther) {
+  Data::m_Register = 0;
+  Config::m_TutorialDone = 0;
+  for (const auto& [step, after] : {std::pair{14, 14}, std::pair{15, 16}}) {
+    SCOPED_TRACE(step);
+    Config::m_TutorialStep = step;
+    Open();
+    ASSERT_TRUE(driver.Tap(std::string(kAccount) + "NameButton"));
+    EXPECT_EQ(Config::m_TutorialStep, after);
+    ASSERT_TRUE(UsernamePanel::Instance);
+    UsernamePanel::Instance->ClosePanel();
+    SettingsPanel::Instance->ClosePanel();
+    driver.Step();
+  }
+}
+
 TEST_F(SettingsTest, TheAccountButtonsOpenTheirDialogs) {
   Data::m_Register = 0;
   Open();

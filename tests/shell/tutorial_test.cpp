@@ -71,6 +71,13 @@ class TutorialTest : public ShellTest {
 };
 
 constexpr int kMain = 1, kCraftsmen = 2, kStorage = 3, kHeroes = 4, kTrading = 5, kChests = 6;
+// "ItemSlot:0" and on.
+std::vector<std::string> Slots(int count) {
+  std::vector<std::string> slots;
+  for (int i = 0; i < count; ++i) slots.push_back("ItemSlot:" + std::to_string(i));
+  return slots;
+}
+constexpr const char* kSellGrid = "SellPanel/Panel/StorageControl/Control/Area/Scrollable/Rect/Content/";
 
 TEST_F(TutorialTest, EachStepPicksItsTextAndMarkersForTheSceneAndThePanel) {
   const struct {
@@ -107,6 +114,28 @@ TEST_F(TutorialTest, EachStepPicksItsTextAndMarkersForTheSceneAndThePanel) {
        {"ChestResultPanel/Panel/Continue"}, false},
       {kMain, 14, "YesNoPanel", {}, "Tutorial14.PanelOther", {"AccountControl/MenuSettings"}, false},
       {kChests, 16, "", {"ChatControl/Icon"}, "Tutorial16.Content", {"ChatControl/Icon"}, false},
+      {kHeroes, 5, "HeroPanel", {"ButtonEquipment"}, "Tutorial05.Content", {"ButtonEquipment"}, true},
+      {kHeroes, 5, "YesNoPanel", {"HeroSlot:1"}, "Tutorial05.PanelOther", {"HeroSlot:1"}, false},
+      {kMain, 5, "", {}, "Tutorial05.SceneOther", {"BottomMenuDefault/MenuHeroes"}, false},
+      {kHeroes, 6, "EquipPanel", {"StorageItem:1111", "ItemInfoControl/Button"}, "Tutorial06.Content",
+       {"StorageItem:1111", "ItemInfoControl/Button"}, true},
+      {kHeroes, 6, "HeroPanel", Slots(11), "Tutorial06.PanelOther", Slots(10), false},
+      {kHeroes, 6, "YesNoPanel", {"HeroSlot:1"}, "Tutorial06.PanelOther", {"HeroSlot:1"}, false},
+      {kHeroes, 7, "MissionSelectionPanel", {"Mission:101", "Mission:102"}, "Tutorial07.Content",
+       {"Mission:101", "Mission:102"}, true},
+      {kHeroes, 7, "YesNoPanel", {"HeroControl/Button"}, "Tutorial07.PanelOther", {"HeroControl/Button"}, false},
+      {kStorage, 7, "", {}, "Tutorial07.SceneOther", {"BottomMenuDefault/MenuHeroes"}, false},
+      {kTrading, 11, "SellPanel", {std::string(kSellGrid) + "StorageItem:5", std::string(kSellGrid) + "Other",
+       std::string(kSellGrid) + "StorageItem:9", "SellPanel/Panel/SellControl/SellButton"}, "Tutorial11.Content",
+       {std::string(kSellGrid) + "StorageItem:5", std::string(kSellGrid) + "StorageItem:9",
+        "SellPanel/Panel/SellControl/SellButton"}, true},
+      {kTrading, 11, "YesNoPanel", {}, "Tutorial11.PanelOther", {"Panel/SellInfoControl/Button"}, false},
+      {kChests, 13, "", {}, "Tutorial13.Content", {"Panel/OpenControl/Button1"}, true},
+      {kMain, 13, "", {}, "Tutorial13.SceneOther", {"BottomMenuDefault/MenuChests"}, false},
+      // Not registered: the name step waits for the settings' name button.
+      {kMain, 15, "SettingsPanel", {"NameButton"}, "Tutorial15.Content", {"NameButton"}, true},
+      {kMain, 15, "", {}, "Tutorial15.PanelOther", {"AccountControl/MenuSettings"}, false},
+      {kStorage, 15, "", {}, "Tutorial15.SceneOther", {"BottomMenuDefault/MenuMain"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "step " << c.step << " in scene " << c.scene << " under " << c.panel);
@@ -117,6 +146,21 @@ TEST_F(TutorialTest, EachStepPicksItsTextAndMarkersForTheSceneAndThePanel) {
     EXPECT_EQ(Marked(), c.marked);
     EXPECT_EQ(Data::m_TutorialVisible, c.forced);
     EXPECT_FLOAT_EQ(BoxAlpha(), c.forced ? 1.0f : 0.0f);
+  }
+}
+
+// Over the hero or equipment dialog the step only points at their close button and keeps its text.
+TEST_F(TutorialTest, TheMissionStepOverAnOpenHeroDialogPointsAtItsCloseButtonAndKeepsItsText) {
+  Open(kHeroes, 7, {"Mission:101", "Mission:102"}, "MissionSelectionPanel");
+  ASSERT_EQ(Content(), "Tutorial07.Content");
+  for (const char* dialog : {"EquipPanel", "HeroPanel"}) {
+    SCOPED_TRACE(dialog);
+    Make(std::string(dialog) + "/Panel/PanelClose");
+    Controller()->RegisterPanel(platform::FindObject(std::string("Canvas/") + dialog));
+    TutorialPanel::Instance->Refresh();
+    EXPECT_EQ(Content(), "Tutorial07.Content");
+    EXPECT_EQ(Marked(), std::vector<std::string>{std::string(dialog) + "/Panel/PanelClose"});
+    Controller()->UnregisterPanel(platform::FindObject(std::string("Canvas/") + dialog));
   }
 }
 
