@@ -249,4 +249,34 @@ TEST_F(AvatarEditorTest, TicketVideoWaitsForItsMomentAndAWatchedVideoBringsTicke
   EXPECT_EQ(panel->m_Tickets, 7);
 }
 
+// A running event labelled "UserIcon" doubles the ticket video's numbers and marks its button;
+// one that has ended, or carries other labels, does neither.
+TEST_F(AvatarEditorTest, AnAvatarEventDoublesTheTicketVideoAndMarksItsButton) {
+  AddParts();
+  Language::Add("UserIconPanel.Ticket.ButtonTickets", "{0} for {1}");
+  const struct {
+    std::vector<std::string> labels;
+    int endsIn;  // hours
+    const char* button;
+    bool marked;
+  } cases[] = {{{"Mission.All.Normal", "UserIcon"}, 1, "4 for 10", true},
+               {{"UserIcon"}, -1, "2 for 5", false},
+               {{"Mission.All.Normal"}, 1, "2 for 5", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto event = std::make_shared<DataEvent>();
+    event->m_Id = 1;
+    event->m_TimestampStart = platform::clock::Now() - std::chrono::hours(2);
+    event->m_TimestampEnd = platform::clock::Now() + std::chrono::hours(c.endsIn);
+    event->m_LabelList = c.labels;
+    Data::m_Event[1] = event;
+    UserIconPanel* panel = Open(Tickets(5));
+    EXPECT_EQ(panel->m_IsEvent, c.marked);
+    EXPECT_EQ(driver.TextOf(std::string(kPanel) + "Button/Text"), c.button);
+    EXPECT_EQ(platform::FindObject(std::string(kPanel) + "Button/EventLabel") != nullptr, c.marked);
+    panel->ClosePanel();
+    driver.Step();
+  }
+}
+
 }  // namespace
