@@ -64,10 +64,7 @@ void DungeonDiePanel::Awake() {
 }
 
 void DungeonDiePanel::Start() {
-  if (AdsController* ads = AdsController::Agent.Get()) {
-    ads->ClearListenersAds();
-    ads->OnRewardedVideoCompleted.AddListener(this, [this] { OnAdsComplete(); });
-  }
+  AdsController::BindRewardedVideo(this, [this] { OnAdsComplete(); });
   const DungeonController* controller = DungeonController::Instance.Get();
   if (controller && controller->m_Revive != 0) {
     if (platform::Button* regen = m_ButtonRegen.Get()) platform::Destroy(regen->Object());

@@ -56,10 +56,7 @@ void GuildShopPanel::Awake() {
 }
 
 void GuildShopPanel::Start() {
-  if (AdsController* ads = AdsController::Agent.Get()) {
-    ads->ClearListenersAds();
-    ads->OnRewardedVideoCompleted.AddListener(this, [this] { OnAdsComplete(); });
-  }
+  AdsController::BindRewardedVideo(this, [this] { OnAdsComplete(); });
   RequestFactory::GuildShop(platform::Bind(this, &GuildShopPanel::RequestGuildShop), 0, 0);
 }
 

@@ -120,10 +120,7 @@ void ChestsController::Start() {
   DefaultController::Start();
   MySceneManager::FadeIn();
   Data::m_NewChests = false;
-  if (AdsController* ads = AdsController::Agent.Get()) {
-    ads->ClearListenersAds();
-    ads->OnRewardedVideoCompleted.AddListener(this, [this] { OnAdsComplete(); });
-  }
+  AdsController::BindRewardedVideo(this, [this] { OnAdsComplete(); });
   DrawBottomMenu(MySceneManager::SCENE_CHESTS);
   m_SelectedChest = kCopper;
   m_SelectedOpen = 1;

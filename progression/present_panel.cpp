@@ -181,12 +181,7 @@ void PresentPanel::OnClickOpen() {
   }
 }
 
-void PresentPanel::BindVideo() {
-  if (AdsController* ads = AdsController::Agent.Get()) {
-    ads->ClearListenersAds();
-    ads->OnRewardedVideoCompleted.AddListener(this, [this] { OnAdsComplete(); });
-  }
-}
+void PresentPanel::BindVideo() { AdsController::BindRewardedVideo(this, [this] { OnAdsComplete(); }); }
 
 void PresentPanel::OnAdsComplete() {
   RequestFactory::PresentOpen(platform::Bind(this, &PresentPanel::RequestPresentOpen), 1, Data::m_Present->m_Id);

@@ -146,12 +146,7 @@ void TavernPanel::Start() {
 
 // The reward box shown over the tavern takes the video's completion for itself when it starts;
 // binding again when asking for the video brings the tavern's own completion back to it.
-void TavernPanel::BindVideo() {
-  AdsController* ads = AdsController::Agent.Get();
-  if (!ads) return;
-  ads->ClearListenersAds();
-  ads->OnRewardedVideoCompleted.AddListener(this, [this] { OnAdsComplete(); });
-}
+void TavernPanel::BindVideo() { AdsController::BindRewardedVideo(this, [this] { OnAdsComplete(); }); }
 
 void TavernPanel::SendInfo() {
   m_Reset.Sent();

@@ -117,10 +117,7 @@ void UserIconPanel::Awake() {
 
 void UserIconPanel::Start() {
   StartPanel();
-  if (AdsController* ads = AdsController::Agent.Get()) {
-    ads->ClearListenersAds();
-    ads->OnRewardedVideoCompleted.AddListener(this, [this] { OnAdsComplete(); });
-  }
+  AdsController::BindRewardedVideo(this, [this] { OnAdsComplete(); });
   for (const auto& [id, icon] : Base::m_Icon) {
     if (!icon) continue;
     for (const Category& c : kCategories)
