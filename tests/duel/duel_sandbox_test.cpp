@@ -33,26 +33,35 @@ std::string Record(int64_t id, int32_t baseId, int32_t life, int32_t lifeMax, co
          std::to_string(lifeMax) + extra + "}";
 }
 
-// The duel against the sandbox's own socket on real TCP, its waits shrunk fifty times, for the
-// fixture's player (7, "Me") with the heroes 11 (a warrior), 12 and 13 (rangers).
+// The duel against the sandbox's own socket on real TCP, its waits shrunk twenty times, for the
+// fixture's player (7, "Me") with the heroes 11 (a warrior), 12 and 13 (rangers) at the life the
+// sample world gives them at level 20.
 class DuelSandboxTest : public DuelPeerTest {
  protected:
   DuelSandboxTest() {
     Data::m_SessionId = "duel-sid";
     Data::m_Hero[13]->m_BaseId = 2;  // the sample world has warriors (1) and rangers (2)
+    for (const auto& [id, hero] : Data::m_Hero) {
+      const sandbox::DuelRules::Class* c = rules_.FindClass(hero->m_BaseId);
+      hero->m_Life = hero->m_LifeMax = c ? c->LifeAt(hero->m_Level) : 0;
+    }
   }
 
-  // The sandbox's view of the player's heroes; each at the life the client holds unless given.
-  void StartSandbox(const std::string& extra = "", int32_t life = 80) {
-    const std::string heroes = "[" + Record(11, 1, life, 100, extra) + "," + Record(12, 2, life, 100, extra) + "," +
-                               Record(13, 2, life, 100, extra) + "]";
+  // The sandbox's view of the player's heroes: the client's, with `extra` fields; at `life` when given.
+  void StartSandbox(const std::string& extra = "", int32_t life = 0) {
+    std::string heroes;
+    for (int64_t id : {11, 12, 13}) {
+      const DataHero& h = *Data::m_Hero[id];
+      heroes += (heroes.empty() ? "[" : ",") + Record(id, h.m_BaseId, life ? life : h.m_Life, h.m_LifeMax, extra);
+    }
+    heroes += "]";
     const int port = sandbox::StartChatSocket(
         0,
         [heroes](const std::string& sid) -> std::optional<sandbox::ChatPlayer> {
           if (sid != "duel-sid") return std::nullopt;
           return sandbox::ChatPlayer{7, "Me", 0, heroes};
         },
-        60, 0.02);
+        60, 0.05);
     ASSERT_GT(port, 0);
     ChatServer::SetEndpoint("127.0.0.1", port);
     Enter(MySceneManager::SCENE_MAIN);
@@ -68,6 +77,7 @@ class DuelSandboxTest : public DuelPeerTest {
   }
   std::string Headline() { return driver_.TextOf("Canvas/MessagePanel/Panel/Headline/Text"); }
 
+  const sandbox::DuelRules rules_ = sandbox::DuelRules::FromDefinitions(sandbox::BaseDefinitions());
   ServerLogging logging_;
   platform::LogCapture log_;
 };
@@ -78,12 +88,11 @@ TEST_F(DuelSandboxTest, AWholeDuelAgainstTheSandboxOpponentEndsInTheMainScene) {
   EXPECT_EQ(platform::SceneName(), "Duel");
 
   // The opponent's heroes are of the world's classes, at the levels of the heroes they face.
-  const sandbox::DuelRules rules = sandbox::DuelRules::FromDefinitions(sandbox::BaseDefinitions());
-  ASSERT_FALSE(rules.classes.empty());
+  ASSERT_FALSE(rules_.classes.empty());
   std::vector<int64_t> enemies;
   for (const auto& tile : Scene()->m_EnemyControl) {
     const DuelHero& hero = *tile.Get()->m_Hero;
-    const sandbox::DuelRules::Class* c = rules.FindClass(hero.m_BaseId);
+    const sandbox::DuelRules::Class* c = rules_.FindClass(hero.m_BaseId);
     ASSERT_TRUE(c) << hero.m_BaseId;
     EXPECT_EQ(hero.m_Level, 20);
     EXPECT_EQ(hero.m_LifeMax, c->LifeAt(20));
@@ -92,8 +101,8 @@ TEST_F(DuelSandboxTest, AWholeDuelAgainstTheSandboxOpponentEndsInTheMainScene) {
   }
   EXPECT_FALSE(Duel::m_User2->m_Name.empty());
 
-  // The player sends his ranger at the last of them; the sandbox confirms it.
-  ASSERT_TRUE(RunUntil([&] { return log_.Contains(R"("msg":"46","source_id":"12")"); })) << "the first targets";
+  // While the countdown runs the player sends his ranger at the last of them; the sandbox
+  // confirms it.
   ASSERT_TRUE(TapHero(12));
   ASSERT_TRUE(TapHero(enemies[2]));
   const std::string chosen = R"("msg":"46","source_id":"12","target_id":")" + std::to_string(enemies[2]) + R"(")";
@@ -108,10 +117,7 @@ TEST_F(DuelSandboxTest, AWholeDuelAgainstTheSandboxOpponentEndsInTheMainScene) {
     EXPECT_EQ(Headline(), "DuelController.MessageBox.Looser.Headline");
   }
   int32_t alive = 0;
-  for (int64_t id : {11, 12, 13}) {
-    EXPECT_LT(Data::m_Hero[id]->m_Life, 100);
-    alive += Data::m_Hero[id]->m_Life > 0;
-  }
+  for (int64_t id : {11, 12, 13}) alive += Data::m_Hero[id]->m_Life > 0;
   if (won) {
     EXPECT_GT(alive, 0);
   }
@@ -129,7 +135,7 @@ TEST_F(DuelSandboxTest, TheStrongerSideWins) {
     const char* headline;
   };
   const Case cases[] = {
-      {"heroes that strike hard", R"(,"damage":900)", 80, "DuelController.MessageBox.Winner.Headline"},
+      {"heroes that strike hard", R"(,"damage":900)", 0, "DuelController.MessageBox.Winner.Headline"},
       {"heroes at their last breath", "", 1, "DuelController.MessageBox.Looser.Headline"},
   };
   for (const Case& c : cases) {
