@@ -139,7 +139,7 @@ class ChatSocket {
       if (fds[0].revents & POLLIN) Accept();
       for (size_t i = 1; i < fds.size(); ++i)
         if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) Read(fds[i].fd);
-      Forget();
+      std::erase_if(clients_, [](const Client& c) { return c.fd < 0; });
       duels_.Advance(DuelClock::now());
       SendDuels();
       if (std::chrono::steady_clock::now() >= nextSample) {
@@ -172,17 +172,6 @@ class ChatSocket {
       wait = static_cast<int>(std::clamp<int64_t>(left, 0, wait));
     }
     return wait;
-  }
-
-  // Drops the closed clients; a player with no client left is no longer searching.
-  void Forget() {
-    std::set<int32_t> gone;
-    for (const Client& c : clients_)
-      if (c.fd < 0 && c.player) gone.insert(c.player->id);
-    std::erase_if(clients_, [](const Client& c) { return c.fd < 0; });
-    for (const Client& c : clients_)
-      if (c.player) gone.erase(c.player->id);
-    for (int32_t player : gone) duels_.Gone(player);
   }
 
   void SendDuels() {

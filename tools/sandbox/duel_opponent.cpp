@@ -191,8 +191,6 @@ void DuelOpponent::Cancel(int32_t player) {
   Out(player).Add(JsonNode::Object().Set("msg", 43));
 }
 
-void DuelOpponent::Gone(int32_t player) { waiting_.erase(player); }
-
 void DuelOpponent::Start(Waiting& waiting, Time now) {
   const int64_t duelId = nextDuel_++;
   Fight& fight = fights_[waiting.player.id];

@@ -61,10 +61,9 @@ class DuelOpponent {
   void Cancel(int32_t player);                                                                 // 32
   void Target(int32_t player, const platform::JsonValue& message, DuelClock::time_point now);  // 33
   void Skill(int32_t player, const platform::JsonValue& message, DuelClock::time_point now);   // 34
-  // A login of the player: his running duel is restored (52).
+  // A login of the player: his running duel is restored (52). A search or a duel goes on while
+  // he has no client, so that a player whose socket dropped comes back into his fight.
   void LoggedIn(int32_t player, DuelClock::time_point now);
-  // The player has no client left: his search ends; a running duel goes on without him.
-  void Gone(int32_t player);
 
   // Runs the searches and fights up to `now`.
   void Advance(DuelClock::time_point now);
