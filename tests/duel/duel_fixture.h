@@ -1,10 +1,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "duel/duel.h"
 #include "duel/duel_controller.h"
@@ -98,5 +101,28 @@ class DuelTest : public ShellTest {
     std::vector<std::string> sent(ChatServer::Sending().begin(), ChatServer::Sending().end());
     ChatServer::Reset();
     return sent;
+  }
+};
+
+// The duel against a peer on real TCP, which runs in real time: each frame also yields a moment.
+class DuelPeerTest : public DuelTest {
+ protected:
+  // Frames until `done` holds, bounded by `limit` of real time.
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      driver_.Step();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+  }
+  // Taps a hero's tile as a player would.
+  bool TapHero(int64_t heroId) {
+    DuelHeroControl* tile = Tile(heroId);
+    if (!tile) return false;
+    std::string path = tile->Row()->Name();
+    for (const platform::GameObject* p = tile->Row()->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+    return driver_.Tap(path);
   }
 };

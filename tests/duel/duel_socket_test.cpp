@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "duel/duel.h"
 #include "duel/duel_controller.h"
@@ -17,36 +15,19 @@
 namespace {
 
 // A whole duel against the loopback socket server: the test plays the server's side.
-class DuelSocketTest : public DuelTest {
+class DuelSocketTest : public DuelPeerTest {
  protected:
   DuelSocketTest() {
     Data::m_SessionId = "duel-sid";
     ChatServer::SetEndpoint("127.0.0.1", server_.Port());
   }
 
-  // Frames until `done` holds; the peer runs in real time, so each frame also yields a moment.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      driver_.Step();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
-  }
   bool Received(const std::string& fragment) {
     return RunUntil([&] { return server_.Received().find(fragment) != std::string::npos; });
   }
   // One server frame holding the entries.
   bool Send(const std::string& entries, const std::function<bool()>& done) {
     return server_.Write(R"({"r":[)" + entries + "]}") && RunUntil(done);
-  }
-  bool TapHero(int64_t heroId) {
-    DuelHeroControl* tile = Tile(heroId);
-    if (!tile) return false;
-    std::string path = tile->Row()->Name();
-    for (const platform::GameObject* p = tile->Row()->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
-    return driver_.Tap(path);
   }
 
   test_support::SocketServer server_;

@@ -7,16 +7,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/json/json.h"
+#include "tools/sandbox/duel_opponent.h"
+#include "tools/sandbox/world.h"
 
 namespace sandbox {
 namespace {
@@ -25,6 +29,7 @@ using platform::JsonNode;
 
 constexpr size_t kKept = 50;      // lines per channel sent to a player who logs in
 constexpr size_t kMaxPending = 1 << 16;  // an unfinished message longer than this drops the client
+constexpr size_t kMaxEarly = 64;         // messages kept for a login still to come
 
 struct Line {
   int32_t id = 0;
@@ -51,7 +56,9 @@ struct Channel {
 struct Client {
   int fd = -1;
   std::string pending;
+  std::string sid;
   std::optional<ChatPlayer> player;
+  std::vector<std::string> early;  // messages that came before the login
 };
 
 // The sample players' lines, spoken in turn.
@@ -114,10 +121,13 @@ std::vector<std::string> TakeObjects(std::string& pending) {
 
 class ChatSocket {
  public:
-  ChatSocket(int listener, SessionLookup lookup, double sampleEvery)
-      : listener_(listener), lookup_(std::move(lookup)), sampleEvery_(sampleEvery) {
-    for (size_t i = 0; i < 3; ++i) AddSample();  // a little history for the first player
-    channels_[0].Add({0, 902, "Borin", "", 103, "2", {}});  // an announcement: a dungeon reached
+  ChatSocket(int listener, SessionLookup lookup, double sampleEvery, double duelTimeScale)
+      : listener_(listener),
+        lookup_(std::move(lookup)),
+        sampleEvery_(sampleEvery),
+        duels_(DuelRules::FromDefinitions(BaseDefinitions()), duelTimeScale) {
+    for (size_t i = 0; i < 3; ++i) SpeakSample();  // a little history for the first player
+    global_.Add({0, 902, "Borin", "", 103, "2", {}});  // an announcement: a dungeon reached
   }
 
   void Run() {
@@ -125,32 +135,58 @@ class ChatSocket {
     for (;;) {
       std::vector<pollfd> fds{{listener_, POLLIN, 0}};
       for (const Client& c : clients_) fds.push_back({c.fd, POLLIN, 0});
-      ::poll(fds.data(), fds.size(), 500);
+      ::poll(fds.data(), fds.size(), PollWait());
       if (fds[0].revents & POLLIN) Accept();
       for (size_t i = 1; i < fds.size(); ++i)
         if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) Read(fds[i].fd);
       std::erase_if(clients_, [](const Client& c) { return c.fd < 0; });
+      duels_.Advance(DuelClock::now());
+      SendDuels();
       if (std::chrono::steady_clock::now() >= nextSample) {
         nextSample += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(sampleEvery_));
-        const Line& line = AddSample();
-        Broadcast(lastSampleChannel_, line);
+        SpeakSample();
       }
     }
   }
 
  private:
-  // The next sample line into its channel (lastSampleChannel_).
-  const Line& AddSample() {
+  // The next sample line: into the global channel, or into the channel of every guild that has
+  // a member logged in.
+  void SpeakSample() {
     const Sample& s = kSamples[sample_++ % std::size(kSamples)];
-    lastSampleChannel_ = s.guild ? 1 : 0;
-    return channels_[lastSampleChannel_].Add({0, s.uid, s.name, s.text, 0, "", {}});
+    const Line line{0, s.uid, s.name, s.text, 0, "", {}};
+    if (!s.guild) return Broadcast(0, global_.Add(line));
+    std::set<int32_t> heard;
+    for (const Client& c : clients_)
+      if (c.fd >= 0 && c.player && c.player->guild > 0) heard.insert(c.player->guild);
+    for (int32_t guild : heard) Broadcast(guild, GuildChannel(guild).Add(line));
+  }
+
+  Channel& GuildChannel(int32_t guild) { return guilds_.try_emplace(guild, Channel{22, 1, {}}).first->second; }
+
+  // A duel wait due before the next half second shortens the wait for the sockets.
+  int PollWait() const {
+    int wait = 500;
+    if (auto due = duels_.NextDue()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - DuelClock::now()).count();
+      wait = static_cast<int>(std::clamp<int64_t>(left, 0, wait));
+    }
+    return wait;
+  }
+
+  void SendDuels() {
+    for (auto& [player, entries] : duels_.TakeOutgoing()) {
+      const std::string text = Message(std::move(entries));
+      for (Client& c : clients_)
+        if (c.fd >= 0 && c.player && c.player->id == player) Send(c, text);
+    }
   }
 
   void Accept() {
     const int fd = ::accept(listener_, nullptr, nullptr);
     if (fd < 0) return;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    clients_.push_back({fd, "", std::nullopt});
+    clients_.push_back({fd, "", "", std::nullopt, {}});
     std::printf("sandbox: chat socket: a client connected\n");
     std::fflush(stdout);
   }
@@ -173,57 +209,87 @@ class ChatSocket {
     const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
     if (got <= 0) return Drop(*c);
     c->pending.append(buffer, static_cast<size_t>(got));
-    for (const std::string& text : TakeObjects(c->pending)) {
-      platform::JsonDocument doc;
-      if (!doc.Parse(text)) continue;
-      Handle(*c, doc.Root());
-      if (c->fd < 0) return;
-    }
+    for (const std::string& text : TakeObjects(c->pending))
+      if (!Take(*c, text)) return;
     if (c->pending.size() > kMaxPending) Drop(*c);
   }
 
-  static int64_t Number(const platform::JsonValue& v) {
-    if (auto i = v.GetInt64()) return *i;
-    if (auto s = v.GetString()) return std::atoll(std::string(*s).c_str());
-    return 0;
+  // Handles one message; false once the client is dropped. The client sends what it queued while
+  // cut off ahead of its new login, so that waits for the login.
+  bool Take(Client& c, const std::string& text) {
+    platform::JsonDocument doc;
+    if (!doc.Parse(text)) return true;
+    if (!c.player && Number(doc.Root()["msg"]) != 10) {
+      if (c.early.size() < kMaxEarly) c.early.push_back(text);
+      return true;
+    }
+    Handle(c, doc.Root());
+    if (c.fd < 0) return false;
+    if (!c.player) return true;
+    for (const std::string& early : std::exchange(c.early, {}))
+      if (!Take(c, early)) return false;
+    return true;
   }
+
+  static int64_t Number(const platform::JsonValue& v) { return MessageNumber(v); }
   static std::string Text(const platform::JsonValue& v) { return std::string(v.GetString().value_or("")); }
 
   void Handle(Client& c, const platform::JsonValue& message) {
     const int64_t code = Number(message["msg"]);
     if (code == 10) {
-      c.player = lookup_(Text(message["sid"]));
+      c.sid = Text(message["sid"]);
+      c.player = lookup_(c.sid);
       std::printf("sandbox: chat socket: login of %s\n", c.player ? c.player->name.c_str() : "an unknown session");
       std::fflush(stdout);
       if (!c.player) return Drop(c);
       JsonNode entries = JsonNode::Array();
       entries.Add(JsonNode::Object().Set("msg", 20));
-      for (const Channel& channel : channels_)
-        for (const Line& line : channel.lines) entries.Add(LineEntry(channel.code, line));
+      for (const Line& line : global_.lines) entries.Add(LineEntry(global_.code, line));
+      if (const Channel* guild = OwnGuild(c))
+        for (const Line& line : guild->lines) entries.Add(LineEntry(guild->code, line));
       Send(c, Message(std::move(entries)));
+      duels_.LoggedIn(c.player->id, DuelClock::now());
     } else if (!c.player) {
-      return;  // nothing before the login
-    } else if (code == 11 || code == 12) {
+      return;
+    } else if (code == 11 || (code == 12 && c.player->guild > 0)) {
       const std::string text = Text(message["text"]);
       if (text.empty()) return;
-      const int index = code == 11 ? 0 : 1;
-      Broadcast(index, channels_[index].Add({0, c.player->id, c.player->name, text, 0, "", {}}));
+      const Line line{0, c.player->id, c.player->name, text, 0, "", {}};
+      if (code == 11) Broadcast(0, global_.Add(line));
+      else Broadcast(c.player->guild, GuildChannel(c.player->guild).Add(line));
     } else if (code == 13) {
       JsonNode entries = JsonNode::Array();
-      const int64_t after[2] = {Number(message["global"]), Number(message["guild"])};
-      for (int i = 0; i < 2; ++i)
-        for (const Line& line : channels_[i].lines)
-          if (line.id > after[i]) entries.Add(LineEntry(channels_[i].code, line));
+      for (const Line& line : global_.lines)
+        if (line.id > Number(message["global"])) entries.Add(LineEntry(global_.code, line));
+      if (const Channel* guild = OwnGuild(c))
+        for (const Line& line : guild->lines)
+          if (line.id > Number(message["guild"])) entries.Add(LineEntry(guild->code, line));
       Send(c, Message(std::move(entries)));
-    } else if (code == 31 || code == 32) {
-      Send(c, Message(JsonNode::Array().Add(JsonNode::Object().Set("msg", code == 31 ? 41 : 43))));
+    } else if (code == 31) {
+      // The heroes as they are now, not as they were at the login.
+      const std::optional<ChatPlayer> now = lookup_(c.sid);
+      if (!now) return Drop(c);
+      duels_.Search({now->id, now->name, now->heroes}, message, DuelClock::now());
+    } else if (code == 32) {
+      duels_.Cancel(c.player->id);
+    } else if (code == 33) {
+      duels_.Target(c.player->id, message, DuelClock::now());
+    } else if (code == 34) {
+      duels_.Skill(c.player->id, message, DuelClock::now());
     }
+    SendDuels();
   }
 
-  void Broadcast(int channel, const Line& line) {
-    const std::string text = Message(JsonNode::Array().Add(LineEntry(channels_[channel].code, line)));
+  // The guild channel of the client's guild, none without a guild.
+  const Channel* OwnGuild(const Client& c) {
+    return c.player && c.player->guild > 0 ? &GuildChannel(c.player->guild) : nullptr;
+  }
+
+  // A line to every logged-in client (guild 0) or to the members of that guild.
+  void Broadcast(int32_t guild, const Line& line) {
+    const std::string text = Message(JsonNode::Array().Add(LineEntry(guild ? 22 : 21, line)));
     for (Client& c : clients_)
-      if (c.fd >= 0 && c.player) Send(c, text);
+      if (c.fd >= 0 && c.player && (guild == 0 || c.player->guild == guild)) Send(c, text);
   }
 
   void Send(Client& c, const std::string& text) {
@@ -243,15 +309,16 @@ class ChatSocket {
   int listener_;
   SessionLookup lookup_;
   double sampleEvery_;
-  Channel channels_[2] = {{21, 1, {}}, {22, 1, {}}};
+  DuelOpponent duels_;
+  Channel global_{21, 1, {}};
+  std::map<int32_t, Channel> guilds_;  // by guild id
   std::vector<Client> clients_;
   size_t sample_ = 0;
-  int lastSampleChannel_ = 0;
 };
 
 }  // namespace
 
-int StartChatSocket(int port, SessionLookup lookup, double sampleEverySeconds) {
+int StartChatSocket(int port, SessionLookup lookup, double sampleEverySeconds, double duelTimeScale) {
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   if (listener < 0) return -1;
   const int on = 1;
@@ -266,8 +333,8 @@ int StartChatSocket(int port, SessionLookup lookup, double sampleEverySeconds) {
     ::close(listener);
     return -1;
   }
-  std::thread([listener, lookup = std::move(lookup), sampleEverySeconds]() mutable {
-    ChatSocket(listener, std::move(lookup), sampleEverySeconds).Run();
+  std::thread([listener, lookup = std::move(lookup), sampleEverySeconds, duelTimeScale]() mutable {
+    ChatSocket(listener, std::move(lookup), sampleEverySeconds, duelTimeScale).Run();
   }).detach();
   return ntohs(address.sin_port);
 }

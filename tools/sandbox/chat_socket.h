@@ -5,22 +5,26 @@
 #include <string>
 
 // The sandbox's chat and duel socket, beside its HTTP pages: clients log in with their session,
-// get the recent lines of the global and the guild channel, post lines that every logged-in
-// client receives, and now and then a sample player speaks. The sandbox has no guilds of its
-// own, so every player shares its one guild channel. A duel search is answered as searching and
-// a cancel as cancelled; no duel is ever started.
+// get the recent lines of the global channel and of their guild's channel, post lines that every
+// logged-in client (or every member of their guild) receives, and now and then a sample player
+// speaks. A duel search finds a sample opponent, and the socket runs the fight
+// (tools/sandbox/duel_opponent.h).
 namespace sandbox {
 
 struct ChatPlayer {
   int32_t id = 0;
   std::string name;
+  int32_t guild = 0;   // the guild whose channel he hears at his login; 0 for none
+  std::string heroes;  // his hero records as a JSON list, as the hero pages answer them
 };
 
-// Looks a session id up; none for an unknown one. Called from the socket's own thread.
+// Looks a session id up; none for an unknown one. Called from the socket's own thread, at the
+// login and again at each duel search.
 using SessionLookup = std::function<std::optional<ChatPlayer>(const std::string& sid)>;
 
 // Listens on 127.0.0.1 at `port` (0: any free one) and serves from a thread of its own until the
-// process ends. Returns the port, or -1 when it cannot listen.
-int StartChatSocket(int port, SessionLookup lookup, double sampleEverySeconds = 20);
+// process ends. Returns the port, or -1 when it cannot listen. `duelTimeScale` shrinks every wait
+// of a duel (tests play a whole fight in a moment).
+int StartChatSocket(int port, SessionLookup lookup, double sampleEverySeconds = 20, double duelTimeScale = 1);
 
 }  // namespace sandbox

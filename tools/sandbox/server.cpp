@@ -1621,8 +1621,12 @@ int main(int argc, char** argv) {
   const int chatPort = sandbox::StartChatSocket(socketPort < 0 ? port + 1 : socketPort, [&](const std::string& sid) {
     std::lock_guard lock(accounts.Mutex());
     std::optional<sandbox::ChatPlayer> player;
-    if (const Account* a = accounts.FindBySession(sid))
-      player = sandbox::ChatPlayer{a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name};
+    if (const Account* a = accounts.FindBySession(sid)) {
+      JsonNode heroes = JsonNode::Array();
+      for (const SandboxHero& h : rosters[a->id].heroes) heroes.Add(HeroRecord(h));
+      player = sandbox::ChatPlayer{a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name,
+                                   sandbox::GuildOf(a->id), platform::WriteJson(heroes)};
+    }
     return player;
   });
   if (chatPort < 0) {

@@ -81,6 +81,9 @@ const std::vector<SampleExchange>& Exchanges();
 // The dungeon's definitions of the "base" bundle ("aBaseDungeonEnemy", "aBaseDungeonDecoration").
 std::string DungeonDefinitions();
 
+// The game definitions of the "base" bundle (the "base.json" entry), which the duels fight by.
+std::string BaseDefinitions();
+
 // The answer to the start of a dungeon run: a small level of its own (two rooms joined by a
 // corridor, a barrel with a potion, two rats) for that dungeon id, hero and potion choice.
 std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion);
