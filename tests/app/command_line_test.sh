@@ -26,6 +26,9 @@ done
 for socket in 127.0.0.1 127.0.0.1: :8081 127.0.0.1:0 127.0.0.1:65536 127.0.0.1:80x; do
   refuse "--socket" --socket "$socket"
 done
+for phone in "" Android ios windows; do
+  refuse "--platform" --platform "$phone"
+done
 refuse "--data-dir $scratch/a-file" --data-dir "$scratch/a-file"
 refuse "--data-dir $scratch/a-file/below" --data-dir "$scratch/a-file/below"
 exit "$failed"
