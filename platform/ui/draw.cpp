@@ -180,7 +180,7 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
           draw.alignment = TextAnchor::MiddleCenter;
         draw.minSize = theme->minTextSize;
         draw.caret = caret;
-        if (draw.runs.empty()) draw.runs.push_back({"", theme->lightText, text->fontSize});
+        if (draw.runs.empty()) draw.runs.push_back({"", text->color, text->fontSize});  // the caret's colour
         if (Themed(*text)) {
           const Color under = w.Below(rect.Center());
           Color chosen = theme::Contrast(theme->lightText, under) >= theme::Contrast(theme->darkText, under) ? theme->lightText : theme->darkText;

@@ -94,6 +94,7 @@ float Contrast(Color a, Color b) {
 
 Color Over(Color below, Color top) {
   const float t = std::clamp(top.a, 0.0f, 1.0f);
+  if (t == 1) return top;
   return {below.r + (top.r - below.r) * t, below.g + (top.g - below.g) * t, below.b + (top.b - below.b) * t,
           std::max(below.a, t)};
 }
