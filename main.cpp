@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,12 +48,15 @@ struct Options {
   // one is given.
   bool window = false;
   bool timeLimitGiven = false;
+  // The phone the client runs as: an Android phone in the window (Escape is its back key),
+  // else what the device layer says.
+  std::optional<platform::device::PlatformId> platformId;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: varnhold [--resources DIR] [--data-dir DIR] [--server URL] [--socket HOST:PORT] [--time-limit SECONDS]"
-               " [--accept-terms] [--visit-menu] [--window]\n");
+               " [--accept-terms] [--visit-menu] [--window] [--platform android|iphone|other]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -98,6 +102,15 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       }
       options.socketHost = std::string(address.substr(0, colon));
       options.socketPort = static_cast<int32_t>(port);
+    } else if (arg == "--platform") {
+      const std::string_view name = value;
+      if (name == "android") options.platformId = platform::device::PlatformId::Android;
+      else if (name == "iphone") options.platformId = platform::device::PlatformId::IPhone;
+      else if (name == "other") options.platformId = platform::device::PlatformId::Other;
+      else {
+        std::fprintf(stderr, "varnhold: --platform needs android, iphone or other, not \"%s\"\n", value);
+        return false;
+      }
     } else if (arg == "--time-limit") {
       char* end = nullptr;
       options.timeLimit = std::strtod(value, &end);
@@ -277,6 +290,8 @@ int main(int argc, char** argv) {
   if (!options.server.empty()) Server::SetHost(options.server);
   if (!options.socketHost.empty()) ChatServer::SetEndpoint(options.socketHost, options.socketPort);
   platform::clock::UseSystem();
+  if (options.platformId) platform::device::SetPlatformId(*options.platformId);
+  else if (options.window) platform::device::SetPlatformId(platform::device::PlatformId::Android);
 
   // The settings first: clearing the player state reads the tutorial's done flag.
   Config::SetUp();

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/widgets.h"
 #include "platform/window/sdl_draw.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -74,5 +77,47 @@ void BM_DrawWalkWith20Panels(benchmark::State& state) {
   state.counters["draws"] = static_cast<double>(recorder.items.size());
 }
 BENCHMARK(BM_DrawWalkWith20Panels)->Unit(benchmark::kMicrosecond);
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A craftsmen screen standing still in the desktop window (top bar, five cards, bottom menu) for
+// 10 s of the real clock: the CPU seconds the whole process spends on it. Needs a display (the
+// tests' Xvfb will do).
+void BM_IdleWindowCraftsmen(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display");
+    return;
+  }
+  platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
+  platform::resources::SetRoot(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
+  {
+    platform::HeadlessDriver driver;
+    platform::GameObject* canvas = platform::GameObject::Create("Canvas");
+    canvas->AddComponent<platform::Canvas>();
+    platform::Instantiate("prefab/TopMenu", canvas);
+    for (int i = 0; i < 5; ++i)
+      if (platform::GameObject* card = platform::Instantiate("prefab/ArtisanElement", canvas)) card->SetRect({40, 350.0f + 230 * i, 1000, 210});
+    platform::Instantiate("prefab/BottomMenuDefault", canvas);
+    Screen::Fill(canvas);
+    platform::window::Window window({.width = 540, .height = 960, .title = "idle", .software = true});
+    if (!window.IsOpen()) {
+      state.SkipWithError(window.Error().c_str());
+    } else {
+      for (auto _ : state) {
+        const double before = CpuSeconds();
+        window.Run(10);
+        state.counters["cpu_s_per_10s"] = CpuSeconds() - before;
+      }
+    }
+    platform::ResetWorld();
+  }
+  platform::resources::SetRoot("resources");
+  platform::log::SetReceiver(nullptr);
+}
+BENCHMARK(BM_IdleWindowCraftsmen)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

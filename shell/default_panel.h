@@ -55,8 +55,10 @@ class DefaultPanel : public PanelBase {
     platform::Destroy(Object());
   }
 
+  // Closes the open panel through the base's closing (not the class's own): leaving only the
+  // component behind would keep its screen object drawn and taking taps.
   static void Destroy() {
-    if (T* panel = Instance.Get()) platform::Destroy(panel);
+    if (T* panel = Instance.Get()) panel->DefaultPanel::ClosePanel();
     Instance = {};
   }
 

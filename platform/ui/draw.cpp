@@ -1,9 +1,15 @@
 #include "platform/ui/draw.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
+#include "platform/engine/clock.h"
 #include "platform/engine/object.h"
+#include "platform/ui/scroll_clip.h"
+#include "platform/ui/theme.h"
 
 namespace platform {
 namespace {
@@ -24,7 +30,106 @@ std::optional<Rect> Intersect(const std::optional<Rect>& clip, const Rect& r) {
   return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void WalkObject(DrawBackend& backend, const GameObject* o, const ScreenFrame& parent, float alpha, std::optional<Rect> clip) {
+// The walk's state: where it draws, the theme, and what it has drawn so far (opaque enough to
+// matter for the contrast of a text drawn above it).
+struct Walker {
+  DrawBackend& backend;
+  const Theme* theme;
+  struct Under {
+    Rect rect;
+    std::optional<Rect> clip;
+    Color color;
+  };
+  std::vector<Under> under;
+
+  void Put(const ImageDraw& d, std::optional<Color> seen) {
+    backend.Draw(d);
+    if (!seen) return;
+    Rect shown = d.rect;
+    shown.w *= d.fillAmount;
+    under.push_back({shown, d.clip, *seen});
+  }
+  // The colour under a point, as the draws so far leave it.
+  Color Below(Vec2 p) const {
+    Color c = theme->screen.fill;
+    c.a = 1;
+    for (const Under& u : under)
+      if (u.rect.Contains(p) && (!u.clip || u.clip->Contains(p))) c = theme::Over(c, u.color);
+    return c;
+  }
+};
+
+ImageDraw Plain(const GameObject* o, Rect rect, std::optional<Rect> clip, Color color) {
+  ImageDraw d;
+  d.object = o;
+  d.rect = rect;
+  d.clip = clip;
+  d.color = color;
+  return d;
+}
+
+// A graphic still in the default colour, opaque white, wears its kind's look: no template or
+// screen chose a colour for it. A text keeps the opacity a fade gives it.
+bool Themed(const Image& g) { return g.color == Color{}; }
+bool Themed(const Text& g) { return g.color.r == 1 && g.color.g == 1 && g.color.b == 1; }
+
+bool NameHas(const GameObject* o, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (o && o->Name().find(w) != std::string::npos) return true;
+  return false;
+}
+
+enum class Kind { Surface, Control, Bar, Spinner };
+
+// The look of a bare image by what it is; `surfaces` counts the bare surfaces above it.
+std::pair<const Look*, Kind> LookOf(const Theme& t, const GameObject* o, const Image& image, int surfaces) {
+  if (o->GetComponent<Spinner>()) return {&t.spinner, Kind::Spinner};
+  if (o->GetComponent<InputField>()) return {&t.input, Kind::Control};
+  if (const Selectable* s = o->GetComponent<Selectable>(); s && !o->GetComponent<Toggle>())
+    return {s->IsInteractable() ? &t.button : &t.buttonOff, Kind::Control};
+  if (image.FillAmount() < 1 || NameHas(o, {"Fill"})) {
+    const bool life = NameHas(o, {"Life", "Health"}) || NameHas(o->Parent(), {"Life", "Health"});
+    return {life ? &t.life : &t.bar, Kind::Bar};
+  }
+  return {surfaces == 0 ? &t.panel : surfaces == 1 ? &t.card : &t.inset, Kind::Surface};
+}
+
+void ScrollBars(Walker& w, const GameObject* o, const std::optional<Rect>& clip) {
+  const ScrollRect* view = o->GetComponent<ScrollRect>();
+  if (!view || !view->Enabled() || !view->Content() || !view->Content()->ActiveInHierarchy()) return;
+  const Look& look = w.theme->scrollBar;
+  const float thick = std::max(1.0f, look.width);
+  const Rect port = view->Viewport()->WorldRect(), content = view->Content()->WorldRect();
+  for (int axis : {1, 0}) {
+    if (!(axis == 1 ? view->vertical : view->horizontal)) continue;
+    const float length = axis == 1 ? port.h : port.w, full = axis == 1 ? content.h : content.w;
+    if (full <= length + 0.5f || length <= 0) continue;
+    const float at = axis == 1 ? port.y - content.y : port.x - content.x;
+    const float thumb = std::max(thick * 2, length * length / full);
+    const float offset = std::clamp(at / (full - length), 0.0f, 1.0f) * (length - thumb);
+    const Rect track = axis == 1 ? Rect{port.x + port.w - thick, port.y, thick, port.h} : Rect{port.x, port.y + port.h - thick, port.w, thick};
+    Rect bar = track;
+    (axis == 1 ? bar.y : bar.x) += offset;
+    (axis == 1 ? bar.h : bar.w) = thumb;
+    w.backend.Draw(Plain(o, track, clip, look.back));
+    w.backend.Draw(Plain(o, bar, clip, look.fill));
+  }
+}
+
+// A toggle's box at its right end, marked while on.
+void ToggleBox(Walker& w, const GameObject* o, const Toggle& toggle, const Rect& rect, const std::optional<Rect>& clip, float alpha) {
+  const Look& look = w.theme->toggle;
+  const float side = std::min(rect.h * 0.6f, 60.0f);
+  const Rect box{rect.x + rect.w - side * 1.3f, rect.y + (rect.h - side) / 2, side, side};
+  auto faded = [alpha](Color c) { return Color{c.r, c.g, c.b, c.a * alpha}; };
+  ImageDraw d = Plain(o, box, clip, faded(look.back));
+  d.frame = faded(look.frame);
+  d.frameWidth = look.frameWidth;
+  w.Put(d, d.color);
+  if (toggle.IsOn()) w.Put(Plain(o, {box.x + side * 0.22f, box.y + side * 0.22f, side * 0.56f, side * 0.56f}, clip, faded(look.fill)), std::nullopt);
+}
+
+void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float alpha, std::optional<Rect> clip, int surfaces) {
   if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
   for (const CanvasGroup* g : o->GetComponents<CanvasGroup>())
     if (g->Enabled()) alpha *= g->alpha;
@@ -32,23 +137,71 @@ void WalkObject(DrawBackend& backend, const GameObject* o, const ScreenFrame& pa
   const ScreenFrame frame = o->FrameIn(parent);
   const Rect rect = frame.ToRect();
   if (clip && (clip->w <= 0 || clip->h <= 0)) return;
+  const Theme* theme = w.theme;
+  int below = surfaces;
   for (size_t i = 0; i < o->ComponentCount(); ++i) {
     const Component* c = o->ComponentAt(i);
     if (!c->Enabled() || c->IsDestroyed()) continue;
     if (const auto* image = dynamic_cast<const Image*>(c)) {
-      Color color = image->color;
-      color.a *= alpha;
-      if (color.a > 0 && image->FillAmount() > 0)
-        backend.Draw(ImageDraw{o, rect, clip, color, image->sprite, image->FillAmount()});
+      ImageDraw d = Plain(o, rect, clip, image->color);
+      d.sprite = image->sprite;
+      d.fillAmount = image->FillAmount();
+      std::optional<Color> seen;
+      if (theme && Themed(*image) && !image->sprite) {
+        const auto [look, kind] = LookOf(*theme, o, *image, surfaces);
+        d.color = look->fill;
+        d.frame = look->frame;
+        d.frameWidth = look->frameWidth;
+        if (kind == Kind::Surface) below = surfaces + 1;
+        if (kind == Kind::Spinner) d.spin = static_cast<float>(std::fmod(clock::Time(), 1.0));
+        if (kind == Kind::Bar && look->back.a > 0) w.Put(Plain(o, rect, clip, {look->back.r, look->back.g, look->back.b, look->back.a * alpha}), std::nullopt);
+      }
+      d.color.a *= alpha;
+      d.frame.a *= alpha;
+      if (theme && !d.sprite) seen = d.color;
+      else if (theme && d.sprite)
+        if (auto average = w.backend.AverageColor(d.sprite))
+          seen = Color{average->r * d.color.r, average->g * d.color.g, average->b * d.color.b, average->a * d.color.a};
+      if (d.color.a > 0 && d.fillAmount > 0) w.Put(d, d.spin < 0 ? seen : std::nullopt);
     } else if (const auto* text = dynamic_cast<const Text*>(c)) {
-      if (text->PlainText().empty() || text->color.a <= 0) continue;
-      TextDraw draw{o, rect, clip, text->Runs(), frame.scale.y, text->alignment};
+      const InputField* field = o->Parent() ? o->Parent()->GetComponent<InputField>() : nullptr;
+      const bool caret = theme && field && field->IsFocused() && o->Name() == "Text";
+      if ((text->PlainText().empty() && !caret) || text->color.a <= 0) continue;
+      TextDraw draw;
+      draw.object = o;
+      draw.rect = rect;
+      draw.clip = clip;
+      draw.runs = text->Runs();
+      draw.scale = frame.scale.y;
+      draw.alignment = text->alignment;
+      if (theme) {
+        // A button's label left where the default puts it sits in the middle of its face.
+        if (Themed(*text) && text->alignment == TextAnchor::UpperLeft && o->Parent() && o->Parent()->GetComponent<Button>())
+          draw.alignment = TextAnchor::MiddleCenter;
+        draw.minSize = theme->minTextSize;
+        draw.caret = caret;
+        if (draw.runs.empty()) draw.runs.push_back({"", text->color, text->fontSize});  // the caret's colour
+        if (Themed(*text)) {
+          const Color under = w.Below(rect.Center());
+          Color chosen = theme::Contrast(theme->lightText, under) >= theme::Contrast(theme->darkText, under) ? theme->lightText : theme->darkText;
+          if (field && o->Name() == "Placeholder" && theme->placeholder.text.a > 0) chosen = theme->placeholder.text;
+          chosen.a *= text->color.a;
+          for (TextRun& run : draw.runs)
+            if (run.color == text->color) run.color = chosen;
+          draw.background = under;
+        }
+      }
       for (TextRun& run : draw.runs) run.color.a *= alpha;
-      backend.Draw(draw);
+      w.backend.Draw(draw);
     }
   }
-  if (widgets::ClipsChildren(o)) clip = Intersect(clip, rect);
-  for (size_t i = 0; i < o->ChildCount(); ++i) WalkObject(backend, o->Child(i), frame, alpha, clip);
+  if (theme)
+    if (const Toggle* toggle = o->GetComponent<Toggle>()) ToggleBox(w, o, *toggle, rect, clip, alpha);
+  for (size_t i = 0; i < o->ChildCount(); ++i) {
+    const GameObject* child = o->Child(i);
+    WalkObject(w, child, frame, alpha, widgets::ClipsChild(o, child) ? Intersect(clip, rect) : clip, below);
+  }
+  if (theme) ScrollBars(w, o, clip);
 }
 }  // namespace
 
@@ -62,15 +215,22 @@ void Walk(DrawBackend& backend) {
   const std::vector<Canvas*> canvases = widgets::ScreenCanvases();
   backend.Begin(canvases.empty() ? Vec2{Canvas::kDefaultWidth, Canvas::kDefaultHeight}
                                  : canvases.front()->ReferenceResolution());
+  Walker w{backend, theme::Current(), {}};
   for (const Canvas* canvas : canvases) {
     const GameObject* root = canvas->Object();
-    WalkObject(backend, root, root->Parent() ? root->Parent()->WorldFrame() : ScreenFrame{}, 1, std::nullopt);
+    if (w.theme && canvas == canvases.front())
+      backend.Draw(Plain(root, root->WorldRect(), std::nullopt, w.theme->screen.fill));
+    WalkObject(w, root, root->Parent() ? root->Parent()->WorldFrame() : ScreenFrame{}, 1, std::nullopt, 0);
   }
   std::vector<const FullScreenDraw*> overlays;
   for (const FullScreenDraw& d : D().last) overlays.push_back(&d);
   std::stable_sort(overlays.begin(), overlays.end(), [](const auto* a, const auto* b) { return a->depth > b->depth; });
-  for (const FullScreenDraw* d : overlays)
-    if (d->alpha > 0) backend.Draw(*d);
+  for (const FullScreenDraw* d : overlays) {
+    if (d->alpha <= 0) continue;
+    FullScreenDraw overlay = *d;
+    if (w.theme) overlay.color = w.theme->fade.fill;
+    backend.Draw(overlay);
+  }
   backend.End();
 }
 

@@ -18,6 +18,7 @@ struct FullScreenDraw {
   std::shared_ptr<const Sprite> texture;
   int depth = 0;
   float alpha = 1;
+  Color color{0, 0, 0, 1};  // what the back end fills with when it cannot show the texture
 };
 
 // What the screen shows, as the draw walk hands it to a back end. Rectangles are on the screen
@@ -30,6 +31,9 @@ struct ImageDraw {
   Color color;  // its opacity after every group above
   std::shared_ptr<const Sprite> sprite;  // none: the rectangle in the colour
   float fillAmount = 1;  // the left part that shows
+  Color frame{0, 0, 0, 0};  // a border inside the rectangle, `frameWidth` canvas units wide
+  float frameWidth = 0;
+  float spin = -1;  // a spinner's turn (0 to 1), drawn as a ring of dots in the colour; below 0: none
 };
 struct TextDraw {
   const GameObject* object = nullptr;
@@ -38,6 +42,13 @@ struct TextDraw {
   std::vector<TextRun> runs;  // colours with their opacity after every group above
   float scale = 1;            // screen units per unit of the text's sizes
   TextAnchor alignment = TextAnchor::UpperLeft;
+  // What the walk found under the text's middle, opaque, when the theme chose the text's colour
+  // against it.
+  std::optional<Color> background;
+  // A text too long for its rectangle wraps, then shrinks down to this size (canvas units; 0:
+  // never), then ends in an ellipsis.
+  float minSize = 0;
+  bool caret = false;  // the focused field's: a caret follows its last character
 };
 
 // A back end of the draw walk: the window's renderer, or a recorder.
@@ -51,6 +62,9 @@ class DrawBackend {
   virtual void Draw(const TextDraw& text) = 0;
   virtual void Draw(const FullScreenDraw& overlay) = 0;
   virtual void End() = 0;
+  // The mean colour of a picture, when the back end can read it: what a text over it is set
+  // against.
+  virtual std::optional<Color> AverageColor(const std::shared_ptr<const Sprite>&) { return std::nullopt; }
 };
 
 namespace draw {

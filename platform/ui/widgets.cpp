@@ -11,6 +11,7 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/scroll_clip.h"
 
 namespace platform {
 
@@ -635,6 +636,14 @@ bool ClipsChildren(const GameObject* o) {
   return false;
 }
 
+bool ClipsChild(const GameObject* o, const GameObject* child) {
+  if (!ClipsChildren(o)) return false;
+  // A scroll view that is its own viewport clips only the content it moves: a headline beside
+  // the list stays whole.
+  const auto* s = o->GetComponent<ScrollRect>();
+  return !s || s->Viewport() != o || child == s->Content();
+}
+
 std::vector<Canvas*> ScreenCanvases() {
   std::vector<Canvas*> canvases = FindObjectsOfType<Canvas>();
   std::erase_if(canvases, [](const Canvas* c) {
@@ -653,10 +662,10 @@ GameObject* Hit(GameObject* o, const ScreenFrame& parentFrame, Vec2 p) {
     if (g->Enabled() && !g->blocksRaycasts) return nullptr;
   const ScreenFrame frame = o->FrameIn(parentFrame);
   const Rect r = frame.ToRect();
-  if (!ClipsChildren(o) || r.Contains(p)) {
-    for (size_t i = o->ChildCount(); i-- > 0;)
+  const bool inside = r.Contains(p);
+  for (size_t i = o->ChildCount(); i-- > 0;)
+    if (inside || !ClipsChild(o, o->Child(i)))
       if (GameObject* hit = Hit(o->Child(i), frame, p)) return hit;
-  }
   if (!r.Contains(p)) return nullptr;
   for (Graphic* g : o->GetComponents<Graphic>())
     if (g->raycastTarget && g->IsActiveAndEnabled()) return o;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "platform/engine/log.h"
 #include "platform/engine/quoted.h"
@@ -39,6 +41,39 @@ std::vector<std::string_view> Tokens(std::string_view s) {
   }
   return out;
 }
+bool Same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool Same(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+  return a.has_value() == b.has_value() && (!a || Same(*a, *b));
+}
+bool Same(const ImageDraw& a, const ImageDraw& b) {
+  return a.object == b.object && Same(a.rect, b.rect) && Same(a.clip, b.clip) && a.color == b.color && a.sprite == b.sprite &&
+         a.fillAmount == b.fillAmount && a.frame == b.frame && a.frameWidth == b.frameWidth && a.spin == b.spin;
+}
+bool Same(const TextDraw& a, const TextDraw& b) {
+  if (a.object != b.object || !Same(a.rect, b.rect) || !Same(a.clip, b.clip) || a.scale != b.scale || a.alignment != b.alignment ||
+      a.minSize != b.minSize || a.caret != b.caret || a.runs.size() != b.runs.size())
+    return false;
+  for (size_t i = 0; i < a.runs.size(); ++i) {
+    const TextRun &x = a.runs[i], &y = b.runs[i];
+    if (x.text != y.text || !(x.color == y.color) || x.size != y.size || x.bold != y.bold || x.italic != y.italic ||
+        x.underline != y.underline)
+      return false;
+  }
+  return true;
+}
+bool Same(const FullScreenDraw& a, const FullScreenDraw& b) {
+  return a.texture == b.texture && a.depth == b.depth && a.alpha == b.alpha && a.color == b.color;
+}
+bool SameWalk(const std::vector<draw::Recorder::Item>& a, const std::vector<draw::Recorder::Item>& b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].index() != b[i].index()) return false;
+    const bool same = std::visit(
+        [&](const auto& x) { return Same(x, std::get<std::remove_cvref_t<decltype(x)>>(b[i])); }, a[i]);
+    if (!same) return false;
+  }
+  return true;
+}
 }  // namespace
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string fontDir) : renderer_(renderer), fontDir_(std::move(fontDir)) {
@@ -62,13 +97,8 @@ SdlDraw::~SdlDraw() {
 }
 
 void SdlDraw::Begin(Vec2 screen) {
-  SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
-  const float w = static_cast<float>(outputWidth_), h = static_cast<float>(outputHeight_);
-  scale_ = screen.x > 0 && screen.y > 0 ? std::min(w / screen.x, h / screen.y) : 1;
-  offset_ = {(w - screen.x * scale_) / 2, (h - screen.y * scale_) / 2};
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  screen_ = screen;
+  walk_.clear();
 }
 
 Vec2 SdlDraw::ToCanvas(Vec2 pixel) const { return {(pixel.x - offset_.x) / scale_, (pixel.y - offset_.y) / scale_}; }
@@ -87,7 +117,7 @@ bool SdlDraw::Clip(const std::optional<Rect>& clip) {
   return true;
 }
 
-SDL_Texture* SdlDraw::TextureOf(const std::shared_ptr<const Sprite>& sprite) {
+SdlDraw::SpriteTexture* SdlDraw::EntryOf(const std::shared_ptr<const Sprite>& sprite) {
   if (!sprite || sprite->released) return nullptr;
   auto it = sprites_.find(sprite.get());
   if (it != sprites_.end() && it->second.sprite.lock() != sprite) {  // an old sprite's address
@@ -105,16 +135,72 @@ SDL_Texture* SdlDraw::TextureOf(const std::shared_ptr<const Sprite>& sprite) {
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     else
       log::Warning("window: the picture " + Quoted(sprite->path) + " cannot be read: " + IMG_GetError());
-    it = sprites_.emplace(sprite.get(), SpriteTexture{sprite, texture, 0}).first;
+    it = sprites_.emplace(sprite.get(), SpriteTexture{sprite, texture, 0, std::nullopt}).first;
   }
   it->second.used = frame_;
-  return it->second.texture;
+  return &it->second;
 }
 
-void SdlDraw::Draw(const ImageDraw& image) {
+SDL_Texture* SdlDraw::TextureOf(const std::shared_ptr<const Sprite>& sprite) {
+  SpriteTexture* entry = EntryOf(sprite);
+  return entry ? entry->texture : nullptr;
+}
+
+std::optional<Color> SdlDraw::AverageColor(const std::shared_ptr<const Sprite>& sprite) {
+  SpriteTexture* entry = EntryOf(sprite);
+  if (!entry || !entry->texture) return std::nullopt;
+  if (entry->average) return *entry->average;
+  SDL_Surface* loaded = !sprite->file.empty() ? IMG_Load(sprite->file.c_str())
+                        : IMG_Load_RW(SDL_RWFromConstMem(sprite->bytes.data(), static_cast<int>(sprite->bytes.size())), 1);
+  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  std::optional<Color> mean;
+  if (rgba && rgba->w > 0 && rgba->h > 0) {
+    // A grid of samples is enough to tell a light picture from a dark one.
+    double sum[4] = {0, 0, 0, 0}, weight = 0;
+    const int stepX = std::max(1, rgba->w / 64), stepY = std::max(1, rgba->h / 64);
+    for (int y = 0; y < rgba->h; y += stepY) {
+      const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+      for (int x = 0; x < rgba->w; x += stepX) {
+        const Uint8* px = row + x * 4;
+        const double a = px[3] / 255.0;
+        for (int i = 0; i < 3; ++i) sum[i] += px[i] / 255.0 * a;
+        sum[3] += a;
+        weight += 1;
+      }
+    }
+    if (sum[3] > 0)
+      mean = Color{static_cast<float>(sum[0] / sum[3]), static_cast<float>(sum[1] / sum[3]), static_cast<float>(sum[2] / sum[3]),
+                   static_cast<float>(sum[3] / weight)};
+  }
+  if (rgba) SDL_FreeSurface(rgba);
+  if (loaded) SDL_FreeSurface(loaded);
+  entry->average = mean;
+  return mean;
+}
+
+void SdlDraw::Fill(const SDL_FRect& rect, Color color) {
+  if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void SdlDraw::Render(const ImageDraw& image) {
   if (!Clip(image.clip)) return;
   const Vec2 a = ToPixel({image.rect.x, image.rect.y});
   const float w = image.rect.w * scale_, h = image.rect.h * scale_;
+  if (image.spin >= 0) {
+    // Eight dots round the middle, the brightest one going round once per turn.
+    const float radius = std::min(w, h) * 0.35f, dot = std::max(2.0f, std::min(w, h) * 0.12f);
+    for (int i = 0; i < 8; ++i) {
+      const float angle = static_cast<float>(i) / 8 * 6.2831853f;
+      const float phase = std::fmod(static_cast<float>(i) / 8 + 1 - image.spin, 1.0f);
+      Color c = image.color;
+      c.a *= 0.25f + 0.75f * phase;
+      Fill({a.x + w / 2 + std::cos(angle) * radius - dot / 2, a.y + h / 2 + std::sin(angle) * radius - dot / 2, dot, dot}, c);
+    }
+    return;
+  }
   const SDL_FRect dst{a.x, a.y, w * image.fillAmount, h};
   if (SDL_Texture* texture = TextureOf(image.sprite)) {
     int tw = 0, th = 0;
@@ -123,11 +209,16 @@ void SdlDraw::Draw(const ImageDraw& image) {
     SDL_SetTextureColorMod(texture, Channel(image.color.r), Channel(image.color.g), Channel(image.color.b));
     SDL_SetTextureAlphaMod(texture, Channel(image.color.a));
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
-    return;
+  } else {
+    Fill(dst, image.color);
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, Channel(image.color.r), Channel(image.color.g), Channel(image.color.b), Channel(image.color.a));
-  SDL_RenderFillRectF(renderer_, &dst);
+  if (image.frameWidth > 0 && image.frame.a > 0) {
+    const float f = std::max(1.0f, image.frameWidth * scale_);
+    Fill({a.x, a.y, w, f}, image.frame);
+    Fill({a.x, a.y + h - f, w, f}, image.frame);
+    Fill({a.x, a.y + f, f, h - 2 * f}, image.frame);
+    Fill({a.x + w - f, a.y + f, f, h - 2 * f}, image.frame);
+  }
 }
 
 TTF_Font* SdlDraw::Font(int px, int style) {
@@ -160,8 +251,9 @@ SdlDraw::TextTexture* SdlDraw::Rendered(const std::string& text, int px, int sty
   return &it->second;
 }
 
-const std::vector<SdlDraw::Line>& SdlDraw::Layout(const TextDraw& text, float maxWidth) {
-  std::string key = std::to_string(std::lround(maxWidth)) + ' ' + std::to_string(text.scale * scale_);
+const std::vector<SdlDraw::Line>& SdlDraw::Layout(const TextDraw& text, float maxWidth, float maxHeight) {
+  std::string key = std::to_string(std::lround(maxWidth)) + ' ' + std::to_string(std::lround(maxHeight)) + ' ' +
+                    std::to_string(text.scale * scale_) + ' ' + std::to_string(text.minSize);
   for (const TextRun& run : text.runs) {
     key += '\0';
     key += run.text;
@@ -169,19 +261,78 @@ const std::vector<SdlDraw::Line>& SdlDraw::Layout(const TextDraw& text, float ma
     for (float c : {run.color.r, run.color.g, run.color.b, run.color.a}) key += static_cast<char>(Channel(c));
   }
   auto it = layouts_.find(key);
-  if (it == layouts_.end()) it = layouts_.emplace(std::move(key), LaidOut{Measure(text, maxWidth), 0}).first;
+  if (it == layouts_.end()) it = layouts_.emplace(std::move(key), LaidOut{Fit(text, maxWidth, maxHeight), 0}).first;
   it->second.used = frame_;
   return it->second.lines;
 }
 
-std::vector<SdlDraw::Line> SdlDraw::Measure(const TextDraw& text, float maxWidth) {
+std::vector<SdlDraw::Line> SdlDraw::Fit(const TextDraw& text, float maxWidth, float maxHeight) {
+  float factor = 1;
+  std::vector<Line> lines = Measure(text, maxWidth, factor);
+  if (text.minSize <= 0) return lines;
+  auto overflows = [&] {
+    float total = 0;
+    for (const Line& line : lines) {
+      total += line.height;
+      if (line.width > maxWidth + 0.5f) return true;
+    }
+    return total > maxHeight + 0.5f;
+  };
+  float smallest = 0;
+  for (const TextRun& run : text.runs)
+    if (run.size > 0 && (smallest == 0 || run.size < smallest)) smallest = run.size;
+  const float least = smallest > 0 ? std::min(1.0f, text.minSize / (smallest * text.scale)) : 1;
+  while (overflows() && factor > least) {
+    factor = std::max(least, factor * 0.9f);
+    lines = Measure(text, maxWidth, factor);
+  }
+  if (!overflows()) return lines;
+  // Still too much: the lines that fit, the last one (or one too wide) cut with an ellipsis.
+  size_t kept = 0;
+  for (float total = 0; kept < lines.size() && (kept == 0 || total + lines[kept].height <= maxHeight + 0.5f); ++kept)
+    total += lines[kept].height;
+  const bool cut = kept < lines.size();
+  lines.resize(kept);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].width > maxWidth + 0.5f || (cut && i + 1 == lines.size())) Ellipsize(lines[i], maxWidth);
+  return lines;
+}
+
+void SdlDraw::Ellipsize(Line& line, float maxWidth) {
+  static const std::string kEllipsis = "\u2026";
+  auto width = [this](const Piece& p) {
+    int w = 0, h = 0;
+    if (TTF_Font* font = Font(p.px, p.style)) TTF_SizeUTF8(font, p.text.c_str(), &w, &h);
+    return static_cast<float>(w);
+  };
+  while (!line.pieces.empty()) {
+    Piece& last = line.pieces.back();
+    std::string trial = last.text;
+    while (!trial.empty() && trial.back() == ' ') trial.pop_back();
+    trial += kEllipsis;
+    Piece probe = last;
+    probe.text = trial;
+    if (last.x + width(probe) <= maxWidth + 0.5f || last.text.empty()) {
+      last.text = trial;
+      line.width = last.x + width(last);
+      return;
+    }
+    // One character off the end (never half of one).
+    size_t end = last.text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(last.text[end]) & 0xC0) == 0x80) --end;
+    last.text.resize(end);
+    if (last.text.empty() && line.pieces.size() > 1) line.pieces.pop_back();
+  }
+}
+
+std::vector<SdlDraw::Line> SdlDraw::Measure(const TextDraw& text, float maxWidth, float factor) {
   std::vector<Line> lines(1);
   auto grow = [](Line& line, TTF_Font* font) {
     line.height = std::max(line.height, static_cast<float>(TTF_FontLineSkip(font)));
     line.ascent = std::max(line.ascent, static_cast<float>(TTF_FontAscent(font)));
   };
   for (const TextRun& run : text.runs) {
-    const int px = std::max(1, static_cast<int>(std::lround(run.size * text.scale * scale_)));
+    const int px = std::max(1, static_cast<int>(std::lround(run.size * factor * text.scale * scale_)));
     const int style = StyleOf(run);
     TTF_Font* font = Font(px, style);
     if (!font) continue;
@@ -218,16 +369,17 @@ std::vector<SdlDraw::Line> SdlDraw::Measure(const TextDraw& text, float maxWidth
   return lines;
 }
 
-void SdlDraw::Draw(const TextDraw& text) {
+void SdlDraw::Render(const TextDraw& text) {
   if (!hasFonts_ || !Clip(text.clip)) return;
   const Vec2 origin = ToPixel({text.rect.x, text.rect.y});
   const float w = text.rect.w * scale_, h = text.rect.h * scale_;
-  const std::vector<Line>& lines = Layout(text, w);
+  const std::vector<Line>& lines = Layout(text, w, h);
   float total = 0;
   for (const Line& line : lines) total += line.height;
   const int anchor = static_cast<int>(text.alignment);
   const float alignX = static_cast<float>(anchor % 3) / 2, alignY = static_cast<float>(anchor / 3) / 2;
   float y = origin.y + (h - total) * alignY;
+  float caretX = origin.x + w * alignX, caretY = y, caretH = 0;
   for (const Line& line : lines) {
     const float x = origin.x + (w - line.width) * alignX;
     for (const Piece& piece : line.pieces) {
@@ -240,20 +392,49 @@ void SdlDraw::Draw(const TextDraw& text) {
       SDL_SetTextureAlphaMod(t->texture, Channel(piece.color.a));
       SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
     }
+    caretX = x + line.width;
+    caretY = y;
+    caretH = line.height;
     y += line.height;
+  }
+  if (text.caret && !text.runs.empty()) {
+    if (caretH <= 0) caretH = text.runs.front().size * text.scale * scale_ * 1.2f;
+    if (lines.size() <= 1 && total <= 0) caretY = origin.y + (h - caretH) * alignY;
+    Fill({caretX + 1, caretY, std::max(2.0f, scale_ * 3), caretH}, text.runs.front().color);
   }
 }
 
-void SdlDraw::Draw(const FullScreenDraw& overlay) {
-  SDL_Texture* texture = TextureOf(overlay.texture);
-  if (!texture) return;
+void SdlDraw::Render(const FullScreenDraw& overlay) {
   SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Texture* texture = TextureOf(overlay.texture);
+  if (!texture) {
+    Color c = overlay.color;
+    c.a *= overlay.alpha;
+    Fill({0, 0, static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)}, c);
+    return;
+  }
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, Channel(overlay.alpha));
   SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
 }
 
 void SdlDraw::End() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  // An idle screen hands over the same walk every frame: the output already shows it.
+  if (present && w == drawnWidth_ && h == drawnHeight_ && SameWalk(walk_, drawn_)) {
+    ++skippedFrames_;
+    return;
+  }
+  outputWidth_ = w;
+  outputHeight_ = h;
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  scale_ = screen_.x > 0 && screen_.y > 0 ? std::min(fw / screen_.x, fh / screen_.y) : 1;
+  offset_ = {(fw - screen_.x * scale_) / 2, (fh - screen_.y * scale_) / 2};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  for (const Item& item : walk_) std::visit([this](const auto& d) { Render(d); }, item);
   SDL_RenderSetClipRect(renderer_, nullptr);
   std::erase_if(sprites_, [this](auto& entry) {
     const SpriteTexture& t = entry.second;
@@ -269,7 +450,15 @@ void SdlDraw::End() {
   });
   std::erase_if(layouts_, [this](const auto& entry) { return entry.second.used + kKeepFrames <= frame_; });
   ++frame_;
-  if (present) SDL_RenderPresent(renderer_);
+  ++drawnFrames_;
+  if (!present) {
+    drawn_.clear();  // read back, not shown: the next shown walk draws
+    return;
+  }
+  std::swap(drawn_, walk_);
+  drawnWidth_ = w;
+  drawnHeight_ = h;
+  SDL_RenderPresent(renderer_);
 }
 
 }  // namespace platform::window

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -10,6 +11,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace platform::window {
@@ -29,14 +31,23 @@ class SdlDraw : public DrawBackend {
 
   // False when the fonts cannot be opened: texts are then left out (one error line).
   bool HasFonts() const { return hasFonts_; }
-  // Present the frame at the end of a walk (on by default; off to read the pixels first).
+  // Present the frame at the end of a walk (on by default; off to read the pixels first, which
+  // draws every walk).
   bool present = true;
+  // The next walk draws and presents even when it hands over what the last one did (the window
+  // was uncovered).
+  void Invalidate() { drawn_.clear(); }
+  // Walks that drew and presented, and walks that found nothing changed and left the output alone.
+  uint64_t DrawnFrames() const { return drawnFrames_; }
+  uint64_t SkippedFrames() const { return skippedFrames_; }
 
+  // A walk is kept whole and drawn at its end, unless it is the same as the last one drawn.
   void Begin(Vec2 screen) override;
-  void Draw(const ImageDraw& image) override;
-  void Draw(const TextDraw& text) override;
-  void Draw(const FullScreenDraw& overlay) override;
+  void Draw(const ImageDraw& image) override { walk_.emplace_back(image); }
+  void Draw(const TextDraw& text) override { walk_.emplace_back(text); }
+  void Draw(const FullScreenDraw& overlay) override { walk_.emplace_back(overlay); }
   void End() override;
+  std::optional<Color> AverageColor(const std::shared_ptr<const Sprite>& sprite) override;
 
   // Output pixels and canvas units, by the fit of the last walk.
   Vec2 ToCanvas(Vec2 pixel) const;
@@ -47,6 +58,7 @@ class SdlDraw : public DrawBackend {
     std::weak_ptr<const Sprite> sprite;
     SDL_Texture* texture = nullptr;
     uint64_t used = 0;
+    std::optional<std::optional<Color>> average;  // once looked at: the picture's mean colour
   };
   struct TextTexture {
     SDL_Texture* texture = nullptr;
@@ -68,12 +80,22 @@ class SdlDraw : public DrawBackend {
     std::vector<Line> lines;
     uint64_t used = 0;
   };
+  using Item = draw::Recorder::Item;
+  void Render(const ImageDraw& image);
+  void Render(const TextDraw& text);
+  void Render(const FullScreenDraw& overlay);
+  void Fill(const SDL_FRect& rect, Color color);
+  SpriteTexture* EntryOf(const std::shared_ptr<const Sprite>& sprite);
   SDL_Texture* TextureOf(const std::shared_ptr<const Sprite>& sprite);
   TTF_Font* Font(int px, int style);
   TextTexture* Rendered(const std::string& text, int px, int style);
   // Kept while drawn: measuring the words is the dearest part of a text.
-  const std::vector<Line>& Layout(const TextDraw& text, float maxWidth);
-  std::vector<Line> Measure(const TextDraw& text, float maxWidth);
+  // Wrapped at the width; taller than the height, shrunk towards the text's smallest size, then
+  // cut to the lines that fit, the last ending in an ellipsis.
+  const std::vector<Line>& Layout(const TextDraw& text, float maxWidth, float maxHeight);
+  std::vector<Line> Fit(const TextDraw& text, float maxWidth, float maxHeight);
+  std::vector<Line> Measure(const TextDraw& text, float maxWidth, float factor);
+  void Ellipsize(Line& line, float maxWidth);
   bool Clip(const std::optional<Rect>& clip);
 
   SDL_Renderer* renderer_;
@@ -81,6 +103,10 @@ class SdlDraw : public DrawBackend {
   bool ttf_ = false;
   bool hasFonts_ = false;
   uint64_t frame_ = 0;
+  Vec2 screen_;
+  std::vector<Item> walk_, drawn_;
+  int drawnWidth_ = 0, drawnHeight_ = 0;
+  uint64_t drawnFrames_ = 0, skippedFrames_ = 0;
   float scale_ = 1;
   Vec2 offset_;
   int outputWidth_ = 0, outputHeight_ = 0;

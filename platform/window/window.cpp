@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -28,8 +29,16 @@ Window::Window(const Options& options) {
     return;
   }
   videoStarted_ = true;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // A phone's screen taller than the display is shrunk to fit it whole, keeping its shape.
+  int width = options.width, height = options.height;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && (width > usable.w || height > usable.h)) {
+    const double fit = std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+    width = std::max(1, static_cast<int>(width * fit));
+    height = std::max(1, static_cast<int>(height * fit));
+  }
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error_ = std::string("no window: ") + SDL_GetError();
     return;
@@ -91,6 +100,10 @@ void Window::PumpEvents() {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
             device::Quit();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            // Uncovered: what was shown may be gone, though the screen did not change.
+            if (draw_) draw_->Invalidate();
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             SetApplicationFocus(true);
@@ -186,6 +199,8 @@ void Window::Run(double seconds, const std::function<void()>& afterFrame) {
          !device::QuitRequested()) {
     const int fps = device::TargetFrameRate() > 0 ? device::TargetFrameRate() : 30;
     next += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / fps));
+    // A frame that ran late starts the count again rather than rushing the ones behind it.
+    if (next < Steady::now()) next = Steady::now();
     std::this_thread::sleep_until(next);
     PumpEvents();
     const auto now = Steady::now();

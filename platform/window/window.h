@@ -47,7 +47,8 @@ class Window {
   Vec2 ToWindow(Vec2 canvasPoint) const;
 
   // Frames on the system clock, paced to the device's target frame rate (30 by default), until a
-  // quit is requested or `seconds` pass (0: no limit). `afterFrame` runs after each frame.
+  // quit is requested or `seconds` pass (0: no limit); the time between them is slept. A frame
+  // whose screen is what the window already shows draws nothing. `afterFrame` runs after each.
   void Run(double seconds, const std::function<void()>& afterFrame = {});
 
   SDL_Window* Handle() const { return window_; }

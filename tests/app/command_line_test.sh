@@ -29,6 +29,9 @@ done
 for server in ftp://x/ notaurl notaurl/ http://127.0.0.1:9 https://x http:/// http:// "" HTTP//x/; do
   refuse "--server" --server "$server"
 done
+for phone in "" Android ios windows; do
+  refuse "--platform" --platform "$phone"
+done
 refuse "--data-dir $scratch/a-file" --data-dir "$scratch/a-file"
 refuse "--data-dir $scratch/a-file/below" --data-dir "$scratch/a-file/below"
 exit "$failed"

@@ -127,6 +127,28 @@ TEST_F(PanelTest, APanelDestroyedWithoutClosingLeavesNoStaleEntry) {
   EXPECT_FALSE(MessagePanel::Instance);  // the first press closes the real top panel
 }
 
+TEST_F(PanelTest, AClosedPanelTakesNoTapAndTheMenuBelowItDoes) {
+  const char* kMenuMain = "Canvas/BottomMenuDefault/MenuMain";
+  const std::pair<const char*, void (*)()> closings[] = {
+      {"ClosePanel", [] { MessagePanel::Instance->ClosePanel(); }},
+      {"Destroy", [] { MessagePanel::Destroy(); }},
+  };
+  for (const auto& [how, close] : closings) {
+    SCOPED_TRACE(how);
+    Enter(MySceneManager::SCENE_HEROES);
+    MessagePanel::Show("covering the menu");
+    driver_.Step();
+    EXPECT_FALSE(driver_.Tap(kMenuMain));  // the open dialog's backdrop takes it
+    EXPECT_EQ(platform::SceneName(), "Heroes");
+    close();
+    driver_.Step();
+    EXPECT_EQ(platform::FindObject("Canvas/MessagePanel"), nullptr);
+    EXPECT_EQ(Controller()->GetPanel(), "None");
+    EXPECT_TRUE(driver_.Tap(kMenuMain));
+    EXPECT_EQ(platform::SceneName(), "Main");
+  }
+}
+
 TEST_F(PanelTest, ASceneChangeClearsEveryInstance) {
   MessagePanel::Show("a");
   YesNoPanel::Show();

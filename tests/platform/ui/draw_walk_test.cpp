@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/ui/draw.h"
 #include "platform/ui/input.h"
+#include "platform/ui/theme.h"
 #include "tests/platform/engine/engine_test_fixture.h"
 #include "tests/support/png.h"
 
@@ -120,6 +123,123 @@ TEST_F(DrawWalkTest, RowsOfAScrollViewAreClippedToItsViewport) {
   ASSERT_TRUE(row.clip);
   EXPECT_EQ(row.clip->y, 150);
   EXPECT_EQ(row.clip->h, 200);
+}
+
+// With the client's theme, what no template or screen coloured wears its kind's look and every
+// such text takes the light or dark colour that reads on what the walk drew under it; colours
+// that were chosen stay as they are.
+TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
+  std::ifstream file(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources/theme.json");
+  std::stringstream theme;
+  theme << file.rdbuf();
+  WriteResource("theme.json", theme.str());
+  WriteResource("prefab/Dialog.json", R"({"name": "Dialog", "components": [{"type": "Image", "color": "#0008"}], "children": [
+    {"name": "Panel", "rect": [90, 400, 900, 900], "components": [{"type": "Image"}], "children": [
+      {"name": "Headline", "rect": [0, 0, 900, 100], "components": [{"type": "Text", "text": "Headline"}]},
+      {"name": "Warning", "rect": [0, 100, 900, 60], "components": [{"type": "Text", "text": "Too dear", "color": "#c00"}]},
+      {"name": "Card", "rect": [40, 180, 820, 200], "components": [{"type": "Image"}], "children": [
+        {"name": "Level", "rect": [10, 10, 400, 50], "components": [{"type": "Text", "text": "Level 1"}]},
+        {"name": "Exp", "rect": [10, 80, 400, 40], "components": [{"type": "Image", "color": "#0006"}], "children": [
+          {"name": "Filler", "components": [{"type": "Image", "fillAmount": 0.5}]}]}]},
+      {"name": "Name", "rect": [40, 400, 820, 90], "components": [{"type": "Image"}, {"type": "InputField"}], "children": [
+        {"name": "Text", "components": [{"type": "Text"}]}]},
+      {"name": "Agree", "rect": [40, 500, 820, 90], "components": [{"type": "Image"}, {"type": "Toggle", "isOn": true}], "children": [
+        {"name": "Label", "components": [{"type": "Text", "text": "I agree"}]}]},
+      {"name": "Button", "rect": [250, 760, 400, 110], "components": [{"type": "Image"}, {"type": "Button"}], "children": [
+        {"name": "Text", "components": [{"type": "Text", "text": "OK"}]}]},
+      {"name": "Locked", "rect": [250, 640, 400, 110], "components": [{"type": "Image"}, {"type": "Button", "interactable": false}], "children": [
+        {"name": "Text", "components": [{"type": "Text", "text": "Later"}]}]}]}]})");
+  GameObject* canvas = MakeCanvas();
+  platform::Instantiate("prefab/Dialog", canvas);
+  driver_.Step();
+  platform::input::Tap(platform::FindObject("Canvas/Dialog/Panel/Name")->WorldRect().Center());
+  driver_.Step();
+  const platform::Theme* t = platform::theme::Current();
+  ASSERT_NE(t, nullptr);
+  Walk();
+
+  auto image = [this](const std::string& name, int nth = 0) -> const platform::ImageDraw* {
+    for (const auto& item : items_)
+      if (auto* i = std::get_if<platform::ImageDraw>(&item); i && i->object->Name() == name && nth-- == 0) return i;
+    return nullptr;
+  };
+  auto text = [this](const std::string& name) -> const platform::TextDraw* {
+    for (const auto& item : items_)
+      if (auto* d = std::get_if<platform::TextDraw>(&item); d && d->object->Name() == name) return d;
+    return nullptr;
+  };
+  ASSERT_TRUE(std::holds_alternative<platform::ImageDraw>(items_.front()));
+  EXPECT_EQ(std::get<platform::ImageDraw>(items_.front()).color, t->screen.fill);  // behind the scene
+  struct Case {
+    const char* name;
+    int nth;
+    Color expected;
+  } images[] = {
+      {"Dialog", 0, *platform::ParseHexColor("#0008")},  // chosen: kept
+      {"Panel", 0, t->panel.fill},
+      {"Card", 0, t->card.fill},
+      {"Exp", 0, *platform::ParseHexColor("#0006")},
+      {"Filler", 0, t->bar.back},  // the bar's empty part, then its filled part
+      {"Filler", 1, t->bar.fill},
+      {"Name", 0, t->input.fill},
+      {"Agree", 1, t->toggle.back},  // the box at the toggle's end, marked while on
+      {"Agree", 2, t->toggle.fill},
+      {"Button", 0, t->button.fill},
+      {"Locked", 0, t->buttonOff.fill},
+  };
+  for (const Case& c : images) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.nth));
+    const platform::ImageDraw* d = image(c.name, c.nth);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->color, c.expected);
+  }
+  EXPECT_EQ(image("Panel")->frameWidth, t->panel.frameWidth);  // a dialog's frame
+
+  EXPECT_EQ(text("Warning")->runs[0].color, *platform::ParseHexColor("#c00"));
+  EXPECT_FALSE(text("Warning")->background);
+  for (const char* name : {"Headline", "Level", "Label", "Text"}) {
+    SCOPED_TRACE(name);
+    const platform::TextDraw* d = text(name);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->background);
+    EXPECT_GE(platform::theme::Contrast(d->runs[0].color, *d->background), 4.5f);
+    EXPECT_EQ(d->minSize, t->minTextSize);
+  }
+  // The button's label is set against the button's face, the empty focused field shows its caret.
+  const platform::TextDraw* ok = nullptr;
+  for (const auto& item : items_)
+    if (auto* d = std::get_if<platform::TextDraw>(&item); d && d->object->Parent()->Name() == "Button") ok = d;
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(*ok->background, t->button.fill);
+  EXPECT_EQ(ok->alignment, platform::TextAnchor::MiddleCenter);
+  const platform::TextDraw* field = text("Text");
+  EXPECT_EQ(field->object->Parent()->Name(), "Name");
+  EXPECT_TRUE(field->caret);
+}
+
+// Only the content of a scroll view that is its own viewport is clipped and scrolls: the headline
+// beside the list neither moves nor hides under it.
+TEST_F(DrawWalkTest, AScrollViewThatIsItsOwnViewportClipsOnlyItsContent) {
+  WriteResource("prefab/List.json", R"({"name": "Panel", "rect": [40, 300, 1000, 600], "components": [{"type": "ScrollRect", "content": "List"}], "children": [
+    {"name": "Headline", "rect": [-40, -100, 1080, 90], "components": [{"type": "Text", "text": "Craftsmen", "raycastTarget": false}]},
+    {"name": "List", "rect": [0, 0, 1000, 600], "components": [{"type": "VerticalLayoutGroup", "spacing": 20, "controlChildSize": true}], "children": [
+      {"name": "Row1", "rect": [0, 0, 1000, 400], "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "Row2", "rect": [0, 0, 1000, 400], "components": [{"type": "Image"}, {"type": "Button"}]}]}]})");
+  GameObject* canvas = MakeCanvas();
+  platform::Instantiate("prefab/List", canvas);
+  driver_.Step();
+  ASSERT_TRUE(driver_.Drag("Canvas/Panel/List/Row1", {0, -300}));
+  Walk();
+  const auto& headline = std::get<platform::TextDraw>(items_[0]);
+  EXPECT_FALSE(headline.clip);
+  EXPECT_EQ(headline.rect.y, 200);
+  const auto& row = std::get<platform::ImageDraw>(items_[1]);
+  ASSERT_TRUE(row.clip);
+  EXPECT_EQ(row.clip->y, 300);
+  EXPECT_LT(row.rect.y, 300);  // scrolled up under the clip's edge, not over the headline
+  // A tap above the list, where the first row has scrolled to, does not reach it.
+  EXPECT_EQ(platform::widgets::HitTest({500, 250}), nullptr);
+  EXPECT_EQ(platform::widgets::HitTest({500, 320})->Name(), "Row1");
 }
 
 // Installed, a back end gets one walk at the end of every frame's drawing pass.

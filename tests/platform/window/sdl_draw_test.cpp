@@ -173,4 +173,57 @@ TEST_F(SdlDrawTest, TextsDrawTheirColouredRunsWhereTheirAlignmentPutsThem) {
   EXPECT_GT(lines.count, 50) << "the second line";
 }
 
+// A text too long for its box wraps, then shrinks towards its least size, then is cut to the
+// lines that fit, the last ending in an ellipsis: nothing of it lands outside the box.
+TEST_F(SdlDrawTest, ATextTooLongForItsBoxShrinksThenEndsInAnEllipsis) {
+  ASSERT_TRUE(backend_->HasFonts());
+  const platform::Rect box{100, 100, 880, 130};
+  std::string words;
+  for (int i = 0; i < 80; ++i) words += "gold ";
+  auto* text = AddText("Label", box, "<#00ff00>" + words + "</color>");
+  text->fontSize = 60;
+  auto green = [](const Rgb& c) { return c[1] > 150 && c[0] < 100 && c[2] < 100; };
+  auto outside = [&] { return MarksIn({0, box.y + box.h + 2, 1080, 1600}, green).count; };
+  Draw();
+  ASSERT_GT(outside(), 0) << "without a least size the lines run on below";
+
+  auto walk = [&](float minSize) {
+    backend_->present = false;
+    backend_->Begin({1080, 1920});
+    platform::TextDraw d;
+    d.object = text->Object();
+    d.rect = box;
+    d.runs = text->Runs();
+    d.minSize = minSize;
+    backend_->Draw(d);
+    backend_->End();
+  };
+  walk(20);
+  EXPECT_EQ(outside(), 0);
+  EXPECT_GT(MarksIn(box, green).count, 200);
+  // A single word wider than the box at the least size is cut along its line as well.
+  text->SetText("<#00ff00>" + std::string(200, 'W') + "</color>");
+  walk(30);
+  EXPECT_EQ(MarksIn({box.x + box.w + 2, 0, 1080 - box.x - box.w - 2, 1920}, green).count, 0);
+  EXPECT_GT(MarksIn(box, green).count, 200);
+}
+
+// A walk that hands over what the last one drew leaves the output alone; a change, or the window
+// being uncovered, draws again.
+TEST_F(SdlDrawTest, AnUnchangedScreenIsNotDrawnAgain) {
+  auto* square = Add("Square", {0, 0, 100, 100}, {0, 0, 1, 1});
+  backend_->present = true;
+  driver_.Step();
+  for (int i = 0; i < 3; ++i) platform::draw::Walk(*backend_);
+  EXPECT_EQ(backend_->DrawnFrames(), 1u);
+  EXPECT_EQ(backend_->SkippedFrames(), 2u);
+  square->color = {0, 1, 0, 1};
+  platform::draw::Walk(*backend_);
+  EXPECT_EQ(backend_->DrawnFrames(), 2u);
+  EXPECT_TRUE(Near(At({50, 50}), {0, 255, 0}));
+  backend_->Invalidate();
+  platform::draw::Walk(*backend_);
+  EXPECT_EQ(backend_->DrawnFrames(), 3u);
+}
+
 }  // namespace

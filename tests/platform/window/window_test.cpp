@@ -17,6 +17,7 @@
 #include "platform/engine/scene.h"
 #include "platform/ui/input.h"
 #include "platform/ui/widgets.h"
+#include "platform/ui/theme.h"
 #include "platform/window/window.h"
 #include "shell/eula_acceptance_panel.h"
 #include "state/config.h"
@@ -127,13 +128,14 @@ TEST_F(WindowTest, ShowsTheStartSceneAndAClickOnAgreeOpensTheFirstGameScene) {
   EXPECT_EQ(shot.surface->w, 540);
   EXPECT_EQ(shot.surface->h, 960);
   EXPECT_GT(shot.Colours(), 3u) << "not blank";
-  // The terms panel's white sheet, beside its text, over the dimmed start screen.
+  // The terms panel's sheet in the theme's panel look, beside its text, over the dimmed start screen.
   const platform::GameObject* sheet = platform::FindObject("Canvas/EulaAcceptancePanel/Panel");
   ASSERT_TRUE(sheet);
-  const platform::Color white = sheet->GetComponent<platform::Image>()->color;
+  ASSERT_TRUE(platform::theme::Current());
+  const platform::Color look = platform::theme::Current()->panel.fill;
   const platform::Rect r = sheet->WorldRect();
   const Rgba inside = shot.At(window.ToWindow({r.x + 20, r.y + r.h / 2}));
-  EXPECT_EQ(inside, (Rgba{static_cast<int>(white.r * 255), static_cast<int>(white.g * 255), static_cast<int>(white.b * 255), 255}));
+  EXPECT_EQ(inside, (Rgba{static_cast<int>(look.r * 255), static_cast<int>(look.g * 255), static_cast<int>(look.b * 255), 255}));
   // Around it the start screen's background (#1a1410) under the panel's dimming (#0008).
   const Rgba outside = shot.At(window.ToWindow({r.x / 2, r.y / 2}));
   const std::array background{0x1a, 0x14, 0x10};
