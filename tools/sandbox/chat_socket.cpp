@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/json/json.h"
+#include "tools/sandbox/faults.h"
 
 namespace sandbox {
 namespace {
@@ -172,6 +173,7 @@ class ChatSocket {
     char buffer[8192];
     const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
     if (got <= 0) return Drop(*c);
+    if (faults::CutSocket()) return Drop(*c);
     c->pending.append(buffer, static_cast<size_t>(got));
     for (const std::string& text : TakeObjects(c->pending)) {
       platform::JsonDocument doc;
