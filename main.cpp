@@ -29,6 +29,7 @@
 #include "platform/window/window.h"
 #include "state/config.h"
 #include "state/data.h"
+#include "tools/player/monkey_player.h"
 
 namespace {
 
@@ -51,12 +52,14 @@ struct Options {
   // The phone the client runs as: an Android phone in the window (Escape is its back key),
   // else what the device layer says.
   std::optional<platform::device::PlatformId> platformId;
+  // A seeded random player plays until the time limit (tools/monkey).
+  std::optional<uint64_t> monkeySeed;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: varnhold [--resources DIR] [--data-dir DIR] [--server URL] [--socket HOST:PORT] [--time-limit SECONDS]"
-               " [--accept-terms] [--visit-menu] [--window] [--platform android|iphone|other]\n");
+               " [--accept-terms] [--visit-menu] [--window] [--platform android|iphone|other] [--monkey SEED]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -111,6 +114,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "varnhold: --platform needs android, iphone or other, not \"%s\"\n", value);
         return false;
       }
+    } else if (arg == "--monkey") {
+      char* end = nullptr;
+      options.monkeySeed = std::strtoull(value, &end, 10);
+      if (end == value || *end != '\0') return false;
     } else if (arg == "--time-limit") {
       char* end = nullptr;
       options.timeLimit = std::strtod(value, &end);
@@ -161,7 +168,7 @@ class Observer {
         if (child->Name() == "MessagePanel")
           if (const auto* text = child->TryFind("Panel/Content/Text"))
             if (const auto* t = text->GetComponent<platform::Text>()) std::printf("  \"%s\"\n", t->GetText().c_str());
-        if (!options_.window && (child->Name() == "LoginPanel" || child->Name() == "LoginButton")) {
+        if (!options_.window && !options_.monkeySeed && (child->Name() == "LoginPanel" || child->Name() == "LoginButton")) {
           std::printf("the login needs a person: stopping\n");
           return false;
         }
@@ -309,8 +316,10 @@ int main(int argc, char** argv) {
   const auto start = Steady::now();
   auto last = start;
   auto next = start;
+  std::optional<monkey::Player> monkey;
+  if (options.monkeySeed) monkey.emplace(*options.monkeySeed);
   bool goOn = observer.AfterFrame();
-  while (goOn && !observer.InGame() && !platform::device::QuitRequested() &&
+  while (goOn && (!observer.InGame() || monkey) && !platform::device::QuitRequested() &&
          std::chrono::duration<double>(Steady::now() - start).count() < options.timeLimit) {
     const int fps = platform::device::TargetFrameRate() > 0 ? platform::device::TargetFrameRate() : 30;
     next += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -318,7 +327,12 @@ int main(int argc, char** argv) {
     const auto now = Steady::now();
     platform::RunFrame(std::chrono::duration<double>(now - last).count());
     last = now;
-    goOn = observer.AfterFrame();
+    goOn = observer.AfterFrame() && (!monkey || monkey->AfterFrame());
+  }
+  if (monkey) {
+    monkey->PrintSummary();
+    platform::ResetWorld();
+    return goOn ? 0 : 1;
   }
   // One more frame: the first scene's objects start.
   if (observer.InGame()) platform::RunFrame(1.0 / 30);

@@ -95,6 +95,7 @@ void DungeonController::PlayerRevive() {
 
 void DungeonController::OnClickButtonDungeonCancel() {
   platform::log::Debug("ButtonCancel");
+  if (ExitPending()) return;  // an exit or cancel is already on its way
   if (const DungeonTaskControl* list = DungeonTaskControl::Instance.Get(); list && list->m_AllTasksDone) return;
   YesNoPanel* question = YesNoPanel::Show();
   if (!question) return;
@@ -105,6 +106,8 @@ void DungeonController::OnClickButtonDungeonCancel() {
 }
 
 void DungeonController::DungeonCancel() {
+  // The question may have been answered after an exit was sent.
+  if (ExitPending()) return;
   const int32_t life = m_PlayerStats ? m_PlayerStats->m_Life : 0;
   const int32_t potion = m_Player ? m_Player->m_Potion : 0;
   const std::string log = run_log::Base64(run_log::CancelText(RunCheck(), life, potion));

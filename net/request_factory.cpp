@@ -10,6 +10,7 @@
 
 ServerRequest* RequestFactory::Make(Callback callback, std::string_view page) {
   ServerRequest* request = ServerRequest::Instantiate();
+  request->m_AnswerFor = callback.Owner();
   if (callback) request->OnComplete.AddListener(std::move(callback));
   request->SetPath(page);
   return request;

@@ -12,7 +12,8 @@ class ServerRequest;
 
 // One builder per game-server action. Each makes its request, gives it the callback, the page
 // and the action's fields, and returns at once; the request sends itself on the next frame and
-// calls back once the answer is checked and merged (never when its retries run out).
+// calls back once the answer is checked and merged (never when its retries run out: then the
+// callback's owner hears it only if it is an `AnswerWaiter`).
 class RequestFactory {
  public:
   // True when the server accepted the action. Bound to the component that waits for the

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "net/answer_waiter.h"
 #include "net/server.h"
 #include "platform/device/device.h"
+#include "platform/engine/callback.h"
 #include "shell/loading_panel.h"
 #include "shell/message_panel.h"
 #include "state/data.h"
@@ -88,4 +90,5 @@ platform::Task ServerRequest::Execute(platform::HttpForm form) {
   }
   LoadingPanel::Close();
   platform::Destroy(Object());
+  if (auto* waiter = dynamic_cast<AnswerWaiter*>(platform::detail::LiveComponent(m_AnswerFor))) waiter->OnAnswerGivenUp();
 }

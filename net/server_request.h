@@ -24,6 +24,9 @@ class ServerRequest : public platform::Component {
   bool m_UseDefaultParams = true;  // append "sid" and "rvc" when the request starts
   bool m_ShowLoading = true;       // the spinner while the transfer runs
   ServerRequestEvent OnComplete;
+  // The component the answer is for (its callback's owner); told, if it still lives and is an
+  // `AnswerWaiter`, when the request is given up.
+  platform::Handle m_AnswerFor;
 
   // A new request on a new scene object; it starts on the next frame, so everything set up in
   // this frame is sent and nothing set later.

@@ -80,6 +80,14 @@ void UsernamePanel::Awake() {
 }
 
 void UsernamePanel::Update() {
+  if (m_NameRegistered) {
+    const MessagePanel* message = m_NameMessage.Get();
+    if (!message || message->IsDestroyed() || message->Object()->IsDestroyed()) {
+      m_NameRegistered = false;
+      NameChanged();
+      return;
+    }
+  }
   Enable(m_Button, !TextOf(m_InputFieldName).empty() && !TextOf(m_InputFieldPass1).empty() &&
                            !TextOf(m_InputFieldPass2).empty());
 }
@@ -100,8 +108,8 @@ void UsernamePanel::ButtonOnClick() {
 
 void UsernamePanel::RequestSettingsName(bool ok) {
   if (!ok) return;
-  if (MessagePanel* message = MessagePanel::Show(Language::Get("UsernamePanel.MessageBox")))
-    message->OnClose.AddListener(this, [this] { NameChanged(); });
+  m_NameMessage = MessagePanel::Show(Language::Get("UsernamePanel.MessageBox"));
+  m_NameRegistered = true;
 }
 
 void UsernamePanel::NameChanged() {

@@ -4,6 +4,7 @@
 #include "platform/ui/parts.h"
 #include "platform/ui/widgets.h"
 #include "shell/default_panel.h"
+#include "shell/message_panel.h"
 
 // Registers an account without a name: a name of 4 to 12 characters and a password of at least
 // 6, entered twice.
@@ -24,6 +25,12 @@ class UsernamePanel : public DefaultPanel<UsernamePanel> {
   void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
   void Update() override;
+
+ private:
+  // The success message; the registration's follow-up runs once it is gone, whatever closed it
+  // (its button, the back key, another message in its place).
+  platform::Ref<MessagePanel> m_NameMessage;
+  bool m_NameRegistered = false;
 };
 
 // Changes the password of a registered account; the server judges the new one.

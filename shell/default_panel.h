@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "net/answer_waiter.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/registry.h"
@@ -13,9 +14,10 @@
 
 // The base of every dialog panel: at most one open instance per class T, made from the template
 // "prefab/" + T's name under the scene's "Canvas", on the controller's panel stack while open.
-// Its parts are bound as it prepares itself.
+// Its parts are bound as it prepares itself. Still hidden when the request for its answer is
+// given up, it closes: it would never show, and a covering one would hold the screen.
 template <class T>
-class DefaultPanel : public PanelBase {
+class DefaultPanel : public PanelBase, public AnswerWaiter {
  public:
   static inline platform::Ref<T> Instance;
   bool m_IsVisible = false;
@@ -53,6 +55,12 @@ class DefaultPanel : public PanelBase {
     // A listener of this panel may already have opened a newer one of the class: keep that one.
     ReleaseInstance();
     platform::Destroy(Object());
+  }
+
+  void OnAnswerGivenUp() override {
+    if (m_IsVisible) return;
+    platform::log::Warning(ClassName() + ": its answer was given up while it waited hidden; closed");
+    static_cast<T*>(this)->ClosePanel();
   }
 
   // Closes the open panel through the base's closing (not the class's own): leaving only the

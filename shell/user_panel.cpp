@@ -121,10 +121,7 @@ void UserPanel::DrawDuelRank(int32_t points) {
 }
 
 void UserPanel::Refresh(bool visible) {
-  auto* group = GetComponent<platform::CanvasGroup>();
-  group->alpha = visible ? 1.0f : 0.0f;
-  group->interactable = visible;
-  group->blocksRaycasts = true;  // the screen beneath stays still while the profile loads
+  SetVisibleCovering(visible);  // the screen beneath stays still while the profile loads
   if (platform::GameObject* list = m_HeroList.Get()) Helper::DestroyChilds(list);
   for (const auto* button : {&m_Button1, &m_Button2})
     if (platform::Button* b = button->Get()) b->Object()->SetActive(false);

@@ -32,6 +32,8 @@ class Callback {
   explicit operator bool() const { return static_cast<bool>(fn_); }
   // Something to call, and its owner, if any, lives.
   bool Live() const { return fn_ && (!owned_ || detail::LiveComponent(owner_)); }
+  // The component it works for; none for an unowned callback.
+  Handle Owner() const { return owned_ ? owner_ : Handle{}; }
   // Calls the function unless its owner is gone; true when it was called.
   bool operator()(Args... args) const {
     if (!Live()) return false;

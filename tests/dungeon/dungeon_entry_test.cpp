@@ -188,6 +188,30 @@ TEST_F(DungeonEntryTest, ARefusedStartOrAGoneLobbyOpensNoScene) {
   EXPECT_EQ(DungeonController::Instance.Get(), nullptr);
 }
 
+TEST_F(DungeonEntryTest, AnAcceptedStartWithARefusedLevelIsAFailedStartAndTheLobbyStays) {
+  const struct {
+    const char* what;
+    std::string answer;
+  } cases[] = {
+      {"size above 100", R"({"rc": 1, "Dungeon": {"id": "901", "size": "101", "data": "ff", "hero": {"id": "44"}}})"},
+      {"start outside", R"({"rc": 1, "Dungeon": {"id": "902", "size": "2", "start_x": "2", "data": "c"}})"},
+  };
+  platform::GameObject* lobby = platform::GameObject::Create("Lobby", platform::FindObject("Canvas"));
+  auto* owner = lobby->AddComponent<platform::Image>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    server.SetJson("adventure2.php", c.answer);
+    StartAdventure(owner, 44, 3, false);
+    ASSERT_TRUE(RunUntil([] { return platform::FindObject("ServerRequest") == nullptr; }));
+    RunFor(1);
+    EXPECT_EQ(DungeonController::Instance.Get(), nullptr);
+    EXPECT_NE(platform::SceneName(), "Dungeon");
+    EXPECT_TRUE(platform::FindObject("Canvas/Lobby"));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "StartAdventure"));
+  }
+}
+
 // The sandbox's own level, with the sandbox's definitions: every piece it names is there.
 TEST_F(DungeonEntryTest, TheSandboxLevelIsBuiltWithTheSandboxDefinitions) {
   Base::m_DungeonDecoration.Clear();

@@ -239,6 +239,31 @@ TEST_F(RunEndTest, LeavingTwiceBeforeTheAnswerSendsOneExit) {
   EXPECT_EQ(Adventure().size(), 1u);
 }
 
+TEST_F(RunEndTest, WhileAnExitIsOnItsWayCancelSendsNothing) {
+  Tasks({{2, 1}});
+  EnterDungeon();
+  driver_.RunFor(0.5);
+  // The question to give up is open when the exit goes; a yes afterwards sends nothing.
+  driver_.Tap("Canvas/Cancel");
+  ASSERT_TRUE(YesNoPanel::Instance);
+  dungeon_run::OpenExitPanel();
+  driver_.Step();
+  ASSERT_TRUE(DungeonExitPanel::instance);
+  server_.SetJson("adventure2.php", R"({"rc": 1})");
+  DungeonExitPanel::instance->OnClickLeave();
+  ASSERT_TRUE(YesNoPanel::Instance);
+  YesNoPanel::Instance->OnClickYes.Invoke();
+  // A cancel tapped now asks nothing either.
+  if (YesNoPanel* question = YesNoPanel::Instance.Get()) question->ClosePanel();
+  driver_.Step();
+  Scene()->OnClickButtonDungeonCancel();
+  EXPECT_FALSE(YesNoPanel::Instance);
+  Scene()->DungeonCancel();
+  ASSERT_TRUE(Settle([] { return platform::SceneName() == "Main"; }));
+  ASSERT_EQ(Adventure().size(), 1u);
+  EXPECT_EQ(FieldOf(Adventure()[0], "do"), "exit");
+}
+
 TEST_F(RunEndTest, TheExitPanelOpensHalfASecondAfterTheLastAndOffersLeavingOnlyWithoutAChase) {
   EnterDungeon();
   driver_.RunFor(0.5);  // none within half a second of the start either

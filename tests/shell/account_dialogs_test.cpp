@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,28 +95,43 @@ TEST_F(AccountDialogsTest, RegistrationTestsTheEntriesInOrderBeforeSendingAnythi
   }
 }
 
-TEST_F(AccountDialogsTest, ARegisteredNameLogsTheChatInAgainOnceTheMessageIsClosed) {
-  Data::m_SessionId = "sid4";
-  Data::m_Register = 0;
-  SettingsPanel::Show();
-  UsernamePanel::Show();
-  driver.Step();
-  Field(std::string(kAccess) + "InputFieldName")->SetText("Kestrel");
-  Field(std::string(kAccess) + "InputFieldPassword1")->SetText("secret1");
-  Field(std::string(kAccess) + "InputFieldPassword2")->SetText("secret1");
-  server.SetJson("settings.php", R"({"rc":1,"User":{"name":"Kestrel","register":"1"}})");
-  UsernamePanel::Instance->ButtonOnClick();
-  ASSERT_TRUE(Answered());
-  EXPECT_EQ(Message(), "UsernamePanel.MessageBox");
-  EXPECT_TRUE(UsernamePanel::Instance);
-  EXPECT_TRUE(ChatServer::Sending().empty());
-  ASSERT_TRUE(driver.Tap("Canvas/MessagePanel/Panel/Content/Button"));
-  EXPECT_FALSE(UsernamePanel::Instance);
-  ASSERT_EQ(ChatServer::Sending().size(), 1u);
-  EXPECT_EQ(ChatServer::Sending()[0].substr(0, 11), R"({"msg":"10")");
-  // The settings show the registered account.
-  EXPECT_FALSE(platform::FindObject("Canvas/SettingsPanel/Panel/AccountControl/NameButton")->ActiveInHierarchy());
-  EXPECT_EQ(driver.TextOf("Canvas/SettingsPanel/Panel/AccountControl/Pass/Value"), "******");
+TEST_F(AccountDialogsTest, ARegisteredNameLogsTheChatInAgainOnceTheMessageIsClosedHoweverItCloses) {
+  const struct {
+    const char* how;
+    std::function<void(platform::HeadlessDriver&)> close;
+  } cases[] = {
+      {"its button", [](platform::HeadlessDriver& d) { ASSERT_TRUE(d.Tap("Canvas/MessagePanel/Panel/Content/Button")); }},
+      // What the back key does with the top panel.
+      {"the back key", [](platform::HeadlessDriver&) { platform::Destroy(MessagePanel::Instance->Object()); }},
+      {"another message", [](platform::HeadlessDriver&) { MessagePanel::Show("later"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ChatServer::Reset();
+    Data::m_SessionId = "sid4";
+    Data::m_Register = 0;
+    SettingsPanel::Show();
+    UsernamePanel::Show();
+    driver.Step();
+    Field(std::string(kAccess) + "InputFieldName")->SetText("Kestrel");
+    Field(std::string(kAccess) + "InputFieldPassword1")->SetText("secret1");
+    Field(std::string(kAccess) + "InputFieldPassword2")->SetText("secret1");
+    server.SetJson("settings.php", R"({"rc":1,"User":{"name":"Kestrel","register":"1"}})");
+    UsernamePanel::Instance->ButtonOnClick();
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(Message(), "UsernamePanel.MessageBox");
+    EXPECT_TRUE(UsernamePanel::Instance);
+    EXPECT_TRUE(ChatServer::Sending().empty());
+    c.close(driver);
+    driver.Step();
+    EXPECT_FALSE(UsernamePanel::Instance);
+    ASSERT_EQ(ChatServer::Sending().size(), 1u);
+    EXPECT_EQ(ChatServer::Sending()[0].substr(0, 11), R"({"msg":"10")");
+    // The settings show the registered account.
+    EXPECT_FALSE(platform::FindObject("Canvas/SettingsPanel/Panel/AccountControl/NameButton")->ActiveInHierarchy());
+    EXPECT_EQ(driver.TextOf("Canvas/SettingsPanel/Panel/AccountControl/Pass/Value"), "******");
+    CloseMessage();
+  }
 }
 
 TEST_F(AccountDialogsTest, ThePasswordChangeNeedsTheOldPasswordAndTwoEqualNewOnes) {

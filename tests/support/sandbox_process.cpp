@@ -18,7 +18,7 @@ extern char** environ;
 
 namespace test_support {
 
-SandboxProcess::SandboxProcess(const std::filesystem::path& program) {
+SandboxProcess::SandboxProcess(const std::filesystem::path& program, const std::vector<std::string>& extraArgs) {
   const std::filesystem::path assets = world_.Path() / "assets";
   std::filesystem::create_directories(assets);
   for (const auto& asset : sandbox::MakeAssets()) {
@@ -27,6 +27,7 @@ SandboxProcess::SandboxProcess(const std::filesystem::path& program) {
   }
   const std::string output = (world_.Path() / "server.log").string();
   std::vector<std::string> args = {program.string(), "--world", world_.Path().string(), "--port", "0"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

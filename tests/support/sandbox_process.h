@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -8,10 +9,10 @@ namespace test_support {
 
 // The sandbox game server as its own process on a free loopback port, serving the sample world
 // written to a temporary directory; stopped when this goes. Where it cannot start, BaseUrl() is
-// empty and Reason() says why.
+// empty and Reason() says why. `extraArgs` go to the server after the world and the port.
 class SandboxProcess {
  public:
-  explicit SandboxProcess(const std::filesystem::path& program);
+  explicit SandboxProcess(const std::filesystem::path& program, const std::vector<std::string>& extraArgs = {});
   ~SandboxProcess();
   SandboxProcess(const SandboxProcess&) = delete;
   SandboxProcess& operator=(const SandboxProcess&) = delete;

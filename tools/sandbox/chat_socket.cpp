@@ -20,6 +20,7 @@
 
 #include "platform/json/json.h"
 #include "tools/sandbox/duel_opponent.h"
+#include "tools/sandbox/faults.h"
 #include "tools/sandbox/world.h"
 
 namespace sandbox {
@@ -208,6 +209,7 @@ class ChatSocket {
     char buffer[8192];
     const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
     if (got <= 0) return Drop(*c);
+    if (faults::CutSocket()) return Drop(*c);
     c->pending.append(buffer, static_cast<size_t>(got));
     for (const std::string& text : TakeObjects(c->pending))
       if (!Take(*c, text)) return;

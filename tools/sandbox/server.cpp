@@ -1,5 +1,5 @@
 // The sandbox game server for development: serves the sample world on loopback. Not part of the
-// client. Usage: varnhold_sandbox --world DIR [--port N] [--socket-port N] (N 0: any free port;
+// client. Usage: varnhold_sandbox --world DIR [--port N] [--socket-port N] [--faults SEED:RATE] (N 0: any free port;
 // the chat and duel socket listens at the HTTP port + 1 unless told otherwise)
 // DIR holds what varnhold_sandbox_world wrote: "assets/<name>" bundles; the accounts it creates
 // are kept in DIR/accounts.json between runs.
@@ -27,6 +27,7 @@
 #include "tools/sandbox/adventure_pages.h"
 #include "tools/sandbox/chat_socket.h"
 #include "tools/sandbox/exchange_pages.h"
+#include "tools/sandbox/faults.h"
 #include "tools/sandbox/guild_pages.h"
 #include "tools/sandbox/raid_pages.h"
 #include "tools/sandbox/tavern_pages.h"
@@ -833,6 +834,7 @@ int main(int argc, char** argv) {
   std::filesystem::path world;
   int port = 8080;
   int socketPort = -1;  // beside the HTTP port
+  std::optional<sandbox::faults::Plan> faults;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     if (arg == "--world") {
@@ -841,6 +843,12 @@ int main(int argc, char** argv) {
       port = std::atoi(argv[i + 1]);
     } else if (arg == "--socket-port") {
       socketPort = std::atoi(argv[i + 1]);
+    } else if (arg == "--faults") {
+      faults = sandbox::faults::ParseSpec(argv[i + 1]);
+      if (!faults) {
+        std::fprintf(stderr, "sandbox: --faults takes SEED:RATE (a share or a percentage), not %s\n", argv[i + 1]);
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "sandbox: unknown argument %s\n", arg.c_str());
       return 2;
@@ -1607,6 +1615,8 @@ int main(int argc, char** argv) {
                  res.set_content(bytes, "application/octet-stream");
                });
   }
+
+  if (faults) sandbox::faults::Install(server, *faults);
 
   // Port 0: any free one, which the line below names.
   const int requested = port;

@@ -1,0 +1,216 @@
+#include "tools/player/monkey_player.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "net/server_request.h"
+#include "platform/device/device.h"
+#include "platform/device/http.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/frame.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/input.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/widgets.h"
+#include "state/data.h"
+
+namespace monkey {
+
+namespace {
+
+constexpr size_t kRemembered = 50;
+constexpr const char* kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-.!?<>&\"'\\";
+
+std::string PathOf(const platform::GameObject* object) {
+  std::string path = object->Name();
+  for (const platform::GameObject* p = object->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+// The controls a finger reaches at their centre: shown, interactable and not covered.
+std::vector<platform::Selectable*> Reachable() {
+  platform::layout::Refresh();
+  std::vector<platform::Selectable*> found;
+  for (platform::Selectable* control : platform::FindObjectsOfType<platform::Selectable>()) {
+    const platform::GameObject* object = control->Object();
+    if (control->IsDestroyed() || object->IsDestroyed() || !object->ActiveInHierarchy() || !control->IsInteractable())
+      continue;
+    const platform::Component* target = platform::widgets::PointerTargetAt(object->WorldRect().Center());
+    if (target == control) found.push_back(control);
+  }
+  return found;
+}
+
+bool SpinnerShown() {
+  const platform::GameObject* loading = platform::FindObject("Canvas/LoadingPanel");
+  return loading && loading->ActiveInHierarchy();
+}
+
+size_t ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4096 / (1024 * 1024);
+}
+
+}  // namespace
+
+Player::Player(uint64_t seed) : random_(seed), backKey_(seed % 2 == 1) {
+  if (backKey_) platform::device::SetPlatformId(platform::device::PlatformId::Android);
+  std::printf("monkey: seed %llu, %s\n", static_cast<unsigned long long>(seed),
+              backKey_ ? "an Android phone with a back key" : "a phone without a back key");
+}
+
+double Player::Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
+size_t Player::Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random_); }
+
+void Player::Note(std::string action) {
+  ++actions_;
+  std::printf("monkey: action %llu at %.1f s in %s: %s\n", static_cast<unsigned long long>(actions_),
+              platform::clock::Time(), platform::SceneName().c_str(), action.c_str());
+  lastActions_.push_back(std::move(action));
+  if (lastActions_.size() > kRemembered) lastActions_.pop_front();
+}
+
+bool Player::Fail(const std::string& why) {
+  std::printf("monkey: FAILED at %.1f s in %s: %s\nmonkey: the last %zu actions:\n", platform::clock::Time(),
+              platform::SceneName().c_str(), why.c_str(), lastActions_.size());
+  for (const std::string& action : lastActions_) std::printf("monkey:   %s\n", action.c_str());
+  std::printf("monkey: the screen:\n%s", platform::DumpScene().c_str());
+  return false;
+}
+
+bool Player::CheckStuck() {
+  const double now = platform::clock::Time();
+  if (!Reachable().empty() || SpinnerShown() || platform::http::RunningTransfers() > 0) lastFree_ = now;
+  if (now - lastFree_ <= kStuckSeconds) return true;
+  return Fail("stuck: nothing to tap and nothing on its way for " + std::to_string(static_cast<int>(kStuckSeconds)) +
+              " s");
+}
+
+bool Player::CheckRequests() {
+  const double now = platform::clock::Time();
+  for (ServerRequest* request : platform::FindObjectsOfType<ServerRequest>()) {
+    const platform::Handle h = request->GetHandle();
+    if (requestsSeen_.insert((static_cast<uint64_t>(h.generation) << 32) | h.index).second) requestTimes_.push_back(now);
+  }
+  while (!requestTimes_.empty() && requestTimes_.front() < now - kStormWindow) requestTimes_.pop_front();
+  if (requestTimes_.size() <= kStormRequests) return true;
+  return Fail("a request storm: " + std::to_string(requestTimes_.size()) + " requests within " +
+              std::to_string(static_cast<int>(kStormWindow)) + " s");
+}
+
+bool Player::AfterFrame() {
+  const double now = platform::clock::Time();
+  if (scenes_.insert(platform::SceneName()).second) std::printf("monkey: scene %s\n", platform::SceneName().c_str());
+  // Which account this start plays: the next start must log in to the same one.
+  if (Data::m_Id != account_ && Data::m_Id != 0) {
+    account_ = Data::m_Id;
+    std::printf("monkey: account %lld\n", static_cast<long long>(account_));
+  }
+  if (now >= nextMemory_) {
+    nextMemory_ = now + 10;
+    std::printf("monkey: memory %zu MB\n", ResidentMegabytes());
+  }
+  if (!CheckStuck() || !CheckRequests()) return false;
+
+  // What the last action holds for a moment.
+  if (now >= releaseAt_) {
+    if (backHeld_) platform::input::SetBackKey(false);
+    if (paused_) platform::SetApplicationPaused(false);
+    if (unfocused_) platform::SetApplicationFocus(true);
+    if (stick_) platform::input::SetStick({0, 0});
+    backHeld_ = paused_ = unfocused_ = stick_ = false;
+  }
+  if (now >= nextAction_) {
+    Act();
+    nextAction_ = now + Uniform(0.2, 1.2);
+  }
+  return true;
+}
+
+void Player::Act() {
+  const double now = platform::clock::Time();
+  const double roll = Uniform(0, 1);
+  std::vector<platform::Selectable*> controls = Reachable();
+  if (roll < 0.6 && !controls.empty()) {
+    platform::Selectable* control = controls[Pick(controls.size())];
+    const platform::Vec2 at = control->Object()->WorldRect().Center();
+    Note("tap " + PathOf(control->Object()));
+    platform::input::Tap(at);
+    if (dynamic_cast<platform::InputField*>(control) && Uniform(0, 1) < 0.7) {
+      std::string text;
+      for (size_t n = 1 + Pick(14); n > 0; --n) text.push_back(kLetters[Pick(std::char_traits<char>::length(kLetters))]);
+      Note("type \"" + text + "\"");
+      platform::input::TypeText(text);
+      platform::input::SubmitText();
+    }
+    return;
+  }
+  if (roll < 0.7) {
+    std::vector<platform::ScrollRect*> lists;
+    for (platform::ScrollRect* list : platform::FindObjectsOfType<platform::ScrollRect>())
+      if (!list->IsDestroyed() && list->Object()->ActiveInHierarchy()) lists.push_back(list);
+    if (!lists.empty()) {
+      const platform::GameObject* list = lists[Pick(lists.size())]->Object();
+      const platform::Vec2 start = list->WorldRect().Center();
+      const platform::Vec2 delta{static_cast<float>(Uniform(-400, 400)), static_cast<float>(Uniform(-900, 900))};
+      Note("drag " + PathOf(list));
+      platform::input::TouchDown(start);
+      for (int i = 1; i <= 4; ++i) platform::input::TouchMove({start.x + delta.x * i / 4, start.y + delta.y * i / 4});
+      platform::input::TouchUp({start.x + delta.x, start.y + delta.y});
+      return;
+    }
+  }
+  if (roll < 0.78) {
+    Note(backKey_ ? "back key" : "back key (no effect without one)");
+    platform::input::SetBackKey(true);
+    backHeld_ = true;
+    releaseAt_ = now + 0.1;
+    return;
+  }
+  if (roll < 0.86) {
+    const double wait = Uniform(1, 5);
+    Note("wait " + std::to_string(static_cast<int>(wait)) + " s");
+    nextAction_ = now + wait;
+    releaseAt_ = now;
+    return;
+  }
+  if (roll < 0.9) {
+    const bool pause = Uniform(0, 1) < 0.5;
+    Note(pause ? "pause and resume" : "lose and regain the focus");
+    if (pause) {
+      paused_ = true;
+      platform::SetApplicationPaused(true);
+    } else {
+      unfocused_ = true;
+      platform::SetApplicationFocus(false);
+    }
+    releaseAt_ = now + Uniform(0.5, 3);
+    return;
+  }
+  if (roll < 0.95 && platform::SceneName() == "Dungeon") {
+    const platform::Vec2 axes{static_cast<float>(Uniform(-1, 1)), static_cast<float>(Uniform(-1, 1))};
+    Note("stick " + std::to_string(axes.x) + "," + std::to_string(axes.y));
+    platform::input::SetStick(axes);
+    stick_ = true;
+    releaseAt_ = now + Uniform(0.5, 2);
+    return;
+  }
+  const platform::Vec2 at{static_cast<float>(Uniform(0, platform::Canvas::kDefaultWidth)),
+                          static_cast<float>(Uniform(0, platform::Canvas::kDefaultHeight))};
+  Note("tap at " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+  platform::input::Tap(at);
+}
+
+void Player::PrintSummary() const {
+  std::string scenes;
+  for (const std::string& scene : scenes_) scenes += (scenes.empty() ? "" : " ") + scene;
+  std::printf("monkey: %llu actions, %zu requests, scenes reached: %s\n", static_cast<unsigned long long>(actions_),
+              requestsSeen_.size(), scenes.c_str());
+}
+
+}  // namespace monkey
