@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/object.h"
+#include "platform/ui/shadow.h"
 
 namespace platform {
 namespace {
@@ -24,6 +25,15 @@ std::optional<Rect> Intersect(const std::optional<Rect>& clip, const Rect& r) {
   return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+std::optional<DropShadow> ShadowOf(const GameObject& o, const ScreenFrame& frame, float alpha) {
+  const Shadow* shadow = o.GetComponent<Shadow>();
+  if (!shadow || !shadow->Enabled() || shadow->IsDestroyed()) return std::nullopt;
+  Color color = shadow->effectColor;
+  color.a *= alpha;
+  if (color.a <= 0) return std::nullopt;
+  return DropShadow{{shadow->effectDistance.x * frame.scale.x, shadow->effectDistance.y * frame.scale.y}, color};
+}
+
 void WalkObject(DrawBackend& backend, const GameObject* o, const ScreenFrame& parent, float alpha, std::optional<Rect> clip) {
   if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
   for (const CanvasGroup* g : o->GetComponents<CanvasGroup>())
@@ -39,7 +49,7 @@ void WalkObject(DrawBackend& backend, const GameObject* o, const ScreenFrame& pa
       Color color = image->color;
       color.a *= alpha;
       if (color.a > 0 && image->FillAmount() > 0)
-        backend.Draw(ImageDraw{o, rect, clip, color, image->sprite, image->FillAmount()});
+        backend.Draw(ImageDraw{o, rect, clip, color, image->sprite, image->FillAmount(), ShadowOf(*o, frame, color.a)});
     } else if (const auto* text = dynamic_cast<const Text*>(c)) {
       if (text->PlainText().empty() || text->color.a <= 0) continue;
       TextDraw draw{o, rect, clip, text->Runs(), frame.scale.y, text->alignment};

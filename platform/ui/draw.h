@@ -23,6 +23,11 @@ struct FullScreenDraw {
 // What the screen shows, as the draw walk hands it to a back end. Rectangles are on the screen
 // in canvas units (the reference resolution); `clip`, where a scroll view or its viewport lies
 // above, is the part of the screen the draw may cover.
+// A copy of the image drawn under it (a `Shadow` on its object).
+struct DropShadow {
+  Vec2 offset;  // screen units, right and down
+  Color color;  // its opacity after the image's and every group's above
+};
 struct ImageDraw {
   const GameObject* object = nullptr;
   Rect rect;
@@ -30,6 +35,7 @@ struct ImageDraw {
   Color color;  // its opacity after every group above
   std::shared_ptr<const Sprite> sprite;  // none: the rectangle in the colour
   float fillAmount = 1;  // the left part that shows
+  std::optional<DropShadow> shadow;
 };
 struct TextDraw {
   const GameObject* object = nullptr;
@@ -60,7 +66,8 @@ const std::vector<FullScreenDraw>& LastFrame();
 
 // The draw walk: every screen canvas in the order hit tests take as bottom to top, each object
 // in the tree before its children and children in sibling order, each object's images and texts
-// in component order; inactive objects and everything under a group of no opacity are skipped.
+// in component order (an image under its object's shadow); inactive objects and everything
+// under a group of no opacity are skipped.
 // Then the last pass's full-screen draws, the deepest first.
 void Walk(DrawBackend& backend);
 

@@ -113,6 +113,7 @@ SDL_Texture* SdlDraw::TextureOf(const std::shared_ptr<const Sprite>& sprite) {
 
 void SdlDraw::Draw(const ImageDraw& image) {
   if (!Clip(image.clip)) return;
+  if (image.shadow) DrawShadow(image);
   const Vec2 a = ToPixel({image.rect.x, image.rect.y});
   const float w = image.rect.w * scale_, h = image.rect.h * scale_;
   const SDL_FRect dst{a.x, a.y, w * image.fillAmount, h};
@@ -128,6 +129,16 @@ void SdlDraw::Draw(const ImageDraw& image) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, Channel(image.color.r), Channel(image.color.g), Channel(image.color.b), Channel(image.color.a));
   SDL_RenderFillRectF(renderer_, &dst);
+}
+
+// The image's picture (or its rectangle) again, moved and in the shadow's colour alone.
+void SdlDraw::DrawShadow(const ImageDraw& image) {
+  ImageDraw copy = image;
+  copy.rect.x += image.shadow->offset.x;
+  copy.rect.y += image.shadow->offset.y;
+  copy.color = image.shadow->color;
+  copy.shadow.reset();
+  Draw(copy);
 }
 
 TTF_Font* SdlDraw::Font(int px, int style) {
