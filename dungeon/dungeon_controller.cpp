@@ -28,6 +28,8 @@ namespace {
 
 // Rolls from 1 to 999; from this one on a wall carries a torch.
 constexpr int kTorchRoll = 926;
+// The floor tiles' object layer.
+constexpr int32_t kFloorLayer = 9;
 
 std::string CellName(const char* piece, int32_t x, int32_t z) {
   return std::string(piece) + "_x" + std::to_string(x) + "_z" + std::to_string(z);
@@ -182,7 +184,9 @@ void DungeonController::GenerateDungeon(const DataDungeon&) {
     const int32_t x = static_cast<int32_t>(i % size);
     const int32_t z = static_cast<int32_t>(i / size);
     const float wx = 2.0f * static_cast<float>(x), wz = 2.0f * static_cast<float>(z);
-    Place(m_TemplateFloor, m_ParentFloor.Get(), platform::Vec3{wx, 0, wz}, {-90, 0, 0}, CellName("Floor", x, z));
+    if (platform::GameObject* floor =
+            Place(m_TemplateFloor, m_ParentFloor.Get(), platform::Vec3{wx, 0, wz}, {-90, 0, 0}, CellName("Floor", x, z)))
+      floor->SetLayer(kFloorLayer);
     Place(m_TemplateCeil, m_ParentCeil.Get(), platform::Vec3{wx, 2, wz}, {90, 0, 0}, CellName("Ceil", x, z));
     if (x == 0 || rock(i - 1)) PlaceWall(x, z, 1, platform::Vec3{wx, 2, wz}, 90);
     if (x == size - 1 || rock(i + 1)) PlaceWall(x, z, 2, platform::Vec3{wx + 2, 2, wz - 2}, -90);

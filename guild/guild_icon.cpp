@@ -40,7 +40,6 @@ constexpr std::array<NamedColor, 17> kSymbol{{
 
 constexpr Color32 kWhite{255, 255, 255, 255};
 constexpr Color32 kGuildless{218, 207, 186, 255};
-constexpr std::string_view kDefaultPart = "a1";
 
 template <size_t N>
 Color32 Lookup(const std::array<NamedColor, N>& table, std::string_view code) {
@@ -50,18 +49,6 @@ Color32 Lookup(const std::array<NamedColor, N>& table, std::string_view code) {
 }
 
 platform::Color Tint(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
-
-// The definition of a part, or of the default part of its kind when the name has none.
-std::shared_ptr<BaseIcon> Part(BaseIconType type, std::string_view name) {
-  if (auto icon = Helper::GetBaseIcon(type, name)) return icon;
-  return name == kDefaultPart ? nullptr : Helper::GetBaseIcon(type, kDefaultPart);
-}
-
-Image PartImage(BaseIconType type, std::string_view name) {
-  auto icon = Part(type, name);
-  if (!icon || !icon->m_Sprite) return assets::Resource(assets::kTransparent);
-  return *icon->m_Sprite;
-}
 
 void Draw(const platform::Ref<platform::Image>& layer, const Image& image, Color32 color) {
   platform::Image* target = layer.Get();
@@ -92,20 +79,20 @@ void GuildIcon::Set(std::string_view code) {
   // Too short to name a shield: the default code's.
   const std::string_view shield = code.size() >= 2 ? code.substr(0, 2) : kDefaultCode.substr(0, 2);
   const std::string_view fields = code.size() == kDefaultCode.size() ? code : kDefaultCode;
-  Draw(m_Border, PartImage(T::TYPE_GUILD_BORDER, shield), GetShieldColor(fields.substr(2, 2)));
-  Draw(m_Inside, PartImage(T::TYPE_GUILD_INSIDE, shield), GetShieldColor(fields.substr(4, 2)));
-  Draw(m_Symbol, PartImage(T::TYPE_GUILD_SYMBOL, fields.substr(6, 2)), GetSymbolColor(fields.substr(8, 2)));
-  // Each shield frames its symbol in its own way; without any shield definition the symbol stays put.
+  Draw(m_Border, Helper::GetIcon(T::TYPE_GUILD_BORDER, shield), GetShieldColor(fields.substr(2, 2)));
+  Draw(m_Inside, Helper::GetIcon(T::TYPE_GUILD_INSIDE, shield), GetShieldColor(fields.substr(4, 2)));
+  Draw(m_Symbol, Helper::GetIcon(T::TYPE_GUILD_SYMBOL, fields.substr(6, 2)), GetSymbolColor(fields.substr(8, 2)));
+  // Each shield frames its symbol in its own way; a shield without definition leaves it where it is.
   platform::Image* symbol = m_Symbol.Get();
-  if (auto frame = Part(T::TYPE_GUILD_BORDER, shield); frame && symbol) {
+  if (auto frame = Helper::GetBaseIcon(T::TYPE_GUILD_BORDER, shield); frame && symbol) {
     symbol->Object()->localScale = {frame->m_Scale, frame->m_Scale, frame->m_Scale};
     symbol->Object()->anchoredPosition = {frame->m_PosX, frame->m_PosY};
   }
 }
 
 void GuildIcon::SetMenuGuildless() {
-  Draw(m_Border, PartImage(BaseIconType::TYPE_GUILD_BORDER, "b1"), kGuildless);
-  Draw(m_Inside, PartImage(BaseIconType::TYPE_GUILD_INSIDE, "b1"), kGuildless);
+  Draw(m_Border, Helper::GetIcon(BaseIconType::TYPE_GUILD_BORDER, "b1"), kGuildless);
+  Draw(m_Inside, Helper::GetIcon(BaseIconType::TYPE_GUILD_INSIDE, "b1"), kGuildless);
   if (platform::Image* symbol = m_Symbol.Get()) ui::SetImage(symbol, assets::Resource(assets::kTransparent));
   if (platform::Image* rivet = m_Rivet.Get()) ui::SetImage(rivet, assets::Resource(assets::kTransparent));
 }

@@ -52,6 +52,7 @@ void HeroElement::Prepare() {
   m_Prepared = true;
   BindParts("prefab/HeroElement");
   m_Image = GetComponent<platform::Image>();
+  m_Shadow = GetComponent<platform::Shadow>();
   m_Button = GetComponent<platform::Button>();
 }
 
@@ -108,6 +109,7 @@ void HeroElement::SetSlotUnlockable() { SetOffer(1, true); }
 void HeroElement::SetSlotLocked(int32_t reqLevel) {
   SetOffer(64 / 255.0f, false);
   if (platform::Image* image = m_Image.Get()) image->color = kLockedTile;
+  if (platform::Shadow* shadow = m_Shadow.Get()) shadow->SetEnabled(false);
   Show(m_Icon, false);
   if (reqLevel > 0) {
     Show(m_Info, true);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/ui/parts.h"
+#include "platform/ui/shadow.h"
 #include "platform/ui/widgets.h"
 
 class DataHero;
@@ -38,6 +39,7 @@ class HeroElement : public platform::PartsOwner {
 
   bool m_Prepared = false;
   platform::Ref<platform::Image> m_Image, m_Background, m_Icon, m_LifeBar, m_MissionBorder;
+  platform::Ref<platform::Shadow> m_Shadow;
   platform::Ref<platform::Text> m_Name, m_LevelText, m_Info, m_MissionText;
   platform::ObjectRef m_Level, m_LifeBorder, m_MissionBorderObject;
   platform::Ref<platform::Button> m_Button;

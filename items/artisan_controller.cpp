@@ -191,7 +191,7 @@ void ArtisanElement::InitPlaceholder(int32_t baseId, int32_t reqLevel) {
   SetActive(m_Stats, false);
   SetActive(m_Duration, false);
   SetActive(m_ButtonTool, false);
-  if (auto* pulse = m_Button ? m_Button->GetComponent<EffectPulseImage>() : nullptr) platform::Destroy(pulse);
+  StopPulse();
   if (m_ButtonGroup) m_ButtonGroup->alpha = 1;
   const bool reached = Data::m_Level >= reqLevel;
   ui::SetText(m_ButtonText, reached ? Language::Get("Craftsmen.ButtonActivate")
@@ -234,6 +234,11 @@ void ArtisanElement::RefreshArtisan() {
     pulse->SetPulseColor(255, 230, 180, 255);
     pulse->BeginPulse();
   }
+}
+
+// The pulse gives the button its colour back in its next frame and goes.
+void ArtisanElement::StopPulse() {
+  if (auto* pulse = m_Button ? m_Button->GetComponent<EffectPulseImage>() : nullptr) pulse->StopDestroy();
 }
 
 void ArtisanElement::RefreshStablemaster() {
@@ -314,10 +319,7 @@ void ArtisanElement::OnApproveTickets() {
 
 void ArtisanElement::RequestTaskDone(bool result) {
   if (!result) return;
-  if (auto* pulse = m_Button ? m_Button->GetComponent<EffectPulseImage>() : nullptr) {
-    pulse->StopDestroy();
-    platform::Destroy(pulse);
-  }
+  StopPulse();
   ItemDonePanel::Show();
   if (TopMenu::Instance) TopMenu::Instance->Refresh();
   if (ArtisanController::Instance) ArtisanController::Instance->Refresh();

@@ -53,6 +53,7 @@ class ArtisanElement : public platform::PartsOwner {
 
  private:
   void ShowTask(const DataCraftsman& artisan);
+  void StopPulse();
 
   platform::Ref<platform::Image> m_IconBackground, m_IconImage, m_Filler;
   platform::Ref<platform::Text> m_IconAmount, m_Name, m_Level, m_Progress, m_ButtonText, m_ToolText;

@@ -2,22 +2,13 @@
 
 #include <cmath>
 
+#include "items/item_views.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"
 #include "state/language.h"
 
 VARNHOLD_COMPONENT(ItemDonePanel);
-
-namespace {
-// An embedded template fills the place kept for it.
-void FillParent(platform::GameObject* go) {
-  go->anchorMin = {0, 0};
-  go->anchorMax = {1, 1};
-  go->anchoredPosition = {0, 0};
-  go->sizeDelta = {0, 0};
-}
-}  // namespace
 
 float ItemDonePanel::GetFillAmount(const DataCraftsman& artisan) {
   return static_cast<float>(artisan.m_Exp) / static_cast<float>(Helper::GetArtisanExp(artisan.m_BaseId, artisan.m_Level));
@@ -29,6 +20,7 @@ void ItemDonePanel::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_ButtonText, "Panel/Button/Text");
   parts.Bind(m_Mailbox, "Panel/Mailbox");
   parts.Bind(m_InfoControl, "Panel/InfoControl");
+  parts.Bind(m_ItemInfoControl, "Panel/ItemInfoControl");
   parts.Bind(m_IconBackground, "Panel/InfoControl/IconBorder/Background");
   parts.Bind(m_Icon, "Panel/InfoControl/IconBorder/Icon");
   parts.Bind(m_LevelGain, "Panel/InfoControl/IconBorder/LevelGain");
@@ -41,17 +33,12 @@ void ItemDonePanel::DeclareParts(platform::Parts& parts) {
 }
 
 void ItemDonePanel::Awake() {
+  // The card is its own template, copied into the dialog before its parts are bound.
+  item_views::Embed(Object()->TryFind("Panel"), "prefab/ItemInfoControl", {40, 370, 820, 800}, 1);
   PreparePanel(this, true);
   ui::SetText(m_Headline, Language::Get("ItemDonePanel.Headline"));
   ui::SetText(m_ButtonText, Language::Get("ItemDonePanel.Continue"));
   ui::SetText(m_Mailbox, Language::Get("ItemDonePanel.Mailbox"));
-  // The card is its own template, copied into the place the dialog keeps for it.
-  if (platform::GameObject* slot = Object()->TryFind("Panel/ItemSlot")) {
-    if (platform::GameObject* card = platform::Instantiate("prefab/ItemInfoControl", slot)) {
-      FillParent(card);
-      m_ItemInfoControl = card->GetComponent<ItemInfoControl>();
-    }
-  }
 }
 
 void ItemDonePanel::Start() {

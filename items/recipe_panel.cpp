@@ -5,11 +5,13 @@
 
 #include "items/artisan_controller.h"
 #include "items/item_info_control.h"
+#include "items/item_views.h"
 #include "items/set_panel.h"
 #include "net/request_factory.h"
 #include "net/server.h"
 #include "platform/engine/callback.h"
 #include "platform/engine/scene.h"
+#include "shell/help.h"
 #include "shell/sound.h"
 #include "shell/ui.h"
 #include "state/base.h"
@@ -96,8 +98,10 @@ void RecipePanel::Configure(const platform::Properties& p) {
 void RecipePanel::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_Panel, "Panel");
   parts.Bind(m_Headline, "Panel/Headline/Text");
+  parts.Bind(m_Help, "Panel/PanelHelp");
   parts.Bind(m_HeadlineCrafting, "Panel/HeadlineCrafting/Text");
   parts.Bind(m_RegionControl, "Panel/RegionControl");
+  parts.Bind(m_StorageControl, "Panel/StorageControl");
   for (int k = 0; k < 6; ++k) {
     const std::string region = "Panel/RegionControl/Region" + std::to_string(k + 1);
     parts.Bind(m_ToggleRegion[k], region);
@@ -112,6 +116,7 @@ void RecipePanel::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_Duration, c + "Duration");
   parts.Bind(m_Create, c + "Button");
   parts.Bind(m_CreateText, c + "Button/Text");
+  parts.Bind(m_CreateShadow, c + "Button");
   parts.Bind(m_ButtonSet, c + "ButtonSet");
   parts.Bind(m_ItemBackground, c + "Item/Background");
   parts.Bind(m_ItemIcon, c + "Item/Icon");
@@ -129,6 +134,8 @@ void RecipePanel::DeclareParts(platform::Parts& parts) {
 }
 
 void RecipePanel::Awake() {
+  // The grid is its own template, copied into the dialog before its parts are bound.
+  item_views::Embed(Object()->TryFind("Panel"), "prefab/StorageControl", {0, 210, 1080, 1050}, 1);
   PreparePanel(this, true);
   m_Id = 0;
   m_Amount = 1;
@@ -138,13 +145,6 @@ void RecipePanel::Awake() {
   ui::SetText(m_DurationLabel, Language::Get("RecipePanel.Crafting.Duration"));
   ui::SetText(m_CreateText, Language::Get("RecipePanel.Crafting.Create"));
   for (int k = 0; k < 6; ++k) ui::SetText(m_RegionLabel[k], Language::Get(Language::Format("Region:{0}", k + 1)));
-  // The grid is its own template, copied into the place the dialog keeps for it.
-  if (platform::GameObject* slot = Object()->TryFind("Panel/GridSlot")) {
-    if (platform::GameObject* grid = platform::Instantiate("prefab/StorageControl", slot)) {
-      FillParent(grid);
-      m_StorageControl = grid->GetComponent<StorageControl>();
-    }
-  }
 }
 
 std::shared_ptr<DataCraftsman> RecipePanel::GetArtisan() const {
@@ -168,6 +168,8 @@ void RecipePanel::Start() {
                                        Sound::CraftingAlchemistOpenMenu};
   if (artisan->m_BaseId >= 1 && artisan->m_BaseId <= 5) SoundHelper::Play(kSounds[artisan->m_BaseId - 1]);
   ui::SetText(m_Headline, Language::Get(Language::Format("Craftsman:{0}", artisan->m_BaseId)));
+  // Set before the button starts, which shows the topic's bubble.
+  if (HelpElement* help = m_Help.Get()) help->SetTopic(Language::Format("Help.Craftsman:{0}", artisan->m_BaseId));
   for (int k = 0; k < 6; ++k) {
     auto* group = m_ToggleRegion[k] ? m_ToggleRegion[k]->GetComponent<platform::CanvasGroup>() : nullptr;
     const bool usable = k == 0 || artisan->m_Level > kBandThreshold[k];
@@ -328,6 +330,7 @@ void RecipePanel::UpdateRecipeMaterials() {
     create->SetEnabled(true);
     create->interactable = shortSlots == 0 && idle;
   }
+  EnablePart(m_CreateShadow.Get(), shortSlots == 0 && idle);
   EnablePart(m_CreateText.Get(), true);
 }
 

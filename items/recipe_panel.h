@@ -5,11 +5,13 @@
 #include <string>
 
 #include "items/storage_control.h"
+#include "platform/ui/shadow.h"
 #include "shell/default_panel.h"
 
 class BaseItem;
 class BaseRecipe;
 class DataCraftsman;
+class HelpElement;
 
 // One material row of the recipe dialog; holding a finger on it shows the material's card.
 class RecipeElement : public platform::Component {
@@ -82,5 +84,7 @@ class RecipePanel : public DefaultPanel<RecipePanel> {
   std::array<platform::Ref<platform::Button>, 4> m_AmountButtons;  // -10, -1, +1, +10
   std::array<platform::Ref<platform::Text>, 6> m_RegionLabel;
   platform::Ref<platform::CanvasGroup> m_CraftingGroup;
+  platform::Ref<HelpElement> m_Help;
+  platform::Ref<platform::Shadow> m_CreateShadow;
   platform::ObjectRef m_List;
 };

@@ -178,14 +178,15 @@ void CalendarPanelV2::RefreshItem(platform::GameObject* node, int32_t baseId, in
 }
 
 void CalendarPanelV2::RefreshTimer() {
-  using namespace std::chrono;
-  const auto span = duration_cast<seconds>(Data::m_CalendarTimestamp - platform::clock::Now());
-  const int64_t total = std::max<int64_t>(span.count(), 0);  // a reset the server has not rolled over yet
+  // A reset the server has not rolled over yet reads as nothing left.
+  const auto span = std::max(Data::m_CalendarTimestamp - platform::clock::Now(), platform::WallTime::duration::zero());
+  const int64_t total = std::chrono::duration_cast<std::chrono::seconds>(span).count();
   const int64_t days = total / 86400, hours = total / 3600 % 24, minutes = total / 60 % 60, secs = total % 60;
-  if (total > 86400)
+  // Only more than a whole day names the days; exactly one day left reads 00:00:00.
+  if (span > std::chrono::hours(24))
     ui::SetText(m_InfoTime, Language::Get("LoginPanelV2.RemainingTimeDays", days, hours, minutes, secs));
-  else  // whole hours: exactly one day left reads 24:00:00, not 00:00:00
-    ui::SetText(m_InfoTime, Language::Get("LoginPanelV2.RemainingTime", total / 3600, minutes, secs));
+  else
+    ui::SetText(m_InfoTime, Language::Get("LoginPanelV2.RemainingTime", hours, minutes, secs));
 }
 
 void CalendarPanelV2::Update() {

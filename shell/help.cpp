@@ -5,6 +5,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
 #include "shell/ui.h"
 #include "state/config.h"
 #include "state/language.h"
@@ -16,6 +17,17 @@ VARNHOLD_COMPONENT(HelpPanel);
 namespace {
 bool Seen(const std::string& topic) {
   return std::find(Config::m_Help.begin(), Config::m_Help.end(), topic) != Config::m_Help.end();
+}
+
+// Below the button, its right edge under the button's, kept inside the parent; above the button
+// where the parent ends below it.
+void PlaceBeside(platform::GameObject* bubble, const platform::GameObject& button, const platform::GameObject& parent) {
+  constexpr float kGap = 10;
+  const platform::Rect at = button.LocalRect(), own = bubble->LocalRect(), room = parent.LocalRect();
+  const float x = std::clamp(at.x + at.w - own.w, 0.0f, std::max(0.0f, room.w - own.w));
+  float y = at.y + at.h + kGap;
+  if (y + own.h > room.h) y = std::max(0.0f, at.y - kGap - own.h);
+  bubble->SetRect({x, y, own.w, own.h});
 }
 }  // namespace
 
@@ -35,10 +47,13 @@ void HelpElement::OnClick() { HelpPanel::Show(m_Topic); }
 
 platform::Task HelpElement::ShowHelpMessage(std::string key) {
   co_await platform::Seconds(1);
+  // The markers may have been switched off, or the topic read, while it waited.
+  if (Seen(m_Topic) || !Config::m_MarkerHelp) co_return;
   platform::GameObject* parent = Object()->Parent();
   platform::GameObject* bubble = platform::Instantiate("prefab/HelpMessage", parent ? parent : Object());
-  if (auto* message = bubble ? bubble->GetComponent<HelpMessage>() : nullptr)
-    message->Set(Language::Get(key), m_Topic);
+  if (!bubble) co_return;
+  if (parent) PlaceBeside(bubble, *Object(), *parent);
+  if (auto* message = bubble->GetComponent<HelpMessage>()) message->Set(Language::Get(key), m_Topic);
 }
 
 void HelpMessage::Awake() {
@@ -70,6 +85,10 @@ void HelpMessage::Set(std::string text, std::string topic) {
 }
 
 void HelpMessage::OnClick() { HelpPanel::Show(m_Topic); }
+
+void HelpMessage::HideAll() {
+  for (HelpMessage* bubble : platform::FindObjectsOfType<HelpMessage>()) platform::Destroy(bubble->Object());
+}
 
 HelpPanel* HelpPanel::Show(std::string key) {
   HelpPanel* panel = Open();

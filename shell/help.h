@@ -40,6 +40,8 @@ class HelpMessage : public platform::Component {
 
   void Set(std::string text, std::string topic);
   void OnClick();
+  // Every bubble on the screen goes (the hint bubbles were switched off).
+  static void HideAll();
 
  protected:
   void Awake() override;

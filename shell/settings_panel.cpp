@@ -16,6 +16,7 @@
 #include "shell/account_panels.h"
 #include "shell/confirmation_panel.h"
 #include "shell/eula_panel.h"
+#include "shell/help.h"
 #include "shell/sound.h"
 #include "shell/story_panel.h"
 #include "shell/ui.h"
@@ -191,6 +192,7 @@ void SettingsPanel::ToggleChestOnClick() {
 void SettingsPanel::ToggleHelpOnClick() {
   if (platform::Toggle* help = m_ToggleHelp.Get()) Config::m_MarkerHelp = help->IsOn();
   Config::Save();
+  if (!Config::m_MarkerHelp) HelpMessage::HideAll();
 }
 
 void SettingsPanel::ButtonSettingsLanguage() { SettingsLanguagePanel::Show(); }

@@ -380,6 +380,14 @@ Rect ScreenFrame::ToRect() const {
   return r;
 }
 
+void GameObject::SetLayer(int32_t layer) {
+  if (layer < 0 || layer >= kLayers) {
+    log::Error("layer " + std::to_string(layer) + " of " + Quoted(name_) + " is not from 0 to 31");
+    return;
+  }
+  layer_ = layer;
+}
+
 void GameObject::SetRect(Rect rect) {
   anchorMin = anchorMax = {0, 0};
   sizeDelta = {rect.w, rect.h};

@@ -309,6 +309,13 @@ class GameObject {
   Vec3 Right() const;
   Vec3 Down() const;
 
+  // The object's layer, 0 to 31 (template "layer"): physics queries take a mask of the layers
+  // whose colliders they see. Not passed on to children.
+  static constexpr int32_t kLayers = 32;
+  int32_t Layer() const { return layer_; }
+  // A layer outside 0 to 31 is refused with an error line and leaves the layer as it was.
+  void SetLayer(int32_t layer);
+
  private:
   friend struct detail::World;
   GameObject() = default;
@@ -319,6 +326,7 @@ class GameObject {
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  int32_t layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool inScene_ = false;  // false while a template copy is being built

@@ -172,6 +172,10 @@ struct Parser {
         } else {
           out.rotation = Euler(v[0], v[1], v[2]);
         }
+      } else if (key == "layer") {
+        const int64_t layer = value.is_int64() ? int64_t(value) : -1;
+        if (layer < 0 || layer >= GameObject::kLayers) return Fail(where, "\"layer\" is not a whole number from 0 to 31");
+        out.layer = static_cast<int32_t>(layer);
       } else if (key == "components") {
         if (!value.is_array()) return Fail(where, "\"components\" is not a list");
         for (element c : simdjson::dom::array(value)) {
@@ -293,6 +297,7 @@ std::unique_ptr<GameObject> World::Build(const TemplateNode& node) {
   if (node.rect) object->SetRect(*node.rect);
   object->localPosition = node.position;
   object->localRotation = node.rotation;
+  object->layer_ = node.layer;
   for (const ComponentSpec& spec : node.components) {
     std::unique_ptr<platform::Component> c = CreateComponent(spec.type);
     if (c) object->Attach(std::move(c), &spec.properties);

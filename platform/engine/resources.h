@@ -33,7 +33,7 @@ bool SpriteExists(std::string_view path);
 
 // An object template, one ".json" file: a tree of nodes
 //   {"name": "...", "active": true, "rect": [x, y, w, h], "position": [x, y, z], "rotation": [x, y, z],
-//    "components": [{"type": "Image", "color": "#fff", ...}], "children": [...]}
+//    "layer": 9, "components": [{"type": "Image", "color": "#fff", ...}], "children": [...]}
 // Every component type must be registered. Loaded once and cached.
 struct ComponentSpec {
   std::string type;
@@ -45,6 +45,7 @@ struct TemplateNode {
   std::optional<Rect> rect;
   Vec3 position;        // "position": [x, y, z], relative to the parent
   Quaternion rotation;  // "rotation": [x, y, z], Euler degrees
+  int32_t layer = 0;    // "layer": 0 to 31
   std::vector<ComponentSpec> components;
   std::vector<TemplateNode> children;
 };

@@ -296,8 +296,8 @@ struct Nearest {
 
 // The ray against one collider, kept when it is nearer than the best so far (on a tie, the one
 // switched on first).
-void Consider(Collider* c, Vec3 origin, Vec3 dir, float maxDistance, Nearest& best) {
-  if (!c->IsActiveAndEnabled()) return;
+void Consider(Collider* c, Vec3 origin, Vec3 dir, float maxDistance, uint32_t layerMask, Nearest& best) {
+  if (!c->IsActiveAndEnabled() || !((layerMask >> c->Object()->Layer()) & 1u)) return;
   float t;
   if (c->shape == Collider::Shape::Box) {
     Bounds b = c->WorldBounds();
@@ -313,11 +313,11 @@ void Consider(Collider* c, Vec3 origin, Vec3 dir, float maxDistance, Nearest& be
 }
 }  // namespace
 
-bool Collider::RaycastAll(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit* hit) {
+bool Collider::RaycastAll(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit* hit, uint32_t layerMask) {
   ColliderIndex& index = Index();
   index.Ready();
   Nearest best;
-  for (Collider* c : index.moving) Consider(c, origin, dir, maxDistance, best);
+  for (Collider* c : index.moving) Consider(c, origin, dir, maxDistance, layerMask, best);
   if (index.width > 0) {
     // The grid cells under the ray, nearest first, until a hit lies before the next cell.
     const float cell = index.cell;
@@ -348,7 +348,7 @@ bool Collider::RaycastAll(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit* 
         for (Collider* c : index.cells[static_cast<size_t>(z) * index.width + x]) {
           if (c->visited_ == visit) continue;
           c->visited_ = visit;
-          Consider(c, origin, dir, maxDistance, best);
+          Consider(c, origin, dir, maxDistance, layerMask, best);
         }
         if (nextX < nextZ) {
           enter = nextX;
@@ -368,16 +368,16 @@ bool Collider::RaycastAll(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit* 
 }
 
 namespace Physics {
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, uint32_t layerMask) {
   Vec3 dir = Normalized(direction);
   if (Length(dir) == 0 || maxDistance < 0) return false;
-  return Collider::RaycastAll(origin, dir, maxDistance, hit);
+  return Collider::RaycastAll(origin, dir, maxDistance, hit, layerMask);
 }
 
-bool Linecast(Vec3 start, Vec3 end, RaycastHit* hit) {
+bool Linecast(Vec3 start, Vec3 end, RaycastHit* hit, uint32_t layerMask) {
   float length = Distance(start, end);
   if (length == 0) return false;
-  return Raycast(start, end - start, length, hit);
+  return Raycast(start, end - start, length, hit, layerMask);
 }
 }  // namespace Physics
 

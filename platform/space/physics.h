@@ -14,7 +14,9 @@ struct Bounds {
 
 struct RaycastHit;
 namespace Physics {
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit);
+// Every layer: what a query sees when no mask is given.
+inline constexpr uint32_t kAllLayers = 0xffffffffu;
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, uint32_t layerMask);
 }  // namespace Physics
 
 // A solid shape on its object: an axis-aligned box (floor tiles, walls, decorations) or an
@@ -54,8 +56,8 @@ class Collider : public Component {
 
  private:
   friend struct ColliderIndex;
-  friend bool Physics::Raycast(Vec3, Vec3, float, RaycastHit*);
-  static bool RaycastAll(Vec3 origin, Vec3 unitDirection, float maxDistance, RaycastHit* hit);
+  friend bool Physics::Raycast(Vec3, Vec3, float, RaycastHit*, uint32_t);
+  static bool RaycastAll(Vec3 origin, Vec3 unitDirection, float maxDistance, RaycastHit* hit, uint32_t layerMask);
   Bounds ComputeBounds() const;
   void Reshaped();
   bool indexed_ = false;
@@ -74,12 +76,12 @@ struct RaycastHit {
   float distance = 0;
 };
 
-// Queries against the enabled colliders. Each reports the first collider crossed; a collider
-// that contains the start point is not reported, so a ray from inside a character's capsule
-// sees what lies beyond it.
+// Queries against the enabled colliders whose objects' layers are in `layerMask` (bit n for
+// layer n). Each reports the first collider crossed; a collider that contains the start point
+// is not reported, so a ray from inside a character's capsule sees what lies beyond it.
 namespace Physics {
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr);
-bool Linecast(Vec3 start, Vec3 end, RaycastHit* hit = nullptr);
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr, uint32_t layerMask = kAllLayers);
+bool Linecast(Vec3 start, Vec3 end, RaycastHit* hit = nullptr, uint32_t layerMask = kAllLayers);
 }  // namespace Physics
 
 }  // namespace platform

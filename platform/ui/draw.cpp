@@ -9,6 +9,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/object.h"
 #include "platform/ui/scroll_clip.h"
+#include "platform/ui/shadow.h"
 #include "platform/ui/theme.h"
 
 namespace platform {
@@ -28,6 +29,15 @@ std::optional<Rect> Intersect(const std::optional<Rect>& clip, const Rect& r) {
   const float x0 = std::max(clip->x, r.x), y0 = std::max(clip->y, r.y);
   const float x1 = std::min(clip->x + clip->w, r.x + r.w), y1 = std::min(clip->y + clip->h, r.y + r.h);
   return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+std::optional<DropShadow> ShadowOf(const GameObject& o, const ScreenFrame& frame, float alpha) {
+  const Shadow* shadow = o.GetComponent<Shadow>();
+  if (!shadow || !shadow->Enabled() || shadow->IsDestroyed()) return std::nullopt;
+  Color color = shadow->effectColor;
+  color.a *= alpha;
+  if (color.a <= 0) return std::nullopt;
+  return DropShadow{{shadow->effectDistance.x * frame.scale.x, shadow->effectDistance.y * frame.scale.y}, color};
 }
 
 // The walk's state: where it draws, the theme, and what it has drawn so far (opaque enough to
@@ -158,6 +168,7 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
       }
       d.color.a *= alpha;
       d.frame.a *= alpha;
+      d.shadow = ShadowOf(*o, frame, d.color.a);
       if (theme && !d.sprite) seen = d.color;
       else if (theme && d.sprite)
         if (auto average = w.backend.AverageColor(d.sprite))

@@ -24,6 +24,11 @@ struct FullScreenDraw {
 // What the screen shows, as the draw walk hands it to a back end. Rectangles are on the screen
 // in canvas units (the reference resolution); `clip`, where a scroll view or its viewport lies
 // above, is the part of the screen the draw may cover.
+// A copy of the image drawn under it (a `Shadow` on its object).
+struct DropShadow {
+  Vec2 offset;  // screen units, right and down
+  Color color;  // its opacity after the image's and every group's above
+};
 struct ImageDraw {
   const GameObject* object = nullptr;
   Rect rect;
@@ -34,6 +39,7 @@ struct ImageDraw {
   Color frame{0, 0, 0, 0};  // a border inside the rectangle, `frameWidth` canvas units wide
   float frameWidth = 0;
   float spin = -1;  // a spinner's turn (0 to 1), drawn as a ring of dots in the colour; below 0: none
+  std::optional<DropShadow> shadow;
 };
 struct TextDraw {
   const GameObject* object = nullptr;
@@ -74,7 +80,8 @@ const std::vector<FullScreenDraw>& LastFrame();
 
 // The draw walk: every screen canvas in the order hit tests take as bottom to top, each object
 // in the tree before its children and children in sibling order, each object's images and texts
-// in component order; inactive objects and everything under a group of no opacity are skipped.
+// in component order (an image under its object's shadow); inactive objects and everything
+// under a group of no opacity are skipped.
 // Then the last pass's full-screen draws, the deepest first.
 void Walk(DrawBackend& backend);
 

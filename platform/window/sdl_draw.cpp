@@ -187,6 +187,7 @@ void SdlDraw::Fill(const SDL_FRect& rect, Color color) {
 
 void SdlDraw::Render(const ImageDraw& image) {
   if (!Clip(image.clip)) return;
+  if (image.shadow) DrawShadow(image);
   const Vec2 a = ToPixel({image.rect.x, image.rect.y});
   const float w = image.rect.w * scale_, h = image.rect.h * scale_;
   if (image.spin >= 0) {
@@ -219,6 +220,16 @@ void SdlDraw::Render(const ImageDraw& image) {
     Fill({a.x, a.y + f, f, h - 2 * f}, image.frame);
     Fill({a.x + w - f, a.y + f, f, h - 2 * f}, image.frame);
   }
+}
+
+// The image's picture (or its rectangle) again, moved and in the shadow's colour alone.
+void SdlDraw::DrawShadow(const ImageDraw& image) {
+  ImageDraw copy = image;
+  copy.rect.x += image.shadow->offset.x;
+  copy.rect.y += image.shadow->offset.y;
+  copy.color = image.shadow->color;
+  copy.shadow.reset();
+  Draw(copy);
 }
 
 TTF_Font* SdlDraw::Font(int px, int style) {

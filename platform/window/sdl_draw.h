@@ -87,6 +87,7 @@ class SdlDraw : public DrawBackend {
   void Fill(const SDL_FRect& rect, Color color);
   SpriteTexture* EntryOf(const std::shared_ptr<const Sprite>& sprite);
   SDL_Texture* TextureOf(const std::shared_ptr<const Sprite>& sprite);
+  void DrawShadow(const ImageDraw& image);
   TTF_Font* Font(int px, int style);
   TextTexture* Rendered(const std::string& text, int px, int style);
   // Kept while drawn: measuring the words is the dearest part of a text.

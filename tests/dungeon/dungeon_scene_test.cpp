@@ -131,6 +131,10 @@ TEST_F(DungeonSceneTest, FloorCellsGetFloorCeilingAndAWallOnEverySideThatBorders
                                   {"Wall1_x1_z1", {2, 2, 2}, {0, 90, 0}, true},
                                   {"Wall2_x1_z1", {4, 2, 0}, {0, -90, 0}, false},
                                   {"Wall4_x1_z1", {4, 2, 2}, {0, 180, 0}, true}});
+  // The floor tiles lie on layer 9, the other pieces on the default layer.
+  for (platform::GameObject* tile : Children("Floor")) EXPECT_EQ(tile->Layer(), 9) << tile->Name();
+  for (const char* parent : {"Ceil", "Wall"})
+    for (platform::GameObject* piece : Children(parent)) EXPECT_EQ(piece->Layer(), 0) << piece->Name();
 }
 
 TEST_F(DungeonSceneTest, TheMapEdgeDecidesBeforeTheNeighbourInTheNextOrPreviousRow) {

@@ -84,15 +84,20 @@ TEST_F(GuildIconTest, ACodeDrawsItsShieldColoursAndSymbolPlacedByItsShield) {
       // Too short to name a shield: the default shield.
       {"b", "a1", "a1", kWhite, kWhite, Rgba(255, 255, 255, 191), 1, 0, 0},
       {"", "a1", "a1", kWhite, kWhite, Rgba(255, 255, 255, 191), 1, 0, 0},
-      // Parts without definition draw the default parts, placed by the default shield.
-      {"zzd3g1qqh20000", "a1", "a1", Rgba(255, 63, 63, 255), Rgba(177, 255, 255, 255), Rgba(191, 95, 0, 191), 1, 0, 0},
+      // Parts without definition draw the transparent image; the symbol keeps the last shield's placement.
+      {"zzd3g1qqh20000", nullptr, nullptr, Rgba(255, 63, 63, 255), Rgba(177, 255, 255, 255), Rgba(191, 95, 0, 191), 1, 0, 0},
+      {"b2d3g1qqh20000", "b2", nullptr, Rgba(255, 63, 63, 255), Rgba(177, 255, 255, 255), Rgba(191, 95, 0, 191), 0.8f, 4, -6},
+      {"zzd3g1c1h20000", nullptr, "c1", Rgba(255, 63, 63, 255), Rgba(177, 255, 255, 255), Rgba(191, 95, 0, 191), 0.8f, 4, -6},
+  };
+  auto part = [](const char* kind, const char* name) {
+    return name ? std::string("emblem/guild_") + kind + "_" + name : std::string("misc/transparent");
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     icon_->Set(c.code);
-    EXPECT_EQ(Drawn("Border"), std::string("emblem/guild_border_") + c.shield);
-    EXPECT_EQ(Drawn("Inside"), std::string("emblem/guild_inside_") + c.shield);
-    EXPECT_EQ(Drawn("Symbol"), std::string("emblem/guild_symbol_") + c.symbol);
+    EXPECT_EQ(Drawn("Border"), part("border", c.shield));
+    EXPECT_EQ(Drawn("Inside"), part("inside", c.shield));
+    EXPECT_EQ(Drawn("Symbol"), part("symbol", c.symbol));
     EXPECT_EQ(Colour("Border"), c.border);
     EXPECT_EQ(Colour("Inside"), c.inside);
     EXPECT_EQ(Colour("Symbol"), c.symbolColour);

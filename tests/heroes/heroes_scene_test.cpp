@@ -12,6 +12,7 @@
 #include "heroes/mercenary.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"
+#include "platform/ui/shadow.h"
 #include "shell/approval_panel.h"
 #include "state/base.h"
 #include "state/config.h"
@@ -103,6 +104,11 @@ TEST_F(HeroesSceneTest, TheEightTilesShowHeroesEmptySlotsOffersAndLockedSlots) {
   AddSlotCosts(8, 40, 0, 300);
   Enter();
   EXPECT_EQ(Tiles(), (std::vector<std::string>{"Ann", "Bo", "Cy", "empty", "empty", "plus", "plus", "locked From level 40"}));
+  // Only the locked tile has its drop shadow switched off.
+  for (int n = 1; n <= 8; ++n) {
+    const std::string tile = kSlots + std::string("HeroSlot:") + std::to_string(n);
+    EXPECT_EQ(platform::FindObject(tile)->GetComponent<platform::Shadow>()->Enabled(), n != 8) << tile;
+  }
 
   // Either offer buys the next slot, number 6, for its gold.
   Data::m_Gold = 5000;

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kCard = "Canvas/Panel/List/Craftsman:1/";
-constexpr const char* kRecipeGrid = "Canvas/RecipePanel/Panel/GridSlot/StorageControl/Control/Area/Scrollable/Rect/Content/";
+constexpr const char* kRecipeGrid = "Canvas/RecipePanel/Panel/StorageControl/Control/Area/Scrollable/Rect/Content/";
 constexpr const char* kSellGrid = "Canvas/SellPanel/Panel/StorageControl/Control/Area/Scrollable/Rect/Content/";
 constexpr const char* kTradeGrid = "Canvas/Panel/StorageControl/Control/Area/Scrollable/Rect/Content/";
 

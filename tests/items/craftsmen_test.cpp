@@ -8,7 +8,9 @@
 #include "items/item_done_panel.h"
 #include "items/recipe_panel.h"
 #include "platform/engine/clock.h"
+#include "platform/ui/shadow.h"
 #include "shell/approval_panel.h"
+#include "shell/effects.h"
 #include "state/config.h"
 #include "state/my_scene_manager.h"
 #include "tests/items/items_fixture.h"
@@ -191,7 +193,33 @@ TEST_F(CraftsmenTest, AnEndedTaskIsCollectedWithoutTicketsAndTheResultShowsTheIt
   EXPECT_EQ(Text(done + "InfoControl/ExpGain"), "+80");
   EXPECT_TRUE(Active(done + "InfoControl/IconBorder/LevelGain"));
   EXPECT_TRUE(platform::FindObject(done + "Mailbox")->GetComponent<platform::Text>()->Enabled());
-  EXPECT_THAT(Text(done + "ItemSlot/ItemInfoControl/Name"), ::testing::HasSubstr("Iron Sword"));
+  EXPECT_THAT(Text(done + "ItemInfoControl/Name"), ::testing::HasSubstr("Iron Sword"));
+  EXPECT_EQ(Card(1, "Button/Text"), "Craftsmen.ButtonCreate");
+}
+
+// A ready card's button pulses towards a warm tint; collecting stops the pulse and gives the
+// button back the colour it had.
+TEST_F(CraftsmenTest, AReadyCardPulsesUntilCollectedAndGetsItsColourBack) {
+  Define(201, 2, 1);
+  Work(*Hire(10, 1), 201, -1s);
+  server.SetJson("task_done.php",
+                 R"({"rc": 1, "aCraftsman": [{"id": 10, "base_id": 1, "level": 1, "exp": 0, "task_base_id": 0}],)"
+                 R"( "ResultTask": {"id": 10, "gain_exp": 10, "item": {"id": 5, "base_id": 201, "amount": 1}}})");
+  EnterScene();
+  const std::string path = std::string(kCard) + "1/Button";
+  platform::GameObject* button = platform::FindObject(path);
+  const platform::Color before = button->GetComponent<platform::Image>()->color;
+  ASSERT_NE(button->GetComponent<EffectPulseImage>(), nullptr);
+  RunFor(0.5);  // half way through a period
+  const platform::Color pulsing = button->GetComponent<platform::Image>()->color;
+  EXPECT_NE(pulsing, before);
+
+  ASSERT_TRUE(driver.Tap(path));
+  ASSERT_TRUE(RunUntil([] { return ItemDonePanel::Instance && ItemDonePanel::Instance->Object(); }));
+  driver.Step();
+  driver.Step();
+  EXPECT_EQ(button->GetComponent<EffectPulseImage>(), nullptr);
+  EXPECT_EQ(button->GetComponent<platform::Image>()->color, before);
   EXPECT_EQ(Card(1, "Button/Text"), "Craftsmen.ButtonCreate");
 }
 
@@ -233,6 +261,10 @@ TEST_F(CraftsmenTest, TheAmountStepsStayBetweenOneAndTheMaximum) {
   driver.Step();
   RecipePanel& panel = *RecipePanel::Instance.Get();
   panel.SetRecipe(201);
+  const auto createShadow = [] {
+    return platform::FindObject(std::string(kCrafting) + "Button")->GetComponent<platform::Shadow>()->Enabled();
+  };
+  EXPECT_TRUE(createShadow());  // the create button stands out while it works
   panel.ButtonAmountNavOnClick(-10);
   EXPECT_EQ(panel.m_Amount, 1);
   panel.m_Amount = 45;
@@ -254,6 +286,7 @@ TEST_F(CraftsmenTest, TheAmountStepsStayBetweenOneAndTheMaximum) {
   for (const char* b : {"AmountMinus10", "AmountMinus", "AmountPlus", "AmountPlus10"})
     EXPECT_FALSE(platform::FindObject(std::string(kCrafting) + b)->GetComponent<platform::Button>()->interactable) << b;
   EXPECT_FALSE(platform::FindObject(std::string(kCrafting) + "Button")->GetComponent<platform::Button>()->interactable);
+  EXPECT_FALSE(createShadow());
   EXPECT_EQ(Text(std::string(kCrafting) + "List/RecipeElement/Amount"), "<color=#bf0000>3</color> / 2");
 }
 
@@ -391,8 +424,8 @@ TEST_F(CraftsmenTest, ARecipeIsStartedSpedUpAndCollectedAgainstTheServer) {
   ASSERT_TRUE(driver.Tap(std::string(kCard) + "1/Button"));
   ASSERT_TRUE(RecipePanel::Instance);
   driver.Step();
-  ASSERT_TRUE(driver.ScrollTo("Canvas/RecipePanel/Panel/GridSlot/StorageControl/Control/Area/Scrollable/Rect/Content/StorageItem:201"));
-  ASSERT_TRUE(driver.Tap("Canvas/RecipePanel/Panel/GridSlot/StorageControl/Control/Area/Scrollable/Rect/Content/StorageItem:201"));
+  ASSERT_TRUE(driver.ScrollTo("Canvas/RecipePanel/Panel/StorageControl/Control/Area/Scrollable/Rect/Content/StorageItem:201"));
+  ASSERT_TRUE(driver.Tap("Canvas/RecipePanel/Panel/StorageControl/Control/Area/Scrollable/Rect/Content/StorageItem:201"));
   EXPECT_EQ(RecipePanel::Instance->m_Id, 201);
   ASSERT_TRUE(driver.Tap(std::string(kCrafting) + "Button"));
   ASSERT_TRUE(RunUntil([] { return !RecipePanel::Instance; }));
@@ -409,7 +442,7 @@ TEST_F(CraftsmenTest, ARecipeIsStartedSpedUpAndCollectedAgainstTheServer) {
   ASSERT_TRUE(RunUntil([] { return static_cast<bool>(ItemDonePanel::Instance); }));
   driver.Step();
   EXPECT_EQ(Field("task_done.php", "tickets"), "1");
-  EXPECT_THAT(Text("Canvas/ItemDonePanel/Panel/ItemSlot/ItemInfoControl/Name"), ::testing::HasSubstr("Iron Sword"));
+  EXPECT_THAT(Text("Canvas/ItemDonePanel/Panel/ItemInfoControl/Name"), ::testing::HasSubstr("Iron Sword"));
   EXPECT_EQ(Card(1, "Button/Text"), "Craftsmen.ButtonCreate");
 }
 

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "ads/ads_controller.h"
+#include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/json/json.h"
@@ -175,11 +177,19 @@ TEST_F(CalendarPanelTest, TheCountdownNamesDaysOnlyAboveOneDayAndAsksOnceWhenItP
     int seconds;
     const char* text;
   };
-  for (const Case& c : {Case{86401, "1d 00:00:01"}, Case{86400, "24:00:00"}, Case{3 * 86400 + 3723, "3d 01:02:03"}}) {
+  // Exactly one day left is the hours form with the hours part of the span: 00:00:00.
+  for (const Case& c : {Case{86401, "1d 00:00:01"}, Case{86400, "00:00:00"}, Case{86399, "23:59:59"},
+                        Case{3 * 86400 + 3723, "3d 01:02:03"}}) {
     SCOPED_TRACE(c.seconds);
     server.SetJson("calendar.php", CalendarAnswer({}, c.seconds));
     CalendarPanelV2* panel = Open(server.Requests().size() + 1);
     EXPECT_EQ(driver.TextOf("Canvas/CalendarPanelV2/Panel/InfoTime"), c.text);
+    if (c.seconds == 86400) {
+      // Half a second over the day is more than one day, though its whole seconds are not.
+      Data::m_CalendarTimestamp = platform::clock::Now() + std::chrono::milliseconds(86400500);
+      driver.Step();
+      EXPECT_EQ(driver.TextOf("Canvas/CalendarPanelV2/Panel/InfoTime"), "1d 00:00:00");
+    }
     panel->ClosePanel();
     driver.Step();
   }

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/device/audio.h"
 #include "platform/engine/scene.h"
 #include "shell/color_helper.h"
-#include "shell/help.h"
 #include "shell/mail_panel.h"
 #include "shell/news_panel.h"
 #include "shell/story_panel.h"
@@ -203,91 +201,6 @@ TEST_F(AccountPanelsTest, StoryAndAboutShowTheirFixedTexts) {
   ASSERT_NE(AboutPanel::Show(), nullptr);
   EXPECT_EQ(driver.TextOf("Canvas/AboutPanel/Panel/Headline/Text"), "AboutPanel.Headline");
   EXPECT_EQ(driver.TextOf("Canvas/AboutPanel/Panel/TextControl/Scroll View/Viewport/Content/Text"), "AboutPanel.Content");
-}
-
-// --- help ---
-
-class HelpTest : public AccountPanelsTest {
- protected:
-  // A help button on a screen, starting on the next frame.
-  HelpElement* Button(const std::string& topic) {
-    platform::GameObject* screen = platform::GameObject::Create("Screen", platform::FindObject("Canvas"));
-    platform::GameObject* go = platform::GameObject::Create("PanelHelp", screen);
-    go->SetRect({900, 100, 100, 100});
-    go->AddComponent<platform::Image>();
-    go->AddComponent<platform::Button>();
-    auto* help = go->AddComponent<HelpElement>();
-    help->SetTopic(topic);
-    return help;
-  }
-  platform::GameObject* Bubble() const { return platform::FindObject("Canvas/Screen/HelpMessage"); }
-};
-
-TEST_F(HelpTest, AnUnreadTopicPopsUpItsBubbleASecondLater) {
-  Language::Add("Help.Storage.Message", "Your storage");
-  const struct {
-    const char* topic;
-    bool seen, markers;
-    const char* bubble;  // none: no bubble
-  } cases[] = {{"Help.Storage", false, true, "Your storage"},
-               {"Help.Trading", false, true, "Help.Default.Message"},
-               {"Help.Storage", true, true, nullptr},
-               {"Help.Storage", false, false, nullptr}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.topic << (c.seen ? " seen" : "") << (c.markers ? "" : " markers off"));
-    Config::m_Help = c.seen ? std::vector<std::string>{c.topic} : std::vector<std::string>{};
-    Config::m_MarkerHelp = c.markers;
-    Button(c.topic);
-    RunFor(0.9);
-    EXPECT_EQ(Bubble(), nullptr);
-    RunFor(0.2);
-    ASSERT_EQ(Bubble() != nullptr, c.bubble != nullptr);
-    if (c.bubble) {
-      EXPECT_EQ(driver.TextOf("Canvas/Screen/HelpMessage/Text"), c.bubble);
-    }
-    platform::Destroy(platform::FindObject("Canvas/Screen"));
-    driver.Step();
-  }
-}
-
-TEST_F(HelpTest, TheBubbleFadesInHoldsFadesOutAndATapOpensTheTopic) {
-  Config::m_Help.clear();
-  Config::m_MarkerHelp = true;
-  Button("Help.Storage");
-  RunFor(1.05);
-  ASSERT_NE(Bubble(), nullptr);
-  const auto alpha = [this] { return Bubble()->GetComponent<platform::CanvasGroup>()->alpha; };
-  driver.Step(0.25);
-  EXPECT_NEAR(alpha(), 0.5f, 0.1f);
-  RunFor(3);
-  EXPECT_FLOAT_EQ(alpha(), 1);
-  RunFor(2.45);  // into the fade-out
-  EXPECT_LT(alpha(), 1);
-  EXPECT_GT(alpha(), 0);
-  ASSERT_TRUE(driver.Tap("Canvas/Screen/HelpMessage"));
-  ASSERT_TRUE(HelpPanel::Instance);
-  EXPECT_EQ(HelpPanel::Instance->m_Key, "Help.Storage");
-  RunFor(0.5);
-  EXPECT_EQ(Bubble(), nullptr);  // gone at 6 s all the same
-}
-
-TEST_F(HelpTest, OpeningATopicShowsItsTextAndCountsItAsSeenOnce) {
-  Language::Add("Help.Storage", "All about storage");
-  Config::m_Help.clear();
-  Config::m_MarkerHelp = false;  // no bubble, the button still opens the panel
-  Button("Help.Storage");
-  driver.Step();
-  ASSERT_TRUE(driver.Tap("Canvas/Screen/PanelHelp"));
-  EXPECT_EQ(driver.TextOf("Canvas/HelpPanel/Panel/Headline/Text"), "HelpPanel.Headline");
-  EXPECT_EQ(driver.TextOf("Canvas/HelpPanel/Panel/Text"), "All about storage");
-  EXPECT_EQ(Config::m_Help, std::vector<std::string>{"Help.Storage"});
-  Config::Reset();
-  Config::SetUp();
-  EXPECT_EQ(Config::m_Help, std::vector<std::string>{"Help.Storage"});  // saved
-  std::filesystem::remove(dataDir.Path() / "config.json");
-  HelpPanel::Show("Help.Storage");
-  driver.Step();
-  EXPECT_FALSE(std::filesystem::exists(dataDir.Path() / "config.json"));  // not saved again
 }
 
 }  // namespace

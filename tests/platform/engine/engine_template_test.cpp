@@ -104,6 +104,9 @@ TEST_F(Templates, MissingOrBrokenTemplatesAreReportedOnceAndCreateNothing) {
       {"prefab/NotJson", R"({"name": "Cut)", LogLevel::Error, "not JSON"},
       {"prefab/Typo", R"({"name": "T", "childs": []})", LogLevel::Error, "unknown key \"childs\""},
       {"prefab/BadRect", R"({"rect": [1, 2, 3]})", LogLevel::Error, "\"rect\" is not [x, y, w, h]"},
+      {"prefab/LayerTooHigh", R"({"layer": 32})", LogLevel::Error, "\"layer\" is not a whole number from 0 to 31"},
+      {"prefab/LayerNegative", R"({"layer": -1})", LogLevel::Error, "\"layer\" is not a whole number from 0 to 31"},
+      {"prefab/LayerFraction", R"({"layer": 9.5})", LogLevel::Error, "\"layer\" is not a whole number from 0 to 31"},
       {"prefab/DeepError", R"({"children": [{"name": "A"}, {"components": [{"type": 5}]}]})", LogLevel::Error,
        "root/children[1]"},
   };

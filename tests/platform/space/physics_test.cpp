@@ -73,6 +73,42 @@ TEST_F(Queries, ARayFromInsideTheHeroSeesTheWallAheadAndPassesSwitchedOffCollide
   EXPECT_NEAR(hit.point.y, 2, 1e-4f);
 }
 
+// A mask lets a query see only the colliders of some layers; the layer comes from the template
+// or is set, and is not passed on to children.
+TEST_F(Queries, AQuerySeesOnlyTheLayersOfItsMask) {
+  WriteResource("prefab/Tile.json", R"({"name": "Tile", "layer": 9, "components": [{"type": "Collider", "size": [2, 2, 0.2]}],
+    "children": [{"name": "Rug", "position": [0, 0, 1], "components": [{"type": "Collider", "size": [2, 2, 0.2]}]}]})");
+  GameObject* tile = Instantiate("prefab/Tile", nullptr, {1, 1, 3}, {});
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->Layer(), 9);
+  EXPECT_EQ(tile->Find("Rug")->Layer(), 0);
+  GameObject* wall = Box("Wall", {0, 0, 6}, {2, 2, 6.2f});
+  wall->SetLayer(4);
+  {
+    LogCapture log;
+    wall->SetLayer(32);
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
+  EXPECT_EQ(wall->Layer(), 4);
+
+  const Vec3 eye{1, 1, 1};
+  const struct {
+    uint32_t mask;
+    const char* first;  // none: nothing seen
+  } cases[] = {{Physics::kAllLayers, "Tile"}, {1u << 9, "Tile"}, {1u << 0, "Rug"},
+               {1u << 4, "Wall"}, {(1u << 4) | (1u << 0), "Rug"}, {1u << 5, nullptr}, {0, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    RaycastHit hit;
+    const bool seen = Physics::Raycast(eye, {0, 0, 1}, 20, &hit, c.mask);
+    ASSERT_EQ(seen, c.first != nullptr);
+    if (c.first) {
+      EXPECT_EQ(hit.object->Name(), c.first);
+    }
+    EXPECT_EQ(Physics::Linecast(eye, {1, 1, 10}, &hit, c.mask), seen);
+  }
+}
+
 TEST_F(Queries, ALineCastReportsTheFirstWallCrossedFromItsStart) {
   GameObject* a = Box("A", {0, 0, 3}, {2, 2, 3.2f});
   GameObject* b = Box("B", {0, 0, 6}, {2, 2, 6.2f});

@@ -8,6 +8,7 @@
 
 #include "platform/ui/draw.h"
 #include "platform/ui/input.h"
+#include "platform/ui/shadow.h"
 #include "platform/ui/theme.h"
 #include "tests/platform/engine/engine_test_fixture.h"
 #include "tests/support/png.h"
@@ -240,6 +241,37 @@ TEST_F(DrawWalkTest, AScrollViewThatIsItsOwnViewportClipsOnlyItsContent) {
   // A tap above the list, where the first row has scrolled to, does not reach it.
   EXPECT_EQ(platform::widgets::HitTest({500, 250}), nullptr);
   EXPECT_EQ(platform::widgets::HitTest({500, 320})->Name(), "Row1");
+
+// A shadow goes with each image of its object: moved by its distance on the screen (the scale
+// included), its opacity times the image's; switched off or fully transparent, there is none.
+TEST_F(DrawWalkTest, AnImageComesWithTheShadowOfItsObject) {
+  WriteResource("prefab/Button.json", R"({"name": "Button", "rect": [100, 100, 200, 80], "components": [
+    {"type": "CanvasGroup", "alpha": 0.5}, {"type": "Image", "color": "#ffffffcc"},
+    {"type": "Shadow", "effectColor": "#00000080", "effectDistance": [6, 8]}],
+    "children": [{"name": "Plain", "components": [{"type": "Image"}]}]})");
+  GameObject* canvas = MakeCanvas();
+  GameObject* button = platform::Instantiate("prefab/Button", canvas);
+  driver_.Step();
+  Walk();
+  ASSERT_EQ(items_.size(), 2u);
+  const auto& drawn = std::get<platform::ImageDraw>(items_[0]);
+  ASSERT_TRUE(drawn.shadow);
+  EXPECT_FLOAT_EQ(drawn.shadow->offset.x, 6);
+  EXPECT_FLOAT_EQ(drawn.shadow->offset.y, 8);
+  EXPECT_NEAR(drawn.shadow->color.a, 0.5f * 0.8f * 128 / 255.0f, 1e-4f);
+  EXPECT_FALSE(std::get<platform::ImageDraw>(items_[1]).shadow) << "a child has a shadow of its own or none";
+
+  button->localScale = {2, 2, 1};
+  Walk();
+  EXPECT_FLOAT_EQ(std::get<platform::ImageDraw>(items_[0]).shadow->offset.x, 12);
+  auto* shadow = button->GetComponent<platform::Shadow>();
+  shadow->effectColor.a = 0;
+  Walk();
+  EXPECT_FALSE(std::get<platform::ImageDraw>(items_[0]).shadow);
+  shadow->effectColor.a = 1;
+  shadow->SetEnabled(false);
+  Walk();
+  EXPECT_FALSE(std::get<platform::ImageDraw>(items_[0]).shadow);
 }
 
 // Installed, a back end gets one walk at the end of every frame's drawing pass.

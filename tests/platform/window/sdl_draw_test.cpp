@@ -6,6 +6,7 @@
 
 #include "platform/engine/sprite.h"
 #include "platform/ui/draw.h"
+#include "platform/ui/shadow.h"
 #include "platform/window/sdl_draw.h"
 #include "tests/platform/engine/engine_test_fixture.h"
 #include "tests/support/png.h"
@@ -118,6 +119,30 @@ TEST_F(SdlDrawTest, ImagesFillTheirRectanglesInTheFittedCanvas) {
   EXPECT_TRUE(Near(At({500, 1450}), {80, 80, 80})) << "the picture's third row";
   EXPECT_TRUE(Near(At({500, 1775}), {120, 0, 0})) << "the picture's last row, tinted red";
   EXPECT_TRUE(Near(At({800, 200}), {0, 255, 255}));
+}
+
+// A shadow is the image again, moved and tinted by the shadow's colour, under the image.
+TEST_F(SdlDrawTest, AShadowIsADarkerCopyUnderTheImage) {
+  auto* plain = Add("Plain", {100, 100, 200, 200}, {0, 1, 0, 1});
+  auto* shadow = plain->Object()->AddComponent<platform::Shadow>();
+  shadow->effectColor = {0, 0, 0, 1};
+  shadow->effectDistance = {40, 40};
+  auto* picture = Add("Picture", {500, 100, 200, 200}, {1, 1, 1, 1});
+  const auto sprite = platform::MakeSprite(test_support::MakePng(1, 4));
+  platform::sprites::SetSource("item", [sprite](std::string_view) { return sprite; });
+  picture->SetSprite("item/strip");
+  auto* under = picture->Object()->AddComponent<platform::Shadow>();
+  under->effectColor = {0, 0, 1, 1};
+  under->effectDistance = {40, 40};
+  Draw();
+  EXPECT_TRUE(Near(At({200, 200}), {0, 255, 0})) << "the image over its shadow";
+  EXPECT_TRUE(Near(At({320, 320}), {0, 0, 0})) << "the shadow beyond the image";
+  EXPECT_TRUE(Near(At({80, 80}), {255, 0, 0})) << "nothing before it";
+  EXPECT_TRUE(Near(At({720, 320}), {0, 0, 120})) << "the picture's last row tinted by the shadow's colour";
+
+  shadow->SetEnabled(false);
+  Draw();
+  EXPECT_TRUE(Near(At({320, 320}), {255, 0, 0}));
 }
 
 TEST_F(SdlDrawTest, ScrollViewsClipTheirRowsAndTheFadeCoversAll) {
