@@ -1292,6 +1292,7 @@ std::string AssetListJson(const std::vector<AssetFile>& assets) {
   return platform::WriteJson(list);
 }
 
+std::string BaseDefinitions() { return Definitions(); }
 std::string DungeonDefinitions() { return Dungeon(); }
 
 std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion) {

@@ -78,6 +78,9 @@ struct SampleExchange {
 };
 const std::vector<SampleExchange>& Exchanges();
 
+// The definitions of the "base" bundle's "base" text, by table.
+std::string BaseDefinitions();
+
 // The dungeon's definitions of the "base" bundle ("aBaseDungeonEnemy", "aBaseDungeonDecoration").
 std::string DungeonDefinitions();
 
