@@ -25,9 +25,9 @@ constexpr const char* kClientFolders[] = {"ads",   "duel",  "dungeon",     "guil
                                           "net",   "progression", "shell", "state", "platform"};
 
 bool IsKeyShaped(std::string_view s) {
-  // "Panel.Part.Name": capitalised words joined by dots. A lower-case word marks a record path of
-  // the answer readers ("Present.aItem"), no text.
-  if (s.empty() || s.find('.') == std::string_view::npos) return false;
+  // "Panel.Part.Name": capitalised words joined by dots, the first a name. A lower-case word marks
+  // a record path of the answer readers ("Present.aItem"), no text; digits alone are a date.
+  if (s.empty() || s.find('.') == std::string_view::npos || !(s[0] >= 'A' && s[0] <= 'Z')) return false;
   bool wordStart = true;
   for (const char c : s) {
     if (c == '.') {
@@ -53,6 +53,7 @@ constexpr Family kFamilies[] = {
     {"BaseItem", "aBaseItem", "id"},         {"BaseHero", "aBaseHero", "id"},   {"BaseMission", "aBaseMission", "id"},
     {"BaseRaid", "aBaseRaid", "id"},         {"Region", "aBaseMission", "region"},
     {"Region.Short", "aBaseMission", "region"}, {"Craftsman", "aBaseRecipe", "craftsman"},
+    {"ItemType", "aBaseItem", "type"},
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -169,7 +170,7 @@ TEST(SandboxTexts, EveryKeyTheClientAsksForHasOneEnglishText) {
     if (!asked.families.contains(family.prefix)) continue;
     std::set<int64_t> ids;
     for (const platform::JsonValue row : base.Root()[family.table].EachItem())
-      if (const auto id = row[family.column].GetInt64()) ids.insert(*id);
+      if (const auto id = row[family.column].GetInt64(); id && *id > 0) ids.insert(*id);  // 0: none
     EXPECT_FALSE(ids.empty()) << family.table;
     for (const int64_t id : ids) {
       const std::string key = std::string(family.prefix) + ":" + std::to_string(id);
