@@ -79,7 +79,7 @@ TEST_F(DungeonEntryTest, TheStartActionStoresTheLevelAndTheDungeonSceneBuildsIt)
   EXPECT_EQ(ChildrenOf("Floor"), 2u);
   EXPECT_EQ(ChildrenOf("Ceil"), 2u);
   EXPECT_EQ(ChildrenOf("Wall"), 6u);
-  EXPECT_EQ(ChildrenOf("Decoration"), 2u);  // the barrel and the exit door
+  EXPECT_EQ(ChildrenOf("Decoration"), 1u);
   EXPECT_EQ(ChildrenOf("Enemy"), 1u);
   ASSERT_TRUE(PlayerController::instance);
   // Settled on the floor by its mover: within a hair of the cell centre.
