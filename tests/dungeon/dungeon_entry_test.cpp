@@ -228,7 +228,7 @@ TEST_F(DungeonEntryTest, TheSandboxLevelIsBuiltWithTheSandboxDefinitions) {
   EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
   EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u);
   EXPECT_EQ(Data::m_Dungeon->m_Id, 7001);
-  EXPECT_EQ(ChildrenOf("Decoration"), 1u);
+  EXPECT_EQ(ChildrenOf("Decoration"), 2u);  // the barrel and the exit door
   EXPECT_EQ(ChildrenOf("Enemy"), 2u);
   EXPECT_EQ(ChildrenOf("Floor"), ChildrenOf("Ceil"));
   EXPECT_GT(ChildrenOf("Floor"), 10u);

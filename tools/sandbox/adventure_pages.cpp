@@ -267,4 +267,24 @@ void AddAdventurePages(httplib::Server& server, std::mutex& mutex, AdventureCall
   });
 }
 
+// ---- the sample player's past runs ----
+
+void AddSampleRuns(int32_t account) {
+  Adventures& a = AllAdventures()[account];
+  if (!a.finished.empty()) return;
+  const struct {
+    int32_t level, hoursAgo;
+    std::vector<std::pair<int32_t, int32_t>> bag;
+  } samples[] = {{2, 3, {{451, 1}, {101, 4}}}, {1, 26, {{102, 2}}}};
+  for (const auto& sample : samples) {
+    Run run;
+    run.id = NextRunId()++;
+    run.level = sample.level;
+    run.playedAt = Clock::now() - std::chrono::hours(sample.hoursAgo);
+    run.bag = sample.bag;
+    run.presentId = 100000 + run.id;
+    a.finished.push_back(run);
+  }
+}
+
 }  // namespace sandbox

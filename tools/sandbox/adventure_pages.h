@@ -40,4 +40,7 @@ std::optional<int32_t> AdventureBoxOpen(int32_t account, int64_t boxId);
 // Counts one more opening of that box and gives the run's record ("aAdventure") for the answer.
 platform::JsonNode OpenAdventureBox(int32_t account, int64_t boxId);
 
+// Two finished runs with their bags and unopened boxes, unless the player has finished runs.
+void AddSampleRuns(int32_t account);
+
 }  // namespace sandbox

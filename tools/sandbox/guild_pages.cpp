@@ -866,4 +866,19 @@ int32_t GuildLevelOf(int32_t guild) {
   return g == Guilds().end() ? 0 : g->second.level;
 }
 
+// ---- the sample player's own guild ----
+
+void FoundSampleGuild(int32_t account, const std::string& name) {
+  if (OwnGuild(account)) return;
+  const auto ago = [](int hours) { return std::chrono::system_clock::now() - std::chrono::hours(hours); };
+  const int32_t id = Guilds().rbegin()->first + 1;
+  Guild& g = Guilds()[id];
+  g = {id, "Wardens of Varnhold", "b2a3g1c1h20000", "The sample player's guild: raids on the weekend.", 6, 5, 1, 22,
+       {{9041, "Ingrid", 14, 8}, {9042, "Joren", 11, 5}, {9043, "Katla", 7, 1}, {9044, "Leif", 5, 1}},
+       {{NextId()++, 9041, "Ingrid", "The raid starts on Saturday at eight.", ago(20)}},
+       {{1, "Katla", "", ago(70)}, {2, "Leif", "Ingrid", ago(40)}}};
+  Enter(account, name, g, 9, "");
+  SeedRequests(g);
+}
+
 }  // namespace sandbox

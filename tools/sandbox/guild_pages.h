@@ -39,4 +39,7 @@ int32_t GuildLevelOf(int32_t guild);
 // The guild coins a player holds (400 from the start); under the pages' mutex.
 int32_t& GuildCoinsOf(int32_t account);
 
+// Makes the player the leader of a guild of his own with sample members, unless he has a guild.
+void FoundSampleGuild(int32_t account, const std::string& name);
+
 }  // namespace sandbox

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -182,7 +183,15 @@ Craftsman MakeCraftsman(int id, int base) {
 }
 
 struct World {
-  int gold = 500, cash = 25;
+  // Enough gold for the stable master's activation and then his cheapest mount for a day.
+  int gold = 1000, cash = 25;
+  int level = 1;      // as the user record's "level"
+  int heroSlots = 2;  // as the user record's "hero_slot"
+  struct Sale {
+    int64_t id = 0;
+    int base = 0, amount = 0, gold = 0, seconds = 0;  // seconds left, 0 when sold
+  };
+  std::vector<Sale> sales;  // shown on the trading scene
   std::map<int, int> items;  // base id -> amount; an item's record id is its base id
   std::vector<Craftsman> craftsmen;
   std::map<int, bool> touched;  // items whose amount changed since the last answer
@@ -279,8 +288,8 @@ JsonNode UserRecord(const Account& a, const World& w) {
   user.Set("register", a.name.empty() ? 0 : 1).Set("lang_id", a.lang).Set("exp", 0);
   user.Set("name", a.name.empty() ? "Player" + std::to_string(a.id) : a.name).Set("mail", w.mail);
   user.Set("mail_request", w.mailRequest);
-  user.Set("level", 1).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
-  user.Set("item_slot", 40).Set("hero_slot", 2).Set("sell_slot", 4).Set("copper_ts", 600);
+  user.Set("level", w.level).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
+  user.Set("item_slot", 40).Set("hero_slot", w.heroSlots).Set("sell_slot", 4).Set("copper_ts", 600);
   // One free duel held, the next in an hour of a four-hour period.
   user.Set("duel_points", 120).Set("duel_free", 1).Set("duel_free_max", 3).Set("duel_free_dur", 14400);
   static const auto duelsCounted = std::chrono::system_clock::now() - std::chrono::hours(3);
@@ -302,12 +311,14 @@ JsonNode UserRecord(const Account& a, const World& w) {
 }
 
 // The player's items and craftsmen as the client merges them: an item used up goes with base id 0.
-void AddWorldRecords(JsonNode& answer, World& w) {
+// `worn`: the hero wearing an item, by item id.
+void AddWorldRecords(JsonNode& answer, World& w, const std::map<int64_t, int64_t>& worn) {
   JsonNode items = JsonNode::Array();
   for (const auto& [base, amount] : w.items) {
     if (amount <= 0 && !w.touched.count(base)) continue;
     JsonNode item = JsonNode::Object();
     item.Set("id", base).Set("base_id", amount > 0 ? base : 0).Set("amount", amount);
+    if (const auto on = worn.find(base); on != worn.end()) item.Set("hero_id", on->second);
     items.Add(item);
   }
   std::erase_if(w.items, [](const auto& entry) { return entry.second <= 0; });
@@ -321,6 +332,15 @@ void AddWorldRecords(JsonNode& answer, World& w) {
     craftsmen.Add(row);
   }
   answer.Set("aItem", items).Set("aCraftsman", craftsmen);
+  if (w.sales.empty()) return;
+  JsonNode sales = JsonNode::Array();
+  for (const World::Sale& sale : w.sales) {
+    JsonNode row = JsonNode::Object();
+    row.Set("id", sale.id).Set("base_id", sale.base).Set("amount", sale.amount).Set("ts", sale.seconds);
+    row.Set("price_gold", sale.gold);
+    sales.Add(row);
+  }
+  answer.Set("aSell", sales);
 }
 
 const sandbox::SampleRecipe* FindRecipe(int id) {
@@ -378,7 +398,7 @@ const char* TaskDone(World& w, int id, int tickets, std::optional<JsonNode>& res
 const char* Activate(World& w, int base) {
   for (const auto& a : sandbox::Activations()) {
     if (a.craftsman != base) continue;
-    if (w.FindKind(base) || a.level > 1) return "Invalid";  // every sandbox player is level 1
+    if (w.FindKind(base) || a.level > w.level) return "Invalid";
     if (a.cash > 0) {
       if (w.cash < a.cash) return "Response.Craftsman.Price";
       w.cash -= a.cash;
@@ -559,6 +579,8 @@ struct SandboxHero {
   int32_t baseId = 0;
   int32_t life = 0;
   int32_t exp = 0;
+  int32_t level = 1;
+  std::string name;  // none: "Hero <id>"
 };
 
 // A team on its way, until its loot is taken.
@@ -569,17 +591,42 @@ struct SandboxMission {
   std::chrono::steady_clock::time_point end;
 };
 
-// Hero classes of the sample definitions: price in gold and starting life.
-struct HeroClass {
-  int32_t id, gold, life;
-};
-constexpr HeroClass kHeroClasses[] = {{1, 100, 120}, {2, 120, 90}};
+const sandbox::SampleWearable* FindWearable(int32_t id) {
+  for (const sandbox::SampleWearable& w : sandbox::Wearables())
+    if (w.id == id) return &w;
+  return nullptr;
+}
+
+// The slot an item kind goes into: the weapons share one, heavy and light armour the same six.
+int32_t SlotOf(int32_t type) {
+  if (type >= 111 && type <= 114) return 0;
+  if (type >= 121 && type <= 136) return 10 + type % 10;
+  return type;
+}
+
+const sandbox::SampleHeroClass* FindHeroClass(int32_t id);
+
+// By the class's equip flags: one-handed, two-handed, ranged, magic, light and heavy armour, shield;
+// jewellery fits every hero.
+bool CanWear(int32_t heroClass, int32_t type) {
+  const sandbox::SampleHeroClass* c = FindHeroClass(heroClass);
+  if (!c) return false;
+  if (type == 151 || type == 152) return true;
+  const int flag = type == 111 ? 0 : type == 112 ? 1 : type == 114 ? 2 : type == 113 ? 3 : type >= 121 && type <= 126 ? 4
+                   : type >= 131 && type <= 136 ? 5 : type == 141 ? 6 : -1;
+  return flag >= 0 && static_cast<size_t>(flag) < std::strlen(c->equip) && c->equip[flag] == '1';
+}
+
+const sandbox::SampleHeroClass* FindHeroClass(int32_t id) {
+  for (const sandbox::SampleHeroClass& c : sandbox::HeroClasses())
+    if (c.id == id) return &c;
+  return nullptr;
+}
 
 struct HeroRoster {
   std::vector<SandboxHero> heroes;
   std::map<int64_t, int64_t> worn;  // item id -> hero id
-  int32_t slots = 2;                // the user record's "hero_slot"
-  int32_t gold = 500;               // as the user record's "gold"
+  World* world = nullptr;           // the player's purse and level, set for each page
   int64_t nextId = 1001;
   std::vector<SandboxMission> missions;
   int64_t nextMissionId = 1;
@@ -587,9 +634,11 @@ struct HeroRoster {
 
 JsonNode HeroRecord(const SandboxHero& h) {
   JsonNode hero = JsonNode::Object();
-  hero.Set("id", h.id).Set("base_id", h.baseId).Set("name", "Hero " + std::to_string(h.id)).Set("level", 1);
-  hero.Set("exp", h.exp).Set("life", h.life).Set("life_max", h.life).Set("life_ts", 0);
-  hero.Set("damage", 10).Set("armor", 5);
+  const sandbox::SampleHeroClass* c = FindHeroClass(h.baseId);
+  const int32_t grown = h.level - 1;
+  hero.Set("id", h.id).Set("base_id", h.baseId).Set("name", h.name.empty() ? "Hero " + std::to_string(h.id) : h.name);
+  hero.Set("level", h.level).Set("exp", h.exp).Set("life", h.life).Set("life_max", h.life).Set("life_ts", 0);
+  hero.Set("damage", (c ? c->damage : 10) + 2 * grown).Set("armor", (c ? c->armor : 5) + grown);
   return hero;
 }
 
@@ -598,33 +647,41 @@ std::string HeroAnswer(JsonNode records) {
   return platform::WriteJson(records);
 }
 
-void AddHeroPages(httplib::Server& server, Accounts& accounts, std::map<int32_t, HeroRoster>& rosters) {
-  // Runs `page` for the caller's roster under the accounts' lock; a stranger is refused.
-  auto handle = [&](const char* path, std::function<std::string(const httplib::Request&, HeroRoster&)> page) {
-    server.Post(path, [&accounts, &rosters, path, page](const httplib::Request& req, httplib::Response& res) {
+using RosterPage = std::function<std::string(const httplib::Request&, HeroRoster&)>;
+
+// Posts `page` for the caller's roster, with his world's purse and level, under the accounts'
+// lock; a stranger is refused.
+std::function<void(const char*, RosterPage)> RosterPages(httplib::Server& server, Accounts& accounts,
+                                                         std::map<int32_t, HeroRoster>& rosters,
+                                                         std::map<int32_t, World>& worlds) {
+  return [&server, &accounts, &rosters, &worlds](const char* path, RosterPage page) {
+    server.Post(path, [&accounts, &rosters, &worlds, path, page](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(accounts.Mutex());
       Account* a = accounts.FindBySession(req.get_param_value("sid"));
       std::printf("sandbox: %s\n", path + 1);
       std::fflush(stdout);
-      res.set_content(a ? page(req, rosters[a->id]) : Refusal("Response.Session.Invalid"), "application/json");
+      if (!a) return res.set_content(Refusal("Response.Session.Invalid"), "application/json");
+      HeroRoster& roster = rosters[a->id];
+      roster.world = &worlds[a->id];
+      res.set_content(page(req, roster), "application/json");
     });
   };
+}
+
+void AddHeroPages(const std::function<void(const char*, RosterPage)>& handle) {
   handle("/hero_hire.php", [](const httplib::Request& req, HeroRoster& r) {
     const int32_t baseId = IntParam(req, "id");
-    const HeroClass* found = nullptr;
-    for (const HeroClass& c : kHeroClasses) {
-      if (c.id == baseId) found = &c;
-    }
+    const sandbox::SampleHeroClass* found = FindHeroClass(baseId);
     if (!found) return Refusal("Invalid");
-    if (static_cast<int32_t>(r.heroes.size()) >= r.slots) return Refusal("HeroMarketPanel.NoSlot");
-    if (r.gold < found->gold) return Refusal("Invalid");
-    r.gold -= found->gold;
-    r.heroes.push_back({r.nextId++, found->id, found->life});
+    if (static_cast<int32_t>(r.heroes.size()) >= r.world->heroSlots) return Refusal("HeroMarketPanel.NoSlot");
+    if (r.world->gold < found->gold) return Refusal("Invalid");
+    r.world->gold -= found->gold;
+    r.heroes.push_back({r.nextId++, found->id, found->life, 0, 1, ""});
     JsonNode answer = JsonNode::Object();
     JsonNode list = JsonNode::Array();
     list.Add(HeroRecord(r.heroes.back()));
     JsonNode user = JsonNode::Object();
-    user.Set("gold", r.gold);
+    user.Set("gold", r.world->gold);
     answer.Set("aHero", list).Set("User", user);
     return HeroAnswer(std::move(answer));
   });
@@ -655,8 +712,23 @@ void AddHeroPages(httplib::Server& server, Accounts& accounts, std::map<int32_t,
     if (freed) answer.Set("aItem", items);
     return HeroAnswer(std::move(answer));
   });
-  // The sample definitions price no hero slot, so none can be bought.
-  handle("/hero_slot.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
+  // The next slot at the price of the definitions, once the player's level reaches its row.
+  handle("/hero_slot.php", [](const httplib::Request& req, HeroRoster& r) {
+    World& w = *r.world;
+    const int32_t slot = IntParam(req, "id");
+    const sandbox::SampleHeroSlot* row = sandbox::FindHeroSlot(slot);
+    if (!row || slot != w.heroSlots + 1 || w.level < row->level) return Refusal("Invalid");
+    int& purse = row->gold > 0 ? w.gold : w.cash;
+    const int price = row->gold > 0 ? row->gold : row->cash;
+    if (purse < price) return Refusal("Response.Hero.Price");
+    purse -= price;
+    w.heroSlots = slot;
+    JsonNode user = JsonNode::Object();
+    user.Set("hero_slot", w.heroSlots).Set("gold", w.gold).Set("cash", w.cash);
+    JsonNode answer = JsonNode::Object();
+    answer.Set("User", user);
+    return HeroAnswer(std::move(answer));
+  });
   // The sample world gives no mercenary stones, so the hire is refused as the game server would.
   handle("/merc_hire.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
   // The sample definitions hold no skills: the list is empty and no skill can be chosen or raised.
@@ -685,33 +757,46 @@ void AddHeroPages(httplib::Server& server, Accounts& accounts, std::map<int32_t,
     answer.Set("aHero", list);
     return HeroAnswer(std::move(answer));
   });
-  // Puts an item on the hero, or takes it off when he wears it. The sample world's items are the
-  // starting materials, which no hero wears: the server refuses those.
+  // Puts a held item on the hero, taking off what he wore in its slot, or takes it off when he
+  // wears it. Only what his class may wear goes on.
   handle("/hero_equip.php", [](const httplib::Request& req, HeroRoster& r) {
     const int64_t heroId = IntParam(req, "id");
     const int64_t itemId = IntParam(req, "item_id");
-    if (std::none_of(r.heroes.begin(), r.heroes.end(), [heroId](const SandboxHero& h) { return h.id == heroId; }))
+    auto hero = std::find_if(r.heroes.begin(), r.heroes.end(), [heroId](const SandboxHero& h) { return h.id == heroId; });
+    const sandbox::SampleWearable* wearable = FindWearable(static_cast<int32_t>(itemId));
+    if (hero == r.heroes.end() || !wearable || r.world->Held(wearable->id) < 1 || !CanWear(hero->baseId, wearable->type))
       return Refusal("Invalid");
-    auto worn = r.worn.find(itemId);
-    if (worn == r.worn.end()) return Refusal("Invalid");
-    if (worn->second == heroId) worn->second = 0;
-    JsonNode item = JsonNode::Object();
-    item.Set("id", itemId).Set("hero_id", worn->second);
     JsonNode items = JsonNode::Array();
-    items.Add(item);
+    const auto put = [&items, &r](int64_t item, int64_t on) {
+      if (on == 0) r.worn.erase(item);
+      else r.worn[item] = on;
+      JsonNode row = JsonNode::Object();
+      row.Set("id", item).Set("hero_id", on);
+      items.Add(row);
+    };
+    auto worn = r.worn.find(itemId);
+    if (worn != r.worn.end() && worn->second == heroId) {
+      put(itemId, 0);
+    } else {
+      std::vector<int64_t> off;
+      for (const auto& [item, on] : r.worn) {
+        const sandbox::SampleWearable* other = FindWearable(static_cast<int32_t>(item));
+        if (on == heroId && other && SlotOf(other->type) == SlotOf(wearable->type)) off.push_back(item);
+      }
+      for (int64_t item : off) put(item, 0);
+      put(itemId, heroId);
+    }
     JsonNode answer = JsonNode::Object();
     answer.Set("aItem", items);
     return HeroAnswer(std::move(answer));
   });
 }
 
-
 // The sample world's missions (its "aBaseMission" rows): id, level, duration in seconds, reward.
 struct SampleMission {
   int32_t id, level, duration, rewardId, rewardAmount;
 };
 constexpr SampleMission kSampleMissions[] = {{1, 1, 120, 1, 50}, {2, 2, 300, 1, 90}};
-constexpr int32_t kSandboxPlayerLevel = 1;  // as the user record's "level"
 
 JsonNode MissionRecord(const SandboxMission& m, int32_t secondsLeft) {
   JsonNode row = JsonNode::Object();
@@ -725,16 +810,7 @@ int32_t MissionSecondsLeft(const SandboxMission& m) {
   return ms <= 0 ? 0 : static_cast<int32_t>((ms + 999) / 1000);
 }
 
-void AddMissionPages(httplib::Server& server, Accounts& accounts, std::map<int32_t, HeroRoster>& rosters) {
-  auto handle = [&](const char* path, std::function<std::string(const httplib::Request&, HeroRoster&)> page) {
-    server.Post(path, [&accounts, &rosters, path, page](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(accounts.Mutex());
-      Account* a = accounts.FindBySession(req.get_param_value("sid"));
-      std::printf("sandbox: %s\n", path + 1);
-      std::fflush(stdout);
-      res.set_content(a ? page(req, rosters[a->id]) : Refusal("Response.Session.Invalid"), "application/json");
-    });
-  };
+void AddMissionPages(const std::function<void(const char*, RosterPage)>& handle) {
   // The sample missions are all normal ones: no boss or event enemy stands on the map.
   handle("/mission.php", [](const httplib::Request&, HeroRoster& r) {
     JsonNode answer = JsonNode::Object();
@@ -749,7 +825,7 @@ void AddMissionPages(httplib::Server& server, Accounts& accounts, std::map<int32
     for (const SampleMission& m : kSampleMissions) {
       if (m.id == baseId) mission = &m;
     }
-    if (!mission || mission->level > kSandboxPlayerLevel) return Refusal("Invalid");
+    if (!mission || mission->level > r.world->level) return Refusal("Invalid");
     SandboxMission started;
     started.baseId = baseId;
     int taken = 0;
@@ -807,7 +883,7 @@ void AddMissionPages(httplib::Server& server, Accounts& accounts, std::map<int32
       log += "p," + std::to_string(number++) + ",0,Hero " + std::to_string(heroId) + ";";
     }
     log += "p,9,1,BattleLog.Wolf;w,1;a,1,9,14;k,1,9,20";
-    r.gold += mission ? mission->rewardAmount : 0;
+    r.world->gold += mission ? mission->rewardAmount : 0;
     JsonNode rewards = JsonNode::Array();
     if (mission) {
       JsonNode reward = JsonNode::Object();
@@ -821,11 +897,80 @@ void AddMissionPages(httplib::Server& server, Accounts& accounts, std::map<int32
     record.Set("id", done.id).Set("base_id", 0);
     gone.Add(record);
     JsonNode user = JsonNode::Object();
-    user.Set("gold", r.gold);
+    user.Set("gold", r.world->gold);
     JsonNode answer = JsonNode::Object();
     answer.Set("aMission", gone).Set("aHero", heroes).Set("User", user).Set("ResultMission", result);
     return HeroAnswer(std::move(answer));
   });
+}
+
+// The heroes and running missions of the player, for every whole answer.
+void AddRosterRecords(JsonNode& answer, const HeroRoster& r) {
+  JsonNode heroes = JsonNode::Array();
+  for (const SandboxHero& h : r.heroes) heroes.Add(HeroRecord(h));
+  JsonNode missions = JsonNode::Array();
+  for (const SandboxMission& m : r.missions) missions.Add(MissionRecord(m, MissionSecondsLeft(m)));
+  if (!r.heroes.empty()) answer.Set("aHero", heroes);
+  if (!r.missions.empty()) answer.Set("aMission", missions);
+}
+
+// ---- The sample player "demo", who opens every screen ----
+
+constexpr const char* kSamplePlayer = "demo";
+constexpr int kSamplePlayerLevel = 15;  // above every level the client locks a feature below
+
+// His holdings, craftsmen with a task running, heroes of every class (one of them on a mission and
+// the others wearing what their class wears), sales on the trading scene, a guild he leads and
+// finished dungeon runs. The past duels are every player's.
+void SeedSamplePlayer(const Account& a, World& w, HeroRoster& r) {
+  w = World();
+  w.level = kSamplePlayerLevel;
+  w.gold = 25000;
+  w.cash = 400;
+  w.heroSlots = 5;
+  for (auto [base, amount] : {std::pair{101, 40}, {102, 40}, {11, 10}, {12, 10}, {13, 5}, {17, 3}, {18, 6}, {19, 12},
+                              {41, 3}, {42, 2}, {21, 5}, {22, 3}, {23, 2}, {24, 1}, {51, 6}, {52, 6}, {53, 6}, {54, 6},
+                              {451, 8}})
+    w.items[base] = amount;
+  for (const sandbox::SampleWearable& wearable : sandbox::Wearables()) w.items[wearable.id] = 1;
+  w.craftsmen.clear();
+  for (int kind = 1; kind <= 6; ++kind) {
+    Craftsman c = MakeCraftsman(kind, kind);
+    c.level = kind == 6 ? 3 : 2 + kind;
+    c.skill[0] = c.skill[2] = kind == 5 || kind == 6 ? 0 : 3;
+    w.craftsmen.push_back(c);
+  }
+  // The smith's swords are ready in ten minutes.
+  Craftsman& smith = w.craftsmen.front();
+  smith.task = 201;
+  smith.taskAmount = 2;
+  smith.end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  w.sales = {{1, 101, 10, 60, 3600}, {2, 102, 5, 25, 0}};
+
+  r = HeroRoster();
+  const struct {
+    const char* name;
+    int32_t baseId, level;
+  } heroes[] = {{"Astrid", 1, 12}, {"Caelin", 2, 10}, {"Dara", 3, 8}, {"Brann", 1, 6}, {"Eskil", 2, 3}};
+  for (const auto& h : heroes) {
+    const sandbox::SampleHeroClass* c = FindHeroClass(h.baseId);
+    r.heroes.push_back({r.nextId++, h.baseId, c->life + c->life / 10 * (h.level - 1), 0, h.level, h.name});
+  }
+  const auto wear = [&r](size_t hero, std::initializer_list<int64_t> items) {
+    for (int64_t item : items) r.worn[item] = r.heroes[hero].id;
+  };
+  wear(0, {201, 202, 211, 212, 213, 214, 215, 216, 231});
+  wear(1, {203, 221, 222, 223, 224, 225, 226, 232});
+  wear(2, {204});
+  SandboxMission mission;
+  mission.id = r.nextMissionId++;
+  mission.baseId = 2;
+  mission.heroIds[0] = r.heroes.back().id;
+  mission.end = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  r.missions.push_back(mission);
+
+  sandbox::FoundSampleGuild(a.id, a.name);
+  sandbox::AddSampleRuns(a.id);
 }
 
 }  // namespace
@@ -879,6 +1024,8 @@ int main(int argc, char** argv) {
 
   // Every answer carries the asset list, as the login's does.
   std::map<int32_t, World> worlds;  // by account id, guarded by the accounts' mutex
+  std::map<int32_t, HeroRoster> rosters;
+  std::set<int32_t> samplesMade;  // the sample players made in this run
   const auto answerNode = [&](Account& a, bool records, const std::optional<JsonNode>& resultTask = std::nullopt) {
     JsonNode answer = JsonNode::Object();
     answer.Set("rc", 1);
@@ -896,7 +1043,11 @@ int main(int argc, char** argv) {
     security.Set("arc", static_cast<int32_t>(std::random_device()() % 100000));
     World& world = worlds[a.id];
     answer.Set("Security", security).Set("User", UserRecord(a, world));
-    if (records) AddWorldRecords(answer, world);
+    if (records) {
+      const HeroRoster& roster = rosters[a.id];
+      AddWorldRecords(answer, world, roster.worn);
+      AddRosterRecords(answer, roster);
+    }
     if (resultTask) answer.Set("ResultTask", *resultTask);
     return answer;
   };
@@ -935,6 +1086,8 @@ int main(int argc, char** argv) {
                 created ? "new" : "known", a->id, a->lang);
     std::fflush(stdout);
     if (created) worlds.erase(a->id);
+    // Once per run of the sandbox: whatever he did in the last one, he starts from his sample.
+    if (a->name == kSamplePlayer && samplesMade.insert(a->id).second) SeedSamplePlayer(*a, worlds[a->id], rosters[a->id]);
     res.set_content(answerFor(*a), "application/json");
   });
 
@@ -1057,9 +1210,9 @@ int main(int argc, char** argv) {
     res.set_content(platform::WriteJson(answer), "application/json");
   }));
 
-  std::map<int32_t, HeroRoster> rosters;
-  AddHeroPages(server, accounts, rosters);
-  AddMissionPages(server, accounts, rosters);
+  const auto rosterPages = RosterPages(server, accounts, rosters, worlds);
+  AddHeroPages(rosterPages);
+  AddMissionPages(rosterPages);
   std::map<int32_t, bool> calendarPrime;  // by account: the prime reward of day 2 was taken
   server.Post("/calendar.php", onSession([&](Account* a, const httplib::Request& req, httplib::Response& res) {
     if (req.get_param_value("do") == "special") {
@@ -1514,7 +1667,7 @@ int main(int argc, char** argv) {
     }
     return price;
   };
-  social("user_icon.php", [&](Account&, World& w, const httplib::Request& req, JsonNode& answer) -> const char* {
+  social("user_icon.php", [&](Account& a, World& w, const httplib::Request& req, JsonNode& answer) -> const char* {
     const std::string action = req.get_param_value("do");
     const std::string icon = req.get_param_value("icon");
     std::vector<std::string> missing;
@@ -1529,7 +1682,7 @@ int main(int argc, char** argv) {
         w.items[18] -= price;
         w.touched[18] = true;
         w.ownedIcons.insert(missing.begin(), missing.end());
-        AddWorldRecords(answer, w);
+        AddWorldRecords(answer, w, rosters[a.id].worn);
       }
     } else if (action != "data") {
       return "Response.UserIcon.Unavailable";  // no ticket videos without an ad network

@@ -208,9 +208,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Region:4", "Frostfell"},
     {"Region:5", "Duskwood"},
     {"Region:6", "Emberpeak"},
-    {"ItemType:1", "Material"},
-    {"ItemType:2", "Weapon"},
-    {"ItemType:3", "Shield"},
     {"All.Level", "Level {0}"},
     {"ItemDonePanel.Headline", "Item done"},
     {"ItemDonePanel.Continue", "Continue"},
@@ -595,7 +592,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Chests.Copper.Custom", "Watch a video"},
     {"Chests.Copper.Timer", "Again in {0:00}:{1:00}:{2:00}"},
     {"ChestRegion.Headline", "Choose a region"},
-    {"All.Select", "Select"},
     {"ChestResultPanel.Headline", "Your chest"},
     {"ChestResultPanel.Continue", "Continue"},
     {"ChestResultPanel.Mailbox", "Your storage is full: the item was sent to your mailbox."},
@@ -704,7 +700,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"ChatPanel.BlockedUsers", "Blocked ({0})"},
     {"ChatClipboard.Text", "Copied."},
     {"ChatNotification:103", "reached dungeon level {0}."},
-    {"All.Report", "Report"},
     {"All.Save", "Save"},
     {"BlockedPanel.Headline", "Blocked players"},
     {"BlockedPanel.Remove", "Unblock"},
@@ -719,7 +714,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"UserPanel.Block", "Block"},
     {"UserPanel.BlockInfo", "You will no longer see this player's messages."},
     {"UserPanel.MessageBox.Invite", "The invitation was sent."},
-    {"DuelRankElement.Points", "{0} points"},
     {"UserIconPanel.Headline", "Your portrait"},
     {"UserIconPanel.Config.Headline", "Looks"},
     {"UserIconPanel.Config.Random", "Random"},
@@ -749,8 +743,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"SettingsPanel.Language.Music", "Music"},
     {"SettingsPanel.Language.Sound", "Sounds"},
     {"SettingsPanel.Language.Name", "Language"},
-    {"All.Change", "Change"},
-    {"All.Select", "Select"},
     {"SettingsNotifyPanel.Headline", "Notifications"},
     {"SettingsPanel.Language.ToggleChest", "Mark full chests"},
     {"SettingsPanel.Language.ToggleHelp", "Show help bubbles"},
@@ -885,7 +877,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"GuildRaidPlanElement.Day6", "Sa"},
     {"GuildRaidPlanElement.Day7", "Su"},
     {"GuildRaidPlanElement.Costs", "Costs: {0} gold a week"},
-    {"All.Save", "Save"},
     {"BaseRaid:1", "Cave Troll"},
     {"BaseRaid:2", "Frost Wyrm"},
     {"BaseRaid:3", "Bone Lich"},
@@ -948,6 +939,189 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"TavernRaradovedPanel.Message.TurnPlayer", "Your turn"},
     {"TavernRaradovedPanel.Message.Lost", "You lost."},
     {"TavernRaradovedPanel.Message.Won", "You won!"},
+    {"Notification", "Notice"},
+    // About, help and the end of the tutorial
+    {"AboutPanel.Headline", "About Varnhold"},
+    {"AboutPanel.Content", "Varnhold is a trading game of craftsmen, heroes and markets.\n\nThis is the sandbox world for development."},
+    {"HelpPanel.Headline", "Help"},
+    {"Help.Default.Message", "There is no help for this screen yet."},
+    {"MessagePanel.Tutorial.Skip", "The tutorial was skipped. You can find help on every screen under the question mark."},
+    {"TutorialEnd.Headline", "Well done"},
+    {"TutorialEnd.Content", "You know the basics now. The rest of Varnhold is yours to discover."},
+    {"TutorialPanel.ButtonQuit", "Finish"},
+    {"Main.MessageBox.VersionOutdated", "A newer version of Varnhold is available. Please update the game."},
+    {"Main.MessageBox.VersionLatest", "You are playing the latest version of Varnhold."},
+    // Ads
+    {"AdsController.InvalidPlacement", "This video is not available here."},
+    {"AdsController.InvalidRequestData", "The video could not be requested."},
+    {"AdsController.NoOfflineSequence", "Videos need an Internet connection."},
+    {"AdsController.RewardedVideoSequenceFailed", "No video is available right now. Please try again later."},
+    {"AdsController.InterstitialSequenceFailed", "The advertisement could not be shown."},
+    {"AdsController.BannerSequenceFailed", "The banner could not be shown."},
+    // Durations
+    {"All.Hours", "{0} h"},
+    {"All.Minutes", "{0} min"},
+    // Heroes scene
+    {"Heroes.Headline", "Heroes"},
+    {"Heroes.List.Headline", "Your heroes"},
+    {"Heroes.Overview.Headline", "Hero overview"},
+    {"Heroes.Overview.NewMission", "New mission"},
+    {"Heroes.Overview.ReqLevel", "Unlocked at level {0}"},
+    {"HeroElement.Mission", "On a mission"},
+    {"HeroMarketPanel.Headline", "Hero market"},
+    {"HeroMarketPanel.NoSlot", "You have no free hero slot. Buy a new slot first."},
+    {"HeroMarketElement.Buy", "Hire"},
+    {"HeroMarketElement.Details", "Details"},
+    {"HeroDetailsPanel.Headline", "Hero details"},
+    {"HeroDetailsPanel.Duel.Headline", "In duels"},
+    {"HeroDetailsPanel.Adventure.Headline", "In the dungeon"},
+    {"HeroDetailsPanel.Info.PerLevel", "+{0} per level"},
+    {"HeroDetailsPanel.Info.Skill0", "Learns skills of his class"},
+    {"HeroDetailsPanel.Info.Skill1", "Learns one skill of his class"},
+    {"ApprovalPanel.Hero.Headline", "Buy a hero slot"},
+    {"ApprovalPanel.Hero.Content", "Do you want to buy another hero slot?"},
+    {"ApprovalPanel.HeroMarket.Content", "Do you want to hire this hero?"},
+    {"ApprovalPanel.Mercenary.Headline", "Mercenary"},
+    {"ApprovalPanel.Mercenary.Content", "Hire a mercenary for {0} with a mercenary stone?"},
+    {"MercPanel.Headline", "Mercenary"},
+    {"MercPanel.Class.Special", "Special class"},
+    {"HeroPanel.Headline", "Hero"},
+    {"HeroPanel.Button.Skills", "Skills"},
+    {"HeroPanel.Heal", "Heal"},
+    {"HeroPanel.EquipmentChange", "Change equipment"},
+    {"HeroPanel.Upgrade", "Upgrade"},
+    {"HeroPanel.Dismiss", "Dismiss"},
+    {"HeroPanel.Optic", "Appearance"},
+    {"HeroPanel.Stats.Battle", "Battle"},
+    {"HeroPanel.Stats.General", "General"},
+    {"HeroPanel.Stats.Mission", "Missions"},
+    {"HeroPanel.Stats.Adventure", "Dungeon"},
+    {"HeroPanel.Values.All", "All damage"},
+    {"HeroPanel.Values.Warm", "Fire"},
+    {"HeroPanel.Values.Cold", "Frost"},
+    {"HeroPanel.Values.Melee", "Melee"},
+    {"HeroPanel.Values.Ranged", "Ranged"},
+    {"HeroPanel.Values.Magic", "Magic"},
+    {"HeroPanel.Values.Region1", "In Greenvale"},
+    {"HeroPanel.Values.Region2", "In the second region"},
+    {"HeroPanel.Values.Region3", "In the third region"},
+    {"HeroPanel.Values.Region4", "In the fourth region"},
+    {"HeroPanel.Values.Region5", "In the fifth region"},
+    {"HeroPanel.Values.Region6", "In the sixth region"},
+    {"HeroPanel.Values.Initiative", "Initiative"},
+    {"HeroPanel.Values.Experience", "Experience"},
+    {"HeroPanel.Values.Gold", "Gold"},
+    {"HeroPanel.Values.ChanceJewel", "Chance of jewels"},
+    {"HeroPanel.Values.ChancePlant", "Chance of plants"},
+    {"HeroPanel.Values.MissionDuration", "Mission duration"},
+    {"HeroPanel.Values.AdventureSkill", "Dungeon skill"},
+    {"HeroPanel.Values.AdventureCooldown", "Skill cooldown"},
+    {"HeroPanel.Values.AdventureLoot", "Dungeon loot"},
+    {"ConfirmationPanel.HeroDismiss.Headline", "Dismiss hero"},
+    {"ConfirmationPanel.HeroDismiss.Content", "The hero leaves for good. His items go back to your storage."},
+    {"ConfirmationPanel.HeroDismiss.Toggle", "I really want to dismiss this hero"},
+    {"ConfirmationPanel.HeroDismiss.Button", "Dismiss"},
+    {"EquipPanel.Headline", "Equipment"},
+    // Item cards, sets and loot
+    {"ItemInfoControl.Level", "Level {0}"},
+    {"ItemInfoControl.RequiredLevel", "Requires level {0}"},
+    {"ItemInfoControl.Damage", "Damage {0}"},
+    {"ItemInfoControl.Armor", "Armor {0}"},
+    {"ItemInfoControl.Life", "Life {0}"},
+    {"ItemInfoControl.SellPrice", "Price"},
+    {"ItemInfoControl.PriceGold", "{0} gold"},
+    {"ItemInfoControl.Selling", "For sale"},
+    {"ItemInfoControl.RemainingHour1", "Less than 1 hour left"},
+    {"ItemInfoControl.RemainingHours", "{0} hours left"},
+    {"ItemInfoControl.RemainingMinutes", "{0} minutes left"},
+    {"ItemInfoControl.ButtonEquip", "Equip"},
+    {"ItemInfoControl.ButtonUnequip", "Take off"},
+    {"ItemInfoControl.ButtonUse", "Use"},
+    {"ItemInfoControl.ButtonReset", "Reset"},
+    {"ItemInfoControl.ButtonSellCancel", "Cancel sale"},
+    {"ItemInfoControl.ButtonSellDone", "Collect"},
+    {"SetPanel.Headline", "Item set"},
+    {"SetPanel.Bonus", "{0} pieces:"},
+    {"LootPanel.Headline", "Possible loot"},
+    {"LootPanel.LootControl.Headline", "May hold"},
+    {"LootPanel.InfoControl.Content", "One of these is found at random."},
+    {"StorageControl.Sold", "Sold"},
+    {"StoragePanel.Storage.ButtonMode1", "Items"},
+    {"StoragePanel.Storage.ButtonMode2", "Materials"},
+    {"ApprovalPanel.Storage.Headline", "More storage"},
+    {"ApprovalPanel.Storage.Content", "Do you want to buy more storage space?"},
+    {"ApprovalPanel.Trading.Headline", "Another sale slot"},
+    {"ApprovalPanel.Trading.Content", "Do you want to buy another sale slot?"},
+    // Missions by kind
+    {"Mission.All.Normal", "All missions"},
+    {"Mission.All.Boss", "All boss missions"},
+    {"Mission.All.Dungeon", "All dungeons"},
+    {"Mission.All.Event", "All event missions"},
+    // Duels and the dungeon
+    {"Duel.ConnectionLost", "The connection to the duel was lost."},
+    {"DuelController.MessageBox.Winner.Headline", "Victory"},
+    {"DuelController.MessageBox.Winner.Content", "You won the duel!"},
+    {"DuelController.MessageBox.Looser.Headline", "Defeat"},
+    {"DuelController.MessageBox.Looser.Content", "You lost the duel."},
+    {"Dungeon.TooFarAway", "That is too far away."},
+    {"DungeonSettingsPanel.Headline", "Settings"},
+    {"DungeonSettingsPanel.Format.Headline", "Controls"},
+    {"DungeonSettingsPanel.Format.CasualLeft", "Casual, stick on the left"},
+    {"DungeonSettingsPanel.Format.CasualRight", "Casual, stick on the right"},
+    {"DungeonSettingsPanel.Format.Pro", "Pro"},
+    {"DungeonSettingsPanel.Graphics.Brightness", "Brightness"},
+    {"DungeonSettingsPanel.Graphics.Volume", "Volume"},
+    // The sample world's items, heroes and answers
+    {"BaseItem:12", "Mission Ticket"},
+    {"BaseItem:13", "Duel Ticket"},
+    {"BaseItem:17", "Adventure Ticket"},
+    {"BaseItem:18", "Portrait Ticket"},
+    {"BaseItem:19", "Tavern Token"},
+    {"BaseItem:41", "Mercenary Stone"},
+    {"BaseItem:451", "Healing Potion"},
+    {"BaseItem:203", "Hunting Bow"},
+    {"BaseItem:204", "Oak Staff"},
+    {"BaseItem:205", "Battle Axe"},
+    {"BaseItem:211", "Iron Helm"},
+    {"BaseItem:212", "Iron Pauldrons"},
+    {"BaseItem:213", "Iron Breastplate"},
+    {"BaseItem:214", "Iron Gauntlets"},
+    {"BaseItem:215", "Iron Greaves"},
+    {"BaseItem:216", "Iron Boots"},
+    {"BaseItem:221", "Leather Hood"},
+    {"BaseItem:222", "Leather Mantle"},
+    {"BaseItem:223", "Leather Jerkin"},
+    {"BaseItem:224", "Leather Gloves"},
+    {"BaseItem:225", "Leather Leggings"},
+    {"BaseItem:226", "Leather Shoes"},
+    {"BaseItem:231", "Amber Necklace"},
+    {"BaseItem:232", "Silver Ring"},
+    {"BaseHero:3", "Mage"},
+    {"ItemType:111", "One-handed weapon"},
+    {"ItemType:112", "Two-handed weapon"},
+    {"ItemType:113", "Staff"},
+    {"ItemType:114", "Bow"},
+    {"ItemType:121", "Light helmet"},
+    {"ItemType:122", "Light shoulders"},
+    {"ItemType:123", "Light armour"},
+    {"ItemType:124", "Light gloves"},
+    {"ItemType:125", "Light legs"},
+    {"ItemType:126", "Light boots"},
+    {"ItemType:131", "Heavy helmet"},
+    {"ItemType:132", "Heavy shoulders"},
+    {"ItemType:133", "Heavy armour"},
+    {"ItemType:134", "Heavy gloves"},
+    {"ItemType:135", "Heavy legs"},
+    {"ItemType:136", "Heavy boots"},
+    {"ItemType:141", "Shield"},
+    {"ItemType:151", "Necklace"},
+    {"ItemType:152", "Ring"},
+    {"ItemType:211", "Material"},
+    {"ItemType:301", "Ticket"},
+    {"ItemType:302", "Key"},
+    {"ItemType:305", "Skill shard"},
+    {"ItemType:306", "Potion"},
+    {"Response.Hero.Price", "You cannot afford this hero slot."},
 };
 
 // The materials and shards trade both ways; the sword is only offered, the shield only requested.
@@ -998,6 +1172,30 @@ constexpr std::array<GuildIconPart, 14> kGuildIconParts = {{
     {"guild_border_c1", 1, 0.85, 0, 5, 800}, {"guild_inside_c1", 2, 1.0, 0, 0}, {"guild_symbol_f1", 3, 1.0, 0, 0, 500},
 }};
 
+// ---- What heroes wear and who wears it ----
+
+// Weapons for every class and a piece of heavy and of light armour for every slot, a shield and
+// jewellery; the client's item kinds (111 one-handed ... 152 ring).
+const std::vector<SampleWearable> kWearables = {
+    {201, 111, 1, "sword", 40, 12, 0},      {202, 141, 1, "shield", 35, 0, 9},      {203, 114, 1, "bow", 45, 11, 0},
+    {204, 113, 1, "staff", 45, 13, 0},      {205, 112, 5, "axe", 90, 22, 0},
+    {211, 131, 1, "helm", 30, 0, 5},        {212, 132, 1, "pauldrons", 30, 0, 4},   {213, 133, 1, "breastplate", 50, 0, 9},
+    {214, 134, 1, "gauntlets", 25, 0, 3},   {215, 135, 1, "greaves", 35, 0, 5},     {216, 136, 1, "boots", 25, 0, 3},
+    {221, 121, 1, "hood", 20, 0, 3},        {222, 122, 1, "mantle", 20, 0, 2},      {223, 123, 1, "jerkin", 35, 0, 6},
+    {224, 124, 1, "gloves", 15, 0, 2},      {225, 125, 1, "leggings", 25, 0, 3},    {226, 126, 1, "shoes", 15, 0, 2},
+    {231, 151, 1, "necklace", 60, 0, 1},    {232, 152, 1, "ring", 60, 1, 0},
+};
+
+// Equip flags: one-handed, two-handed, ranged, magic, light armour, heavy armour, shield.
+const std::vector<SampleHeroClass> kHeroClasses = {
+    {1, "warrior", 100, 120, 10, 8, "1100011"},
+    {2, "ranger", 120, 90, 14, 5, "0010100"},
+    {3, "mage", 150, 80, 16, 4, "0001100"},
+};
+
+// The hero slots beyond the first two: gold while the level is low, diamonds later.
+const std::vector<SampleHeroSlot> kHeroSlots = {{3, 1, 500, 0}, {4, 5, 2000, 0}, {5, 10, 0, 50}, {6, 15, 0, 100}};
+
 // The member maximum a guild can buy beyond its first 20.
 const std::vector<SampleGuildSlot> kGuildSlots = {{21, 1, 1000}, {22, 2, 2000}, {23, 3, 3000}, {24, 5, 4000}, {25, 8, 5000}};
 
@@ -1015,31 +1213,38 @@ JsonNode Rows(std::initializer_list<JsonNode> rows) {
 
 std::string Definitions() {
   JsonNode base = JsonNode::Object();
-  base.Set("aBaseItem", Rows({
-                            Row({{"id", 1}, {"type", 0}, {"icon", "gold"}}),
-                            Row({{"id", 2}, {"type", 0}, {"icon", "cash"}}),
-                            Row({{"id", 11}, {"type", 0}, {"icon", "ticket"}}),
-                            Row({{"id", 21}, {"type", 0}, {"icon", "key_copper"}}),
-                            Row({{"id", 22}, {"type", 0}, {"icon", "key_silver"}}),
-                            Row({{"id", 23}, {"type", 0}, {"icon", "key_golden"}}),
-                            Row({{"id", 24}, {"type", 0}, {"icon", "key_platinum"}}),
-                            Row({{"id", 17}, {"type", 0}, {"icon", "ticket"}}),
-                            Row({{"id", 18}, {"type", 0}, {"icon", "ticket"}}),
-                            Row({{"id", 42}, {"type", 0}, {"icon", "ticket"}}),
-                            Row({{"id", 51}, {"type", 0}, {"icon", "shard1"}}),
-                            Row({{"id", 52}, {"type", 0}, {"icon", "shard2"}}),
-                            Row({{"id", 53}, {"type", 0}, {"icon", "shard3"}}),
-                            Row({{"id", 54}, {"type", 0}, {"icon", "shard4"}}),
-                            Row({{"id", 101}, {"type", 1}, {"quality", 1}, {"level", 1}, {"icon", "ore"}, {"selling", 1}, {"gold", 5}}),
-                            Row({{"id", 102}, {"type", 1}, {"quality", 1}, {"level", 1}, {"icon", "wood"}, {"selling", 1}, {"gold", 4}}),
-                            Row({{"id", 201}, {"type", 2}, {"quality", 2}, {"level", 1}, {"icon", "sword"}, {"selling", 1}, {"gold", 40}, {"damage", 12}}),
-                            Row({{"id", 202}, {"type", 3}, {"quality", 2}, {"level", 1}, {"icon", "shield"}, {"selling", 1}, {"gold", 35}, {"armor", 9}}),
-                            Row({{"id", 451}, {"type", 0}, {"icon", "potion"}}),
-                        }));
-  base.Set("aBaseHero", Rows({
-                            Row({{"id", 1}, {"quality", 1}, {"icon", "warrior"}, {"gold", 100}, {"life", 120}, {"damage", 10}, {"armor", 8}, {"life_level", 12}, {"damage_level", 2}, {"armor_level", 1}, {"equip", "1101000"}}),
-                            Row({{"id", 2}, {"quality", 1}, {"icon", "ranger"}, {"gold", 120}, {"life", 90}, {"damage", 14}, {"armor", 5}, {"life_level", 9}, {"damage_level", 3}, {"armor_level", 1}, {"equip", "1100100"}}),
-                        }));
+  JsonNode items = Rows({
+      Row({{"id", 1}, {"type", 0}, {"icon", "gold"}}),
+      Row({{"id", 2}, {"type", 0}, {"icon", "cash"}}),
+      Row({{"id", 11}, {"type", 301}, {"icon", "ticket"}}),
+      Row({{"id", 12}, {"type", 301}, {"icon", "ticket"}}),
+      Row({{"id", 13}, {"type", 301}, {"icon", "ticket"}}),
+      Row({{"id", 19}, {"type", 301}, {"icon", "ticket"}}),
+      Row({{"id", 21}, {"type", 302}, {"icon", "key_copper"}}),
+      Row({{"id", 22}, {"type", 302}, {"icon", "key_silver"}}),
+      Row({{"id", 23}, {"type", 302}, {"icon", "key_golden"}}),
+      Row({{"id", 24}, {"type", 302}, {"icon", "key_platinum"}}),
+      Row({{"id", 17}, {"type", 301}, {"icon", "ticket"}}),
+      Row({{"id", 18}, {"type", 301}, {"icon", "ticket"}}),
+      Row({{"id", 41}, {"type", 301}, {"icon", "ticket"}}),
+      Row({{"id", 42}, {"type", 301}, {"icon", "ticket"}}),
+      Row({{"id", 51}, {"type", 305}, {"icon", "shard1"}}),
+      Row({{"id", 52}, {"type", 305}, {"icon", "shard2"}}),
+      Row({{"id", 53}, {"type", 305}, {"icon", "shard3"}}),
+      Row({{"id", 54}, {"type", 305}, {"icon", "shard4"}}),
+      Row({{"id", 101}, {"type", 211}, {"quality", 1}, {"level", 1}, {"icon", "ore"}, {"selling", 1}, {"gold", 5}}),
+      Row({{"id", 102}, {"type", 211}, {"quality", 1}, {"level", 1}, {"icon", "wood"}, {"selling", 1}, {"gold", 4}}),
+      Row({{"id", 451}, {"type", 306}, {"icon", "potion"}}),
+  });
+  for (const SampleWearable& w : kWearables)
+    items.Add(Row({{"id", w.id}, {"type", w.type}, {"quality", 2}, {"level", w.level}, {"icon", w.icon}, {"selling", 1},
+                   {"gold", w.gold}, {"damage", w.damage}, {"armor", w.armor}}));
+  base.Set("aBaseItem", items);
+  JsonNode heroes = JsonNode::Array();
+  for (const SampleHeroClass& c : kHeroClasses)
+    heroes.Add(Row({{"id", c.id}, {"quality", 1}, {"icon", c.icon}, {"gold", c.gold}, {"life", c.life}, {"damage", c.damage},
+                    {"armor", c.armor}, {"life_level", c.life / 10}, {"damage_level", 2}, {"armor_level", 1}, {"equip", c.equip}}));
+  base.Set("aBaseHero", heroes);
   base.Set("aBaseLoot", Rows({
                             Row({{"loot_id", 1}, {"base_id", 101}, {"min", 1}, {"max", 3}}),
                             Row({{"loot_id", 1}, {"base_id", 102}, {"min", 1}, {"max", 2}}),
@@ -1070,6 +1275,8 @@ std::string Definitions() {
   JsonNode costs = JsonNode::Array();
   for (const SampleActivation& a : kActivations)
     costs.Add(Row({{"entity_id", 1}, {"value", a.craftsman}, {"level", a.level}, {"gold", a.gold}, {"cash", a.cash}}));
+  for (const SampleHeroSlot& slot : kHeroSlots)
+    costs.Add(Row({{"entity_id", 2}, {"value", slot.slot}, {"level", slot.level}, {"gold", slot.gold}, {"cash", slot.cash}}));
   for (const SampleGuildSlot& slot : kGuildSlots)
     costs.Add(Row({{"entity_id", 5}, {"value", slot.max}, {"level", slot.level}, {"gold", slot.gold}, {"cash", 0}}));
   base.Set("aBaseCosts", costs);
@@ -1088,7 +1295,7 @@ std::string Definitions() {
     exchanges.Add(Row({{"id", e.id}, {"offer", e.offer}, {"request", e.request}, {"amount", e.amount}, {"price", e.price}}));
   base.Set("aBaseExchange", exchanges);
   JsonNode levels = JsonNode::Array();
-  for (int level = 1; level <= 10; ++level)
+  for (int level = 1; level <= kTopLevel; ++level)
     levels.Add(Row({{"level", level}, {"user", level * level * 100}, {"hero", level * level * 80},
                     {"craftsman", CraftsmanExp(level)}, {"guild", level * level * 1000}, {"stable", level * level * 50}}));
   base.Set("aBaseLevel", levels);
@@ -1110,7 +1317,12 @@ std::string Dungeon() {
   const auto vector = [](double x, double y, double z) { return Rows({x, y, z}); };
   const JsonNode placements = Rows({Row({{"type", 10}, {"position", vector(1, 0, -1)}, {"rotation", vector(0, 0, 0)}, {"scale", vector(1, 1, 1)}}),
                                     Row({{"type", 11}, {"position", vector(1.5, 0, -0.5)}, {"rotation", vector(0, 45, 0)}, {"scale", vector(1, 1, 1)}})});
-  dungeon.Set("aBaseDungeonDecoration", Rows({Row({{"id", 1}, {"name", "Barrel"}, {"prefab", "dungeon/prefab/Barrel"}, {"task_id", 0}, {"aPosition", placements}})}));
+  // The exit door stands along the west side of its cell, turned to the east: in view from the
+  // start cell south of it, and beside the middle of the view, where the greeting's button and the
+  // layout panel's close button would tap it through the panel.
+  const JsonNode door = Rows({Row({{"type", 10}, {"position", vector(0.4, 0, -1)}, {"rotation", vector(0, 90, 0)}, {"scale", vector(1, 1, 1)}})});
+  dungeon.Set("aBaseDungeonDecoration", Rows({Row({{"id", 1}, {"name", "Barrel"}, {"prefab", "dungeon/prefab/Barrel"}, {"task_id", 0}, {"aPosition", placements}}),
+                                              Row({{"id", 2}, {"name", "Exit"}, {"prefab", "dungeon/prefab/Exit"}, {"task_id", 0}, {"aPosition", door}})}));
   return platform::WriteJson(dungeon);
 }
 
@@ -1181,6 +1393,8 @@ const std::vector<SampleRaid>& Raids() { return kRaids; }
 const std::vector<SampleExchange>& Exchanges() { return kExchanges; }
 const std::vector<SampleRecipe>& Recipes() { return kRecipes; }
 const std::vector<SampleActivation>& Activations() { return kActivations; }
+const std::vector<SampleWearable>& Wearables() { return kWearables; }
+const std::vector<SampleHeroClass>& HeroClasses() { return kHeroClasses; }
 
 std::string MakePng(unsigned width, unsigned height, unsigned char grey) {
   std::string raw;
@@ -1277,6 +1491,12 @@ std::vector<AssetFile> MakeAssets() {
   };
 }
 
+const SampleHeroSlot* FindHeroSlot(int slot) {
+  for (const SampleHeroSlot& row : kHeroSlots)
+    if (row.slot == slot) return &row;
+  return nullptr;
+}
+
 const SampleGuildSlot* FindGuildSlot(int max) {
   for (const SampleGuildSlot& slot : kGuildSlots)
     if (slot.max == max) return &slot;
@@ -1299,6 +1519,7 @@ std::string AssetListJson(const std::vector<AssetFile>& assets) {
   return platform::WriteJson(list);
 }
 
+std::string BaseDefinitions() { return Definitions(); }
 std::string DungeonDefinitions() { return Dungeon(); }
 std::string BaseDefinitions() { return Definitions(); }
 
@@ -1309,6 +1530,10 @@ std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion) {
   JsonNode barrel = JsonNode::Object();
   barrel.Set("id", 1).Set("x", 2).Set("y", 1).Set("type", 10).Set("base_id", 451).Set("amount", 1);
   decorations.Add(barrel);
+  // The way out, in the next cell before the hero's eyes at the start.
+  JsonNode exit = JsonNode::Object();
+  exit.Set("id", 2).Set("x", 1).Set("y", 3).Set("type", 10).Set("base_id", 0).Set("amount", 0);
+  decorations.Add(exit);
   JsonNode monsters = JsonNode::Array();
   monsters.Add(DungeonMonster(6, 4, 30));
   monsters.Add(DungeonMonster(7, 5, 30));

@@ -39,11 +39,38 @@ struct SampleRecipe {
 };
 const std::vector<SampleRecipe>& Recipes();
 
+// The highest level of the level table.
+inline constexpr int kTopLevel = 30;
+
+// The items a hero wears (item kinds 111 to 152), one of each in the sample player's storage.
+struct SampleWearable {
+  int id, type, level;
+  const char* icon;
+  int gold, damage, armor;
+};
+const std::vector<SampleWearable>& Wearables();
+
+// The hero classes: price in gold, starting life, damage and armour, and what they wear.
+struct SampleHeroClass {
+  int id;
+  const char* icon;
+  int gold, life, damage, armor;
+  const char* equip;
+};
+const std::vector<SampleHeroClass>& HeroClasses();
+
 // The activation prices of the craftsmen a new player does not own (kinds 3 to 6).
 struct SampleActivation {
   int craftsman, level, gold, cash;
 };
 const std::vector<SampleActivation>& Activations();
+
+// The price rows of the hero slots ("aBaseCosts" of entity kind 2): the slot, the player level it
+// needs, its price in gold or else in diamonds. None for the first two and beyond the last row.
+struct SampleHeroSlot {
+  int slot, level, gold, cash;
+};
+const SampleHeroSlot* FindHeroSlot(int slot);
 
 // The price rows of the guild member maximum ("aBaseCosts" of entity kind 5): the maximum, the
 // guild level it needs, its price in guild gold. None beyond the last row.
@@ -78,6 +105,9 @@ struct SampleExchange {
 };
 const std::vector<SampleExchange>& Exchanges();
 
+// The definitions of the "base" bundle's "base" text, by table.
+std::string BaseDefinitions();
+
 // The dungeon's definitions of the "base" bundle ("aBaseDungeonEnemy", "aBaseDungeonDecoration").
 std::string DungeonDefinitions();
 
@@ -85,7 +115,8 @@ std::string DungeonDefinitions();
 std::string BaseDefinitions();
 
 // The answer to the start of a dungeon run: a small level of its own (two rooms joined by a
-// corridor, a barrel with a potion, two rats) for that dungeon id, hero and potion choice.
+// corridor, a barrel with a potion, two rats, the exit door before the start) for that dungeon id,
+// hero and potion choice.
 std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion);
 
 // The avatar parts of the sample world: two of each kind, the second of a few kinds for sale in

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/json/json.h"
+#include "tools/sandbox/world.h"
+
+// The sample world must carry a text for every language key the client can ask for, or a new
+// player meets raw keys on the screens.
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = VARNHOLD_SOURCE_DIR;
+
+// The client's own sources; tests and tools ask for no texts a player sees.
+constexpr const char* kClientFolders[] = {"ads",   "duel",  "dungeon",     "guild", "heroes",  "items",
+                                          "net",   "progression", "shell", "state", "platform"};
+
+bool IsKeyShaped(std::string_view s) {
+  // "Panel.Part.Name": capitalised words joined by dots, the first a name. A lower-case word marks
+  // a record path of the answer readers ("Present.aItem"), no text; digits alone are a date.
+  if (s.empty() || s.find('.') == std::string_view::npos || !(s[0] >= 'A' && s[0] <= 'Z')) return false;
+  bool wordStart = true;
+  for (const char c : s) {
+    if (c == '.') {
+      if (wordStart) return false;
+      wordStart = true;
+      continue;
+    }
+    if (wordStart && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return false;
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    wordStart = false;
+  }
+  return !wordStart;
+}
+
+// A family of keys the code builds from a record's id ("BaseItem:{0}"), with where in the sample
+// definitions those ids are.
+struct Family {
+  const char* prefix;
+  const char* table;
+  const char* column;
+};
+constexpr Family kFamilies[] = {
+    {"BaseItem", "aBaseItem", "id"},         {"BaseHero", "aBaseHero", "id"},   {"BaseMission", "aBaseMission", "id"},
+    {"BaseRaid", "aBaseRaid", "id"},         {"Region", "aBaseMission", "region"},
+    {"Region.Short", "aBaseMission", "region"}, {"Craftsman", "aBaseRecipe", "craftsman"},
+    {"ItemType", "aBaseItem", "type"},
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+struct Literal {
+  std::string text;
+  bool asked;     // the argument of Language::Get or Language::Exists itself
+  bool joined;    // a piece of a key put together with "+"
+  std::string where;
+};
+
+// The string literals of a C++ source outside comments, with what stands right around them.
+std::vector<Literal> Literals(const std::string& source, const std::string& file) {
+  std::vector<Literal> found;
+  size_t line = 1;
+  for (size_t i = 0; i < source.size(); ++i) {
+    const char c = source[i];
+    if (c == '\n') ++line;
+    if (c == '/' && i + 1 < source.size() && source[i + 1] == '/') {
+      while (i < source.size() && source[i] != '\n') ++i;
+      ++line;
+      continue;
+    }
+    if (c == '/' && i + 1 < source.size() && source[i + 1] == '*') {
+      const size_t end = source.find("*/", i + 2);
+      for (size_t k = i; k < std::min(end, source.size()); ++k) line += source[k] == '\n';
+      i = end == std::string::npos ? source.size() : end + 1;
+      continue;
+    }
+    if (c == '\'') {  // a character literal, '"' among them
+      i += source[i + 1] == '\\' ? 3 : 2;
+      continue;
+    }
+    if (c != '"') continue;
+    if (i > 0 && source[i - 1] == 'R') {  // a raw text: JSON of the code, no key
+      const size_t open = source.find('(', i);
+      const std::string close = ")" + source.substr(i + 1, open - i - 1) + "\"";
+      const size_t end = source.find(close, open);
+      for (size_t k = i; k < std::min(end, source.size()); ++k) line += source[k] == '\n';
+      i = end == std::string::npos ? source.size() : end + close.size() - 1;
+      continue;
+    }
+    std::string text;
+    size_t j = i + 1;
+    for (; j < source.size() && source[j] != '"'; ++j) {
+      if (source[j] == '\\') ++j;
+      text += source[j];
+    }
+    size_t before = i;
+    while (before > 0 && std::isspace(static_cast<unsigned char>(source[before - 1]))) --before;
+    size_t after = j + 1;
+    while (after < source.size() && std::isspace(static_cast<unsigned char>(source[after]))) ++after;
+    const std::string_view head = std::string_view(source).substr(0, before);
+    const bool asked = head.ends_with("Language::Get(") || head.ends_with("Language::Exists(");
+    const bool joined = (before > 0 && source[before - 1] == '+') || (after < source.size() && source[after] == '+');
+    found.push_back({text, asked, joined, file + ":" + std::to_string(line)});
+    i = j;
+  }
+  return found;
+}
+
+// The keys the client can ask for, each with one place that names it.
+struct AskedKeys {
+  std::map<std::string, std::string> keys;
+  std::map<std::string, std::string> families;  // "BaseItem" of "BaseItem:{0}"
+};
+
+AskedKeys CollectKeys() {
+  AskedKeys asked;
+  const auto add = [&asked](const Literal& literal) {
+    const std::string& text = literal.text;
+    if (literal.joined) return;
+    if (text.size() > 4 && text.ends_with(":{0}") && IsKeyShaped(text.substr(0, text.size() - 4) + ".X")) {
+      asked.families.emplace(text.substr(0, text.size() - 4), literal.where);
+      return;
+    }
+    if (text.find_first_of("{} /") != std::string::npos || text.empty()) return;
+    if (literal.asked || IsKeyShaped(text)) asked.keys.emplace(text, literal.where);
+  };
+  std::vector<fs::path> sources = {kRoot / "main.cpp"};
+  for (const char* folder : kClientFolders)
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder))
+      if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h") sources.push_back(entry.path());
+  for (const fs::path& path : sources)
+    for (const Literal& literal : Literals(ReadFile(path), fs::relative(path, kRoot).string())) add(literal);
+  // A template names a key wherever one of its texts is key-shaped.
+  for (const auto& entry : fs::recursive_directory_iterator(kRoot / "resources"))
+    if (entry.path().extension() == ".json")
+      for (Literal literal : Literals(ReadFile(entry.path()), fs::relative(entry.path(), kRoot).string())) {
+        literal.asked = false;
+        add(literal);
+      }
+  return asked;
+}
+
+TEST(SandboxTexts, EveryKeyTheClientAsksForHasOneEnglishText) {
+  std::map<std::string, int> defined;
+  for (const auto& [key, text] : sandbox::EnglishTexts()) ++defined[key];
+  for (const auto& [key, count] : defined) EXPECT_EQ(count, 1) << "\"" << key << "\" is defined " << count << " times";
+
+  const AskedKeys asked = CollectKeys();
+  ASSERT_GT(asked.keys.size(), 500u) << "the sources were not found below " << kRoot;
+  for (const auto& [key, where] : asked.keys)
+    EXPECT_TRUE(defined.contains(key)) << "no text for \"" << key << "\" (" << where << ")";
+
+  platform::JsonDocument base;
+  ASSERT_TRUE(base.Parse(sandbox::BaseDefinitions())) << base.Error();
+  for (const Family& family : kFamilies) {
+    if (!asked.families.contains(family.prefix)) continue;
+    std::set<int64_t> ids;
+    for (const platform::JsonValue row : base.Root()[family.table].EachItem())
+      if (const auto id = row[family.column].GetInt64(); id && *id > 0) ids.insert(*id);  // 0: none
+    EXPECT_FALSE(ids.empty()) << family.table;
+    for (const int64_t id : ids) {
+      const std::string key = std::string(family.prefix) + ":" + std::to_string(id);
+      EXPECT_TRUE(defined.contains(key)) << "no text for \"" << key << "\" (" << asked.families.at(family.prefix) << ")";
+    }
+  }
+}
+
+}  // namespace
