@@ -151,14 +151,22 @@ void Canvas::Blend(int x, int y, Rgba c) {
 }
 
 void Canvas::Fill(const Shape& shape, const Paint& paint) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) {
-      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-      const float coverage = Clamp01(0.5f - shape(px, py));
-      if (coverage <= 0.0f) continue;
-      Rgba c = paint(px, py);
-      c.a *= coverage;
-      Blend(x, y, c);
+  // Blocks whose centre lies farther outside than their half diagonal hold no covered pixel: the
+  // shapes' distances never exceed the true ones.
+  constexpr int kBlock = 8;
+  const float reach = static_cast<float>(kBlock) * 0.7072f + 0.5f;
+  for (int by = 0; by < height_; by += kBlock)
+    for (int bx = 0; bx < width_; bx += kBlock) {
+      if (shape(static_cast<float>(bx) + kBlock / 2.0f, static_cast<float>(by) + kBlock / 2.0f) > reach) continue;
+      for (int y = by; y < std::min(by + kBlock, height_); ++y)
+        for (int x = bx; x < std::min(bx + kBlock, width_); ++x) {
+          const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+          const float coverage = Clamp01(0.5f - shape(px, py));
+          if (coverage <= 0.0f) continue;
+          Rgba c = paint(px, py);
+          c.a *= coverage;
+          Blend(x, y, c);
+        }
     }
 }
 

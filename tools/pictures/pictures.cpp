@@ -399,7 +399,7 @@ Drawer Collar(uint32_t cloth, uint32_t trim) {
 
 Drawer Hair(uint32_t colour, bool longHair, bool fringe) {
   return [=](Canvas& c, Studio&) {
-    Shape hair = Subtract(Ellipse(128, 110, 84, 84), Union(Ellipse(128, 150, 70, 78), [](float, float y) { return y - 130; }));
+    Shape hair = Subtract(Ellipse(128, 110, 84, 84), Union(Ellipse(128, 150, 70, 78), [](float, float y) { return 130 - y; }));
     if (longHair) hair = Union(hair, Union(RoundBox(56, 150, 14, 56, 12), RoundBox(200, 150, 14, 56, 12)));
     if (fringe) hair = Union(hair, Intersect(Ellipse(118, 62, 62, 34), Ellipse(128, 110, 84, 84)));
     c.Fill(hair, Vertical(Shade(Hex(colour), 1.3f), Shade(Hex(colour), 0.75f), 26, 200));
@@ -625,6 +625,7 @@ std::vector<Word> ItemWords() {
       {"key_copper", Key(0xb87333)}, {"key_silver", Key(0xb8c0c8)}, {"key_golden", Key(0xe3b23c)}, {"key_platinum", Key(0xd8eef4)},
       {"shard1", Shard(0x40c060)},   {"shard2", Shard(0x4080e0)},   {"shard3", Shard(0xa050e0)},   {"shard4", Shard(0xf09030)},
       {"potion_artisan", Emoji("\U0001F9EA", "\U0001F528")}, {"potion_hero", Emoji("\U0001F9EA", "\u2694")},
+      {"ticket_skill", Emoji("\U0001F39F", "\U0001F4D6")}, {"fur", Emoji("\U0001F43E")}, {"wool", Emoji("\U0001F9F6")},
       {"gold", Emoji("\U0001FA99")},  {"cash", Emoji("\U0001F48E")},  {"ticket", Emoji("\U0001F39F")},
       {"ore", Emoji("\U0001FAA8")},   {"wood", Emoji("\U0001FAB5")},  {"sword", Emoji("\U0001F5E1")},
       {"shield", Emoji("\U0001F6E1")}, {"potion", Emoji("\U0001F9EA")}, {"healing", Emoji("\u2764")},
@@ -632,7 +633,7 @@ std::vector<Word> ItemWords() {
       {"helm", Emoji("\u26D1")},      {"ring", Emoji("\U0001F48D")},  {"amulet", Emoji("\U0001F4FF")},
       {"boots", Emoji("\U0001F97E")}, {"gloves", Emoji("\U0001F9E4")}, {"cloth", Emoji("\U0001F9F5")},
       {"armor", Emoji("\U0001F9BA")}, {"armour", Emoji("\U0001F9BA")}, {"herb", Emoji("\U0001F33F")},
-      {"gem", Emoji("\U0001F48E")},   {"scroll", Emoji("\U0001F4DC")}, {"leather", Emoji("\U0001F9F6")},
+      {"gem", Emoji("\U0001F48E")},   {"scroll", Emoji("\U0001F4DC")}, {"leather", Emoji("\U0001F45C")},
   };
 }
 
@@ -677,14 +678,11 @@ std::optional<Icon> PartIcon(std::string_view name) {
   const bool second = !name.empty() && name.back() == '2';
   const auto has = [&](std::string_view word) { return name.find(word) != std::string_view::npos; };
   const Size square{kPart, kPart};
-  if (has("guild_border_") || has("frame")) {
-    const char kind = has("_b2") ? 'k' : has("_b") ? 'b' : has("_c") ? 'c' : 'a';
-    return Icon{ShieldBorder(kind), square};
-  }
-  if (has("guild_inside_") || has("emblem")) {
-    const char kind = has("_b2") || has("emblem02") ? 'k' : has("_b") ? 'b' : has("_c") ? 'c' : 'a';
-    return Icon{ShieldInside(kind), square};
-  }
+  // The shield's shape by the last part of the name: "a1" heater, "b1" round, "b2" kite, "c1" notched.
+  const std::string_view variant = name.substr(name.rfind('_') == std::string_view::npos ? 0 : name.rfind('_') + 1);
+  const char shield = variant == "b2" || name == "emblem02" ? 'k' : variant.starts_with('b') ? 'b' : variant.starts_with('c') ? 'c' : 'a';
+  if (has("guild_border_") || has("frame")) return Icon{ShieldBorder(shield), square};
+  if (has("guild_inside_") || has("emblem")) return Icon{ShieldInside(shield), square};
   if (has("guild_symbol_")) {
     static constexpr std::pair<char, const char*> kSymbols[] = {{'a', "\u2605"}, {'b', "\u2694"}, {'c', "\u265E"},
                                                                 {'d', "\u2693"}, {'e', "\u265B"}, {'f', "\u269C"}};
@@ -733,8 +731,9 @@ std::string Render(int width, int height, const Drawer& draw) {
   return canvas.Png();
 }
 
-// Item icons the client names itself, beside the definitions: the buffs' pictures.
-constexpr const char* kClientItemIcons[] = {"sword1", "shield2", "healing", "potion_artisan", "potion_hero"};
+// Item icons the client names itself, beside the definitions: the buffs' and the tasks' pictures.
+constexpr const char* kClientItemIcons[] = {"sword1", "shield2", "healing", "potion_artisan", "potion_hero", "ore1",
+                                            "fur1", "wool1", "gemstone1", "wood1", "shard1", "ticket_skill"};
 
 }  // namespace
 
