@@ -6,6 +6,7 @@
 
 #include "build_config.h"
 #include "platform/device/bundle.h"
+#include "platform/device/files.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/sprite.h"
 #include "state/base_image.h"
@@ -87,11 +88,15 @@ TEST_F(Pictures, ThePicturesTheRulesPickAreDrawn) {
 
 TEST(PictureBundles, TheSandboxWorldsIconsAreDrawnAtTheirSize) {
   test_support::TempDir dir;
+  const std::filesystem::path before = platform::files::DataDir();
+  platform::files::SetDataDir(dir.Path());
   std::map<std::string, std::shared_ptr<platform::Bundle>> bundles;
   for (const auto& asset : sandbox::MakeAssets()) {
-    test_support::WriteWholeFile(dir.Path() / asset.name, asset.bytes);
-    bundles[asset.name] = platform::Bundle::Open((dir.Path() / asset.name).string());
+    const std::string file = "/" + asset.name + ".asset";
+    ASSERT_TRUE(platform::files::Write(file, asset.bytes));
+    bundles[asset.name] = platform::Bundle::Open(file);
   }
+  platform::files::SetDataDir(before);
   for (const char* name : {"base", "icon", "item", "mission", "raid"}) ASSERT_NE(bundles[name], nullptr) << name;
 
   const struct {

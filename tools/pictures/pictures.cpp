@@ -506,18 +506,27 @@ std::vector<Entry> MakeResources() {
   add("misc/check", 128, 128, CheckMark());
   add("misc/qv", 128, 128, Lettered("V", Back::Tile, 0x2a4c8a, 0xf2cc5a, Font::SerifBold));
   for (int a = 1; a <= 3; ++a) add("misc/attack" + std::to_string(a), 128, 128, OnDisc(kAttackGlyph[a - 1], 0x8a3030));
-  add("misc/armor", 128, 128, OnDisc("\U0001F6E1", 0x3a5a8a));
-  add("misc/damage", 128, 128, OnDisc("\U0001F4A5", 0x8a3030));
-  add("misc/duels", 128, 128, OnDisc("\U0001F93A", 0x6a3a8a));
-  add("misc/exp", 128, 128, OnDisc("\u2B50", 0x2a6ab0));
-  add("misc/skill1", 128, 128, OnDisc("\U0001F4AA", 0xb04030));
-  add("misc/skill3", 128, 128, OnDisc("\U0001F340", 0x3a8a40));
-  add("misc/effect_evade", 96, 96, OnDisc("\U0001F4A8", 0x4a7aa0));
-  add("misc/effect_prevent_skills", 96, 96, OnDisc("\U0001F6AB", 0x505050));
-  add("misc/focus_buff", 96, 96, OnDisc("\U0001F3AF", 0x3a8a40));
-  add("misc/focus_target", 96, 96, OnDisc("\U0001F3AF", 0xa03030));
-  add("misc/redirect_buff", 96, 96, OnDisc("\U0001F504", 0x3a8a40));
-  add("misc/redirect_target", 96, 96, OnDisc("\U0001F504", 0xa03030));
+  // Status and effect badges: a glyph on a coloured disc.
+  const struct {
+    const char* path;
+    int size;
+    const char* glyph;
+    uint32_t colour;
+  } discs[] = {
+      {"misc/armor", 128, "\U0001F6E1", 0x3a5a8a},
+      {"misc/damage", 128, "\U0001F4A5", 0x8a3030},
+      {"misc/duels", 128, "\U0001F93A", 0x6a3a8a},
+      {"misc/exp", 128, "\u2B50", 0x2a6ab0},
+      {"misc/skill1", 128, "\U0001F4AA", 0xb04030},
+      {"misc/skill3", 128, "\U0001F340", 0x3a8a40},
+      {"misc/effect_evade", 96, "\U0001F4A8", 0x4a7aa0},
+      {"misc/effect_prevent_skills", 96, "\U0001F6AB", 0x505050},
+      {"misc/focus_buff", 96, "\U0001F3AF", 0x3a8a40},
+      {"misc/focus_target", 96, "\U0001F3AF", 0xa03030},
+      {"misc/redirect_buff", 96, "\U0001F504", 0x3a8a40},
+      {"misc/redirect_target", 96, "\U0001F504", 0xa03030},
+  };
+  for (const auto& disc : discs) add(disc.path, disc.size, disc.size, OnDisc(disc.glyph, disc.colour));
   add("misc/gender_female", 96, 96, Lettered("\u2640", Back::Disc, 0xd05a9a, 0xffffff));
   add("misc/gender_male", 96, 96, Lettered("\u2642", Back::Disc, 0x3a70c8, 0xffffff));
   const char* numerals[] = {"I", "II", "III", "IV"};
