@@ -708,8 +708,8 @@ std::optional<Icon> PartIcon(std::string_view name) {
   if (has("user_mouth")) return Icon{Mouth(second), square};
   if (has("user_chin")) return Icon{Chin(second), square};
   if (has("user_collar")) return Icon{second ? Collar(0xa02a2a, 0xe0b040) : Collar(0x2a5aa0, 0xd0d0d0), square};
-  if (has("user_hair1") || has("hair")) return Icon{second ? Hair(0xe0c060, true, false) : Hair(0x5a3418, false, false), square};
   if (has("user_hair2")) return Icon{second ? Hair(0xb04a20, true, true) : Hair(0x201a18, false, true), square};
+  if (has("user_hair1") || has("hair")) return Icon{second ? Hair(0xe0c060, true, false) : Hair(0x5a3418, false, false), square};
   if (has("user_accessory")) return Icon{second ? Headband() : Glasses(), square};
   if (has("user_wrinkle")) return Icon{Wrinkles(second), square};
   if (has("user_tattoo")) return Icon{Tattoo(second), square};
