@@ -152,12 +152,17 @@ Drawer Die(int pips) {
     c.Fill(face, Radial(Hex(0xffffff), Hex(0xd9d4c7), cx - s * 0.2f, cy - s * 0.2f, s * 0.8f));
     c.Stroke(face, s * 0.025f, Hex(0x6a604e));
     const float d = s * 0.24f, r = s * 0.075f;
-    std::vector<Point> at;
-    if (pips % 2 == 1) at.push_back({cx, cy});
-    if (pips >= 2) at.insert(at.end(), {{cx - d, cy - d}, {cx + d, cy + d}});
-    if (pips >= 4) at.insert(at.end(), {{cx + d, cy - d}, {cx - d, cy + d}});
-    if (pips == 6) at.insert(at.end(), {{cx - d, cy}, {cx + d, cy}});
-    for (const Point& p : at) c.Fill(Circle(p.x, p.y, r), Hex(pips == 1 ? 0xb0202a : 0x1e1a16));
+    // Each pip by its place in thirds of the face, and from which count on it shows.
+    static constexpr struct {
+      int dx, dy;
+      bool odd;
+      int from;
+    } kPips[] = {{0, 0, true, 1},   {-1, -1, false, 2}, {1, 1, false, 2}, {1, -1, false, 4},
+                 {-1, 1, false, 4}, {-1, 0, false, 6},  {1, 0, false, 6}};
+    for (const auto& pip : kPips) {
+      if (pip.odd ? pips % 2 == 0 : pips < pip.from) continue;
+      c.Fill(Circle(cx + static_cast<float>(pip.dx) * d, cy + static_cast<float>(pip.dy) * d, r), Hex(pips == 1 ? 0xb0202a : 0x1e1a16));
+    }
   };
 }
 
