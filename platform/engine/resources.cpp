@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "build_config.h"
 #include "platform/engine/log.h"
 #include "platform/engine/quoted.h"
 #include "platform/engine/registry.h"
@@ -17,6 +18,7 @@ namespace {
 
 struct Cache {
   std::filesystem::path root = "resources";
+  std::filesystem::path pictures = build::kPicturesDir;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates;
   std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites;
 };
@@ -42,10 +44,13 @@ bool ValidPath(std::string_view path) {
 
 std::optional<std::filesystem::path> Locate(std::string_view path, std::initializer_list<std::string_view> endings) {
   if (!ValidPath(path)) return std::nullopt;
-  for (std::string_view ending : endings) {
-    std::filesystem::path file = C().root / (std::string(path) + std::string(ending));
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) return file;
+  for (const std::filesystem::path* dir : {&C().pictures, &C().root}) {
+    if (dir->empty()) continue;
+    for (std::string_view ending : endings) {
+      std::filesystem::path file = *dir / (std::string(path) + std::string(ending));
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
   }
   return std::nullopt;
 }
@@ -208,6 +213,14 @@ void SetRoot(std::filesystem::path root) {
 }
 
 const std::filesystem::path& Root() { return C().root; }
+
+void SetPictures(std::filesystem::path dir) {
+  C().pictures = std::move(dir);
+  C().templates.clear();
+  C().sprites.clear();
+}
+
+const std::filesystem::path& Pictures() { return C().pictures; }
 
 std::optional<std::filesystem::path> FindFile(std::string_view path, std::initializer_list<std::string_view> endings) {
   auto file = Locate(path, endings);

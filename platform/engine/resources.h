@@ -20,6 +20,10 @@ class GameObject;
 namespace resources {
 void SetRoot(std::filesystem::path root);  // also drops every cached resource
 const std::filesystem::path& Root();
+// The pictures the build draws (by default the build tree's "pictures"), read before the root;
+// empty: none. Also drops every cached resource.
+void SetPictures(std::filesystem::path dir);
+const std::filesystem::path& Pictures();
 // The file for `path` with the first of `endings` that exists; none and one warning line otherwise.
 std::optional<std::filesystem::path> FindFile(std::string_view path, std::initializer_list<std::string_view> endings);
 std::optional<std::string> LoadText(std::string_view path);  // ".txt" or ".json"

@@ -74,9 +74,8 @@ TEST_F(CombatTest, PoisonAndFireBadgesDrainOneLifeEveryHalfSecondWhileTheyLast) 
     Scene()->SetPlayerBuff(c.id, c.id == Stats::DebuffSlow ? 60 : 1, 2.2f);
     ASSERT_EQ(Badges().size(), 1u);
     DungeonBuffElement* badge = Badges()[0];
-    // The resources have no debuff pictures: the question mark stands in.
     ASSERT_TRUE(badge->Object()->Find<platform::Image>("Icon")->sprite);
-    EXPECT_EQ(badge->Object()->Find<platform::Image>("Icon")->sprite->path, "symbol/question");
+    EXPECT_EQ(badge->Object()->Find<platform::Image>("Icon")->sprite->path, "skill/adventure" + std::to_string(c.id));
     std::vector<double> ticks;
     int32_t life = 40;
     while (!Badges().empty()) {

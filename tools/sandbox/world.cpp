@@ -8,6 +8,7 @@
 
 #include "platform/device/md5.h"
 #include "platform/json/json.h"
+#include "tools/pictures/pictures.h"
 
 namespace sandbox {
 namespace {
@@ -1477,18 +1478,15 @@ std::vector<AssetFile> MakeAssets() {
   const std::string texts = Texts();
   std::vector<std::pair<std::string, std::string>> languages;
   for (const char* name : kLanguageTexts) languages.emplace_back(std::string(name) + ".json", texts);
-  std::vector<std::pair<std::string, std::string>> images;
-  for (size_t i = 0; i < kIconParts.size(); ++i)
-    images.emplace_back(std::string(kIconParts[i]) + ".png", MakePng(16, 16, static_cast<unsigned char>(60 + 30 * i)));
-  for (size_t i = 0; i < kGuildIconParts.size(); ++i)
-    images.emplace_back(std::string(kGuildIconParts[i].id) + ".png", MakePng(16, 16, static_cast<unsigned char>(100 + 12 * i)));
-  for (size_t i = 0; i < AvatarParts().size(); ++i)
-    images.emplace_back(AvatarParts()[i].id + ".png", MakePng(16, 16, static_cast<unsigned char>(40 + 7 * i)));
-  return {
-      {"base", MakeZip({{"base.json", Definitions()}, {"dungeon.json", Dungeon()}})},
+  const std::string definitions = Definitions();
+  std::vector<AssetFile> assets = {
+      {"base", MakeZip({{"base.json", definitions}, {"dungeon.json", Dungeon()}})},
       {"lang", MakeZip(languages)},
-      {"icon", MakeZip(images)},
   };
+  // The icons the definitions name: "icon", then "item", "mission" and "raid".
+  for (const auto& images : pictures::IconBundles(definitions))
+    if (!images.entries.empty()) assets.push_back({images.bundle, MakeZip(images.entries)});
+  return assets;
 }
 
 const SampleHeroSlot* FindHeroSlot(int slot) {

@@ -13,7 +13,8 @@ struct AssetFile {
   std::string bytes;  // a zip file
 };
 
-// The "base", "lang" and "icon" bundles, in the order the asset list names them.
+// The "base" and "lang" bundles and the icon bundles ("icon", "item", "mission", "raid"), in the
+// order the asset list names them.
 std::vector<AssetFile> MakeAssets();
 
 // The English texts of the built screens, by key; every language's text of the "lang" bundle

@@ -154,6 +154,25 @@ TEST_F(Templates, ImagesLoadTheirSpriteByPathAndReportAMissingOne) {
   EXPECT_EQ(log.Lines()[0].text, "sprite not found: \"symbol/none\"");
 }
 
+TEST_F(Templates, ThePicturesFolderIsReadBeforeTheRoot) {
+  WriteResource("misc/plus.png", "root");
+  WriteResource("misc/only.png", "root");
+  WriteResource("drawn/misc/plus.png", "drawn");
+  const std::filesystem::path drawn = resources_ / "drawn";
+  const std::filesystem::path before = resources::Pictures();
+  resources::SetPictures(drawn);
+  const auto plus = LoadSprite("misc/plus");
+  const auto only = LoadSprite("misc/only");
+  EXPECT_EQ(plus ? plus->file : "", drawn / "misc/plus.png");
+  EXPECT_EQ(only ? only->file : "", resources_ / "misc/only.png");
+  EXPECT_FALSE(SpriteExists("misc/none"));
+  // Without the folder, and with the cache dropped, the root's file again.
+  resources::SetPictures({});
+  const auto again = LoadSprite("misc/plus");
+  EXPECT_EQ(again ? again->file : "", resources_ / "misc/plus.png");
+  resources::SetPictures(before);
+}
+
 TEST_F(Templates, TheTemplateCheckCatchesABrokenTemplate) {
   WriteResource("prefab/Good.json", R"({"components": [{"type": "Greeter"}]})");
   WriteResource("scene/Start.json", R"({"children": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})");
