@@ -241,6 +241,7 @@ TEST_F(DrawWalkTest, AScrollViewThatIsItsOwnViewportClipsOnlyItsContent) {
   // A tap above the list, where the first row has scrolled to, does not reach it.
   EXPECT_EQ(platform::widgets::HitTest({500, 250}), nullptr);
   EXPECT_EQ(platform::widgets::HitTest({500, 320})->Name(), "Row1");
+}
 
 // A shadow goes with each image of its object: moved by its distance on the screen (the scale
 // included), its opacity times the image's; switched off or fully transparent, there is none.
