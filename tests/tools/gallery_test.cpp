@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +137,15 @@ TEST_F(ScreenCheckTest, EveryPictureIsARealOneNotTheFallBackNorAPlaceholder) {
   Image("Broken", {40, 1000, 200, 200}, kWhite)->sprite = broken;
   platform::LogCapture log;  // the back end's warning about it
   Image("Plain", {40, 1300, 200, 200}, kGrey);  // a plain rectangle is no picture to judge
+  // One clear pixel is the invisible picture of an area that takes taps, no placeholder.
+  SDL_Surface* clear = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  static_cast<Uint8*>(clear->pixels)[3] = 0;
+  ASSERT_EQ(IMG_SavePNG(clear, (resources_ / "transparent.png").c_str()), 0);
+  SDL_FreeSurface(clear);
+  auto transparent = std::make_shared<platform::Sprite>();
+  transparent->path = "misc/transparent";
+  transparent->file = resources_ / "transparent.png";
+  Image("Clear", {40, 1600, 200, 200}, kWhite)->sprite = transparent;
   // Off the screen nothing is judged.
   Image("Away", {2000, 100, 200, 200}, kWhite)->sprite = Picture("misc/check", 1, 1);
   const std::vector<Finding> found = Check("picture");

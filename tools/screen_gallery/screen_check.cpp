@@ -179,8 +179,7 @@ bool ScreenCapture::SavePng(const std::filesystem::path& file) const {
   return false;
 }
 
-std::pair<int, int> ScreenCapture::SizeOf(const platform::Sprite& sprite) const {
-  if (sprite.width > 0 && sprite.height > 0) return {sprite.width, sprite.height};
+ScreenCapture::PictureSize ScreenCapture::SizeOf(const platform::Sprite& sprite) const {
   const std::string key = sprite.file.empty() ? "bytes:" + sprite.path : sprite.file.string();
   auto it = sizes_.find(key);
   if (it != sizes_.end()) return it->second;
@@ -189,9 +188,16 @@ std::pair<int, int> ScreenCapture::SizeOf(const platform::Sprite& sprite) const 
     picture = IMG_Load(sprite.file.c_str());
   else if (!sprite.bytes.empty())
     picture = IMG_Load_RW(SDL_RWFromConstMem(sprite.bytes.data(), static_cast<int>(sprite.bytes.size())), 1);
-  std::pair<int, int> size{0, 0};
+  PictureSize size;
   if (picture) {
-    size = {picture->w, picture->h};
+    size.width = picture->w;
+    size.height = picture->h;
+    if (picture->w == 1 && picture->h == 1) {
+      if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0)) {
+        size.clear = static_cast<const Uint8*>(rgba->pixels)[3] == 0;
+        SDL_FreeSurface(rgba);
+      }
+    }
     SDL_FreeSurface(picture);
   }
   return sizes_[key] = size;
@@ -245,8 +251,11 @@ std::vector<Finding> ScreenCapture::Check(const GameObject* root) const {
     clips.emplace(image.object, image.clip);
     bool shows = false;
     if (image.sprite) {
-      const auto [w, h] = SizeOf(*image.sprite);
-      if (image.sprite->path == kFallbackPicture)
+      const PictureSize size = SizeOf(*image.sprite);
+      const int w = size.width, h = size.height;
+      if (size.clear) {
+        // draws nothing: neither a fault nor something shown
+      } else if (image.sprite->path == kFallbackPicture)
         add("picture", image.object, "the fall-back picture " + Quoted(kFallbackPicture));
       else if (w == 0)
         add("picture", image.object, Quoted(image.sprite->path) + " cannot be read");

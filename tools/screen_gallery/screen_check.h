@@ -64,8 +64,13 @@ class ScreenCapture {
 
  private:
   class Tee;
-  // The picture's pixel size, read once; 0 x 0 when it cannot be read.
-  std::pair<int, int> SizeOf(const platform::Sprite& sprite) const;
+  // The picture's pixel size, read once (0 x 0 when it cannot be read), and whether it is a
+  // single clear pixel: the invisible picture that lets an area take taps, not a placeholder.
+  struct PictureSize {
+    int width = 0, height = 0;
+    bool clear = false;
+  };
+  PictureSize SizeOf(const platform::Sprite& sprite) const;
 
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -73,7 +78,7 @@ class ScreenCapture {
   std::unique_ptr<Tee> tee_;
   std::vector<DrawnText> texts_;
   std::vector<platform::ImageDraw> images_;
-  mutable std::map<std::string, std::pair<int, int>> sizes_;
+  mutable std::map<std::string, PictureSize> sizes_;
 };
 
 // The picture every missing one shows.
