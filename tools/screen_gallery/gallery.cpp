@@ -56,7 +56,10 @@ std::vector<Screen> DungeonScreens() {
   return {
       {"Dungeon", "DungeonDiePanel", [] { return DungeonDiePanel::Show() != nullptr; }, "Canvas/DungeonDiePanel"},
       {"Dungeon", "DungeonExitPanel", under(DungeonExitPanel::kTemplate), "Canvas/DungeonExitPanel"},
-      {"Dungeon", "DungeonSettingsPanel", under("dungeon/prefab/DungeonSettingsPanel"), "Canvas/DungeonSettingsPanel"},
+      // A first visit opens it by itself.
+      {"Dungeon", "DungeonSettingsPanel",
+       [under] { return platform::FindObject("Canvas/DungeonSettingsPanel") || under("dungeon/prefab/DungeonSettingsPanel")(); },
+       "Canvas/DungeonSettingsPanel"},
       // The scene makes these two itself.
       {"Dungeon", "DungeonStartPanel", [] { return true; }, "Canvas/DungeonStartPanel"},
       {"Dungeon", "DungeonLoad", [] { return true; }, "Canvas/DungeonLoad"},
@@ -109,7 +112,8 @@ const Screen* FindScreen(const std::string& id) {
 }
 
 struct Stage::State {
-  test_support::DataDir dataDir;
+  // Fresh for every screen, so that no screen starts from settings another saved.
+  std::unique_ptr<test_support::DataDir> dataDir;
   test_support::RefusedPort refused;
   // Every page answers that it went well and brings nothing new.
   test_support::GameServer server;
@@ -131,6 +135,8 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
   platform::ResetWorld();
   test_support::ResetStaticHolders();
   state_->driver.reset();
+  state_->dataDir.reset();
+  state_->dataDir = std::make_unique<test_support::DataDir>();
   state_->driver = std::make_unique<platform::HeadlessDriver>();
   Server::SetHost(state_->server.BaseUrl());
   ChatServer::SetEndpoint("127.0.0.1", state_->refused.Port());
