@@ -1519,7 +1519,6 @@ std::string AssetListJson(const std::vector<AssetFile>& assets) {
 
 std::string BaseDefinitions() { return Definitions(); }
 std::string DungeonDefinitions() { return Dungeon(); }
-std::string BaseDefinitions() { return Definitions(); }
 
 std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion) {
   JsonNode dungeon = JsonNode::Object();

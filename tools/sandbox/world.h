@@ -106,14 +106,12 @@ struct SampleExchange {
 };
 const std::vector<SampleExchange>& Exchanges();
 
-// The definitions of the "base" bundle's "base" text, by table.
+// The game definitions of the "base" bundle (the "base.json" entry), by table: what the text
+// coverage and the duels read.
 std::string BaseDefinitions();
 
 // The dungeon's definitions of the "base" bundle ("aBaseDungeonEnemy", "aBaseDungeonDecoration").
 std::string DungeonDefinitions();
-
-// The game definitions of the "base" bundle (the "base.json" entry), which the duels fight by.
-std::string BaseDefinitions();
 
 // The answer to the start of a dungeon run: a small level of its own (two rooms joined by a
 // corridor, a barrel with a potion, two rats, the exit door before the start) for that dungeon id,
