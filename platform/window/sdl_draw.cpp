@@ -47,7 +47,10 @@ bool Same(const std::optional<Rect>& a, const std::optional<Rect>& b) {
 }
 bool Same(const ImageDraw& a, const ImageDraw& b) {
   return a.object == b.object && Same(a.rect, b.rect) && Same(a.clip, b.clip) && a.color == b.color && a.sprite == b.sprite &&
-         a.fillAmount == b.fillAmount && a.frame == b.frame && a.frameWidth == b.frameWidth && a.spin == b.spin;
+         a.fillAmount == b.fillAmount && a.frame == b.frame && a.frameWidth == b.frameWidth && a.spin == b.spin &&
+         a.shadow.has_value() == b.shadow.has_value() &&
+         (!a.shadow || (a.shadow->offset.x == b.shadow->offset.x && a.shadow->offset.y == b.shadow->offset.y &&
+                        a.shadow->color == b.shadow->color));
 }
 bool Same(const TextDraw& a, const TextDraw& b) {
   if (a.object != b.object || !Same(a.rect, b.rect) || !Same(a.clip, b.clip) || a.scale != b.scale || a.alignment != b.alignment ||
@@ -228,8 +231,9 @@ void SdlDraw::DrawShadow(const ImageDraw& image) {
   copy.rect.x += image.shadow->offset.x;
   copy.rect.y += image.shadow->offset.y;
   copy.color = image.shadow->color;
+  copy.frame.a = 0;
   copy.shadow.reset();
-  Draw(copy);
+  Render(copy);
 }
 
 TTF_Font* SdlDraw::Font(int px, int style) {

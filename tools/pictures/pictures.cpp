@@ -646,7 +646,7 @@ std::vector<Word> ItemWords() {
       {"axe", Emoji("\U0001FA93")},   {"bow", Emoji("\U0001F3F9")},   {"staff", Emoji("\U0001FA84")},
       {"helm", Emoji("\u26D1")},      {"ring", Emoji("\U0001F48D")},  {"amulet", Emoji("\U0001F4FF")},
       {"boots", Emoji("\U0001F97E")}, {"gloves", Emoji("\U0001F9E4")}, {"cloth", Emoji("\U0001F9F5")},
-      {"armor", Emoji("\U0001F9BA")}, {"armour", Emoji("\U0001F9BA")}, {"herb", Emoji("\U0001F33F")},
+      {"armor", Emoji("\U0001F9BA")}, {"armour", Emoji("\U0001F9BA")}, {"pauldrons", Emoji("\U0001F9BA", "\U0001F6E1")}, {"herb", Emoji("\U0001F33F")},
       {"gem", Emoji("\U0001F48E")},   {"scroll", Emoji("\U0001F4DC")}, {"leather", Emoji("\U0001F45C")},
   };
 }

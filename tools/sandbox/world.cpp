@@ -944,8 +944,6 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     // About, help and the end of the tutorial
     {"AboutPanel.Headline", "About Varnhold"},
     {"AboutPanel.Content", "Varnhold is a trading game of craftsmen, heroes and markets.\n\nThis is the sandbox world for development."},
-    {"HelpPanel.Headline", "Help"},
-    {"Help.Default.Message", "There is no help for this screen yet."},
     {"MessagePanel.Tutorial.Skip", "The tutorial was skipped. You can find help on every screen under the question mark."},
     {"TutorialEnd.Headline", "Well done"},
     {"TutorialEnd.Content", "You know the basics now. The rest of Varnhold is yours to discover."},
