@@ -425,6 +425,8 @@ bool VisitDuel(Visit& visit) {
     if (const platform::GameObject* enemy = tile("Canvas/EnemyPanel/Grid", turn)) {
       visit.Tap(enemy, "the fight's target " + enemy->Name());
       visit.Wait(result, 0.7);
+    } else {
+      visit.Wait(result, 1.0);  // the countdown, or heroes not drawn yet: the fight goes on without taps
     }
     ++turn;
     if (platform::SceneName() != "Duel") break;
