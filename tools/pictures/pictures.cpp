@@ -646,7 +646,12 @@ std::vector<Word> ItemWords() {
       {"axe", Emoji("\U0001FA93")},   {"bow", Emoji("\U0001F3F9")},   {"staff", Emoji("\U0001FA84")},
       {"helm", Emoji("\u26D1")},      {"ring", Emoji("\U0001F48D")},  {"amulet", Emoji("\U0001F4FF")},
       {"boots", Emoji("\U0001F97E")}, {"gloves", Emoji("\U0001F9E4")}, {"cloth", Emoji("\U0001F9F5")},
-      {"armor", Emoji("\U0001F9BA")}, {"armour", Emoji("\U0001F9BA")}, {"pauldrons", Emoji("\U0001F9BA", "\U0001F6E1")}, {"herb", Emoji("\U0001F33F")},
+      {"armor", Emoji("\U0001F9BA")}, {"armour", Emoji("\U0001F9BA")}, {"pauldrons", Emoji("\U0001F9BA", "\U0001F6E1")},
+      {"breastplate", Emoji("\U0001F9BA", "\u2694")}, {"gauntlets", Emoji("\U0001F9E4", "\U0001F6E1")},
+      {"greaves", Emoji("\U0001F9B5", "\U0001F6E1")}, {"hood", Emoji("\U0001F9E5")}, {"mantle", Emoji("\U0001F9E3")},
+      {"jerkin", Emoji("\U0001F455")}, {"leggings", Emoji("\U0001F456")}, {"shoes", Emoji("\U0001F45E")},
+      {"necklace", Emoji("\U0001F4FF", "\U0001F48E")},
+      {"herb", Emoji("\U0001F33F")},
       {"gem", Emoji("\U0001F48E")},   {"scroll", Emoji("\U0001F4DC")}, {"leather", Emoji("\U0001F45C")},
   };
 }
