@@ -88,184 +88,11 @@
 #include "state/data.h"
 #include "state/data.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/panel_openers.h"
 
 namespace {
 
-// How each panel class of the client opens; a panel template without a row here fails the test.
-const std::map<std::string, std::function<bool()>>& Openers() {
-  static const std::map<std::string, std::function<bool()>> openers{
-      {"AboutPanel", [] { return AboutPanel::Show() != nullptr; }},
-      // Its callers copy it at the top level of the scene: it brings its own canvas.
-      {"AdsUserConsentPanel",
-       [] { return platform::Instantiate("prefab/AdsUserConsentPanel") && AdsUserConsentPanel::Instance; }},
-      {"ApprovalPanel", [] { return ApprovalPanel::Show() != nullptr; }},
-      {"ConfirmationPanel", [] { return ConfirmationPanel::Show() != nullptr; }},
-      {"EulaAcceptancePanel", [] { return EulaAcceptancePanel::Show() != nullptr; }},
-      {"EulaPanel", [] { return EulaPanel::Show() != nullptr; }},
-      {"HelpPanel", [] { return HelpPanel::Show("Help.Topic") != nullptr; }},
-      {"LoadingAssetsPanel", [] { return LoadingAssetsPanel::Show() != nullptr; }},
-      {"LoadingPanel",
-       [] {
-         LoadingPanel::Show(true);
-         return LoadingPanel::IsVisible();
-       }},
-      {"LoginPanel", [] { return LoginPanel::Show() != nullptr; }},
-      {"LootPanel",
-       [] {
-         Base::m_Mission.GetOrAdd(101)->m_Id = 101;
-         return LootPanel::Show(101) != nullptr;
-       }},
-      {"MailPanel", [] { return MailPanel::Show() != nullptr; }},
-      {"MessagePanel", [] { return MessagePanel::Show() != nullptr; }},
-      {"NewsPanel", [] { return NewsPanel::Show() != nullptr; }},
-      {"SetPanel",
-       [] {
-         Base::m_Set.GetOrAdd(4)->m_Id = 4;  // a set without definition removes its dialog
-         return SetPanel::Show(4, 0) != nullptr;
-       }},
-      {"StoryPanel", [] { return StoryPanel::Show() != nullptr; }},
-      {"TutorialPanel",
-       [] {
-         TutorialPanel::Instantiate();
-         return static_cast<bool>(TutorialPanel::Instance);
-       }},
-      {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
-      {"ArtisanInfoPanel",
-       [] {
-         Data::m_Craftsman[7] = std::make_shared<DataCraftsman>();
-         Data::m_Craftsman[7]->m_Id = 7;
-         return ArtisanInfoPanel::Show(7) != nullptr;
-       }},
-      {"ItemDonePanel", [] { return ItemDonePanel::Show() != nullptr; }},
-      {"RecipePanel",
-       [] {
-         Data::m_Craftsman[8] = std::make_shared<DataCraftsman>();
-         Data::m_Craftsman[8]->m_Id = 8;  // a dialog without its craftsman closes at its start
-         Data::m_Craftsman[8]->m_BaseId = 1;
-         return RecipePanel::Show(8) != nullptr;
-       }},
-      {"MercPanel", [] { return MercPanel::Show() != nullptr; }},
-      {"HeroMarketPanel", [] { return HeroMarketPanel::Show() != nullptr; }},
-      {"HeroPanel", [] { return HeroPanel::Show(1) != nullptr; }},
-      {"HeroDetailsPanel", [] { return HeroDetailsPanel::Show(1) != nullptr; }},
-      {"EquipPanel", [] { return EquipPanel::Show(1) != nullptr; }},
-      {"CalendarPanelV2", [] { return CalendarPanelV2::Show() != nullptr; }},
-      {"EventListPanel", [] { return EventListPanel::Show() != nullptr; }},
-      {"EventPanel",
-       [] {
-         auto event = std::make_shared<DataEvent>();
-         event->m_Id = 5;
-         event->m_TimestampEnd = platform::clock::Now() + std::chrono::hours(1);
-         Data::m_Event[5] = event;
-         return EventPanel::Show(5) != nullptr;
-       }},
-      {"EventTradePanel", [] { return EventTradePanel::Show(5, 101, false) != nullptr; }},
-      {"CompetitionPanel", [] { return CompetitionPanel::Show() != nullptr; }},
-      {"CompetitionResultsPanel", [] { return CompetitionResultsPanel::Show() != nullptr; }},
-      {"CompetitionRewardsPanel", [] { return CompetitionRewardsPanel::Show() != nullptr; }},
-      {"ItemResetPanel", [] { return ItemResetPanel::Show(nullptr) != nullptr; }},
-      {"SellPanel", [] { return SellPanel::Show() != nullptr; }},
-      {"GuildStartPanel", [] { return GuildStartPanel::Show() != nullptr; }},
-      {"GuildSearchPanel", [] { return GuildSearchPanel::Show() != nullptr; }},
-      {"GuildPanel", [] { return GuildPanel::Show(3) != nullptr; }},
-      {"GuildNewsPanel", [] { return GuildNewsPanel::Show(0) != nullptr; }},
-      {"GuildMemberPanel", [] { return GuildMemberPanel::Show() != nullptr; }},
-      {"GuildAdminPanel", [] { return GuildAdminPanel::Show(0) != nullptr; }},
-      {"GuildMemberCountPanel", [] { return GuildMemberCountPanel::Show() != nullptr; }},
-      {"GuildSettingsPanel", [] { return GuildSettingsPanel::Show() != nullptr; }},
-      {"GuildIconPanel", [] { return GuildIconPanel::Show() != nullptr; }},
-      {"GuildBankPanel", [] { return GuildBankPanel::Show() != nullptr; }},
-      {"GuildBuffPanel", [] { return GuildBuffPanel::Show() != nullptr; }},
-      {"GuildShopPanel", [] { return GuildShopPanel::Show() != nullptr; }},
-      {"GuildTaskPanel", [] { return GuildTaskPanel::Show() != nullptr; }},
-      {"GuildExchangePanel", [] { return GuildExchangePanel::Show() != nullptr; }},
-      {"GuildExchangeInfoPanel", [] { return GuildExchangeInfoPanel::Show(DataGuildExchange{}) != nullptr; }},
-      {"GuildExchangeCreatePanel", [] { return GuildExchangeCreatePanel::Show(2) != nullptr; }},
-      {"MissionSelectionPanel", [] { return MissionSelectionPanel::Show() != nullptr; }},
-      {"HeroSelectionPanel",
-       [] {
-         Base::m_Mission.GetOrAdd(101)->m_Id = 101;
-         return HeroSelectionPanel::Show(101) != nullptr;
-       }},
-      {"MissionDonePanel", [] { return MissionDonePanel::Show() != nullptr; }},
-      {"HeroSkillPanel", [] { return HeroSkillPanel::Show(std::make_shared<DataHero>()) != nullptr; }},
-      {"SkillSelectionPanel", [] { return SkillSelectionPanel::Show(std::make_shared<DataHero>(), 1) != nullptr; }},
-      {"HeroUpgradePanel",
-       [] {
-         Data::m_Hero[9] = std::make_shared<DataHero>();
-         Data::m_Hero[9]->m_Id = 9;  // a dialog without its hero closes at its start
-         return HeroUpgradePanel::Show(9) != nullptr;
-       }},
-      {"HealingPanel",
-       [] {
-         auto hero = std::make_shared<DataHero>();
-         hero->m_LifeMax = 100;  // a whole hero closes the dialog at once
-         return HealingPanel::Show(hero) != nullptr;
-       }},
-      {"StablePanel", [] { return StablePanel::Show(DataCraftsman()) != nullptr; }},
-      {"HeroOpticPanel", [] { return HeroOpticPanel::Show(std::make_shared<DataHero>()) != nullptr; }},
-      {"PresentPanel", [] { return PresentPanel::Show(3, 1, false) != nullptr; }},
-      {"ChestRegionPanel", [] { return ChestRegionPanel::Show() != nullptr; }},
-      {"ChestResultPanel",
-       [] {
-         Data::m_ResultChest.push_back(std::make_shared<DataResultChest>());  // without a row it closes at once
-         Data::m_ResultChest.back()->m_BaseId = 101;
-         return ChestResultPanel::Show() != nullptr;
-       }},
-      {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
-      {"TaskPanel", [] { return TaskPanel::Show() != nullptr; }},
-      {"AdventurePanel", [] { return AdventurePanel::Show() != nullptr; }},
-      {"AdventureDropPanel", [] { return AdventureDropPanel::Show() != nullptr; }},
-      {"DuelPanel", [] { return DuelPanel::Show() != nullptr; }},
-      {"DuelStartPanel", [] { return DuelStartPanel::Show() != nullptr; }},
-      {"DuelSearchPanel",
-       [] {
-         Duel::m_Search = true;  // it closes once no search runs
-         return DuelSearchPanel::Show() != nullptr;
-       }},
-      {"DuelRewardPanel", [] { return DuelRewardPanel::Show() != nullptr; }},
-      {"DuelTopPanel", [] { return DuelTopPanel::Show() != nullptr; }},
-      {"ChatPanel", [] { return ChatPanel::Show() != nullptr; }},
-      {"BlockedPanel", [] { return BlockedPanel::Show() != nullptr; }},
-      {"ReportPanel", [] { return ReportPanel::Show("chat-global", "") != nullptr; }},
-      {"UserPanel", [] { return UserPanel::Show(1, false) != nullptr; }},
-      {"UserIconPanel", [] { return UserIconPanel::Show() != nullptr; }},
-      {"SettingsPanel", [] { return SettingsPanel::Show() != nullptr; }},
-      {"SettingsLanguagePanel", [] { return SettingsLanguagePanel::Show() != nullptr; }},
-      {"SettingsNotifyPanel", [] { return SettingsNotifyPanel::Show() != nullptr; }},
-      {"UsernamePanel", [] { return UsernamePanel::Show() != nullptr; }},
-      {"PasswordPanel", [] { return PasswordPanel::Show() != nullptr; }},
-      {"PasswordResetPanel", [] { return PasswordResetPanel::Show() != nullptr; }},
-      {"EmailPanel", [] { return EmailPanel::Show() != nullptr; }},
-      {"GuildRaidPanel", [] { return GuildRaidPanel::Show() != nullptr; }},
-      {"RaidPanel", [] { return RaidPanel::Show() != nullptr; }},
-      {"RaidHeroPanel", [] { return RaidHeroPanel::Show() != nullptr; }},
-      {"RaidAttackPanel", [] { return RaidAttackPanel::Show() != nullptr; }},
-      {"GuildRaidPlanPanel", [] { return GuildRaidPlanPanel::Show() != nullptr; }},
-      {"TavernPanel", [] { return TavernPanel::Show() != nullptr; }},
-      {"TavernRaradovedPanel", [] { return TavernRaradovedPanel::Show() != nullptr; }},
-      {"TavernTaskItemPanel", [] { return TavernTaskItemPanel::Show(nullptr) != nullptr; }},
-      {"PromotionPanel", [] { return PromotionPanel::Show() != nullptr; }},
-      {"PromotionRewardPanel", [] { return PromotionRewardPanel::Show() != nullptr; }},
-  };
-  return openers;
-}
-
-// The prefabs whose top object carries a panel class, by that class's name.
-std::set<std::string> PanelTemplates(const std::filesystem::path& resources) {
-  std::set<std::string> panels;
-  for (const auto& entry : std::filesystem::directory_iterator(resources / "prefab")) {
-    if (entry.path().extension() != ".json") continue;
-    const auto tmpl = platform::LoadTemplate("prefab/" + entry.path().stem().string());
-    if (!tmpl) {
-      ADD_FAILURE() << entry.path() << " does not load";
-      continue;
-    }
-    for (const platform::ComponentSpec& spec : tmpl->root.components)
-      if (dynamic_cast<PanelBase*>(platform::CreateComponent(spec.type).get())) panels.insert(spec.type);
-  }
-  return panels;
-}
+using test_support::PanelOpeners;
 
 class PanelTemplatesTest : public ShellTest {
  protected:
@@ -273,12 +100,14 @@ class PanelTemplatesTest : public ShellTest {
 };
 
 TEST_F(PanelTemplatesTest, EveryPanelTemplateOpensThroughItsShowWithoutAnErrorLine) {
-  const std::set<std::string> panels = PanelTemplates(resources_.Path());
-  for (const auto& [name, open] : Openers()) EXPECT_TRUE(panels.count(name)) << "no template carries " << name;
+  std::vector<std::string> broken;
+  const std::set<std::string> panels = test_support::PanelTemplates(resources_.Path(), &broken);
+  for (const std::string& file : broken) ADD_FAILURE() << file << " does not load";
+  for (const auto& [name, open] : PanelOpeners()) EXPECT_TRUE(panels.count(name)) << "no template carries " << name;
   for (const std::string& name : panels) {
     SCOPED_TRACE(name);
-    const auto opener = Openers().find(name);
-    if (opener == Openers().end()) {
+    const auto opener = PanelOpeners().find(name);
+    if (opener == PanelOpeners().end()) {
       ADD_FAILURE() << "no way to open prefab/" << name << " in this test";
       continue;
     }

@@ -136,10 +136,15 @@ void GameServer::ServeFile(const std::string& path, std::string bytes, size_t ch
 std::optional<Answer> GameServer::NextAnswer(const std::string& page) {
   std::lock_guard lock(mutex_);
   auto it = answers_.find(page);
-  if (it == answers_.end() || it->second.empty()) return std::nullopt;
+  if (it == answers_.end() || it->second.empty()) return fallback_;
   Answer a = it->second.front();
   if (it->second.size() > 1) it->second.pop_front();
   return a;
+}
+
+void GameServer::SetFallback(std::optional<Answer> answer) {
+  std::lock_guard lock(mutex_);
+  fallback_ = std::move(answer);
 }
 
 void GameServer::Pause(std::chrono::milliseconds duration) {

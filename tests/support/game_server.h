@@ -66,6 +66,8 @@ class GameServer {
   void Script(const std::string& page, std::vector<Answer> answers);
   void SetAnswer(const std::string& page, Answer answer) { Script(page, {std::move(answer)}); }
   void SetJson(const std::string& page, std::string json) { SetAnswer(page, Answer(std::move(json))); }
+  // Every page without a script of its own gives this answer (none: 404).
+  void SetFallback(std::optional<Answer> answer);
 
   // Serves `bytes` for GET /`path`, in pieces of `chunk` bytes (0: at once) with `pause`
   // between them, so progress can be watched.
@@ -92,6 +94,7 @@ class GameServer {
   mutable std::condition_variable changed_;
   bool stopping_ = false;
   std::map<std::string, std::deque<Answer>> answers_;
+  std::optional<Answer> fallback_;
   std::map<std::string, std::shared_ptr<const File>> files_;
   std::vector<RecordedRequest> requests_;
 };

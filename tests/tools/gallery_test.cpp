@@ -1,0 +1,244 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/sprite.h"
+#include "platform/ui/widgets.h"
+#include "tests/platform/engine/engine_test_fixture.h"
+#include "tests/support/png.h"
+#include "tests/support/test_support.h"
+#include "tools/screen_gallery/gallery.h"
+
+namespace gallery {
+void PrintTo(const Finding& f, std::ostream* os) { *os << f.check << " | " << f.subject << " | " << f.detail; }
+}  // namespace gallery
+
+namespace {
+
+using gallery::Finding;
+using platform::Color;
+using platform::GameObject;
+
+constexpr Color kWhite{1, 1, 1, 1}, kBlack{0, 0, 0, 1}, kGrey{0.55f, 0.55f, 0.55f, 1}, kLightGrey{0.7f, 0.7f, 0.7f, 1};
+
+// A small screen drawn by the window's back end offscreen and checked: each check once with a
+// fixture that fails it and once with one that passes.
+class ScreenCheckTest : public EngineTest {
+ protected:
+  ScreenCheckTest() : capture_(540, 960) {
+    canvas_ = MakeCanvas();
+    Image("Background", {0, 0, 1080, 1920}, kWhite)->raycastTarget = false;
+  }
+  platform::Image* Image(const char* name, platform::Rect rect, Color color, GameObject* parent = nullptr) {
+    GameObject* o = GameObject::Create(name, parent ? parent : canvas_);
+    o->SetRect(rect);
+    auto* image = o->AddComponent<platform::Image>();
+    image->color = color;
+    return image;
+  }
+  platform::Text* Text(const char* name, platform::Rect rect, std::string text, Color color, GameObject* parent = nullptr) {
+    GameObject* o = GameObject::Create(name, parent ? parent : canvas_);
+    o->SetRect(rect);
+    auto* t = o->AddComponent<platform::Text>();
+    t->SetText(std::move(text));
+    t->color = color;
+    t->fontSize = 48;
+    t->raycastTarget = false;
+    return t;
+  }
+  GameObject* Button(const char* name, platform::Rect rect, Color face) {
+    platform::Image* image = Image(name, rect, face);
+    image->Object()->AddComponent<platform::Button>();
+    return image->Object();
+  }
+  std::shared_ptr<const platform::Sprite> Picture(const char* path, uint32_t w, uint32_t h) {
+    auto sprite = platform::MakeSprite(test_support::MakePng(w, h));
+    sprite->path = path;
+    return sprite;
+  }
+  std::vector<Finding> Check(const char* check) {
+    driver_.Step();
+    capture_.Draw();
+    std::vector<Finding> out;
+    for (const Finding& f : capture_.Check())
+      if (f.check == check) out.push_back(f);
+    return out;
+  }
+  static std::string DetailOf(const std::vector<Finding>& findings, const std::string& subject) {
+    for (const Finding& f : findings)
+      if (f.subject == subject) return f.detail;
+    return "(none)";
+  }
+  static std::vector<std::string> Subjects(const std::vector<Finding>& findings) {
+    std::vector<std::string> out;
+    for (const Finding& f : findings) out.push_back(f.subject);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  gallery::ScreenCapture capture_;
+  GameObject* canvas_ = nullptr;
+};
+
+TEST(ContrastTest, FollowsTheRatioOfRelativeLuminances) {
+  EXPECT_NEAR(gallery::Contrast(kBlack, kWhite), 21, 0.01);
+  EXPECT_NEAR(gallery::Contrast(kWhite, kWhite), 1, 0.001);
+  EXPECT_NEAR(gallery::Contrast({0.4627f, 0.4627f, 0.4627f, 1}, kWhite), 4.54, 0.02);  // #767676, the lightest grey that passes
+}
+
+TEST_F(ScreenCheckTest, ATextNeedsFourAndAHalfToOneAgainstWhatIsDrawnUnderIt) {
+  ASSERT_TRUE(capture_.Ready());
+  Text("Dark", {40, 100, 1000, 80}, "Dark on white", kBlack);
+  Text("Grey", {40, 300, 1000, 80}, "Grey on white", kGrey);
+  Text("Invisible", {40, 500, 1000, 80}, "White on white", kWhite);
+  // Drawn on a dark patch, the same grey is legible; half transparent black on white is not.
+  Image("Patch", {0, 700, 1080, 200}, kBlack);
+  Text("GreyOnBlack", {40, 740, 1000, 80}, "Grey on black", kLightGrey);
+  Text("Faint", {40, 1000, 1000, 80}, "Faint", {0, 0, 0, 0.25f});
+  Text("Blank", {40, 1200, 1000, 80}, "   ", kWhite);  // nothing to read
+  const std::vector<Finding> found = Check("contrast");
+  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Faint", "Canvas/Grey", "Canvas/Invisible"}));
+  EXPECT_EQ(DetailOf(found, "Canvas/Invisible"), "1.00:1, no ink shows for \"White on white\"");
+}
+
+TEST_F(ScreenCheckTest, ATextMustFitItsRectangle) {
+  ASSERT_TRUE(capture_.Ready());
+  Text("Fits", {40, 100, 1000, 80}, "Short", kBlack);
+  Text("TooLong", {40, 300, 200, 80}, "Averyveryverylongwordthatcannotwrap", kBlack);
+  Text("TooManyLines", {40, 500, 400, 60}, "one two three four five six seven eight", kBlack);
+  EXPECT_EQ(Subjects(Check("fit")), (std::vector<std::string>{"Canvas/TooLong", "Canvas/TooManyLines"}));
+}
+
+TEST_F(ScreenCheckTest, EveryButtonShowsALabelOrAPicture) {
+  ASSERT_TRUE(capture_.Ready());
+  Button("Bare", {40, 100, 400, 120}, kGrey);
+  GameObject* labelled = Button("Labelled", {40, 300, 400, 120}, kGrey);
+  Text("Text", {0, 0, 400, 120}, "OK", kBlack, labelled);
+  Button("Pictured", {40, 500, 400, 120}, kWhite)->GetComponent<platform::Image>()->sprite = Picture("menu/home", 8, 8);
+  Button("Placeholder", {40, 700, 400, 120}, kWhite)->GetComponent<platform::Image>()->sprite = Picture("menu/tasks", 1, 1);
+  GameObject* off = Button("Off", {40, 900, 400, 120}, kGrey);  // not a control now: not asked
+  off->GetComponent<platform::Button>()->interactable = false;
+  EXPECT_EQ(Subjects(Check("button")), (std::vector<std::string>{"Canvas/Bare", "Canvas/Placeholder"}));
+}
+
+TEST_F(ScreenCheckTest, EveryPictureIsARealOneNotTheFallBackNorAPlaceholder) {
+  ASSERT_TRUE(capture_.Ready());
+  Image("Real", {40, 100, 200, 200}, kWhite)->sprite = Picture("hero/hero1", 16, 16);
+  Image("Placeholder", {40, 400, 200, 200}, kWhite)->sprite = Picture("misc/plus", 1, 1);
+  Image("Question", {40, 700, 200, 200}, kWhite)->sprite = Picture(gallery::kFallbackPicture, 16, 16);
+  auto broken = std::make_shared<platform::Sprite>();
+  broken->path = "misc/broken";
+  broken->bytes = "not a picture";
+  Image("Broken", {40, 1000, 200, 200}, kWhite)->sprite = broken;
+  platform::LogCapture log;  // the back end's warning about it
+  Image("Plain", {40, 1300, 200, 200}, kGrey);  // a plain rectangle is no picture to judge
+  // One clear pixel is the invisible picture of an area that takes taps, no placeholder.
+  SDL_Surface* clear = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  static_cast<Uint8*>(clear->pixels)[3] = 0;
+  ASSERT_EQ(IMG_SavePNG(clear, (resources_ / "transparent.png").c_str()), 0);
+  SDL_FreeSurface(clear);
+  auto transparent = std::make_shared<platform::Sprite>();
+  transparent->path = "misc/transparent";
+  transparent->file = resources_ / "transparent.png";
+  Image("Clear", {40, 1600, 200, 200}, kWhite)->sprite = transparent;
+  // Off the screen nothing is judged.
+  Image("Away", {2000, 100, 200, 200}, kWhite)->sprite = Picture("misc/check", 1, 1);
+  const std::vector<Finding> found = Check("picture");
+  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Broken", "Canvas/Placeholder", "Canvas/Question"}));
+  EXPECT_EQ(DetailOf(found, "Canvas/Placeholder"), "\"misc/plus\" is a 1 x 1 placeholder");
+}
+
+TEST_F(ScreenCheckTest, NoControlIsCoveredByAnotherThatTakesItsTaps) {
+  ASSERT_TRUE(capture_.Ready());
+  GameObject* free = Button("Free", {40, 100, 400, 120}, kGrey);
+  Text("Text", {0, 0, 400, 120}, "Free", kBlack, free);  // its own label takes no tap: fine
+  GameObject* hidden = Button("Hidden", {40, 300, 400, 120}, kGrey);
+  Text("Text", {0, 0, 400, 120}, "Hidden", kBlack, hidden);
+  Image("Sheet", {0, 250, 1080, 220}, {1, 1, 1, 0.5f});  // a sheet above that swallows taps
+  GameObject* under = Button("Under", {40, 600, 400, 120}, kGrey);
+  Text("Text", {0, 0, 400, 120}, "Under", kBlack, under);
+  GameObject* over = Button("Over", {40, 600, 400, 120}, kGrey);
+  Text("Text", {0, 0, 400, 120}, "Over", kBlack, over);
+  const std::vector<Finding> found = Check("covered");
+  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Hidden", "Canvas/Under"}));
+  EXPECT_EQ(DetailOf(found, "Canvas/Under"), "a tap on its centre reaches Canvas/Over");
+  EXPECT_EQ(DetailOf(found, "Canvas/Hidden"), "a tap on its centre reaches Canvas/Sheet (which takes no tap)");
+}
+
+TEST_F(ScreenCheckTest, ChecksBelowARootLeaveTheRestOfTheScreenAlone) {
+  ASSERT_TRUE(capture_.Ready());
+  Text("Outside", {40, 100, 1000, 80}, "Grey", kGrey);
+  GameObject* panel = Image("Panel", {0, 400, 1080, 600}, kBlack)->Object();
+  Text("Inside", {40, 40, 1000, 80}, "Black on black", kBlack, panel);
+  driver_.Step();
+  capture_.Draw();
+  EXPECT_EQ(capture_.Check(panel), (std::vector<Finding>{{"contrast", "Canvas/Panel/Inside", "1.00:1, no ink shows for \"Black on black\""}}));
+}
+
+TEST(ExceptionsTest, AreReadBySubjectOrAnyAndWrittenBackAsRead) {
+  test_support::TempDir dir;
+  const auto file = dir.Path() / "exceptions.txt";
+  test_support::WriteWholeFile(file, "# known\n\n"
+                                     "Main/Scene | contrast | Canvas/Title | untheme text colour\n"
+                                     "Main/NewsPanel | picture | * | placeholder picture | pictures generated elsewhere\n"
+                                     "Main/Broken | fit\n");
+  platform::LogCapture log;
+  const std::vector<gallery::Exception> read = gallery::ReadExceptions(file);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "exceptions.txt:5: not \"screen | check | subject | reason\""));
+  EXPECT_EQ(read[1].reason, "placeholder picture | pictures generated elsewhere");
+  const Finding title{"contrast", "Canvas/Title", "2.1:1"}, other{"contrast", "Canvas/Other", "2.1:1"},
+      picture{"picture", "Canvas/NewsPanel/Icon", "a 1 x 1 placeholder"};
+  EXPECT_TRUE(gallery::Excusing(read, "Main/Scene", title));
+  EXPECT_FALSE(gallery::Excusing(read, "Main/Scene", other));
+  EXPECT_FALSE(gallery::Excusing(read, "Heroes/Scene", title));
+  EXPECT_TRUE(gallery::Excusing(read, "Main/NewsPanel", picture));
+
+  ASSERT_TRUE(gallery::WriteExceptions(file, read));
+  const std::vector<gallery::Exception> again = gallery::ReadExceptions(file);
+  ASSERT_EQ(again.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(again[i].screen, read[i].screen);
+    EXPECT_EQ(again[i].subject, read[i].subject);
+    EXPECT_EQ(again[i].reason, read[i].reason);
+  }
+}
+
+// Every screen of the gallery, at every shape, passes its checks or has its faults listed in
+// the exceptions file; a ctest entry per screen names it.
+class GalleryScreenTest : public test_support::FreshProcess, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(GalleryScreenTest, PassesItsChecksAtEveryShape) {
+  const gallery::Screen* screen = gallery::FindScreen(GetParam());
+  ASSERT_TRUE(screen);
+  const auto exceptions = gallery::ReadExceptions(gallery::ExceptionsFile(VARNHOLD_SOURCE_DIR));
+  gallery::Stage stage(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
+  std::string reason;
+  ASSERT_TRUE(stage.Open(*screen, &reason)) << reason;
+  for (const gallery::Shape& shape : gallery::kShapes) {
+    SCOPED_TRACE(shape.name);
+    for (const Finding& f : stage.Shoot(*screen, shape))
+      EXPECT_TRUE(gallery::Excusing(exceptions, screen->Id(), f))
+          << screen->Id() << " | " << f.check << " | " << f.subject << " | " << f.detail
+          << "\n(mend it, or list it with its reason in tools/screen_gallery/exceptions.txt: tools/gallery --write-exceptions)";
+  }
+}
+
+std::vector<std::string> ScreenIds() {
+  std::vector<std::string> ids;
+  for (const gallery::Screen& screen : gallery::Screens()) ids.push_back(screen.Id());
+  return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, GalleryScreenTest, ::testing::ValuesIn(ScreenIds()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+});
+
+}  // namespace
