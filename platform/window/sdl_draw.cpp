@@ -102,6 +102,22 @@ SdlDraw::~SdlDraw() {
 void SdlDraw::Begin(Vec2 screen) {
   screen_ = screen;
   walk_.clear();
+  if (immediate) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Prepare(w, h);
+  }
+}
+
+void SdlDraw::Prepare(int w, int h) {
+  outputWidth_ = w;
+  outputHeight_ = h;
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  scale_ = screen_.x > 0 && screen_.y > 0 ? std::min(fw / screen_.x, fh / screen_.y) : 1;
+  offset_ = {(fw - screen_.x * scale_) / 2, (fh - screen_.y * scale_) / 2};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
 }
 
 Vec2 SdlDraw::ToCanvas(Vec2 pixel) const { return {(pixel.x - offset_.x) / scale_, (pixel.y - offset_.y) / scale_}; }
@@ -436,20 +452,15 @@ void SdlDraw::Render(const FullScreenDraw& overlay) {
 void SdlDraw::End() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  // An idle screen hands over the same walk every frame: the output already shows it.
-  if (present && w == drawnWidth_ && h == drawnHeight_ && SameWalk(walk_, drawn_)) {
-    ++skippedFrames_;
-    return;
+  if (!immediate) {
+    // An idle screen hands over the same walk every frame: the output already shows it.
+    if (present && w == drawnWidth_ && h == drawnHeight_ && SameWalk(walk_, drawn_)) {
+      ++skippedFrames_;
+      return;
+    }
+    Prepare(w, h);
+    for (const Item& item : walk_) std::visit([this](const auto& d) { Render(d); }, item);
   }
-  outputWidth_ = w;
-  outputHeight_ = h;
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  scale_ = screen_.x > 0 && screen_.y > 0 ? std::min(fw / screen_.x, fh / screen_.y) : 1;
-  offset_ = {(fw - screen_.x * scale_) / 2, (fh - screen_.y * scale_) / 2};
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  for (const Item& item : walk_) std::visit([this](const auto& d) { Render(d); }, item);
   SDL_RenderSetClipRect(renderer_, nullptr);
   std::erase_if(sprites_, [this](auto& entry) {
     const SpriteTexture& t = entry.second;

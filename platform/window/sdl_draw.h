@@ -43,9 +43,12 @@ class SdlDraw : public DrawBackend {
 
   // A walk is kept whole and drawn at its end, unless it is the same as the last one drawn.
   void Begin(Vec2 screen) override;
-  void Draw(const ImageDraw& image) override { walk_.emplace_back(image); }
-  void Draw(const TextDraw& text) override { walk_.emplace_back(text); }
-  void Draw(const FullScreenDraw& overlay) override { walk_.emplace_back(overlay); }
+  // Each draw rendered as it is handed over, for a capture that reads the pixels around one
+  // draw; the walk is then not compared with the last one drawn.
+  bool immediate = false;
+  void Draw(const ImageDraw& image) override { Take(image); }
+  void Draw(const TextDraw& text) override { Take(text); }
+  void Draw(const FullScreenDraw& overlay) override { Take(overlay); }
   void End() override;
   std::optional<Color> AverageColor(const std::shared_ptr<const Sprite>& sprite) override;
 
@@ -81,6 +84,12 @@ class SdlDraw : public DrawBackend {
     uint64_t used = 0;
   };
   using Item = draw::Recorder::Item;
+  template <typename D>
+  void Take(const D& d) {
+    if (immediate) Render(d);
+    else walk_.emplace_back(d);
+  }
+  void Prepare(int w, int h);  // the fit of the canvas into the output, cleared
   void Render(const ImageDraw& image);
   void Render(const TextDraw& text);
   void Render(const FullScreenDraw& overlay);

@@ -233,11 +233,11 @@ const Exception* Excusing(const std::vector<Exception>& exceptions, const std::s
 
 std::string DefaultReason(const std::string& check) {
   static const std::map<std::string, std::string> reasons{
-      {"contrast", "untheme text colour; the widget theme is built elsewhere"},
-      {"fit", "text fitting (wrap, shrink, ellipsis) is built elsewhere"},
-      {"button", "untheme button face; the widget theme is built elsewhere"},
-      {"picture", "placeholder picture; pictures generated elsewhere"},
-      {"covered", "layout overlap; taps and layout are mended elsewhere"},
+      {"contrast", "the text reads below 4.5:1 on what is drawn under it; not mended yet"},
+      {"fit", "the text runs out of its rectangle; not mended yet"},
+      {"button", "the button shows no label or picture at this shape; not mended yet"},
+      {"picture", "a placeholder or the fall-back is drawn: no picture made for it yet"},
+      {"covered", "another control lies over this one and takes its taps; not mended yet"},
   };
   const auto it = reasons.find(check);
   return it != reasons.end() ? it->second : "not yet looked into";

@@ -155,6 +155,7 @@ ScreenCapture::ScreenCapture(int width, int height) {
   }
   sdl_ = std::make_unique<platform::window::SdlDraw>(renderer_);
   sdl_->present = false;
+  sdl_->immediate = true;
   tee_ = std::make_unique<Tee>(*this);
 }
 
