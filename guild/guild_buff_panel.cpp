@@ -102,8 +102,7 @@ void GuildBuffPanel::Refresh() {
   if (platform::GameObject* info = m_InfoControl.Get()) {
     if (auto* emblem = info->Find<GuildIcon>("GuildIcon")) emblem->Set(guild.m_Icon);
     ui::SetText(info, "Level", Language::Get("All.Level", guild.m_Level));
-    const int32_t need = Helper::GetGuildExp(guild.m_Level);
-    const float share = need > 0 ? static_cast<float>(guild.m_Exp) / static_cast<float>(need) : 0.0f;
+    const float share = Helper::GetGuildExpShare(guild.m_Exp, guild.m_Level);
     if (auto* bar = info->Find<platform::Image>("ProgressBar/Progress")) bar->SetFillAmount(share);
     ui::SetText(info, "ProgressBar/Value", Language::Format("{0}%", static_cast<int64_t>(share * 100)));
     ui::SetText(info, "Gold", Helper::NumberFormatter(guild.m_Gold));

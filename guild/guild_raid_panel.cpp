@@ -110,9 +110,7 @@ void GuildRaidPanel::Refresh() {
   const DataGuild& guild = *Data::m_Guild;
   if (const platform::GameObject* info = m_InfoControl.Get()) {
     ui::SetText(info, "Level", Language::Get("All.Level", guild.m_Level));
-    const int32_t need = Helper::GetGuildExp(guild.m_Level);
-    // A level row of no experience would divide by zero: shown as no progress.
-    const float share = need > 0 ? static_cast<float>(guild.m_Exp) / static_cast<float>(need) : 0.0f;
+    const float share = Helper::GetGuildExpShare(guild.m_Exp, guild.m_Level);
     if (auto* bar = info->Find<platform::Image>("ProgressBar/Progress")) bar->SetFillAmount(share);
     ui::SetText(info, "ProgressBar/Value", Language::Format("{0} %", static_cast<int64_t>(std::floor(share * 100.0f))));
     ui::SetText(info, "Gold", Helper::NumberFormatter(guild.m_Gold));

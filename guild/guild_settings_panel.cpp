@@ -83,10 +83,8 @@ void GuildSettingsPanel::Awake() {
   // Level and progress as the panel opens; not redrawn later.
   const DataGuild& guild = *Data::m_Guild;
   ui::SetText(m_Level, Language::Get("All.Level", guild.m_Level));
-  const int32_t needed = Helper::GetGuildExp(guild.m_Level);
-  // A level table row of no experience would divide by zero: shown as no progress.
-  const double progress = needed > 0 ? static_cast<double>(guild.m_Exp) / needed : 0.0;
-  if (platform::Image* bar = m_Progress.Get()) bar->SetFillAmount(static_cast<float>(progress));
+  const float progress = Helper::GetGuildExpShare(guild.m_Exp, guild.m_Level);
+  if (platform::Image* bar = m_Progress.Get()) bar->SetFillAmount(progress);
   ui::SetText(m_ProgressValue, Language::Format("{0}%", static_cast<int64_t>(std::floor(progress * 100))));
 }
 

@@ -54,6 +54,8 @@ class Helper {
   static int32_t GetHeroExp(int32_t level);
   static int32_t GetArtisanExp(int32_t baseId, int32_t level);
   static int32_t GetGuildExp(int32_t level);
+  // The share of the level's experience a guild holds; 0 for a level row of no experience.
+  static float GetGuildExpShare(int32_t exp, int32_t level);
   static int32_t GetRegionByLevel(int32_t level);
   static int32_t GetRequiredByLevel(int32_t level);
   static int32_t GetLevelByRegion(int32_t region);

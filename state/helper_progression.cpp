@@ -46,6 +46,11 @@ int32_t Helper::GetArtisanExp(int32_t baseId, int32_t level) {
 
 int32_t Helper::GetGuildExp(int32_t level) { return ExpOf(level, &BaseLevel::m_ExpGuild); }
 
+float Helper::GetGuildExpShare(int32_t exp, int32_t level) {
+  const int32_t need = GetGuildExp(level);
+  return need > 0 ? static_cast<float>(exp) / static_cast<float>(need) : 0.0f;
+}
+
 int32_t Helper::GetRegionByLevel(int32_t level) { return Band(level); }
 
 int32_t Helper::GetRequiredByLevel(int32_t level) { return LowestLevelOfBand(Band(level)); }
