@@ -669,6 +669,8 @@ GameObject* Hit(GameObject* o, const ScreenFrame& parentFrame, Vec2 p) {
   if (!r.Contains(p)) return nullptr;
   for (Graphic* g : o->GetComponents<Graphic>())
     if (g->raycastTarget && g->IsActiveAndEnabled()) return o;
+  // A list takes touches between its rows too, so that the wheel and a finger move it there.
+  if (const auto* view = o->GetComponent<ScrollRect>(); view && view->IsActiveAndEnabled()) return o;
   return nullptr;
 }
 
