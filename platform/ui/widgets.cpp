@@ -703,6 +703,16 @@ Component* PointerTargetAt(Vec2 point) {
 Component* DragTargetAt(Vec2 point) {
   return FirstUp(HitTest(point), [](const Component& c) { return c.WantsDrag(); });
 }
+
+bool ScreenTakes(Vec2 point) {
+  GameObject* hit = HitTest(point);
+  if (!hit) return false;
+  if (hit->GetComponent<ScrollRect>()) return true;
+  for (const Graphic* g : hit->GetComponents<Graphic>())
+    if (g->raycastTarget && g->IsActiveAndEnabled() && g->EffectiveAlpha() > 0) return true;
+  // An invisible control (a transparent button) takes it too; an invisible stick area does not.
+  return dynamic_cast<Selectable*>(FirstUp(hit, [](const Component& c) { return c.WantsPointer(); })) != nullptr;
+}
 }  // namespace widgets
 
 std::string EscapeMarkup(std::string_view text) {
