@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -29,18 +30,27 @@ class Greeter : public Component {
 };
 VARNHOLD_COMPONENT(Greeter);
 
-// Every template under `root` that does not load or copy cleanly, with the lines it wrote.
-std::vector<std::string> TemplatesThatDoNotLoad(const std::filesystem::path& root) {
-  std::vector<std::string> failures;
+// What `check` finds in each template file under `root` (given by its path without the ending),
+// the resources pointed there. A wrong root must fail the check, not pass it with nothing checked.
+std::vector<std::string> CheckEveryTemplate(const std::filesystem::path& root,
+                                            const std::function<void(const std::string&, std::vector<std::string>&)>& check) {
   std::error_code ec;
-  // A wrong root must fail the check, not pass it with nothing checked.
   if (!std::filesystem::is_directory(root, ec)) return {"no resources directory " + root.string()};
   resources::SetRoot(root);
+  std::vector<std::string> failures;
   size_t checked = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
     ++checked;
-    std::string path = std::filesystem::relative(entry.path(), root).replace_extension().generic_string();
+    check(std::filesystem::relative(entry.path(), root).replace_extension().generic_string(), failures);
+  }
+  if (checked == 0) failures.push_back("no templates under " + root.string());
+  return failures;
+}
+
+// Every template under `root` that does not load or copy cleanly, with the lines it wrote.
+std::vector<std::string> TemplatesThatDoNotLoad(const std::filesystem::path& root) {
+  return CheckEveryTemplate(root, [](const std::string& path, std::vector<std::string>& failures) {
     HeadlessDriver driver;
     LogCapture log;
     bool loaded;
@@ -57,9 +67,7 @@ std::vector<std::string> TemplatesThatDoNotLoad(const std::filesystem::path& roo
       for (const auto& line : log.Lines()) failure += "\n  " + line.text;
       failures.push_back(failure);
     }
-  }
-  if (checked == 0) failures.push_back("no templates under " + root.string());
-  return failures;
+  });
 }
 
 // Whether components of this registered type draw (an image, a text, ...).
@@ -105,30 +113,18 @@ void CheckRects(const TemplateNode& node, const std::string& where, int depth, c
 // The drawing nodes without a usable rectangle in every template of `root`'s "prefab" folders
 // and its scenes (each root of a scene on its own).
 std::vector<std::string> DrawnNodesWithoutARect(const std::filesystem::path& root) {
-  std::vector<std::string> failures;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(root, ec)) return {"no resources directory " + root.string()};
-  resources::SetRoot(root);
-  size_t checked = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-    const std::string path = std::filesystem::relative(entry.path(), root).replace_extension().generic_string();
+  return CheckEveryTemplate(root, [](const std::string& path, std::vector<std::string>& failures) {
     const bool scene = path.starts_with("scene/");
-    if (!scene && path.find("prefab/") == std::string::npos) continue;
+    if (!scene && path.find("prefab/") == std::string::npos) return;
     const std::shared_ptr<const Template> loaded = LoadTemplate(path);
     if (!loaded) {
       failures.push_back(path + ": does not load");
-      continue;
-    }
-    ++checked;
-    if (scene) {
+    } else if (scene) {
       for (const TemplateNode& top : loaded->root.children) CheckRects(top, path + ":" + top.name, 0, nullptr, false, failures);
     } else {
       CheckRects(loaded->root, path + ":" + loaded->root.name, 0, nullptr, false, failures);
     }
-  }
-  if (checked == 0) failures.push_back("no templates under " + root.string());
-  return failures;
+  });
 }
 }  // namespace
 
