@@ -438,8 +438,8 @@ bool VisitDuel(Visit& visit) {
   return visit.TapUntil("Canvas/MessagePanel/Panel/Content/Button", Visit::SceneFn("Main"), 30);
 }
 
-// The screen point whose ray meets the object, searched over the screen in steps of 20 units;
-// none when it is out of view.
+// A screen point whose ray meets the object where nothing of the screen takes the tap, searched
+// over the screen in steps of 20 units; none when it is out of view.
 std::optional<platform::Vec2> ScreenPointOf(const platform::GameObject* object) {
   const platform::Camera* camera = platform::Camera::Main();
   if (!camera || !object) return std::nullopt;
@@ -448,7 +448,8 @@ std::optional<platform::Vec2> ScreenPointOf(const platform::GameObject* object) 
     for (float x = 10; x < screen.x; x += 20) {
       const platform::Ray ray = camera->ScreenPointToRay({x, y}, screen);
       platform::RaycastHit hit;
-      if (platform::Physics::Raycast(ray.origin, ray.direction, 100, &hit) && hit.object == object)
+      if (platform::Physics::Raycast(ray.origin, ray.direction, 100, &hit) && hit.object == object &&
+          !platform::widgets::ScreenTakes({x, y}))
         return platform::Vec2{x, y};
     }
   return std::nullopt;
@@ -463,24 +464,20 @@ bool VisitDungeon(Visit& visit) {
       !visit.TapUntil(info + "/ButtonStart", [] { return Visit::Shown("DungeonStartPanel"); }, 30) ||
       !visit.TapUntil("Canvas/DungeonStartPanel/Panel/Button", Visit::GoneFn("Canvas/DungeonStartPanel")))
     return false;
-  // A tap on a panel reaches the level behind it too, so the greeting's button may already have
-  // opened the door before the hero's eyes; the layout question then waits beneath.
-  if (!Visit::Shown("DungeonExitPanel")) {
-    if (platform::FindObject("Canvas/DungeonSettingsPanel") &&
-        !visit.TapUntil("Canvas/DungeonSettingsPanel/Panel/Close", Visit::GoneFn("Canvas/DungeonSettingsPanel")))
-      return false;
-    const platform::GameObject* door = platform::FindObject("Decoration/Exit");
-    const std::optional<platform::Vec2> point = ScreenPointOf(door);
-    if (!point) {
-      std::printf("visit: the dungeon's exit is %s\n", door ? "out of view" : "missing");
-      return false;
-    }
-    std::printf("visit: tapping the dungeon's exit\n");
-    platform::input::Tap(*point);
-    if (!visit.Wait(Visit::ShownFn("DungeonExitPanel"), 5)) {
-      std::printf("visit: the dungeon's exit opened nothing\n");
-      return false;
-    }
+  if (platform::FindObject("Canvas/DungeonSettingsPanel") &&
+      !visit.TapUntil("Canvas/DungeonSettingsPanel/Panel/Close", Visit::GoneFn("Canvas/DungeonSettingsPanel")))
+    return false;
+  const platform::GameObject* door = platform::FindObject("Decoration/Exit");
+  const std::optional<platform::Vec2> point = ScreenPointOf(door);
+  if (!point) {
+    std::printf("visit: the dungeon's exit is %s\n", door ? "out of view" : "missing");
+    return false;
+  }
+  std::printf("visit: tapping the dungeon's exit\n");
+  platform::input::Tap(*point);
+  if (!visit.Wait(Visit::ShownFn("DungeonExitPanel"), 5)) {
+    std::printf("visit: the dungeon's exit opened nothing\n");
+    return false;
   }
   return visit.TapUntil("Canvas/DungeonExitPanel/ButtonLeave", Visit::SceneFn("Main"), 30);
 }

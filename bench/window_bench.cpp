@@ -85,13 +85,11 @@ double CpuSeconds() {
 }
 
 // A craftsmen screen standing still in the desktop window (top bar, five cards, bottom menu) for
-// 10 s of the real clock: the CPU seconds the whole process spends on it. Needs a display (the
-// tests' Xvfb will do).
+// 10 s of the real clock: the CPU seconds the whole process spends on it, and that as a share of
+// one core. On the display in DISPLAY (a virtual one: `xvfb-run -a`), else on SDL's offscreen
+// video driver; the label names the driver.
 void BM_IdleWindowCraftsmen(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display");
-    return;
-  }
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
   platform::resources::SetRoot(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
   {
@@ -110,8 +108,11 @@ void BM_IdleWindowCraftsmen(benchmark::State& state) {
       for (auto _ : state) {
         const double before = CpuSeconds();
         window.Run(10);
-        state.counters["cpu_s_per_10s"] = CpuSeconds() - before;
+        const double spent = CpuSeconds() - before;
+        state.counters["cpu_s_per_10s"] = spent;
+        state.counters["core_percent"] = spent * 10;
       }
+      if (const char* driver = SDL_GetCurrentVideoDriver()) state.SetLabel(driver);
     }
     platform::ResetWorld();
   }

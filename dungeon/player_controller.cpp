@@ -212,11 +212,12 @@ void PlayerController::HandleTap() {
   if (!down) return;
   DungeonController* controller = DungeonController::Instance.Get();
   const platform::Camera* camera = platform::Camera::Main();
-  if (camera) {
+  // A tap that a button or panel of the screen took is not also a tap on the level behind it.
+  if (const std::optional<platform::Vec2> level = platform::input::PrimaryDownInScene(); camera && level) {
     platform::Vec2 screen{1080, 1920};
     if (controller)
       if (const auto* canvas = controller->GetComponent<platform::Canvas>()) screen = canvas->ReferenceResolution();
-    const platform::Ray ray = camera->ScreenPointToRay(*down, screen);
+    const platform::Ray ray = camera->ScreenPointToRay(*level, screen);
     platform::RaycastHit hit;
     if (platform::Physics::Raycast(ray.origin, ray.direction, kRayLength, &hit) && hit.object) {
       if (Decoration* decoration = hit.object->GetComponent<Decoration>()) {

@@ -34,6 +34,7 @@ struct State {
   bool back = false;
   Vec2 stick;
   std::optional<Vec2> primaryDown;  // this frame's
+  bool primaryDownTaken = false;    // by the screen
 };
 State& S() {
   static State s;
@@ -71,7 +72,11 @@ void Handle(const Event& e) {
       if (auto old = s.pressed.find(e.id); old != s.pressed.end() && old->second.dragging)
         if (Component* d = old->second.drag.Get()) d->OnEndDrag(pe);
       s.touches.push_back({e.id, e.position, TouchPhase::Began});
-      if (e.id == 0 && !s.primaryDown) s.primaryDown = e.position;
+      // Asked before any control reacts: what the tap opens or closes does not change it.
+      if (e.id == 0 && !s.primaryDown) {
+        s.primaryDown = e.position;
+        s.primaryDownTaken = widgets::ScreenTakes(e.position);
+      }
       Component* target = widgets::PointerTargetAt(e.position);
       if (InputField* focused = InputField::Focused(); focused && focused != target) focused->EndEdit();
       s.pressed[e.id] = {target, widgets::DragTargetAt(e.position), e.position, e.position, false};
@@ -148,6 +153,7 @@ Touch GetTouch(size_t index) { return index < S().touches.size() ? S().touches[i
 bool BackKeyHeld() { return S().back; }
 Vec2 Stick() { return S().stick; }
 std::optional<Vec2> PrimaryDown() { return S().primaryDown; }
+std::optional<Vec2> PrimaryDownInScene() { return S().primaryDownTaken ? std::nullopt : S().primaryDown; }
 
 void Reset() { S() = State{}; }
 
@@ -161,6 +167,7 @@ void ProcessEvents() {
 
 void EndFrame() {
   S().primaryDown.reset();
+  S().primaryDownTaken = false;
   auto& touches = S().touches;
   std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : touches) t.phase = TouchPhase::Stationary;

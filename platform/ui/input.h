@@ -40,6 +40,9 @@ bool BackKeyHeld();
 Vec2 Stick();
 // Where the primary pointer (finger 0) went down in this frame, when it did; a tap counts too.
 std::optional<Vec2> PrimaryDown();
+// The same, for the 3D scene behind the screen: none when the screen took that touch (see
+// widgets::ScreenTakes), so a tap on a button or panel does not also reach what lies behind.
+std::optional<Vec2> PrimaryDownInScene();
 
 void Reset();
 

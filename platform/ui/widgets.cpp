@@ -669,6 +669,8 @@ GameObject* Hit(GameObject* o, const ScreenFrame& parentFrame, Vec2 p) {
   if (!r.Contains(p)) return nullptr;
   for (Graphic* g : o->GetComponents<Graphic>())
     if (g->raycastTarget && g->IsActiveAndEnabled()) return o;
+  // A list takes touches between its rows too, so that the wheel and a finger move it there.
+  if (const auto* view = o->GetComponent<ScrollRect>(); view && view->IsActiveAndEnabled()) return o;
   return nullptr;
 }
 
@@ -700,6 +702,16 @@ Component* PointerTargetAt(Vec2 point) {
 
 Component* DragTargetAt(Vec2 point) {
   return FirstUp(HitTest(point), [](const Component& c) { return c.WantsDrag(); });
+}
+
+bool ScreenTakes(Vec2 point) {
+  GameObject* hit = HitTest(point);
+  if (!hit) return false;
+  if (hit->GetComponent<ScrollRect>()) return true;
+  for (const Graphic* g : hit->GetComponents<Graphic>())
+    if (g->raycastTarget && g->IsActiveAndEnabled() && g->EffectiveAlpha() > 0) return true;
+  // An invisible control (a transparent button) takes it too; an invisible stick area does not.
+  return dynamic_cast<Selectable*>(FirstUp(hit, [](const Component& c) { return c.WantsPointer(); })) != nullptr;
 }
 }  // namespace widgets
 

@@ -312,6 +312,9 @@ GameObject* HitTest(Vec2 point);
 Component* PointerTargetAt(Vec2 point);
 // The component that a drag beginning at that point moves: the first that wants drags there.
 Component* DragTargetAt(Vec2 point);
+// Whether a touch at that point stays on the screen rather than reaching the 3D scene behind
+// the canvases: something drawn there takes touches, a list, or a control.
+bool ScreenTakes(Vec2 point);
 // The scroll view and its viewport: what lies below shows and takes touches only inside them.
 bool ClipsChildren(const GameObject* o);
 // The canvases at the top of their trees, in the order they draw (later ones above).

@@ -35,6 +35,19 @@ std::vector<platform::GameObject*> Ripples() {
   return out;
 }
 
+// A barrel of the level, standing in the middle of cell (3, 5): at (7, 0, 9).
+void PlaceBarrel() {
+  auto barrel = std::make_shared<BaseDungeonDecoration>();
+  barrel->m_Id = 71;
+  barrel->m_TemplatePath = "dungeon/prefab/Barrel";
+  BaseDungeonDecorationPosition centre;
+  centre.m_Type = 10;
+  centre.m_Position = {1, 0, -1};
+  barrel->m_Positions.push_back(centre);
+  Base::m_DungeonDecoration.Set(71, barrel);
+  Data::m_Dungeon->m_DecorationList.push_back(std::make_shared<DataDungeonDecoration>(3, 5, 71, 10));
+}
+
 float Heading(const platform::GameObject* o) {
   const Vec3 f = o->Forward();
   return std::atan2(f.x, f.z) * 180 / 3.14159265f;
@@ -139,16 +152,7 @@ TEST_F(CombatTest, AFingerOnAFloatingStickCentresItWhereItWentDown) {
 
 TEST_F(CombatTest, ATapOpensADecorationOnlyWithinReachAndAlwaysPlacesTheMarker) {
   ServerLogging logging;
-  auto barrel = std::make_shared<BaseDungeonDecoration>();
-  barrel->m_Id = 71;
-  barrel->m_TemplatePath = "dungeon/prefab/Barrel";
-  BaseDungeonDecorationPosition centre;
-  centre.m_Type = 10;
-  centre.m_Position = {1, 0, -1};
-  barrel->m_Positions.push_back(centre);
-  Base::m_DungeonDecoration.Set(71, barrel);
-  // The barrel stands in the middle of cell (3, 5): (7, 0, 9).
-  Data::m_Dungeon->m_DecorationList.push_back(std::make_shared<DataDungeonDecoration>(3, 5, 71, 10));
+  PlaceBarrel();
   EnterDungeon();
   platform::GameObject* camera = platform::Camera::Main()->Object();
   struct Case {
@@ -184,6 +188,46 @@ TEST_F(CombatTest, ATapOpensADecorationOnlyWithinReachAndAlwaysPlacesTheMarker) 
   ASSERT_FALSE(Ripples().empty());
   EXPECT_EQ(Ripples().back()->WorldRect().Center().x, 100);
   EXPECT_FALSE(Message());
+}
+
+// A tap that a button or panel of the screen takes stays on the screen: the barrel behind it,
+// within reach, neither opens nor answers that it is too far, and the marker is placed all the
+// same. Where nothing drawn lies over the level (the move stick's transparent area) it opens.
+TEST_F(CombatTest, ATapOnAButtonOrPanelOfTheScreenDoesNotReachTheDecorationBehindIt) {
+  ServerLogging logging;
+  PlaceBarrel();
+  EnterDungeon();
+  Hero()->Object()->SetPosition({7, 0, 9 - 2.5f});
+  driver_.Step();
+  auto* loot = platform::FindObject("Decoration")->Child(0)->GetComponent<DecorationLoot>();
+  platform::GameObject* camera = platform::Camera::Main()->Object();
+  const platform::Vec2 screen = Scene()->GetComponent<platform::Canvas>()->ReferenceResolution();
+  // Taps the middle of the object, the camera turned so that the ray through it meets the barrel.
+  const auto tapThrough = [&](const std::string& path) {
+    const platform::Vec2 point = platform::FindObject(path)->WorldRect().Center();
+    camera->SetRotation({});
+    const Vec3 local = platform::Camera::Main()->ScreenPointToRay(point, screen).direction;
+    camera->SetRotation(platform::LookRotation(Vec3{7, 0.5f, 9} - camera->Position()) * platform::Inverse(platform::LookRotation(local)));
+    const size_t ripples = Ripples().size();
+    platform::input::Tap(point);
+    driver_.Step();
+    EXPECT_EQ(Ripples().size(), ripples + 1);
+  };
+  tapThrough("Canvas/ControllerLandscape/Attack/Button");
+  EXPECT_FALSE(loot->m_Looting);
+  EXPECT_FALSE(Message());
+  // The settings panel over the level: its background and its close button.
+  Scene()->OnClickButtonSettings();
+  driver_.Step();
+  for (const char* part : {"Panel/Headline", "Panel/Close"}) {
+    SCOPED_TRACE(part);
+    tapThrough(std::string("Canvas/DungeonSettingsPanel/") + part);
+    EXPECT_FALSE(loot->m_Looting);
+    EXPECT_FALSE(Message());
+  }
+  EXPECT_FALSE(platform::FindObject("Canvas/DungeonSettingsPanel"));  // the close button did its work
+  tapThrough("Canvas/ControllerLandscape/MoveStick");
+  EXPECT_TRUE(loot->m_Looting);
 }
 
 TEST_F(CombatTest, TheEnemyAheadWithinFiveDegreesIsSelectedAndShownUntilSomethingHidesIt) {

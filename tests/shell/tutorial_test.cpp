@@ -228,6 +228,19 @@ TEST_F(TutorialTest, SkippingEndsTheTutorialForGoodAndKeepsTheStep) {
   EXPECT_FALSE(TutorialPanel::Instance);
 }
 
+// Once the tutorial is skipped and its message closed, nothing of either stays over the bottom
+// menu: a click on it opens the scene it names.
+TEST_F(TutorialTest, AfterTheTutorialIsSkippedTheBottomMenuTakesItsTaps) {
+  Open(kCraftsmen, 1, {"Craftsman:1/Button"});
+  ASSERT_TRUE(driver_.Tap("Canvas/TutorialPanel/PanelControl/ButtonSkip"));
+  ASSERT_TRUE(driver_.Tap("Canvas/MessagePanel/Panel/Content/Button"));
+  driver_.Step();
+  EXPECT_FALSE(platform::FindObject("Canvas/TutorialPanel"));
+  EXPECT_FALSE(platform::FindObject("Canvas/MessagePanel"));
+  EXPECT_TRUE(driver_.Tap("Canvas/BottomMenuDefault/MenuMain"));
+  EXPECT_EQ(platform::SceneName(), "Main");
+}
+
 TEST_F(TutorialTest, AStepOutsideOneToSixteenShowsTheEnd) {
   for (const int step : {0, 17, 40}) {
     SCOPED_TRACE(step);

@@ -1317,8 +1317,7 @@ std::string Dungeon() {
   const JsonNode placements = Rows({Row({{"type", 10}, {"position", vector(1, 0, -1)}, {"rotation", vector(0, 0, 0)}, {"scale", vector(1, 1, 1)}}),
                                     Row({{"type", 11}, {"position", vector(1.5, 0, -0.5)}, {"rotation", vector(0, 45, 0)}, {"scale", vector(1, 1, 1)}})});
   // The exit door stands along the west side of its cell, turned to the east: in view from the
-  // start cell south of it, and beside the middle of the view, where the greeting's button and the
-  // layout panel's close button would tap it through the panel.
+  // start cell south of it, beside the middle of the view and clear of the screen's buttons.
   const JsonNode door = Rows({Row({{"type", 10}, {"position", vector(0.4, 0, -1)}, {"rotation", vector(0, 90, 0)}, {"scale", vector(1, 1, 1)}})});
   dungeon.Set("aBaseDungeonDecoration", Rows({Row({{"id", 1}, {"name", "Barrel"}, {"prefab", "dungeon/prefab/Barrel"}, {"task_id", 0}, {"aPosition", placements}}),
                                               Row({{"id", 2}, {"name", "Exit"}, {"prefab", "dungeon/prefab/Exit"}, {"task_id", 0}, {"aPosition", door}})}));

@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "platform/engine/frame.h"
 #include "platform/engine/properties.h"
 #include "platform/engine/registry.h"
+#include "platform/ui/widgets.h"
 #include "tests/platform/engine/engine_test_fixture.h"
 
 using namespace platform;
@@ -25,18 +30,27 @@ class Greeter : public Component {
 };
 VARNHOLD_COMPONENT(Greeter);
 
-// Every template under `root` that does not load or copy cleanly, with the lines it wrote.
-std::vector<std::string> TemplatesThatDoNotLoad(const std::filesystem::path& root) {
-  std::vector<std::string> failures;
+// What `check` finds in each template file under `root` (given by its path without the ending),
+// the resources pointed there. A wrong root must fail the check, not pass it with nothing checked.
+std::vector<std::string> CheckEveryTemplate(const std::filesystem::path& root,
+                                            const std::function<void(const std::string&, std::vector<std::string>&)>& check) {
   std::error_code ec;
-  // A wrong root must fail the check, not pass it with nothing checked.
   if (!std::filesystem::is_directory(root, ec)) return {"no resources directory " + root.string()};
   resources::SetRoot(root);
+  std::vector<std::string> failures;
   size_t checked = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
     ++checked;
-    std::string path = std::filesystem::relative(entry.path(), root).replace_extension().generic_string();
+    check(std::filesystem::relative(entry.path(), root).replace_extension().generic_string(), failures);
+  }
+  if (checked == 0) failures.push_back("no templates under " + root.string());
+  return failures;
+}
+
+// Every template under `root` that does not load or copy cleanly, with the lines it wrote.
+std::vector<std::string> TemplatesThatDoNotLoad(const std::filesystem::path& root) {
+  return CheckEveryTemplate(root, [](const std::string& path, std::vector<std::string>& failures) {
     HeadlessDriver driver;
     LogCapture log;
     bool loaded;
@@ -53,9 +67,64 @@ std::vector<std::string> TemplatesThatDoNotLoad(const std::filesystem::path& roo
       for (const auto& line : log.Lines()) failure += "\n  " + line.text;
       failures.push_back(failure);
     }
+  });
+}
+
+// Whether components of this registered type draw (an image, a text, ...).
+bool Draws(const std::string& type) {
+  static std::map<std::string, bool> known;
+  auto [it, fresh] = known.try_emplace(type, false);
+  if (fresh) {
+    const std::unique_ptr<Component> made = CreateComponent(type);
+    it->second = dynamic_cast<const Graphic*>(made.get()) != nullptr;
   }
-  if (checked == 0) failures.push_back("no templates under " + root.string());
-  return failures;
+  return it->second;
+}
+
+bool HasComponent(const TemplateNode& node, std::string_view type) {
+  for (const ComponentSpec& c : node.components)
+    if (c.type == type) return true;
+  return false;
+}
+
+// A node below a template's root that draws needs a rectangle of its own with a width and a
+// height, or a parent whose size the template gives (a rectangle of its own or above it, a
+// canvas, a grid's cell) for it to fill. Only a child of the root may fill the root unsized: a
+// backdrop or a page over the whole screen. A list's row fills nothing: it needs its own length.
+// (A list's content may start at no size: its rows give it its length.)
+void CheckRects(const TemplateNode& node, const std::string& where, int depth, const TemplateNode* parent,
+                bool parentSized, std::vector<std::string>& out) {
+  bool draws = false;
+  for (const ComponentSpec& c : node.components) draws = draws || Draws(c.type);
+  const bool usable = node.rect && node.rect->w > 0 && node.rect->h > 0;
+  const bool cell = parent && HasComponent(*parent, "GridLayoutGroup");
+  if (draws && node.rect && !usable) {
+    out.push_back(where + ": a rect of no size");
+  } else if (draws && !node.rect && parent && !cell) {
+    if (HasComponent(*parent, "VerticalLayoutGroup") || HasComponent(*parent, "HorizontalLayoutGroup"))
+      out.push_back(where + ": a row of a list without a rect");
+    else if (!parentSized && (depth > 1 || parent->rect))
+      out.push_back(where + ": draws without a rect, filling a parent of no size");
+  }
+  const bool sized = usable || HasComponent(node, "Canvas") || (!node.rect && (cell || parentSized));
+  for (const TemplateNode& child : node.children) CheckRects(child, where + "/" + child.name, depth + 1, &node, sized, out);
+}
+
+// The drawing nodes without a usable rectangle in every template of `root`'s "prefab" folders
+// and its scenes (each root of a scene on its own).
+std::vector<std::string> DrawnNodesWithoutARect(const std::filesystem::path& root) {
+  return CheckEveryTemplate(root, [](const std::string& path, std::vector<std::string>& failures) {
+    const bool scene = path.starts_with("scene/");
+    if (!scene && path.find("prefab/") == std::string::npos) return;
+    const std::shared_ptr<const Template> loaded = LoadTemplate(path);
+    if (!loaded) {
+      failures.push_back(path + ": does not load");
+    } else if (scene) {
+      for (const TemplateNode& top : loaded->root.children) CheckRects(top, path + ":" + top.name, 0, nullptr, false, failures);
+    } else {
+      CheckRects(loaded->root, path + ":" + loaded->root.name, 0, nullptr, false, failures);
+    }
+  });
 }
 }  // namespace
 
@@ -182,6 +251,38 @@ TEST_F(Templates, TheTemplateCheckCatchesABrokenTemplate) {
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_THAT(failures[0], ::testing::StartsWith("prefab/Bad"));
   EXPECT_EQ(TemplatesThatDoNotLoad(resources_ / "nowhere").size(), 1u);
+}
+
+TEST_F(Templates, TheRectCheckFindsDrawingNodesWithoutAUsableRect) {
+  WriteResource("prefab/Sized.json", R"({"name": "Sized", "children": [
+    {"name": "Backdrop", "components": [{"type": "Image"}]},
+    {"name": "Panel", "rect": [40, 40, 1000, 800], "components": [{"type": "Image"}], "children": [
+      {"name": "Button", "rect": [0, 0, 300, 100], "components": [{"type": "Image"}, {"type": "Button"}], "children": [
+        {"name": "Label", "components": [{"type": "Text"}]}]},
+      {"name": "Grid", "rect": [0, 100, 1000, 400], "components": [{"type": "GridLayoutGroup", "cellSize": [100, 100]}], "children": [
+        {"name": "Cell", "components": [{"type": "Image"}]}]},
+      {"name": "List", "rect": [0, 500, 1000, 300], "children": [
+        {"name": "Content", "rect": [0, 0, 1000, 0], "components": [{"type": "VerticalLayoutGroup"}]}]}]}]})");
+  WriteResource("scene/Start.json", R"({"children": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Page", "children": [{"name": "Text", "components": [{"type": "Text"}]}]}]}]})");
+  EXPECT_THAT(DrawnNodesWithoutARect(resources_), ::testing::IsEmpty());
+
+  WriteResource("prefab/Unsized.json", R"({"name": "Unsized", "children": [
+    {"name": "Panel", "children": [{"name": "Title", "components": [{"type": "Text"}]}]},
+    {"name": "Flat", "rect": [0, 0, 300, 0], "components": [{"type": "Image"}]},
+    {"name": "List", "rect": [0, 100, 600, 900], "components": [{"type": "VerticalLayoutGroup"}], "children": [
+      {"name": "Row", "components": [{"type": "Image"}]}]}]})");
+  EXPECT_THAT(DrawnNodesWithoutARect(resources_),
+              ::testing::ElementsAre("prefab/Unsized:Unsized/Panel/Title: draws without a rect, filling a parent of no size",
+                                     "prefab/Unsized:Unsized/Flat: a rect of no size",
+                                     "prefab/Unsized:Unsized/List/Row: a row of a list without a rect"));
+  EXPECT_EQ(DrawnNodesWithoutARect(resources_ / "nowhere").size(), 1u);
+}
+
+TEST(EngineResources, EveryTemplateChildOfTheClientThatDrawsHasARect) {
+  auto failures = DrawnNodesWithoutARect(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
+  resources::SetRoot("resources");
+  for (const auto& f : failures) ADD_FAILURE() << f;
 }
 
 TEST(EngineResources, EveryTemplateOfTheClientLoads) {

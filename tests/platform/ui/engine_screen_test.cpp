@@ -121,6 +121,41 @@ TEST_F(Screen, DraggingTheListMovesItWithinItsEndsAndCancelsTheRowsClick) {
   EXPECT_TRUE(TapRow(3));
 }
 
+// A list whose scroll view and content draw nothing, its rows 20 apart (as the craftsmen's): the
+// wheel and a finger move it from a gap between two rows as from a row, and a tap there reaches
+// neither a row nor the button drawn under the list, which still takes taps below the list.
+TEST_F(Screen, TheWheelAndAFingerMoveTheListFromAGapBetweenItsRows) {
+  WriteResource("prefab/Bare.json", R"({"name": "Bare", "children": [
+    {"name": "Under", "rect": [0, 100, 600, 400], "components": [{"type": "Image"}, {"type": "Button"}]},
+    {"name": "List", "rect": [0, 100, 600, 300], "components": [{"type": "ScrollRect", "content": "Content"}], "children": [
+      {"name": "Content", "rect": [0, 0, 600, 300], "components": [{"type": "VerticalLayoutGroup", "spacing": 20}]}]}]})");
+  GameObject* bare = Instantiate("prefab/Bare", canvas_);
+  int under = 0;
+  bare->Find<Button>("Under")->onClick.AddListener([&under] { ++under; });
+  GameObject* content = FindObject("Canvas/Bare/List/Content");
+  AddRows(content, 10);
+  driver_.Step();
+  // Rows 100 high every 120: a gap lies from 200 to 220 on the screen, and again after each
+  // scroll by a multiple of 120.
+  const Vec2 gap{300, 210};
+  input::Scroll(gap, {0, -120});
+  driver_.Step();
+  EXPECT_FLOAT_EQ(content->WorldRect().y, 100 - 120);
+  input::TouchDown(gap);
+  input::TouchMove({300, 150});
+  input::TouchMove({300, 90});
+  input::TouchUp({300, 90});
+  driver_.Step();
+  EXPECT_FLOAT_EQ(content->WorldRect().y, 100 - 240);
+  input::Tap(gap);
+  driver_.Step();
+  EXPECT_TRUE(taps_.empty());
+  EXPECT_EQ(under, 0);
+  input::Tap({300, 450});
+  driver_.Step();
+  EXPECT_EQ(under, 1);
+}
+
 TEST_F(Screen, AVerticalListPlacesActiveRowsWithPaddingAndSpacingAndFollowsChanges) {
   GameObject* content = MakeList();
   auto* list = content->GetComponent<VerticalLayoutGroup>();
