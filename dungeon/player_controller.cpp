@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kDeadZone = 0.1f;
 constexpr float kRayLength = 20;
-constexpr float kReach = 3;  // a decoration this near or nearer is out of reach
+constexpr float kReach = 3;  // a decoration nearer than this opens; at it or beyond, "too far"
 constexpr double kFootstepGap = 0.5;
 // Both the straight ray and the sweep start at this height above the hero's feet, where the
 // enemies' bodies are; from the feet the rays would run along the floor under them.
