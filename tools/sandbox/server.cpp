@@ -834,10 +834,10 @@ void AddHeroPages(const std::function<void(const char*, RosterPage)>& handle) {
     const sandbox::SampleHeroClass* found = FindHeroClass(baseId);
     if (!found) return Refusal("Invalid");
     if (static_cast<int32_t>(r.heroes.size()) >= r.world->heroSlots) return Refusal("HeroMarketPanel.NoSlot");
-    // The market offers a class at its gold price, or else at its diamond price.
+    // The market offers a class at its diamond price, or else at its gold price.
     if (found->quality > 1) return Refusal("Invalid");
-    int& purse = found->gold > 0 ? r.world->gold : r.world->cash;
-    const int price = found->gold > 0 ? found->gold : found->cash;
+    int& purse = found->cash > 0 ? r.world->cash : r.world->gold;
+    const int price = found->cash > 0 ? found->cash : found->gold;
     if (purse < price) return Refusal("Invalid");
     purse -= price;
     r.heroes.push_back(MakeHero(r.nextId++, found->id, 1, ""));
@@ -1891,7 +1891,7 @@ int main(int argc, char** argv) {
     add(1, 9021, "Ragna", 3720);
     add(2, 9001, "Hilda", 1480);
     add(3, 9011, "Sigrun", 640);
-    add(4, a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name, 120);
+    add(4, a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name, worlds[a->id].duelPoints);
     JsonNode answer = answerNode(*a, false);
     answer.Set("aDuelTop", list);
     res.set_content(platform::WriteJson(answer), "application/json");
