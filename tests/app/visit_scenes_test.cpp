@@ -46,6 +46,10 @@ TEST(VisitScenes, TheSamplePlayerSignsInAtThePanelAndReachesEveryScene) {
   EXPECT_TRUE(output.find("\nscene Duel\n") != std::string::npos ||
               output.find("visit: no duel opponent within") != std::string::npos)
       << output;
+  // A duel fought is kept in the player's history.
+  if (output.find("\nscene Duel\n") != std::string::npos) {
+    EXPECT_NE(sandbox.Output().find("recorded for account 1000"), std::string::npos) << sandbox.Output();
+  }
   EXPECT_NE(output.find("visit: every scene visited"), std::string::npos) << output;
   EXPECT_EQ(output.find("error: "), std::string::npos) << output;
 }

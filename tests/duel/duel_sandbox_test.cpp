@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,7 +63,12 @@ class DuelSandboxTest : public DuelPeerTest {
           if (sid != "duel-sid") return std::nullopt;
           return sandbox::ChatPlayer{7, "Me", 0, heroes};
         },
-        60, 0.05);
+        60, 0.05,
+        // The socket outlives the test: what it records goes to a place of its own.
+        [ended = ended_](const sandbox::DuelOutcome& outcome) {
+          std::lock_guard lock(ended->mutex);
+          ended->outcomes.push_back(outcome);
+        });
     ASSERT_GT(port, 0);
     ChatServer::SetEndpoint("127.0.0.1", port);
     Enter(MySceneManager::SCENE_MAIN);
@@ -76,6 +83,17 @@ class DuelSandboxTest : public DuelPeerTest {
            RunUntil([] { return Scene() && Scene()->m_EnemyControl.size() == 3; });
   }
   std::string Headline() { return driver_.TextOf("Canvas/MessagePanel/Panel/Headline/Text"); }
+
+  // The duels the socket told of as they ended.
+  struct Ended {
+    std::mutex mutex;
+    std::vector<sandbox::DuelOutcome> outcomes;
+  };
+  std::vector<sandbox::DuelOutcome> Outcomes() {
+    std::lock_guard lock(ended_->mutex);
+    return ended_->outcomes;
+  }
+  std::shared_ptr<Ended> ended_ = std::make_shared<Ended>();
 
   const sandbox::DuelRules rules_ = sandbox::DuelRules::FromDefinitions(sandbox::BaseDefinitions());
   ServerLogging logging_;
@@ -121,6 +139,12 @@ TEST_F(DuelSandboxTest, AWholeDuelAgainstTheSandboxOpponentEndsInTheMainScene) {
   if (won) {
     EXPECT_GT(alive, 0);
   }
+  // The server is told the same end, to keep in the player's history and his heroes' life.
+  const std::vector<sandbox::DuelOutcome> outcomes = Outcomes();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].player, 7);
+  EXPECT_EQ(outcomes[0].won, won);
+  for (const auto& [id, life] : outcomes[0].heroes) EXPECT_EQ(life, Data::m_Hero[id]->m_Life) << id;
 
   ASSERT_TRUE(driver_.Tap("Canvas/MessagePanel/Panel/Content/Button"));
   EXPECT_EQ(platform::SceneName(), "Main");

@@ -23,6 +23,7 @@
 #include "state/config.h"
 #include "state/data.h"
 #include "tests/duel/lobby_fixture.h"
+#include "tests/support/loopback_pages.h"
 #include "tools/sandbox/adventure_pages.h"
 #include "tools/sandbox/world.h"
 
@@ -46,9 +47,9 @@ class SandboxAdventure {
         [this](int32_t, int32_t base, int32_t by) { held_[base] += by; },
         [](int32_t, int64_t hero) { return hero == kHero; },
         [this](int32_t account) { return Answer(account); }};
-    sandbox::AddAdventurePages(server_, mutex_, callers);
-    server_.Post("/present_start.php", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
+    sandbox::AddAdventurePages(pages_.Server(), pages_.Mutex(), callers);
+    pages_.Server().Post("/present_start.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(pages_.Mutex());
       const int64_t id = std::stoll(req.get_param_value("id"));
       const std::optional<int32_t> open = sandbox::AdventureBoxOpen(player_, id);
       if (req.get_param_value("type") != "4" || !open) return res.set_content(R"({"rc":0,"msg":"Invalid"})", "application/json");
@@ -56,8 +57,8 @@ class SandboxAdventure {
       answer.Set("Present", Box(id, *open));
       res.set_content(platform::WriteJson(answer), "application/json");
     });
-    server_.Post("/present_open.php", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
+    pages_.Server().Post("/present_open.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(pages_.Mutex());
       const int64_t id = std::stoll(req.get_param_value("id"));
       const std::optional<int32_t> open = sandbox::AdventureBoxOpen(player_, id);
       if (!open || *open >= 2) return res.set_content(R"({"rc":0,"msg":"Invalid"})", "application/json");
@@ -70,35 +71,19 @@ class SandboxAdventure {
       answer.Set("Present", Box(id, *open + 1)).Set("ResultPresent", result).Set("aAdventure", runs);
       res.set_content(platform::WriteJson(answer), "application/json");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pages_.Start();
   }
-  ~SandboxAdventure() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string BaseUrl() const { return pages_.BaseUrl(); }
   int32_t Held(int32_t base) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(pages_.Mutex());
     return held_[base];
   }
 
  private:
   JsonNode Answer(int32_t account) {
     JsonNode user = JsonNode::Object();
-    user.Set("gold", held_[1]);
     sandbox::AddAdventureUserFields(account, user);
-    JsonNode items = JsonNode::Array();
-    for (const auto& [base, amount] : held_) {
-      if (base == 1) continue;
-      JsonNode item = JsonNode::Object();
-      item.Set("id", base).Set("base_id", amount > 0 ? base : 0).Set("amount", amount);
-      items.Add(item);
-    }
-    JsonNode answer = JsonNode::Object();
-    answer.Set("rc", 1).Set("User", user).Set("aItem", items);
-    return answer;
+    return held_.Answer(user);
   }
   static JsonNode Box(int64_t id, int32_t open) {
     JsonNode box = JsonNode::Object();
@@ -109,11 +94,8 @@ class SandboxAdventure {
   }
 
   int32_t player_ = 0;
-  std::map<int32_t, int32_t> held_{{1, 500}, {17, 1}};
-  httplib::Server server_;
-  std::mutex mutex_;
-  int port_ = 0;
-  std::thread thread_;
+  test_support::HeldItems held_{{{1, 500}, {17, 1}}};
+  test_support::LoopbackPages pages_;
 };
 
 std::string Base64(const std::string& text) {

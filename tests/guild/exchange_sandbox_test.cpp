@@ -16,6 +16,7 @@
 #include "state/base.h"
 #include "state/helper.h"
 #include "tests/guild/guild_fixture.h"
+#include "tests/support/loopback_pages.h"
 #include "tools/sandbox/exchange_pages.h"
 #include "tools/sandbox/guild_pages.h"
 #include "tools/sandbox/world.h"
@@ -33,44 +34,29 @@ class SandboxExchange {
   SandboxExchange() {
     const auto account = [](const std::string&) { return kPlayer; };
     const auto name = [](int32_t id) { return id == kPlayer ? std::string("Mira") : "Player" + std::to_string(id); };
-    sandbox::AddGuildPages(server_, mutex_, {account, name, nullptr});
-    sandbox::AddExchangePages(server_, mutex_,
-                              {account, name, [this](int32_t id, int32_t base) { return items_[id][base]; },
-                               [this](int32_t id, int32_t base, int32_t by) { items_[id][base] += by; },
+    sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(), {account, name, nullptr});
+    sandbox::AddExchangePages(pages_.Server(), pages_.Mutex(),
+                              {account, name, [this](int32_t id, int32_t base) { return HeldOf(id)[base]; },
+                               [this](int32_t id, int32_t base, int32_t by) { HeldOf(id)[base] += by; },
                                [this](int32_t id) { return Answer(id); }});
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pages_.Start();
   }
-  ~SandboxExchange() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string BaseUrl() const { return pages_.BaseUrl(); }
 
  private:
-  // The user record and the player's items, as the sandbox server answers them.
   platform::JsonNode Answer(int32_t id) {
     platform::JsonNode user = platform::JsonNode::Object();
     user.Set("id", id);
     sandbox::AddGuildUserFields(id, user);
     sandbox::AddExchangeUserFields(id, user);
-    platform::JsonNode items = platform::JsonNode::Array();
-    for (const auto& [base, amount] : items_[id]) {
-      platform::JsonNode item = platform::JsonNode::Object();
-      item.Set("id", base).Set("base_id", amount > 0 ? base : 0).Set("amount", amount);
-      items.Add(item);
-    }
-    platform::JsonNode answer = platform::JsonNode::Object();
-    answer.Set("rc", 1).Set("User", user).Set("aItem", items);
-    return answer;
+    return HeldOf(id).Answer(user);
   }
+  // Every other player starts with nothing.
+  test_support::HeldItems& HeldOf(int32_t id) { return held_.try_emplace(id, std::map<int32_t, int32_t>{}).first->second; }
 
-  httplib::Server server_;
-  std::mutex mutex_;
-  std::map<int32_t, std::map<int32_t, int32_t>> items_ = {{kPlayer, {{101, 6}, {102, 6}, {51, 2}, {52, 2}}}};
-  int port_ = 0;
-  std::thread thread_;
+  std::map<int32_t, test_support::HeldItems> held_ = {
+      {kPlayer, test_support::HeldItems({{101, 6}, {102, 6}, {51, 2}, {52, 2}})}};
+  test_support::LoopbackPages pages_;
 };
 
 class ExchangeSandboxTest : public GuildTest {

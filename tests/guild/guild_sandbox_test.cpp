@@ -22,6 +22,7 @@
 #include "state/helper.h"
 #include "state/my_scene_manager.h"
 #include "tests/guild/guild_fixture.h"
+#include "tests/support/loopback_pages.h"
 #include "tools/sandbox/guild_pages.h"
 
 namespace {
@@ -31,24 +32,16 @@ class SandboxGuilds {
  public:
   // The pages' guilds live as long as the process: each test plays an account of its own.
   explicit SandboxGuilds(int32_t account = 77) {
-    sandbox::AddGuildPages(server_, mutex_, {[account](const std::string&) { return account; }, [](int32_t) { return std::string("Mira"); },
-                                             [this](int32_t) { return &gold_; }});
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(),
+                           {[account](const std::string&) { return account; }, [](int32_t) { return std::string("Mira"); },
+                            [this](int32_t) { return &gold_; }});
+    pages_.Start();
   }
-  ~SandboxGuilds() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string BaseUrl() const { return pages_.BaseUrl(); }
 
  private:
-  httplib::Server server_;
-  std::mutex mutex_;
   int32_t gold_ = 3000;  // the player's
-  int port_ = 0;
-  std::thread thread_;
+  test_support::LoopbackPages pages_;
 };
 
 class GuildSandboxTest : public GuildTest {

@@ -17,6 +17,7 @@
 #include "platform/engine/callback.h"
 #include "state/base.h"
 #include "tests/guild/guild_fixture.h"
+#include "tests/support/loopback_pages.h"
 #include "tools/sandbox/guild_pages.h"
 #include "tools/sandbox/raid_pages.h"
 #include "tools/sandbox/world.h"
@@ -32,25 +33,16 @@ class SandboxRaids {
   SandboxRaids() {
     const auto account = [](const std::string&) { return kPlayer; };
     const auto name = [](int32_t) { return std::string("Mira"); };
-    sandbox::AddGuildPages(server_, mutex_, {account, name, nullptr});
-    sandbox::AddRaidPages(server_, mutex_,
+    sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(), {account, name, nullptr});
+    sandbox::AddRaidPages(pages_.Server(), pages_.Mutex(),
                           {account, name, sandbox::GuildOf, sandbox::GuildRankOf, sandbox::GuildLevelOf,
                            [](int32_t, int64_t hero) { return hero == 501; }});
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pages_.Start();
   }
-  ~SandboxRaids() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string BaseUrl() const { return pages_.BaseUrl(); }
 
  private:
-  httplib::Server server_;
-  std::mutex mutex_;
-  int port_ = 0;
-  std::thread thread_;
+  test_support::LoopbackPages pages_;
 };
 
 class RaidSandboxTest : public GuildTest {

@@ -16,6 +16,7 @@
 #include "progression/tavern_task_element.h"
 #include "state/data.h"
 #include "tests/progression/tavern_fixture.h"
+#include "tests/support/loopback_pages.h"
 #include "tools/sandbox/tavern_pages.h"
 
 namespace {
@@ -34,41 +35,23 @@ class SandboxTavern {
         [](int32_t) { return 1; },
         [this](int32_t account) {
           JsonNode user = JsonNode::Object();
-          user.Set("task_ts", 3600).Set("gold", held_[1]);
+          user.Set("task_ts", 3600);
           sandbox::AddTavernUserFields(account, user);
-          JsonNode items = JsonNode::Array();
-          for (const auto& [base, amount] : held_) {
-            if (base == 1) continue;
-            JsonNode item = JsonNode::Object();
-            item.Set("id", base).Set("base_id", amount > 0 ? base : 0).Set("amount", amount);
-            items.Add(item);
-          }
-          JsonNode answer = JsonNode::Object();
-          answer.Set("rc", 1).Set("User", user).Set("aItem", items);
-          return answer;
+          return held_.Answer(user);
         },
         [](int32_t, int32_t type) {
           JsonNode box = JsonNode::Object();
           box.Set("id", 600 + type).Set("type", type).Set("open", 0).Set("aItem", JsonNode::Array());
           return box;
         }};
-    sandbox::AddTavernPages(server_, mutex_, callers);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sandbox::AddTavernPages(pages_.Server(), pages_.Mutex(), callers);
+    pages_.Start();
   }
-  ~SandboxTavern() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string BaseUrl() const { return pages_.BaseUrl(); }
 
  private:
-  std::map<int32_t, int32_t> held_{{1, 500}, {19, 4}, {101, 1}, {102, 4}};
-  httplib::Server server_;
-  std::mutex mutex_;
-  int port_ = 0;
-  std::thread thread_;
+  test_support::HeldItems held_{{{1, 500}, {19, 4}, {101, 1}, {102, 4}}};
+  test_support::LoopbackPages pages_;
 };
 
 class TavernSandboxTest : public tavern_test::TavernFixture {

@@ -53,7 +53,7 @@ constexpr Family kFamilies[] = {
     {"BaseItem", "aBaseItem", "id"},         {"BaseHero", "aBaseHero", "id"},   {"BaseMission", "aBaseMission", "id"},
     {"BaseRaid", "aBaseRaid", "id"},         {"Region", "aBaseMission", "region"},
     {"Region.Short", "aBaseMission", "region"}, {"Craftsman", "aBaseRecipe", "craftsman"},
-    {"ItemType", "aBaseItem", "type"},
+    {"ItemType", "aBaseItem", "type"},       {"SkillName", "aBaseSkill", "id"}, {"SkillDesc", "aBaseSkill", "id"},
 };
 
 std::string ReadFile(const fs::path& path) {

@@ -496,6 +496,8 @@ constexpr HeroLook kHeroes[] = {
 };
 constexpr const char* kAttackGlyph[] = {"\u2694", "\U0001F3F9", "\U0001F52E"};  // swords, bow, crystal ball
 
+Drawer Scene(const char* glyph, uint32_t sky, uint32_t ground);
+
 std::vector<Entry> MakeResources() {
   std::vector<Entry> e;
   const auto add = [&e](std::string path, int w, int h, Drawer d) { e.push_back({std::move(path), w, h, std::move(d)}); };
@@ -614,6 +616,15 @@ std::vector<Entry> MakeResources() {
   add(d + "Floor", 256, 256, Stones(0x6a6660, 4, 4, false));
   add(d + "Wall", 256, 256, Stones(0x7a6a5a, 4, 8, true));
   add(d + "Ceil", 256, 256, Stones(0x3a3a40, 3, 3, false));
+  // The mission map's six regions (Greenvale, Stonereach, Ashmoor, Frostfell, Duskwood, Emberpeak),
+  // as tall as the map's frame.
+  const struct {
+    const char* glyph;
+    uint32_t sky, ground;
+  } regions[] = {{"\U0001F33E", 0x7ab8e8, 0x6a9a3a}, {"\u26F0", 0x8a9ab0, 0x6a5a4a}, {"\U0001F33F", 0x8aa08a, 0x5a5a3a},
+                 {"\u2744", 0xc8e0f0, 0xe8f0f4}, {"\U0001F332", 0x4a5a7a, 0x2a4a2a}, {"\U0001F30B", 0xb05a3a, 0x4a2a1a}};
+  for (int n = 1; n <= 6; ++n)
+    add("region/region" + std::to_string(n), 1000, 1200, Scene(regions[n - 1].glyph, regions[n - 1].sky, regions[n - 1].ground));
   return e;
 }
 

@@ -122,9 +122,10 @@ std::vector<std::string> TakeObjects(std::string& pending) {
 
 class ChatSocket {
  public:
-  ChatSocket(int listener, SessionLookup lookup, double sampleEvery, double duelTimeScale)
+  ChatSocket(int listener, SessionLookup lookup, double sampleEvery, double duelTimeScale, DuelRecorder record)
       : listener_(listener),
         lookup_(std::move(lookup)),
+        record_(std::move(record)),
         sampleEvery_(sampleEvery),
         duels_(DuelRules::FromDefinitions(BaseDefinitions()), duelTimeScale) {
     for (size_t i = 0; i < 3; ++i) SpeakSample();  // a little history for the first player
@@ -176,6 +177,8 @@ class ChatSocket {
   }
 
   void SendDuels() {
+    for (const DuelOutcome& outcome : duels_.TakeFinished())
+      if (record_) record_(outcome);
     for (auto& [player, entries] : duels_.TakeOutgoing()) {
       const std::string text = Message(std::move(entries));
       for (Client& c : clients_)
@@ -310,6 +313,7 @@ class ChatSocket {
 
   int listener_;
   SessionLookup lookup_;
+  DuelRecorder record_;
   double sampleEvery_;
   DuelOpponent duels_;
   Channel global_{21, 1, {}};
@@ -320,7 +324,7 @@ class ChatSocket {
 
 }  // namespace
 
-int StartChatSocket(int port, SessionLookup lookup, double sampleEverySeconds, double duelTimeScale) {
+int StartChatSocket(int port, SessionLookup lookup, double sampleEverySeconds, double duelTimeScale, DuelRecorder record) {
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   if (listener < 0) return -1;
   const int on = 1;
@@ -335,8 +339,8 @@ int StartChatSocket(int port, SessionLookup lookup, double sampleEverySeconds, d
     ::close(listener);
     return -1;
   }
-  std::thread([listener, lookup = std::move(lookup), sampleEverySeconds, duelTimeScale]() mutable {
-    ChatSocket(listener, std::move(lookup), sampleEverySeconds, duelTimeScale).Run();
+  std::thread([listener, lookup = std::move(lookup), sampleEverySeconds, duelTimeScale, record = std::move(record)]() mutable {
+    ChatSocket(listener, std::move(lookup), sampleEverySeconds, duelTimeScale, std::move(record)).Run();
   }).detach();
   return ntohs(address.sin_port);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace sandbox {
 namespace {
@@ -436,9 +437,14 @@ bool DuelOpponent::Finish(Fight& fight, bool timeUp) {
   for (int i = 0; i < 3; ++i)
     end.Set(keys[i], JsonNode::Object().Set("id", fight.sides[0][i].id).Set("life", fight.sides[0][i].life));
   Out(fight.player).Add(std::move(end));
+  DuelOutcome outcome{fight.player, fight.id, won, {}};
+  for (int i = 0; i < 3; ++i) outcome.heroes[i] = {fight.sides[0][i].id, fight.sides[0][i].life};
+  finished_.push_back(outcome);
   Log(fight.playerName + (won ? " won" : " lost") + " duel " + std::to_string(fight.id));
   return true;
 }
+
+std::vector<DuelOutcome> DuelOpponent::TakeFinished() { return std::exchange(finished_, {}); }
 
 Time DuelOpponent::NextEvent(const Fight& fight) const {
   if (!fight.begun) return fight.start;

@@ -50,6 +50,14 @@ struct DuelEntrant {
   std::string heroes;  // JSON list of hero records ("id", "base_id", "level", "life", ...)
 };
 
+// How a duel ended for the player: won or lost, and the life his three heroes have left.
+struct DuelOutcome {
+  int32_t player = 0;
+  int64_t duel = 0;
+  bool won = false;
+  std::pair<int64_t, int32_t> heroes[3];  // hero id, life
+};
+
 class DuelOpponent {
  public:
   // `timeScale` shrinks every wait of a duel (tests run a whole fight in a moment).
@@ -71,6 +79,8 @@ class DuelOpponent {
   std::optional<DuelClock::time_point> NextDue() const;
   // The entries ("r" lists) each player's clients are to get, oldest first, since the last call.
   std::vector<std::pair<int32_t, platform::JsonNode>> TakeOutgoing();
+  // The duels that ended since the last call, oldest first.
+  std::vector<DuelOutcome> TakeFinished();
 
   // The rhythm of a fight before scaling, in seconds.
   static constexpr double kSearchWait = 3;
@@ -138,6 +148,7 @@ class DuelOpponent {
   std::map<int32_t, Waiting> waiting_;  // by player id
   std::map<int32_t, Fight> fights_;     // by player id
   std::vector<std::pair<int32_t, platform::JsonNode>> out_;
+  std::vector<DuelOutcome> finished_;
   int64_t nextDuel_ = 5001;
 };
 

@@ -866,6 +866,15 @@ int32_t GuildLevelOf(int32_t guild) {
   return g == Guilds().end() ? 0 : g->second.level;
 }
 
+int32_t GuildTaxOf(int32_t guild) {
+  auto g = Guilds().find(guild);
+  return g == Guilds().end() ? 0 : g->second.tax;
+}
+
+void PayGuild(int32_t guild, int32_t gold) {
+  if (Guilds().count(guild) && gold > 0) Treasury()[guild].gold += gold;
+}
+
 // ---- the sample player's own guild ----
 
 void FoundSampleGuild(int32_t account, const std::string& name) {

@@ -36,6 +36,9 @@ void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers call
 int32_t GuildOf(int32_t account);
 int32_t GuildRankOf(int32_t account);
 int32_t GuildLevelOf(int32_t guild);
+// A guild's tax on its members' sales in per cent, and gold paid into its treasury.
+int32_t GuildTaxOf(int32_t guild);
+void PayGuild(int32_t guild, int32_t gold);
 // The guild coins a player holds (400 from the start); under the pages' mutex.
 int32_t& GuildCoinsOf(int32_t account);
 

@@ -187,11 +187,25 @@ struct World {
   int gold = 1000, cash = 25;
   int level = 1;      // as the user record's "level"
   int heroSlots = 2;  // as the user record's "hero_slot"
+  // A sale or gift on the trading scene: what is on offer, its price (0 for a gift) and the gold
+  // it pays out or, for a gift, the guild's share, and its end.
   struct Sale {
     int64_t id = 0;
-    int base = 0, amount = 0, gold = 0, seconds = 0;  // seconds left, 0 when sold
+    int base = 0, amount = 0, gold = 0, gift = 0;
+    std::chrono::steady_clock::time_point end;
+    int SecondsLeft() const {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+      return ms <= 0 ? 0 : static_cast<int>((ms + 999) / 1000);
+    }
   };
-  std::vector<Sale> sales;  // shown on the trading scene
+  static Sale MakeSale(int64_t id, int base, int amount, int gold, int seconds) {
+    return {id, base, amount, gold, 0, std::chrono::steady_clock::now() + std::chrono::seconds(seconds)};
+  }
+  std::vector<Sale> sales;         // shown on the trading scene
+  std::vector<int64_t> salesGone;  // ended or cancelled since the last answer
+  int64_t nextSaleId = 100;
+  int duelPoints = 120;
+  std::chrono::steady_clock::time_point mercEnd;  // the mercenary's hire
   std::map<int, int> items;  // base id -> amount; an item's record id is its base id
   std::vector<Craftsman> craftsmen;
   std::map<int, bool> touched;  // items whose amount changed since the last answer
@@ -212,6 +226,7 @@ struct World {
     int presentOpen = 0, cash = 0, cashOpen = 0;
   };
   std::vector<Duel> duels = {{31, 2, 120, 12, 731, 0, 5, 0}, {32, 30, 108, -9, 732, 1, 0, 0}, {33, 0, 120, 0, 0, 0, 0, 0}};
+  int64_t nextDuelBox = 740;  // the reward boxes of the duels fought here
   Duel* FindDuelBox(int64_t presentId) {
     for (Duel& d : duels)
       if (presentId != 0 && d.presentId == presentId) return &d;
@@ -281,6 +296,8 @@ int SampleTasksDone() {
   return done;
 }
 
+constexpr int kSellSlots = 4;
+
 JsonNode UserRecord(const Account& a, const World& w) {
   JsonNode user = JsonNode::Object();
   user.Set("sid", a.sid).Set("latest", VARNHOLD_SANDBOX_VERSION).Set("outdated", 0);
@@ -289,9 +306,9 @@ JsonNode UserRecord(const Account& a, const World& w) {
   user.Set("name", a.name.empty() ? "Player" + std::to_string(a.id) : a.name).Set("mail", w.mail);
   user.Set("mail_request", w.mailRequest);
   user.Set("level", w.level).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
-  user.Set("item_slot", 40).Set("hero_slot", w.heroSlots).Set("sell_slot", 4).Set("copper_ts", 600);
+  user.Set("item_slot", 40).Set("hero_slot", w.heroSlots).Set("sell_slot", kSellSlots).Set("copper_ts", 600);
   // One free duel held, the next in an hour of a four-hour period.
-  user.Set("duel_points", 120).Set("duel_free", 1).Set("duel_free_max", 3).Set("duel_free_dur", 14400);
+  user.Set("duel_points", w.duelPoints).Set("duel_free", 1).Set("duel_free_max", 3).Set("duel_free_dur", 14400);
   static const auto duelsCounted = std::chrono::system_clock::now() - std::chrono::hours(3);
   user.Set("duel_ts", -static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
                                                std::chrono::system_clock::now() - duelsCounted)
@@ -305,6 +322,8 @@ JsonNode UserRecord(const Account& a, const World& w) {
     const auto left = std::chrono::duration_cast<std::chrono::seconds>(w.mountEnd - std::chrono::steady_clock::now()).count();
     user.Set("b5_ts", static_cast<int64_t>(std::max<int64_t>(left, 0))).Set("b5_value", w.mount);
   }
+  const auto mercLeft = std::chrono::duration_cast<std::chrono::seconds>(w.mercEnd - std::chrono::steady_clock::now()).count();
+  user.Set("merc_ts", static_cast<int64_t>(std::max<int64_t>(mercLeft, 0)));
   AddDailyTasks(user, w);
   user.Set("icon", w.icon);
   return user;
@@ -332,14 +351,16 @@ void AddWorldRecords(JsonNode& answer, World& w, const std::map<int64_t, int64_t
     craftsmen.Add(row);
   }
   answer.Set("aItem", items).Set("aCraftsman", craftsmen);
-  if (w.sales.empty()) return;
+  if (w.sales.empty() && w.salesGone.empty()) return;
   JsonNode sales = JsonNode::Array();
   for (const World::Sale& sale : w.sales) {
     JsonNode row = JsonNode::Object();
-    row.Set("id", sale.id).Set("base_id", sale.base).Set("amount", sale.amount).Set("ts", sale.seconds);
-    row.Set("price_gold", sale.gold);
+    row.Set("id", sale.id).Set("base_id", sale.base).Set("amount", sale.amount).Set("ts", sale.SecondsLeft());
+    row.Set("price_gold", sale.gift ? 0 : sale.gold);
     sales.Add(row);
   }
+  for (int64_t id : w.salesGone) sales.Add(JsonNode::Object().Set("id", id).Set("base_id", 0));
+  w.salesGone.clear();
   answer.Set("aSell", sales);
 }
 
@@ -347,6 +368,42 @@ const sandbox::SampleRecipe* FindRecipe(int id) {
   for (const auto& r : sandbox::Recipes())
     if (r.id == id) return &r;
   return nullptr;
+}
+
+// What the trading scene reads of an item's definition: its value and its selling time.
+struct ItemDefinition {
+  int gold = 0, cash = 0, selling = 0;
+};
+const ItemDefinition* FindItemDefinition(int base) {
+  static const std::map<int, ItemDefinition> items = [] {
+    std::map<int, ItemDefinition> table;
+    platform::JsonDocument doc;
+    const std::string text = sandbox::BaseDefinitions();
+    if (!doc.Parse(text)) return table;
+    const auto number = [](const platform::JsonValue& v) { return static_cast<int>(v.GetInt64().value_or(0)); };
+    for (const auto& row : doc.Root()["aBaseItem"].Items())
+      table[number(row["id"])] = {number(row["gold"]), number(row["cash"]), number(row["selling"])};
+    return table;
+  }();
+  const auto it = items.find(base);
+  return it == items.end() ? nullptr : &it->second;
+}
+
+// How long a sale lasts, as the sell dialog shows it: the selling time of the pieces, shortened
+// for crafted ones by their craftsman's reputation, stretched for a higher price.
+int SellSeconds(const World& w, int base, const ItemDefinition& item, int perc, int amount) {
+  int selling = item.selling;
+  if (const sandbox::SampleRecipe* recipe = FindRecipe(base)) {
+    int reputation = 0;
+    for (const Craftsman& c : w.craftsmen)
+      if (c.base == recipe->craftsman) reputation = c.skill[3];
+    const double cut = reputation <= 20 ? 1.0 - 0.01 * reputation : reputation <= 40 ? 0.8 - 0.005 * (reputation - 20)
+                       : reputation <= 80 ? 0.7 - 0.0025 * (reputation - 40) : 0.6 - 0.001 * (reputation - 80);
+    selling = static_cast<int>(std::ceil(static_cast<float>(std::max(cut, 0.2)) * static_cast<float>(selling)));
+  }
+  const float factor = perc <= 50 ? 0.5f : perc <= 100 ? static_cast<float>((perc + 9) / 10) / 10.0f
+                                                        : static_cast<float>((perc - 91) / 10 + 1);
+  return static_cast<int>(std::ceil(factor * static_cast<float>(amount) * static_cast<float>(selling)));
 }
 
 // The crafting pages; each returns a refusal key, or none after changing the world.
@@ -577,11 +634,49 @@ int32_t IntParam(const httplib::Request& req, const char* name) {
 struct SandboxHero {
   int64_t id = 0;
   int32_t baseId = 0;
-  int32_t life = 0;
+  int32_t life = 0;  // as of `lifeSince`; it grows back by one every 6 seconds
   int32_t exp = 0;
   int32_t level = 1;
-  std::string name;  // none: "Hero <id>"
+  std::string name;    // none: "Hero <id>"
+  int32_t iconId = 0;  // the portrait; 0 for the class's own
+  int32_t skills[4] = {0, 0, 0, 0};       // the skills of the slots 1, 2, 11 and 12
+  std::map<int32_t, int32_t> skillLevels;  // every skill he has had, by id
+  std::chrono::steady_clock::time_point lifeSince = std::chrono::steady_clock::now();
 };
+
+int32_t LifeMax(const SandboxHero& h) {
+  const sandbox::SampleHeroClass* c = sandbox::FindHeroClass(h.baseId);
+  return c ? c->LifeAt(h.level) : std::max(h.life, 1);
+}
+
+int64_t SecondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - t).count();
+}
+
+// The life as the client counts it from the record: one more every 6 seconds, up to the maximum.
+int32_t LifeNow(const SandboxHero& h) {
+  const int64_t grown = std::max<int64_t>(SecondsSince(h.lifeSince), 0) / 6;
+  return static_cast<int32_t>(std::min<int64_t>(LifeMax(h), h.life + grown));
+}
+
+void SetLife(SandboxHero& h, int32_t life) {
+  h.life = std::clamp(life, 0, LifeMax(h));
+  h.lifeSince = std::chrono::steady_clock::now();
+}
+
+// A new hero of a class at a level, whole.
+SandboxHero MakeHero(int64_t id, int32_t baseId, int32_t level, std::string name) {
+  SandboxHero h;
+  h.id = id;
+  h.baseId = baseId;
+  h.level = level;
+  h.name = std::move(name);
+  h.life = LifeMax(h);
+  return h;
+}
+
+// The index of a skill slot in SandboxHero::skills, -1 for no slot.
+int SkillSlotIndex(int32_t slot) { return slot == 1 ? 0 : slot == 2 ? 1 : slot == 11 ? 2 : slot == 12 ? 3 : -1; }
 
 // A team on its way, until its loot is taken.
 struct SandboxMission {
@@ -604,7 +699,7 @@ int32_t SlotOf(int32_t type) {
   return type;
 }
 
-const sandbox::SampleHeroClass* FindHeroClass(int32_t id);
+using sandbox::FindHeroClass;
 
 // By the class's equip flags: one-handed, two-handed, ranged, magic, light and heavy armour, shield;
 // jewellery fits every hero.
@@ -617,14 +712,12 @@ bool CanWear(int32_t heroClass, int32_t type) {
   return flag >= 0 && static_cast<size_t>(flag) < std::strlen(c->equip) && c->equip[flag] == '1';
 }
 
-const sandbox::SampleHeroClass* FindHeroClass(int32_t id) {
-  for (const sandbox::SampleHeroClass& c : sandbox::HeroClasses())
-    if (c.id == id) return &c;
-  return nullptr;
-}
-
 struct HeroRoster {
   std::vector<SandboxHero> heroes;
+  SandboxHero* Find(int64_t id) {
+    auto it = std::find_if(heroes.begin(), heroes.end(), [id](const SandboxHero& h) { return h.id == id; });
+    return it == heroes.end() ? nullptr : &*it;
+  }
   std::map<int64_t, int64_t> worn;  // item id -> hero id
   World* world = nullptr;           // the player's purse and level, set for each page
   int64_t nextId = 1001;
@@ -635,10 +728,19 @@ struct HeroRoster {
 JsonNode HeroRecord(const SandboxHero& h) {
   JsonNode hero = JsonNode::Object();
   const sandbox::SampleHeroClass* c = FindHeroClass(h.baseId);
-  const int32_t grown = h.level - 1;
   hero.Set("id", h.id).Set("base_id", h.baseId).Set("name", h.name.empty() ? "Hero " + std::to_string(h.id) : h.name);
-  hero.Set("level", h.level).Set("exp", h.exp).Set("life", h.life).Set("life_max", h.life).Set("life_ts", 0);
-  hero.Set("damage", (c ? c->damage : 10) + 2 * grown).Set("armor", (c ? c->armor : 5) + grown);
+  // The life of now, and the part of a 6-second step already grown towards the next point.
+  const int32_t life = LifeNow(h), max = LifeMax(h);
+  const int64_t step = life < max ? std::max<int64_t>(SecondsSince(h.lifeSince), 0) % 6 : 0;
+  hero.Set("level", h.level).Set("exp", h.exp).Set("life", life).Set("life_max", max).Set("life_ts", -step);
+  hero.Set("damage", c ? c->DamageAt(h.level) : 10).Set("armor", c ? c->ArmorAt(h.level) : 5);
+  hero.Set("icon_id", h.iconId != 0 ? h.iconId : h.baseId);
+  const char* slots[] = {"1", "2", "11", "12"};
+  for (int i = 0; i < 4; ++i) {
+    const auto level = h.skillLevels.find(h.skills[i]);
+    hero.Set(std::string("skill_id") + slots[i], h.skills[i]);
+    hero.Set(std::string("skill_level") + slots[i], h.skills[i] != 0 && level != h.skillLevels.end() ? level->second : 0);
+  }
   return hero;
 }
 
@@ -668,20 +770,82 @@ std::function<void(const char*, RosterPage)> RosterPages(httplib::Server& server
   };
 }
 
+constexpr int kHealingPoints = 4, kMissionTicket = 12, kSkillTicket = 14, kUpgradeTicket = 16, kPortraitTicket = 18, kMercenaryStone = 41;
+constexpr int kMercenaryMinutes = 180;
+constexpr int32_t kTopSkillLevel = 40;
+
+// The records of items whose amount changed, as the client merges them: one used up goes.
+JsonNode ItemRows(const World& w, const std::vector<int>& bases) {
+  JsonNode rows = JsonNode::Array();
+  for (int base : bases) {
+    const int amount = w.Held(base);
+    rows.Add(JsonNode::Object().Set("id", base).Set("base_id", amount > 0 ? base : 0).Set("amount", amount));
+  }
+  return rows;
+}
+JsonNode ItemRows(const World& w, std::initializer_list<int> bases) { return ItemRows(w, std::vector<int>(bases)); }
+
+// What one more level of a skill costs at its level: skill tickets and diamonds for a duel
+// slot, skill tickets and gold for a dungeon slot; the second slot of a kind twice as much.
+struct SkillPrice {
+  int tickets = 0, cash = 0, gold = 0;
+};
+SkillPrice SkillImprovement(int32_t slot, int32_t level) {
+  const int twice = slot == 2 || slot == 12 ? 2 : 1;
+  SkillPrice price;
+  price.tickets = twice * (level < 10 ? 1 : level < 20 ? 2 : level < 30 ? 3 : 4);
+  if (slot == 1 || slot == 2) price.cash = twice * (level + 1);
+  else price.gold = twice * (level <= 9 ? 500 : level < 20 ? 1000 : level < 30 ? 2000 : 4000) * (level + 1);
+  return price;
+}
+
+// An upgrade by the quality of the hero's class: the level it needs, upgrade tickets and diamonds,
+// the two higher steps dearer with every hero of the third (or the fourth) quality held.
+struct UpgradePrice {
+  int level = 0, tickets = 0, cash = 0;
+};
+UpgradePrice HeroUpgradePrice(const HeroRoster& r, int quality) {
+  const auto count = [&r](int from) {
+    return static_cast<int>(std::count_if(r.heroes.begin(), r.heroes.end(), [from](const SandboxHero& h) {
+      return (h.baseId >= from && h.baseId <= 23) || (h.baseId >= 31 && h.baseId <= 33);
+    }));
+  };
+  if (quality == 0) return {21, 5, 100};
+  if (quality == 1) return {31, 25 * (count(21) + 1), 250 * (count(21) + 1)};
+  return {41, 50 * (count(31) + 1), 500 * (count(31) + 1)};
+}
+
+// The client's own portrait table (the world ships none): the id, the attack it is drawn for,
+// the gender and the price in portrait tickets.
+struct Portrait {
+  int32_t id, attack, gender, costs;
+};
+constexpr Portrait kPortraits[] = {{1, 1, 1, 20},  {2, 2, 1, 20},   {3, 3, 2, 20},   {11, 1, 2, 50},  {12, 2, 2, 50},
+                                   {13, 3, 1, 50}, {31, 1, 1, 150}, {32, 2, 2, 150}, {33, 3, 2, 150}};
+const Portrait* FindPortrait(int32_t id) {
+  for (const Portrait& p : kPortraits)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
 void AddHeroPages(const std::function<void(const char*, RosterPage)>& handle) {
   handle("/hero_hire.php", [](const httplib::Request& req, HeroRoster& r) {
     const int32_t baseId = IntParam(req, "id");
     const sandbox::SampleHeroClass* found = FindHeroClass(baseId);
     if (!found) return Refusal("Invalid");
     if (static_cast<int32_t>(r.heroes.size()) >= r.world->heroSlots) return Refusal("HeroMarketPanel.NoSlot");
-    if (r.world->gold < found->gold) return Refusal("Invalid");
-    r.world->gold -= found->gold;
-    r.heroes.push_back({r.nextId++, found->id, found->life, 0, 1, ""});
+    // The market offers a class at its diamond price, or else at its gold price.
+    if (found->quality > 1) return Refusal("Invalid");
+    int& purse = found->cash > 0 ? r.world->cash : r.world->gold;
+    const int price = found->cash > 0 ? found->cash : found->gold;
+    if (purse < price) return Refusal("Invalid");
+    purse -= price;
+    r.heroes.push_back(MakeHero(r.nextId++, found->id, 1, ""));
     JsonNode answer = JsonNode::Object();
     JsonNode list = JsonNode::Array();
     list.Add(HeroRecord(r.heroes.back()));
     JsonNode user = JsonNode::Object();
-    user.Set("gold", r.world->gold);
+    user.Set("gold", r.world->gold).Set("cash", r.world->cash);
     answer.Set("aHero", list).Set("User", user);
     return HeroAnswer(std::move(answer));
   });
@@ -729,32 +893,123 @@ void AddHeroPages(const std::function<void(const char*, RosterPage)>& handle) {
     answer.Set("User", user);
     return HeroAnswer(std::move(answer));
   });
-  // The sample world gives no mercenary stones, so the hire is refused as the game server would.
-  handle("/merc_hire.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
-  // The sample definitions hold no skills: the list is empty and no skill can be chosen or raised.
-  handle("/hero_skill.php", [](const httplib::Request& req, HeroRoster& r) {
-    const int64_t id = IntParam(req, "id");
-    if (std::none_of(r.heroes.begin(), r.heroes.end(), [id](const SandboxHero& h) { return h.id == id; }))
-      return Refusal("Invalid");
-    if (req.get_param_value("do") != "list") return Refusal("Invalid");
+  // One mercenary stone hires him for three hours, while he is not hired already.
+  handle("/merc_hire.php", [](const httplib::Request&, HeroRoster& r) {
+    World& w = *r.world;
+    if (w.mercEnd > std::chrono::steady_clock::now()) return Refusal("Invalid");
+    if (w.Held(kMercenaryStone) < 1) return Refusal("Response.Hero.Mercenary");
+    w.Change(kMercenaryStone, -1);
+    w.mercEnd = std::chrono::steady_clock::now() + std::chrono::minutes(kMercenaryMinutes);
     JsonNode answer = JsonNode::Object();
-    answer.Set("aHeroSkill", JsonNode::Array());
+    answer.Set("User", JsonNode::Object().Set("merc_ts", kMercenaryMinutes * 60));
+    answer.Set("aItem", ItemRows(w, {kMercenaryStone}));
     return HeroAnswer(std::move(answer));
   });
-  // The sample heroes stay at level 1, below every upgrade's minimum level.
-  handle("/hero_upgrade.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
-  // The sample world gives no portrait tickets.
-  handle("/hero_optic.php", [](const httplib::Request&, HeroRoster&) { return Refusal("Invalid"); });
-  // The sample heroes never lose life, so there is nothing to heal: the hero comes back whole.
-  handle("/hero_heal.php", [](const httplib::Request& req, HeroRoster& r) {
-    const int64_t id = IntParam(req, "id");
-    const int32_t mode = IntParam(req, "mode");
-    auto it = std::find_if(r.heroes.begin(), r.heroes.end(), [id](const SandboxHero& h) { return h.id == id; });
-    if (it == r.heroes.end() || (mode != 1 && mode != 2)) return Refusal("Invalid");
+  // The skills: the list of the hero's levels, a choice for a slot (free) and the improvement of
+  // the slot's skill for skill tickets and diamonds (duels) or gold (the dungeon).
+  handle("/hero_skill.php", [](const httplib::Request& req, HeroRoster& r) {
+    SandboxHero* hero = r.Find(IntParam(req, "id"));
+    const sandbox::SampleHeroClass* c = hero ? FindHeroClass(hero->baseId) : nullptr;
+    if (!c) return Refusal("Invalid");
+    const std::string command = req.get_param_value("do");
+    World& w = *r.world;
+    std::vector<int> changed;
+    if (command != "list") {
+      const bool change = command.starts_with("change"), upgrade = command.starts_with("upgrade");
+      const std::string number = command.substr(change ? 6 : upgrade ? 7 : 0);
+      const int32_t slot = (change || upgrade) && !number.empty() && number.size() <= 2 &&
+                                   std::all_of(number.begin(), number.end(), [](char d) { return d >= '0' && d <= '9'; })
+                               ? std::stoi(number)
+                               : 0;
+      const int index = SkillSlotIndex(slot);
+      const sandbox::SampleSkill* skill = sandbox::FindSkill(IntParam(req, "skill_id"));
+      // The second slot of each kind is open from the class's second quality on.
+      if (index < 0 || ((slot == 2 || slot == 12) && c->quality < 2) || !skill || skill->slot != slot || !skill->Learns(c->id))
+        return Refusal("Invalid");
+      int32_t& chosen = hero->skills[index];
+      if (change) {
+        // A hero of the lowest quality keeps the first skill he chose.
+        if (skill->id == chosen || (chosen != 0 && c->quality == 0)) return Refusal("Invalid");
+        chosen = skill->id;
+        hero->skillLevels.emplace(skill->id, 0);
+      } else {
+        if (chosen != skill->id || hero->skillLevels[skill->id] >= kTopSkillLevel) return Refusal("Invalid");
+        int32_t& level = hero->skillLevels[skill->id];
+        const SkillPrice price = SkillImprovement(slot, level);
+        int& purse = price.gold > 0 ? w.gold : w.cash;
+        if (w.Held(kSkillTicket) < price.tickets || purse < std::max(price.gold, price.cash)) return Refusal("Response.Hero.Skill");
+        w.Change(kSkillTicket, -price.tickets);
+        purse -= std::max(price.gold, price.cash);
+        ++level;
+        changed.push_back(kSkillTicket);
+      }
+    }
+    JsonNode skills = JsonNode::Array();
+    for (const auto& [id, level] : hero->skillLevels) skills.Add(JsonNode::Object().Set("id", id).Set("level", level));
     JsonNode answer = JsonNode::Object();
-    JsonNode list = JsonNode::Array();
-    list.Add(HeroRecord(*it));
-    answer.Set("aHero", list);
+    answer.Set("aHeroSkill", skills).Set("aHero", JsonNode::Array().Add(HeroRecord(*hero)));
+    if (!changed.empty()) {
+      answer.Set("User", JsonNode::Object().Set("gold", w.gold).Set("cash", w.cash));
+      answer.Set("aItem", ItemRows(w, changed));
+    }
+    return HeroAnswer(std::move(answer));
+  });
+  // The upgrade to the class of the next quality, for upgrade tickets and diamonds, once the hero
+  // has the step's level and wears nothing; he starts ten levels lower, whole.
+  handle("/hero_upgrade.php", [](const httplib::Request& req, HeroRoster& r) {
+    SandboxHero* hero = r.Find(IntParam(req, "id"));
+    const sandbox::SampleHeroClass* c = hero ? FindHeroClass(hero->baseId) : nullptr;
+    const sandbox::SampleHeroClass* next = c ? FindHeroClass(c->id + 10) : nullptr;
+    if (!next || c->quality > 2) return Refusal("Invalid");
+    World& w = *r.world;
+    const UpgradePrice price = HeroUpgradePrice(r, c->quality);
+    if (hero->level < price.level) return Refusal("Response.Hero.Level");
+    if (std::any_of(r.worn.begin(), r.worn.end(), [hero](const auto& item) { return item.second == hero->id; }))
+      return Refusal("Response.Hero.Equipment");
+    if (w.Held(kUpgradeTicket) < price.tickets || w.cash < price.cash) return Refusal("Response.Hero.Upgrade");
+    w.Change(kUpgradeTicket, -price.tickets);
+    w.cash -= price.cash;
+    hero->baseId = next->id;
+    hero->level = std::max(1, hero->level - 10);
+    hero->exp = 0;
+    SetLife(*hero, LifeMax(*hero));
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aHero", JsonNode::Array().Add(HeroRecord(*hero))).Set("User", JsonNode::Object().Set("cash", w.cash));
+    answer.Set("aItem", ItemRows(w, {kUpgradeTicket}));
+    return HeroAnswer(std::move(answer));
+  });
+  // Another of the three portraits of the hero's attack, for its price in portrait tickets.
+  handle("/hero_optic.php", [](const httplib::Request& req, HeroRoster& r) {
+    SandboxHero* hero = r.Find(IntParam(req, "id"));
+    const int32_t icon = IntParam(req, "icon_id");
+    const Portrait* portrait = FindPortrait(icon);
+    if (!hero || !portrait || portrait->attack != hero->baseId % 10) return Refusal("Invalid");
+    if (icon == (hero->iconId != 0 ? hero->iconId : hero->baseId)) return Refusal("Invalid");
+    World& w = *r.world;
+    if (w.Held(kPortraitTicket) < portrait->costs) return Refusal("Response.Hero.Portrait");
+    w.Change(kPortraitTicket, -portrait->costs);
+    hero->iconId = icon;
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aHero", JsonNode::Array().Add(HeroRecord(*hero))).Set("aItem", ItemRows(w, {kPortraitTicket}));
+    return HeroAnswer(std::move(answer));
+  });
+  // A wounded hero is made whole for one diamond, or healed by the healing points held, as far
+  // as they go.
+  handle("/hero_heal.php", [](const httplib::Request& req, HeroRoster& r) {
+    SandboxHero* hero = r.Find(IntParam(req, "id"));
+    const int32_t mode = IntParam(req, "mode");
+    if (!hero || (mode != 1 && mode != 2)) return Refusal("Invalid");
+    World& w = *r.world;
+    const int32_t missing = LifeMax(*hero) - LifeNow(*hero);
+    if (missing <= 0) return Refusal("Invalid");
+    if ((mode == 1 && w.cash < 1) || (mode == 2 && w.Held(kHealingPoints) < 1)) return Refusal("Response.Hero.Heal");
+    const int32_t healed = mode == 1 ? missing : std::min(missing, w.Held(kHealingPoints));
+    if (mode == 1) w.cash -= 1;
+    else w.Change(kHealingPoints, -healed);
+    SetLife(*hero, LifeNow(*hero) + healed);
+    JsonNode answer = JsonNode::Object();
+    answer.Set("aHero", JsonNode::Array().Add(HeroRecord(*hero))).Set("User", JsonNode::Object().Set("cash", w.cash));
+    if (mode == 2) answer.Set("aItem", ItemRows(w, {kHealingPoints}));
     return HeroAnswer(std::move(answer));
   });
   // Puts a held item on the hero, taking off what he wore in its slot, or takes it off when he
@@ -833,8 +1088,8 @@ void AddMissionPages(const std::function<void(const char*, RosterPage)>& handle)
     for (int i = 0; i < 3; ++i) {
       const int64_t id = IntParam(req, fields[i]);
       if (id == 0) continue;
-      // The sample world hires no mercenary; a hero must be the player's, free, and named once.
-      const bool own = std::any_of(r.heroes.begin(), r.heroes.end(), [id](const SandboxHero& h) { return h.id == id; });
+      // A hero must be the player's (or the hired mercenary, -1), free, and named once.
+      const bool own = id == -1 ? r.world->mercEnd > std::chrono::steady_clock::now() : r.Find(id) != nullptr;
       const bool busy = std::any_of(r.missions.begin(), r.missions.end(), [id](const SandboxMission& m) {
         return std::find(std::begin(m.heroIds), std::end(m.heroIds), id) != std::end(m.heroIds);
       });
@@ -857,10 +1112,12 @@ void AddMissionPages(const std::function<void(const char*, RosterPage)>& handle)
     const int64_t id = IntParam(req, "id");
     auto it = std::find_if(r.missions.begin(), r.missions.end(), [id](const SandboxMission& m) { return m.id == id; });
     if (it == r.missions.end()) return Refusal("Invalid");
-    if (MissionSecondsLeft(*it) > 0) {
-      // Speeding up costs tickets, of which the start world has none.
-      return Refusal(IntParam(req, "tickets") == 1 ? "Response.Mission.Tickets" : "Invalid");
-    }
+    // Speeding up costs a mission ticket for every 240 seconds begun.
+    const int32_t left = MissionSecondsLeft(*it);
+    const int32_t tickets = (left + 239) / 240;
+    if (left > 0 && IntParam(req, "tickets") != 1) return Refusal("Invalid");
+    if (r.world->Held(kMissionTicket) < tickets) return Refusal("Response.Mission.Tickets");
+    if (tickets > 0) r.world->Change(kMissionTicket, -tickets);
     const SandboxMission done = *it;
     r.missions.erase(it);
     const SampleMission* mission = nullptr;
@@ -900,6 +1157,7 @@ void AddMissionPages(const std::function<void(const char*, RosterPage)>& handle)
     user.Set("gold", r.world->gold);
     JsonNode answer = JsonNode::Object();
     answer.Set("aMission", gone).Set("aHero", heroes).Set("User", user).Set("ResultMission", result);
+    if (tickets > 0) answer.Set("aItem", ItemRows(*r.world, {kMissionTicket}));
     return HeroAnswer(std::move(answer));
   });
 }
@@ -912,6 +1170,29 @@ void AddRosterRecords(JsonNode& answer, const HeroRoster& r) {
   for (const SandboxMission& m : r.missions) missions.Add(MissionRecord(m, MissionSecondsLeft(m)));
   if (!r.heroes.empty()) answer.Set("aHero", heroes);
   if (!r.missions.empty()) answer.Set("aMission", missions);
+}
+
+// A duel that ended: the heroes keep the life they had left, the duel points move by the result
+// and the duel joins the history with its reward box (and a few diamonds for a win).
+constexpr int kDuelWon = 12, kDuelLost = -9, kDuelWonCash = 5;
+void RecordDuel(Accounts& accounts, std::map<int32_t, World>& worlds, std::map<int32_t, HeroRoster>& rosters,
+                const sandbox::DuelOutcome& outcome) {
+  std::lock_guard lock(accounts.Mutex());
+  World& w = worlds[outcome.player];
+  HeroRoster& r = rosters[outcome.player];
+  for (const auto& [id, life] : outcome.heroes)
+    if (SandboxHero* hero = r.Find(id)) SetLife(*hero, life);
+  w.duelPoints = std::max(0, w.duelPoints + (outcome.won ? kDuelWon : kDuelLost));
+  World::Duel duel;
+  duel.id = outcome.duel;
+  duel.points = w.duelPoints;
+  duel.result = outcome.won ? kDuelWon : kDuelLost;
+  duel.presentId = w.nextDuelBox++;
+  duel.cash = outcome.won ? kDuelWonCash : 0;
+  w.duels.push_back(duel);
+  std::printf("sandbox: duel %lld recorded for account %d: %s, %d points\n", static_cast<long long>(outcome.duel),
+              outcome.player, outcome.won ? "won" : "lost", w.duelPoints);
+  std::fflush(stdout);
 }
 
 // ---- The sample player "demo", who opens every screen ----
@@ -928,8 +1209,8 @@ void SeedSamplePlayer(const Account& a, World& w, HeroRoster& r) {
   w.gold = 25000;
   w.cash = 400;
   w.heroSlots = 5;
-  for (auto [base, amount] : {std::pair{101, 40}, {102, 40}, {11, 10}, {12, 10}, {13, 5}, {17, 3}, {18, 6}, {19, 12},
-                              {41, 3}, {42, 2}, {21, 5}, {22, 3}, {23, 2}, {24, 1}, {51, 6}, {52, 6}, {53, 6}, {54, 6},
+  for (auto [base, amount] : {std::pair{101, 40}, {102, 40}, {11, 10}, {12, 20}, {13, 5}, {17, 3}, {18, 120}, {19, 12},
+                              {14, 20}, {16, 6}, {41, 3}, {42, 2}, {21, 5}, {22, 3}, {23, 2}, {24, 1}, {51, 6}, {52, 6}, {53, 6}, {54, 6},
                               {451, 8}})
     w.items[base] = amount;
   for (const sandbox::SampleWearable& wearable : sandbox::Wearables()) w.items[wearable.id] = 1;
@@ -945,17 +1226,25 @@ void SeedSamplePlayer(const Account& a, World& w, HeroRoster& r) {
   smith.task = 201;
   smith.taskAmount = 2;
   smith.end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-  w.sales = {{1, 101, 10, 60, 3600}, {2, 102, 5, 25, 0}};
+  // Ten ore at their value for another hour, and five wood sold at a discount.
+  w.sales = {World::MakeSale(1, 101, 10, 50, 3600), World::MakeSale(2, 102, 5, 15, 0)};
 
   r = HeroRoster();
   const struct {
     const char* name;
     int32_t baseId, level;
-  } heroes[] = {{"Astrid", 1, 12}, {"Caelin", 2, 10}, {"Dara", 3, 8}, {"Brann", 1, 6}, {"Eskil", 2, 3}};
+  } heroes[] = {{"Astrid", 1, 12}, {"Caelin", 2, 10}, {"Dara", 3, 8}, {"Brann", 1, 22}, {"Eskil", 12, 3}};
   for (const auto& h : heroes) {
-    const sandbox::SampleHeroClass* c = FindHeroClass(h.baseId);
-    r.heroes.push_back({r.nextId++, h.baseId, c->life + c->life / 10 * (h.level - 1), 0, h.level, h.name});
+    r.heroes.push_back(MakeHero(r.nextId++, h.baseId, h.level, h.name));
   }
+  // Skills chosen and raised by the first two; Brann, who wears nothing, is ready for his upgrade.
+  const auto learn = [&r](size_t hero, int32_t slot, int32_t skill, int32_t level) {
+    r.heroes[hero].skills[SkillSlotIndex(slot)] = skill;
+    r.heroes[hero].skillLevels[skill] = level;
+  };
+  learn(0, 1, 101, 3);
+  learn(0, 11, 1111, 2);
+  learn(1, 1, 201, 2);
   const auto wear = [&r](size_t hero, std::initializer_list<int64_t> items) {
     for (int64_t item : items) r.worn[item] = r.heroes[hero].id;
   };
@@ -1419,8 +1708,7 @@ int main(int argc, char** argv) {
     res.set_content(platform::WriteJson(answerNode(*a, false)), "application/json");
   }));
 
-  // The storage and trading pages. The sandbox keeps no items per account, so these answer the
-  // change the request asks for on the start records (ids 1 and 2), without checking holdings.
+  // The storage pages answer the change the request asks for, without checking holdings.
   const auto action = [&](const char* page, std::function<void(const httplib::Request&, JsonNode&)> change) {
     server.Post(page, onSession([&, page, change](Account*, const httplib::Request& req, httplib::Response& res) {
       JsonNode answer = JsonNode::Object();
@@ -1453,27 +1741,65 @@ int main(int argc, char** argv) {
     answer.Set(key, list);
   });
   action("/item_reset.php", [](const httplib::Request&, JsonNode&) {});
-  action("/sell_start.php", [&](const httplib::Request& req, JsonNode& answer) {
-    const int32_t id = IntParam(req, "id");
-    auto [key, list] = gone("aItem", id);
-    answer.Set(key, list);
-    // The start records: item 1 holds ore (101), item 2 wood (102), 5 gold each, selling 1 s.
-    const int32_t amount = std::max(IntParam(req, "amount"), 1);
+  // The trading scene: a sale takes the items out of storage at the chosen share of their value
+  // and lasts by their selling time; a running sale is cancelled with the items back, an ended
+  // one pays the price less the guild's tax, and a gift its share to the guild.
+  const auto trading = [&](const char* page, auto change) {
+    server.Post(page, onSession([&, page, change](Account* a, const httplib::Request& req, httplib::Response& res) {
+      const char* refusal = change(*a, worlds[a->id], req);
+      std::printf("sandbox: %s id %d %s\n", page + 1, IntParam(req, "id"), refusal ? refusal : "done");
+      std::fflush(stdout);
+      res.set_content(refusal ? Refusal(refusal) : answerFor(*a), "application/json");
+    }));
+  };
+  trading("/sell_start.php", [&](Account& a, World& w, const httplib::Request& req) -> const char* {
+    const int32_t base = IntParam(req, "id"), perc = IntParam(req, "perc");
     const bool gift = req.get_param_value("do") == "gift";
-    JsonNode sales = JsonNode::Array();
-    JsonNode sale = JsonNode::Object();
-    sale.Set("id", 1000 + id).Set("base_id", id == 2 ? 102 : 101).Set("amount", IntParam(req, "amount"));
-    sale.Set("ts", gift ? 180 : amount).Set("price_gold", gift ? 0 : (5 * IntParam(req, "perc") + 99) / 100 * amount);
-    sales.Add(sale);
-    answer.Set("aSell", sales);
+    // A piece that is no stack comes as amount 0.
+    const int32_t amount = std::max(IntParam(req, "amount"), 1);
+    const ItemDefinition* item = FindItemDefinition(base);
+    if ((!gift && req.get_param_value("do") != "sell") || !item || base <= 100 || perc < 50 || perc > 150 || (gift && perc != 100))
+      return "Invalid";
+    if (w.Held(base) < amount || rosters[a.id].worn.count(base)) return "Response.Sell.Item";
+    if (static_cast<int>(w.sales.size()) >= kSellSlots) return "Response.Sell.Slot";
+    const int value = item->cash > 0 ? item->cash : item->gold;
+    const int price = static_cast<int>(std::ceil(static_cast<float>(value) * static_cast<float>(perc) * 0.01f)) * amount;
+    const int seconds = gift ? 180 : SellSeconds(w, base, *item, perc, amount);
+    World::Sale sale = World::MakeSale(w.nextSaleId++, base, amount, gift ? (value + 3) / 4 * amount : price, seconds);
+    sale.gift = gift ? 1 : 0;
+    w.sales.push_back(sale);
+    w.Change(base, -amount);
+    return nullptr;
   });
-  action("/sell_cancel.php", [&](const httplib::Request& req, JsonNode& answer) {
-    auto [key, list] = gone("aSell", IntParam(req, "id"));
-    answer.Set(key, list);
+  const auto findSale = [](World& w, int64_t id) {
+    return std::find_if(w.sales.begin(), w.sales.end(), [id](const World::Sale& s) { return s.id == id; });
+  };
+  trading("/sell_cancel.php", [&](Account&, World& w, const httplib::Request& req) -> const char* {
+    auto sale = findSale(w, IntParam(req, "id"));
+    if (sale == w.sales.end()) return "Invalid";
+    if (sale->SecondsLeft() == 0) return "Response.Sell.Ended";
+    w.Change(sale->base, sale->amount);
+    w.salesGone.push_back(sale->id);
+    w.sales.erase(sale);
+    return nullptr;
   });
-  action("/sell_done.php", [&](const httplib::Request& req, JsonNode& answer) {
-    auto [key, list] = gone("aSell", IntParam(req, "id"));
-    answer.Set(key, list);
+  trading("/sell_done.php", [&](Account& a, World& w, const httplib::Request& req) -> const char* {
+    auto sale = findSale(w, IntParam(req, "id"));
+    if (sale == w.sales.end()) return "Invalid";
+    if (sale->SecondsLeft() > 0) return "Response.Sell.Running";
+    const int32_t guild = sandbox::GuildOf(a.id);
+    if (sale->gift) {
+      if (guild != 0) sandbox::PayGuild(guild, sale->gold);
+    } else {
+      const int tax = guild != 0 ? static_cast<int>(std::ceil(static_cast<float>(sale->gold) * 0.01f *
+                                                              static_cast<float>(sandbox::GuildTaxOf(guild))))
+                                 : 0;
+      w.gold += sale->gold - tax;
+      if (tax > 0) sandbox::PayGuild(guild, tax);
+    }
+    w.salesGone.push_back(sale->id);
+    w.sales.erase(sale);
+    return nullptr;
   });
 
   // What the page families ask of the accounts and worlds: the account of a session, a player's
@@ -1565,7 +1891,7 @@ int main(int argc, char** argv) {
     add(1, 9021, "Ragna", 3720);
     add(2, 9001, "Hilda", 1480);
     add(3, 9011, "Sigrun", 640);
-    add(4, a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name, 120);
+    add(4, a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name, worlds[a->id].duelPoints);
     JsonNode answer = answerNode(*a, false);
     answer.Set("aDuelTop", list);
     res.set_content(platform::WriteJson(answer), "application/json");
@@ -1791,7 +2117,7 @@ int main(int argc, char** argv) {
                                    sandbox::GuildOf(a->id), platform::WriteJson(heroes)};
     }
     return player;
-  });
+  }, 20, 1, [&](const sandbox::DuelOutcome& outcome) { RecordDuel(accounts, worlds, rosters, outcome); });
   if (chatPort < 0) {
     std::fprintf(stderr, "sandbox: cannot listen for the chat socket\n");
     return 1;

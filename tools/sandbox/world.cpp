@@ -1096,6 +1096,41 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"BaseItem:231", "Amber Necklace"},
     {"BaseItem:232", "Silver Ring"},
     {"BaseHero:3", "Mage"},
+    {"BaseHero:11", "Knight"},
+    {"BaseHero:12", "Hunter"},
+    {"BaseHero:13", "Sorcerer"},
+    {"BaseItem:14", "Skill Ticket"},
+    {"BaseItem:16", "Upgrade Ticket"},
+    {"SkillName:101", "Shield Wall"},
+    {"SkillDesc:101", "Heals the hero by {0} and halves the damage he takes for {1} s."},
+    {"SkillName:102", "Strike"},
+    {"SkillDesc:102", "Strikes one enemy for {0} damage."},
+    {"SkillName:103", "Whirlwind"},
+    {"SkillDesc:103", "Strikes every enemy for {0} damage."},
+    {"SkillName:201", "Aimed Shot"},
+    {"SkillDesc:201", "Shoots one enemy for {0} damage."},
+    {"SkillName:202", "Volley"},
+    {"SkillDesc:202", "Hits every enemy for {0} damage; they cannot use skills for {1} s."},
+    {"SkillName:203", "Camouflage"},
+    {"SkillDesc:203", "Heals the hero by {0} and halves the damage he takes for {1} s."},
+    {"SkillName:301", "Healing Light"},
+    {"SkillDesc:301", "Heals every friend by {0}; they take half the damage for {1} s."},
+    {"SkillName:302", "Lightning"},
+    {"SkillDesc:302", "Strikes one enemy for {0} damage; he cannot use skills for {1} s."},
+    {"SkillName:303", "Mending"},
+    {"SkillDesc:303", "Heals one friend by {0}."},
+    {"SkillName:1111", "Cleave"},
+    {"SkillDesc:1111", "Strikes the enemies in front for {0} damage."},
+    {"SkillName:1211", "Bulwark"},
+    {"SkillDesc:1211", "Heals the hero by {0}; he takes less damage for {1} s."},
+    {"SkillName:1121", "Piercing Arrow"},
+    {"SkillDesc:1121", "Shoots one enemy for {0} damage."},
+    {"SkillName:1221", "Poisoned Arrow"},
+    {"SkillDesc:1221", "Poisons one enemy for {0} damage over {1} s."},
+    {"SkillName:1131", "Fireball"},
+    {"SkillDesc:1131", "Burns one enemy for {0} damage."},
+    {"SkillName:1231", "Ice Bolt"},
+    {"SkillDesc:1231", "Freezes one enemy for {0} damage; he slows for {1} s."},
     {"ItemType:111", "One-handed weapon"},
     {"ItemType:112", "Two-handed weapon"},
     {"ItemType:113", "Staff"},
@@ -1121,6 +1156,17 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"ItemType:305", "Skill shard"},
     {"ItemType:306", "Potion"},
     {"Response.Hero.Price", "You cannot afford this hero slot."},
+    {"Response.Hero.Mercenary", "You have no mercenary stone."},
+    {"Response.Hero.Heal", "You cannot pay for the healing."},
+    {"Response.Hero.Skill", "You cannot pay for this skill level."},
+    {"Response.Hero.Level", "The hero's level is too low for the upgrade."},
+    {"Response.Hero.Equipment", "Take off the hero's equipment first."},
+    {"Response.Hero.Upgrade", "You cannot pay for this upgrade."},
+    {"Response.Hero.Portrait", "You do not have enough portrait tickets."},
+    {"Response.Sell.Item", "This item cannot be put up for sale."},
+    {"Response.Sell.Slot", "All your sale slots are in use."},
+    {"Response.Sell.Running", "This sale has not ended yet."},
+    {"Response.Sell.Ended", "This sale has ended; collect it instead."},
 };
 
 // The materials and shards trade both ways; the sword is only offered, the shield only requested.
@@ -1186,10 +1232,29 @@ const std::vector<SampleWearable> kWearables = {
 };
 
 // Equip flags: one-handed, two-handed, ranged, magic, light armour, heavy armour, shield.
+// The last digit is the attack (1 melee, 2 ranged, 3 magic); the classes 11 to 13 are what an
+// upgrade of 1 to 3 makes, and are hired for diamonds.
 const std::vector<SampleHeroClass> kHeroClasses = {
-    {1, "warrior", 100, 120, 10, 8, "1100011"},
-    {2, "ranger", 120, 90, 14, 5, "0010100"},
-    {3, "mage", 150, 80, 16, 4, "0001100"},
+    {1, "warrior", 100, 120, 10, 8, "1100011", 0},
+    {2, "ranger", 120, 90, 14, 5, "0010100", 0},
+    {3, "mage", 150, 80, 16, 4, "0001100", 0},
+    {11, "knight", 0, 160, 14, 11, "1100011", 1, 60},
+    {12, "hunter", 0, 120, 19, 7, "0010100", 1, 70},
+    {13, "sorcerer", 0, 110, 22, 6, "0001100", 1, 80},
+};
+
+// Two duel skills and one dungeon skill for each attack, the third duel skill and a second
+// dungeon skill only from the second quality on.
+const std::vector<SampleSkill> kSkills = {
+    {101, {1, 11, 0}, 1, 1, 20, 6, 20, 2, "shield_wall"},      {102, {1, 11, 0}, 1, 6, 15, 0, 25, 3, "strike"},
+    {103, {11, 0, 0}, 1, 4, 30, 0, 18, 2, "whirlwind"},
+    {201, {2, 12, 0}, 1, 6, 18, 0, 30, 3, "aimed_shot"},       {202, {2, 12, 0}, 1, 4, 25, 4, 14, 2, "volley"},
+    {203, {12, 0, 0}, 1, 1, 20, 6, 20, 2, "camouflage"},
+    {301, {3, 13, 0}, 1, 3, 24, 4, 15, 2, "healing_light"},    {302, {3, 13, 0}, 1, 6, 20, 5, 28, 3, "lightning"},
+    {303, {13, 0, 0}, 1, 5, 18, 0, 35, 3, "mending"},
+    {1111, {1, 11, 0}, 11, 4, 12, 0, 30, 3, "cleave"},         {1211, {11, 0, 0}, 11, 1, 20, 8, 25, 2, "bulwark"},
+    {1121, {2, 12, 0}, 11, 6, 10, 0, 35, 3, "piercing_arrow"}, {1221, {12, 0, 0}, 11, 6, 16, 6, 20, 2, "poisoned_arrow"},
+    {1131, {3, 13, 0}, 11, 4, 14, 0, 40, 4, "fireball"},       {1231, {13, 0, 0}, 11, 6, 18, 4, 20, 2, "ice_bolt"},
 };
 
 // The hero slots beyond the first two: gold while the level is low, diamonds later.
@@ -1223,6 +1288,8 @@ std::string Definitions() {
       Row({{"id", 22}, {"type", 302}, {"icon", "key_silver"}}),
       Row({{"id", 23}, {"type", 302}, {"icon", "key_golden"}}),
       Row({{"id", 24}, {"type", 302}, {"icon", "key_platinum"}}),
+      Row({{"id", 14}, {"type", 301}, {"icon", "ticket_skill"}}),
+      Row({{"id", 16}, {"type", 301}, {"icon", "ticket"}}),
       Row({{"id", 17}, {"type", 301}, {"icon", "ticket"}}),
       Row({{"id", 18}, {"type", 301}, {"icon", "ticket"}}),
       Row({{"id", 41}, {"type", 301}, {"icon", "ticket"}}),
@@ -1241,9 +1308,16 @@ std::string Definitions() {
   base.Set("aBaseItem", items);
   JsonNode heroes = JsonNode::Array();
   for (const SampleHeroClass& c : kHeroClasses)
-    heroes.Add(Row({{"id", c.id}, {"quality", 1}, {"icon", c.icon}, {"gold", c.gold}, {"life", c.life}, {"damage", c.damage},
-                    {"armor", c.armor}, {"life_level", c.life / 10}, {"damage_level", 2}, {"armor_level", 1}, {"equip", c.equip}}));
+    heroes.Add(Row({{"id", c.id}, {"quality", c.quality}, {"icon", c.icon}, {"gold", c.gold}, {"cash", c.cash}, {"life", c.life},
+                    {"damage", c.damage}, {"armor", c.armor}, {"life_level", c.life / 10}, {"damage_level", 2}, {"armor_level", 1},
+                    {"equip", c.equip}}));
   base.Set("aBaseHero", heroes);
+  JsonNode skills = JsonNode::Array();
+  for (const SampleSkill& k : kSkills)
+    skills.Add(Row({{"id", k.id}, {"hero_base_id1", k.heroes[0]}, {"hero_base_id2", k.heroes[1]}, {"hero_base_id3", k.heroes[2]},
+                    {"slot", k.slot}, {"cooldown", k.cooldown}, {"duration", k.duration}, {"target_type", k.targetType},
+                    {"value", k.value}, {"value_gain", k.valueGain}, {"icon", k.icon}}));
+  base.Set("aBaseSkill", skills);
   base.Set("aBaseLoot", Rows({
                             Row({{"loot_id", 1}, {"base_id", 101}, {"min", 1}, {"max", 3}}),
                             Row({{"loot_id", 1}, {"base_id", 102}, {"min", 1}, {"max", 2}}),
@@ -1393,6 +1467,17 @@ const std::vector<SampleRecipe>& Recipes() { return kRecipes; }
 const std::vector<SampleActivation>& Activations() { return kActivations; }
 const std::vector<SampleWearable>& Wearables() { return kWearables; }
 const std::vector<SampleHeroClass>& HeroClasses() { return kHeroClasses; }
+const SampleHeroClass* FindHeroClass(int id) {
+  for (const SampleHeroClass& c : kHeroClasses)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+const std::vector<SampleSkill>& Skills() { return kSkills; }
+const SampleSkill* FindSkill(int id) {
+  for (const SampleSkill& k : kSkills)
+    if (k.id == id) return &k;
+  return nullptr;
+}
 
 std::string MakePng(unsigned width, unsigned height, unsigned char grey) {
   std::string raw;

@@ -51,14 +51,34 @@ struct SampleWearable {
 };
 const std::vector<SampleWearable>& Wearables();
 
-// The hero classes: price in gold, starting life, damage and armour, and what they wear.
+// The hero classes: price in gold (or else in diamonds), starting life, damage and armour, what
+// they wear, and their quality. The class of the next quality is the id plus 10.
 struct SampleHeroClass {
   int id;
   const char* icon;
   int gold, life, damage, armor;
   const char* equip;
+  int quality = 0, cash = 0;
+  // Per level above the first, as the definitions give them.
+  int LifeAt(int level) const { return life + life / 10 * (level - 1); }
+  int DamageAt(int level) const { return damage + 2 * (level - 1); }
+  int ArmorAt(int level) const { return armor + (level - 1); }
 };
 const std::vector<SampleHeroClass>& HeroClasses();
+const SampleHeroClass* FindHeroClass(int id);
+
+// The heroes' skills ("aBaseSkill"): the classes that learn one (0 for none), its slot (1 and 2
+// duels, 11 and 12 the dungeon), its target kind and values.
+struct SampleSkill {
+  int id;
+  int heroes[3];
+  int slot, targetType;
+  double cooldown, duration, value, valueGain;
+  const char* icon;
+  bool Learns(int heroClass) const { return heroClass != 0 && (heroes[0] == heroClass || heroes[1] == heroClass || heroes[2] == heroClass); }
+};
+const std::vector<SampleSkill>& Skills();
+const SampleSkill* FindSkill(int id);
 
 // The activation prices of the craftsmen a new player does not own (kinds 3 to 6).
 struct SampleActivation {
