@@ -126,11 +126,17 @@ void ScrollBars(Walker& w, const GameObject* o, const std::optional<Rect>& clip)
   }
 }
 
-// A toggle's box at its right end, marked while on.
+// Where the theme puts a toggle's box: at its right end.
+Rect ToggleBoxRect(const Rect& rect) {
+  const float side = std::min(rect.h * 0.6f, 60.0f);
+  return {rect.x + rect.w - side * 1.3f, rect.y + (rect.h - side) / 2, side, side};
+}
+
+// A toggle's box, marked while on.
 void ToggleBox(Walker& w, const GameObject* o, const Toggle& toggle, const Rect& rect, const std::optional<Rect>& clip, float alpha) {
   const Look& look = w.theme->toggle;
-  const float side = std::min(rect.h * 0.6f, 60.0f);
-  const Rect box{rect.x + rect.w - side * 1.3f, rect.y + (rect.h - side) / 2, side, side};
+  const Rect box = ToggleBoxRect(rect);
+  const float side = box.w;
   auto faded = [alpha](Color c) { return Color{c.r, c.g, c.b, c.a * alpha}; };
   ImageDraw d = Plain(o, box, clip, faded(look.back));
   d.frame = faded(look.frame);
@@ -189,6 +195,13 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
         // A button's label left where the default puts it sits in the middle of its face.
         if (Themed(*text) && text->alignment == TextAnchor::UpperLeft && o->Parent() && o->Parent()->GetComponent<Button>())
           draw.alignment = TextAnchor::MiddleCenter;
+        // A toggle's label leaves room for the box the theme draws at the toggle's end.
+        if (o->Parent() && o->Parent()->GetComponent<Toggle>()) {
+          const Rect box = ToggleBoxRect(parent.ToRect());
+          const float end = box.x - box.w * 0.15f;
+          if (draw.rect.x < end && draw.rect.x + draw.rect.w > end && box.y < draw.rect.y + draw.rect.h && draw.rect.y < box.y + box.h)
+            draw.rect.w = end - draw.rect.x;
+        }
         draw.minSize = theme->minTextSize;
         draw.caret = caret;
         if (draw.runs.empty()) draw.runs.push_back({"", text->color, text->fontSize});  // the caret's colour

@@ -216,6 +216,9 @@ TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
   const platform::TextDraw* field = text("Text");
   EXPECT_EQ(field->object->Parent()->Name(), "Name");
   EXPECT_TRUE(field->caret);
+  // The toggle's label ends before its box begins.
+  EXPECT_LT(text("Label")->rect.x + text("Label")->rect.w, image("Agree", 1)->rect.x);
+  EXPECT_EQ(text("Label")->rect.x, image("Agree", 0)->rect.x);
 }
 
 // Only the content of a scroll view that is its own viewport is clipped and scrolls: the headline
