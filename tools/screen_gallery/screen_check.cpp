@@ -90,6 +90,10 @@ class ScreenCapture::Tee : public platform::DrawBackend {
     owner_.sdl_->Draw(image);
     Overdrawn(image.object, image.rect, image.clip);
   }
+  // Texts are set against pictures as the window sets them.
+  std::optional<Color> AverageColor(const std::shared_ptr<const platform::Sprite>& sprite) override {
+    return owner_.sdl_->AverageColor(sprite);
+  }
   void Draw(const platform::FullScreenDraw& overlay) override {
     shown_.clear();  // what lies under a fade is meant to be covered
     owner_.sdl_->Draw(overlay);
