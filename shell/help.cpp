@@ -19,11 +19,17 @@ bool Seen(const std::string& topic) {
   return std::find(Config::m_Help.begin(), Config::m_Help.end(), topic) != Config::m_Help.end();
 }
 
-// Below the button, its right edge under the button's, kept inside the parent; above the button
-// where the parent ends below it.
+// Where it hides least of the screen: left of the button in the button's own row (a header) when
+// there is room, else below the button with its right edge under the button's, else above it;
+// kept inside the parent.
 void PlaceBeside(platform::GameObject* bubble, const platform::GameObject& button, const platform::GameObject& parent) {
   constexpr float kGap = 10;
   const platform::Rect at = button.LocalRect(), own = bubble->LocalRect(), room = parent.LocalRect();
+  if (at.x - kGap - own.w >= 0) {
+    const float y = std::clamp(at.y + (at.h - own.h) / 2, 0.0f, std::max(0.0f, room.h - own.h));
+    bubble->SetRect({at.x - kGap - own.w, y, own.w, own.h});
+    return;
+  }
   const float x = std::clamp(at.x + at.w - own.w, 0.0f, std::max(0.0f, room.w - own.w));
   float y = at.y + at.h + kGap;
   if (y + own.h > room.h) y = std::max(0.0f, at.y - kGap - own.h);

@@ -49,6 +49,7 @@ struct Walker {
     Rect rect;
     std::optional<Rect> clip;
     Color color;
+    bool picture;
   };
   std::vector<Under> under;
 
@@ -57,7 +58,23 @@ struct Walker {
     if (!seen) return;
     Rect shown = d.rect;
     shown.w *= d.fillAmount;
-    under.push_back({shown, d.clip, *seen});
+    under.push_back({shown, d.clip, *seen, d.sprite != nullptr});
+  }
+  // The small picture (a tile, an icon) that a text lies on whole, with nothing plain drawn over
+  // it at the text's middle: its frame and face differ too much for the picture's mean colour to
+  // choose the text's colour.
+  std::optional<Rect> TileUnder(const Rect& r) const {
+    constexpr float kTile = 400;  // canvas units: larger pictures are backgrounds
+    const Vec2 c = r.Center();
+    for (auto it = under.rbegin(); it != under.rend(); ++it) {
+      if (!it->rect.Contains(c) || (it->clip && !it->clip->Contains(c))) continue;
+      if (!it->picture) return std::nullopt;
+      const Rect& t = it->rect;
+      if (t.w <= kTile && t.h <= kTile && r.x >= t.x - 0.5f && r.y >= t.y - 0.5f && r.x + r.w <= t.x + t.w + 0.5f &&
+          r.y + r.h <= t.y + t.h + 0.5f)
+        return t;
+    }
+    return std::nullopt;
   }
   // The colour under a point, as the draws so far leave it.
   Color Below(Vec2 p) const {
@@ -126,11 +143,18 @@ void ScrollBars(Walker& w, const GameObject* o, const std::optional<Rect>& clip)
   }
 }
 
-// A toggle's box at its right end, marked while on.
+// Where the theme puts a toggle's box: at its right end, leaving a narrow toggle (a tab) most of
+// its width for its label.
+Rect ToggleBoxRect(const Rect& rect) {
+  const float side = std::min({rect.h * 0.6f, 60.0f, rect.w * 0.2f});
+  return {rect.x + rect.w - side * 1.3f, rect.y + (rect.h - side) / 2, side, side};
+}
+
+// A toggle's box, marked while on.
 void ToggleBox(Walker& w, const GameObject* o, const Toggle& toggle, const Rect& rect, const std::optional<Rect>& clip, float alpha) {
   const Look& look = w.theme->toggle;
-  const float side = std::min(rect.h * 0.6f, 60.0f);
-  const Rect box{rect.x + rect.w - side * 1.3f, rect.y + (rect.h - side) / 2, side, side};
+  const Rect box = ToggleBoxRect(rect);
+  const float side = box.w;
   auto faded = [alpha](Color c) { return Color{c.r, c.g, c.b, c.a * alpha}; };
   ImageDraw d = Plain(o, box, clip, faded(look.back));
   d.frame = faded(look.frame);
@@ -189,10 +213,23 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
         // A button's label left where the default puts it sits in the middle of its face.
         if (Themed(*text) && text->alignment == TextAnchor::UpperLeft && o->Parent() && o->Parent()->GetComponent<Button>())
           draw.alignment = TextAnchor::MiddleCenter;
+        // A toggle's label leaves room for the box the theme draws at the toggle's end.
+        if (o->Parent() && o->Parent()->GetComponent<Toggle>()) {
+          const Rect box = ToggleBoxRect(parent.ToRect());
+          const float end = box.x - box.w * 0.15f;
+          if (draw.rect.x < end && draw.rect.x + draw.rect.w > end && box.y < draw.rect.y + draw.rect.h && draw.rect.y < box.y + box.h)
+            draw.rect.w = end - draw.rect.x;
+        }
         draw.minSize = theme->minTextSize;
         draw.caret = caret;
         if (draw.runs.empty()) draw.runs.push_back({"", text->color, text->fontSize});  // the caret's colour
         if (Themed(*text)) {
+          // A label on a tile gets a plate of its own to be read against.
+          if (theme->plate.fill.a > 0 && w.TileUnder(draw.rect)) {
+            Color plate = theme->plate.fill;
+            plate.a *= alpha;
+            w.Put(Plain(o, draw.rect, clip, plate), plate);
+          }
           const Color under = w.Below(rect.Center());
           Color chosen = theme::Contrast(theme->lightText, under) >= theme::Contrast(theme->darkText, under) ? theme->lightText : theme->darkText;
           if (field && o->Name() == "Placeholder" && theme->placeholder.text.a > 0) chosen = theme->placeholder.text;

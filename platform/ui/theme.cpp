@@ -43,6 +43,7 @@ Theme Parse(const Template& tmpl) {
       {"Input", &theme.input},     {"Placeholder", &theme.placeholder},
       {"Toggle", &theme.toggle},   {"Bar", &theme.bar},             {"Life", &theme.life},
       {"ScrollBar", &theme.scrollBar}, {"Spinner", &theme.spinner}, {"Fade", &theme.fade},
+      {"Plate", &theme.plate},
   };
   auto lookOf = [&tmpl](std::string_view name) -> const Properties* {
     for (const TemplateNode& node : tmpl.root.children)

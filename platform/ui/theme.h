@@ -27,6 +27,7 @@ struct Theme {
   Look card;    // a bare surface on a surface
   Look inset;   // one level deeper
   Look button, buttonOff, input, placeholder, toggle, bar, life, scrollBar, spinner, fade;
+  Look plate;  // behind a bare text that lies on a small picture (an amount on an item's tile)
   Color lightText{1, 1, 1, 1}, darkText{0, 0, 0, 1};
   float minTextSize = 16;
 };

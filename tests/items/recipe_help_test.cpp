@@ -74,11 +74,13 @@ TEST_F(RecipeHelpTest, TheButtonNamesItsCraftsmansTopicAndAnUnreadOnePopsUpItsBu
     ASSERT_EQ(Bubble() != nullptr, c.bubble != nullptr);
     if (c.bubble) {
       EXPECT_EQ(driver.TextOf(std::string(kBubble) + "/Text"), c.bubble);
-      // Beside the button, on the screen.
+      // Left of the button in the dialog's header, on the screen, over none of the region tabs.
       const platform::Rect button = platform::FindObject(kButton)->WorldRect(), bubble = Bubble()->WorldRect();
-      EXPECT_GE(bubble.y, button.y + button.h);
-      EXPECT_LE(bubble.x + bubble.w, button.x + button.w + 0.5f);
+      const platform::Rect regions = platform::FindObject("Canvas/RecipePanel/Panel/RegionControl")->WorldRect();
+      EXPECT_LE(bubble.x + bubble.w, button.x);
       EXPECT_GE(bubble.x, 0);
+      EXPECT_GE(bubble.y, 0);
+      EXPECT_LE(bubble.y + bubble.h, regions.y + 0.5f);
     }
     CloseRecipes();
   }

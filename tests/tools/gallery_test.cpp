@@ -165,9 +165,31 @@ TEST_F(ScreenCheckTest, NoControlIsCoveredByAnotherThatTakesItsTaps) {
   GameObject* over = Button("Over", {40, 600, 400, 120}, kGrey);
   Text("Text", {0, 0, 400, 120}, "Over", kBlack, over);
   const std::vector<Finding> found = Check("covered");
-  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Hidden", "Canvas/Under"}));
+  // Their labels are drawn over too.
+  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Hidden", "Canvas/Hidden/Text", "Canvas/Under", "Canvas/Under/Text"}));
   EXPECT_EQ(DetailOf(found, "Canvas/Under"), "a tap on its centre reaches Canvas/Over");
   EXPECT_EQ(DetailOf(found, "Canvas/Hidden"), "a tap on its centre reaches Canvas/Sheet (which takes no tap)");
+}
+
+TEST_F(ScreenCheckTest, NoTextIsDrawnOverByAnotherPartUnlessTheWholeScreenIsCovered) {
+  ASSERT_TRUE(capture_.Ready());
+  Text("Clear", {40, 100, 1000, 80}, "Nothing over it", kBlack);
+  Text("Hidden", {40, 300, 1000, 80}, "Half of it hidden", kBlack);
+  Image("Card", {300, 280, 780, 120}, kGrey);  // a later part over its right half
+  Text("Cornered", {40, 500, 1000, 80}, "A badge on its last letter", kBlack);
+  Image("Badge", {40, 500, 12, 12}, kGrey);  // a corner of one letter: a badge, no hidden word
+  Text("Overlapped", {40, 700, 1000, 80}, "Text over text", kBlack);
+  Text("Overlapping", {40, 700, 1000, 80}, "Text over text", kGrey);
+  const std::vector<Finding> found = Check("covered");
+  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Hidden", "Canvas/Overlapped"}));
+  EXPECT_NE(DetailOf(found, "Canvas/Hidden").find("\"Half of it hidden\": "), std::string::npos);
+  EXPECT_NE(DetailOf(found, "Canvas/Hidden").find("% of its ink is drawn over, most by Canvas/Card"), std::string::npos);
+  EXPECT_NE(DetailOf(found, "Canvas/Overlapped").find("most by Canvas/Overlapping"), std::string::npos);
+
+  // A dialog's dimming over the whole screen covers what lies below on purpose: the texts it
+  // dims are not counted as covered by it.
+  Image("Dimming", {0, 0, 1080, 1920}, {0, 0, 0, 0.5f})->raycastTarget = false;
+  EXPECT_EQ(Subjects(Check("covered")), (std::vector<std::string>{"Canvas/Hidden", "Canvas/Overlapped"}));
 }
 
 TEST_F(ScreenCheckTest, ChecksBelowARootLeaveTheRestOfTheScreenAlone) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "dungeon/dungeon_screen.h"
 #include "dungeon/end_panels.h"
 #include "net/chat_server.h"
 #include "net/server.h"
@@ -56,9 +57,12 @@ std::vector<Screen> DungeonScreens() {
   return {
       {"Dungeon", "DungeonDiePanel", [] { return DungeonDiePanel::Show() != nullptr; }, "Canvas/DungeonDiePanel"},
       {"Dungeon", "DungeonExitPanel", under(DungeonExitPanel::kTemplate), "Canvas/DungeonExitPanel"},
-      // A first visit opens it by itself.
+      // A first visit opens it by itself, under the start panel, which the player leaves first.
       {"Dungeon", "DungeonSettingsPanel",
-       [under] { return platform::FindObject("Canvas/DungeonSettingsPanel") || under("dungeon/prefab/DungeonSettingsPanel")(); },
+       [under] {
+         if (auto* start = platform::FindObjectOfType<DungeonStartPanel>()) start->OnButtonClick();
+         return platform::FindObject("Canvas/DungeonSettingsPanel") || under("dungeon/prefab/DungeonSettingsPanel")();
+       },
        "Canvas/DungeonSettingsPanel"},
       // The scene makes these two itself.
       {"Dungeon", "DungeonStartPanel", [] { return true; }, "Canvas/DungeonStartPanel"},

@@ -82,14 +82,26 @@ class ScreenCapture::Tee : public platform::DrawBackend {
     screen = s;
     owner_.texts_.clear();
     owner_.images_.clear();
+    shown_.clear();
     owner_.sdl_->Begin(s);
   }
   void Draw(const platform::ImageDraw& image) override {
     owner_.images_.push_back(image);
     owner_.sdl_->Draw(image);
+    Overdrawn(image.object, image.rect, image.clip);
   }
-  void Draw(const platform::FullScreenDraw& overlay) override { owner_.sdl_->Draw(overlay); }
-  void End() override { owner_.sdl_->End(); }
+  // Texts are set against pictures as the window sets them.
+  std::optional<Color> AverageColor(const std::shared_ptr<const platform::Sprite>& sprite) override {
+    return owner_.sdl_->AverageColor(sprite);
+  }
+  void Draw(const platform::FullScreenDraw& overlay) override {
+    shown_.clear();  // what lies under a fade is meant to be covered
+    owner_.sdl_->Draw(overlay);
+  }
+  void End() override {
+    shown_.clear();
+    owner_.sdl_->End();
+  }
 
   void Draw(const platform::TextDraw& text) override {
     DrawnText drawn;
@@ -106,6 +118,7 @@ class ScreenCapture::Tee : public platform::DrawBackend {
     SDL_RenderFlush(owner_.renderer_);
 
     std::vector<float> contrasts;
+    std::vector<InkPixel> ink;
     int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
     for (int y = y0; y < y1; ++y) {
       const Uint8* was = before_.data() + static_cast<size_t>(y - y0) * s->pitch;
@@ -114,6 +127,7 @@ class ScreenCapture::Tee : public platform::DrawBackend {
         const Uint8* a = was + x * 4;
         const Uint8* b = now + x * 4;
         if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) continue;
+        ink.push_back({static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4, {b[0], b[1], b[2]}, false});
         minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
         const Color under{a[0] / 255.0f, a[1] / 255.0f, a[2] / 255.0f, 1};
         const Color seen{b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, 1};
@@ -138,12 +152,58 @@ class ScreenCapture::Tee : public platform::DrawBackend {
       std::nth_element(contrasts.begin(), contrasts.begin() + static_cast<std::ptrdiff_t>(tenth), contrasts.end());
       drawn.contrast = contrasts[tenth];
     }
+    // Earlier texts first: this one's own pixels are not drawn over by itself.
+    Overdrawn(text.object, text.rect, text.clip);
+    if (drawn.inked) shown_.push_back({owner_.texts_.size(), drawn.ink, std::move(ink)});
     owner_.texts_.push_back(std::move(drawn));
   }
 
  private:
+  struct InkPixel {
+    size_t offset;  // into the surface's pixels
+    Uint8 rgb[3];   // as it last was seen
+    bool changed;
+  };
+  // A text still seen on the screen, with the pixels its ink set.
+  struct Shown {
+    size_t text;  // into the owner's texts
+    Rect ink;
+    std::vector<InkPixel> pixels;
+  };
+
+  // After a draw of `object` over `rect`: the ink of the texts drawn before that it changed. A
+  // draw of one of the text's own ancestors (a scroll view's bar) is part of its frame, and one
+  // over the whole screen covers everything below on purpose (a dialog's dimming).
+  void Overdrawn(const GameObject* object, const Rect& rect, const std::optional<Rect>& clip) {
+    const Rect area = clip ? Intersection(rect, *clip) : rect;
+    if (area.w <= 0 || area.h <= 0) return;
+    if (area.x <= 0 && area.y <= 0 && area.x + area.w >= screen.x && area.y + area.h >= screen.y) {
+      shown_.clear();
+      return;
+    }
+    bool flushed = false;
+    for (Shown& shown : shown_) {
+      if (!Intersects(area, shown.ink)) continue;
+      DrawnText& text = owner_.texts_[shown.text];
+      if (Within(text.draw.object, object)) continue;
+      if (!flushed) SDL_RenderFlush(owner_.renderer_), flushed = true;
+      const auto* pixels = static_cast<const Uint8*>(owner_.surface_->pixels);
+      int count = 0;
+      for (InkPixel& p : shown.pixels) {
+        const Uint8* now = pixels + p.offset;
+        if (now[0] == p.rgb[0] && now[1] == p.rgb[1] && now[2] == p.rgb[2]) continue;
+        std::copy(now, now + 3, p.rgb);
+        if (!p.changed) p.changed = true, ++count;
+      }
+      if (count == 0) continue;
+      text.overdrawn += static_cast<float>(count) / static_cast<float>(shown.pixels.size());
+      if (count > text.overdrawnMost) text.overdrawnMost = count, text.overdrawnBy = object;
+    }
+  }
+
   ScreenCapture& owner_;
   std::vector<Uint8> before_;
+  std::vector<Shown> shown_;
 };
 
 ScreenCapture::ScreenCapture(int width, int height) {
@@ -245,6 +305,10 @@ std::vector<Finding> ScreenCapture::Check(const GameObject* root) const {
     if (ink.x < r.x - tolerance || ink.y < r.y - tolerance || ink.x + ink.w > r.x + r.w + tolerance ||
         ink.y + ink.h > r.y + r.h + tolerance)
       add("fit", text.draw.object, quoted + " needs " + Fixed(ink.w) + " x " + Fixed(ink.h) + " beyond its " + Fixed(r.w) + " x " + Fixed(r.h));
+    if (text.overdrawn >= kMostOverdrawn)
+      add("covered", text.draw.object,
+          quoted + ": " + std::to_string(static_cast<int>(std::round(text.overdrawn * 100))) + " % of its ink is drawn over, most by " +
+              (text.overdrawnBy ? PathOf(text.overdrawnBy) : std::string("nothing")));
   }
 
   for (const platform::ImageDraw& image : images_) {

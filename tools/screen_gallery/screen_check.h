@@ -16,7 +16,8 @@ class SdlDraw;
 
 namespace gallery {
 
-// One fault of a drawn screen: which check ("contrast", "fit", "button", "picture", "covered"),
+// One fault of a drawn screen: which check ("contrast", "fit", "button", "picture", "covered": a
+// control whose taps another takes, or a text that other parts draw over),
 // the object it is about (its path from the top of its tree) and what was seen.
 struct Finding {
   std::string check;
@@ -27,6 +28,9 @@ struct Finding {
 
 // The least contrast a text needs against what lies under it.
 inline constexpr float kMinContrast = 4.5f;
+// The share of a text's ink that other parts may draw over before it counts as covered: a
+// badge's corner over a letter, not a word hidden.
+inline constexpr float kMostOverdrawn = 0.05f;
 
 // WCAG contrast ratio of two opaque colours (1 to 21).
 float Contrast(platform::Color a, platform::Color b);
@@ -58,6 +62,11 @@ class ScreenCapture {
     float contrast = 1;        // the worst tenth of its ink against what was under it
     bool inked = false;        // some pixel changed where it was drawn
     platform::Rect ink;        // canvas units
+    // The share of its ink that later draws changed (of other objects than its own ancestors,
+    // until something covered the whole screen), and the one that changed the most of it.
+    float overdrawn = 0;
+    int overdrawnMost = 0;
+    const platform::GameObject* overdrawnBy = nullptr;
   };
   const std::vector<DrawnText>& Texts() const { return texts_; }
   const std::vector<platform::ImageDraw>& Images() const { return images_; }

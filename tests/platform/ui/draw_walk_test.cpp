@@ -216,6 +216,62 @@ TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
   const platform::TextDraw* field = text("Text");
   EXPECT_EQ(field->object->Parent()->Name(), "Name");
   EXPECT_TRUE(field->caret);
+  // The toggle's label ends before its box begins.
+  EXPECT_LT(text("Label")->rect.x + text("Label")->rect.w, image("Agree", 1)->rect.x);
+  EXPECT_EQ(text("Label")->rect.x, image("Agree", 0)->rect.x);
+}
+
+// A bare label lying on a small picture (an amount on an item's tile) is read against a plate of
+// its own; one beside the picture or on a picture as large as a background is not.
+TEST_F(DrawWalkTest, ALabelOnATileIsReadAgainstAPlate) {
+  std::ifstream file(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources/theme.json");
+  std::stringstream theme;
+  theme << file.rdbuf();
+  WriteResource("theme.json", theme.str());
+  GameObject* canvas = MakeCanvas();
+  auto picture = platform::MakeSprite(test_support::MakePng(4, 4));
+  auto make = [](const char* name, platform::Rect rect, GameObject* parent) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->SetRect(rect);
+    return o;
+  };
+  auto label = [&](const char* name, platform::Rect rect, GameObject* parent) {
+    make(name, rect, parent)->AddComponent<platform::Text>()->SetText("12");
+  };
+  make("Background", {0, 0, 1080, 1920}, canvas)->AddComponent<platform::Image>()->sprite = picture;
+  label("Headline", {40, 20, 600, 80}, canvas);
+  GameObject* tile = make("Tile", {100, 200, 200, 200}, canvas);
+  tile->AddComponent<platform::Image>()->sprite = picture;
+  label("Amount", {0, 150, 200, 50}, tile);
+  label("Beside", {320, 200, 300, 60}, canvas);
+  driver_.Step();
+  // A back end that reads its pictures: a mid grey, on which neither text colour would do well.
+  struct Reading : Recorder {
+    std::optional<Color> AverageColor(const std::shared_ptr<const platform::Sprite>&) override { return Color{0.5f, 0.5f, 0.5f, 1}; }
+  } recorder;
+  platform::draw::Walk(recorder);
+  const platform::Theme* t = platform::theme::Current();
+  ASSERT_NE(t, nullptr);
+
+  std::vector<std::string> plates, texts;
+  const platform::TextDraw* amount = nullptr;
+  for (const auto& item : recorder.items) {
+    if (auto* i = std::get_if<platform::ImageDraw>(&item); i && !i->sprite && i->object->Name() != "Canvas") {
+      plates.push_back(i->object->Name());
+      EXPECT_EQ(i->color, t->plate.fill);
+      EXPECT_EQ(i->rect.y, 350);
+      EXPECT_EQ(i->rect.h, 50);
+    }
+    if (auto* d = std::get_if<platform::TextDraw>(&item)) {
+      texts.push_back(d->object->Name());
+      if (d->object->Name() == "Amount") amount = d;
+    }
+  }
+  EXPECT_EQ(plates, std::vector<std::string>{"Amount"});
+  EXPECT_EQ(texts, (std::vector<std::string>{"Headline", "Amount", "Beside"}));
+  ASSERT_NE(amount, nullptr);
+  ASSERT_TRUE(amount->background);
+  EXPECT_GE(platform::theme::Contrast(amount->runs[0].color, *amount->background), 4.5f);
 }
 
 // Only the content of a scroll view that is its own viewport is clipped and scrolls: the headline
