@@ -43,14 +43,15 @@ SandboxProcess::SandboxProcess(const std::filesystem::path& program, const std::
     return;
   }
   pid_ = pid;
-  // It names its address once it listens.
+  // It names its address once it listens, and its chat socket last: ready when both are named,
+  // so that no test reaches for the socket before it is there.
   const std::string marker = " on http://";
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < end) {
     const std::string text = Output();
     if (const size_t at = text.find(marker); at != std::string::npos) {
       const size_t stop = text.find('\n', at);
-      if (stop != std::string::npos) {
+      if (stop != std::string::npos && text.find("sandbox: chat socket on ") != std::string::npos) {
         url_ = text.substr(at + 4, stop - at - 4);
         return;
       }
