@@ -624,6 +624,17 @@ std::vector<Entry> MakeResources() {
   add("menu/guildshop", 192, 192, Emoji("\U0001F6D2"));
   add("menu/home", 192, 192, Emoji("\U0001F3E0"));
   add("menu/storage", 192, 192, Emoji("\U0001F4E6"));
+  add("menu/wiki", 192, 192, Emoji("\U0001F4D6"));
+  add("menu/story", 192, 192, Emoji("\U0001F4DC"));
+  add("menu/news", 192, 192, Emoji("\U0001F4F0"));
+  add("menu/settings", 192, 192, Emoji("\u2699"));
+  add("menu/mail", 192, 192, Emoji("\U0001F4EC"));
+  add("menu/events", 192, 192, Emoji("\U0001F389"));
+  add("menu/tavern", 192, 192, Emoji("\U0001F37A"));
+  add("menu/calendar", 192, 192, Emoji("\U0001F4C5"));
+  add("menu/duels", 192, 192, Emoji("\U0001F93A"));
+  add("menu/members", 192, 192, Emoji("\U0001F465"));
+  add("menu/buffs", 192, 192, Emoji("\u2728"));
   add("menu/heroes", 192, 192, Emoji("\u2694"));
   add("menu/chests", 192, 192, Chest(0xe3b23c));
   add("menu/mission", 192, 192, Emoji("\U0001F5FA"));

@@ -196,7 +196,8 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
   const bool downloaded = screen.scene != "Welcome";
   if (downloaded) {
     InstallSampleWorld();
-    // The slots the sample world's user record gives a new player.
+    // What the sample world's user record gives a new player: the slots and the first portrait.
+    Data::m_Icon = "0101010101010101010101010100";
     Data::m_ItemSlot = 40;
     Data::m_HeroSlot = 2;
     Data::m_SellSlot = 4;
