@@ -151,6 +151,23 @@ Drawer CloseSign() {
   };
 }
 
+// The badge of a menu entry with new content: a dark ring around a white dot with an
+// exclamation mark, which the client may tint (the chests' full marker).
+Drawer BadgeRing() {
+  return [](Canvas& c, Studio&) {
+    const float s = Side(c);
+    c.Fill(Subtract(Circle(MidX(c), MidY(c), s * 0.48f), Circle(MidX(c), MidY(c), s * 0.36f)), Hex(0x3a1a10));
+  };
+}
+
+Drawer BadgeDot() {
+  return [](Canvas& c, Studio& s) {
+    const float side = Side(c);
+    c.Fill(Circle(MidX(c), MidY(c), side * 0.37f), Radial(Hex(0xffffff), Hex(0xe0dcd4), MidX(c) - side * 0.1f, MidY(c) - side * 0.1f, side * 0.5f));
+    c.Glyph(s, Font::SansBold, "!", MidX(c), MidY(c), side * 0.4f, side * 0.5f, Hex(0xb8392c), false);
+  };
+}
+
 // A white triangle on a disc, pointing left or right: the pickers' step buttons.
 Drawer ArrowSign(bool right, uint32_t colour) {
   return [=](Canvas& c, Studio&) {
@@ -581,6 +598,8 @@ std::vector<Entry> MakeResources() {
   add("misc/backpack", 128, 128, OnDisc("\U0001F392", 0x8a5a2b));
   add("misc/exit", 128, 128, OnDisc("\U0001F6AA", 0x8a3030));
   for (int n = 1; n <= 6; ++n) add("region/region" + std::to_string(n), 500, 600, RegionMap(kRegions[n - 1]));
+  add("misc/badge_ring", 64, 64, BadgeRing());
+  add("misc/badge_dot", 64, 64, BadgeDot());
   add("misc/guide", 128, 128, OnDisc("\U0001F4A1", 0x3a8a40));
   add("misc/qv", 128, 128, Lettered("V", Back::Tile, 0x2a4c8a, 0xf2cc5a, Font::SerifBold));
   for (int a = 1; a <= 3; ++a) add("misc/attack" + std::to_string(a), 128, 128, OnDisc(kAttackGlyph[a - 1], 0x8a3030));
