@@ -54,6 +54,7 @@ void ArtisanController::Awake() {
   if (platform::GameObject* panel = platform::FindObject("Canvas/Panel")) {
     m_Headline = panel->Find<platform::Text>("Headline/Text");
     m_Tickets = panel->Find<platform::Text>("Tickets/Amount");
+    m_TicketsIcon = panel->Find<platform::Image>("Tickets/Icon");
   }
   m_Template = platform::LoadTemplate(kCardTemplate);
 }
@@ -86,6 +87,7 @@ void ArtisanController::DrawArtisanElements() {
 
 void ArtisanController::Refresh() {
   ui::SetText(m_Tickets, std::to_string(Helper::GetItemAmount(kTickets)));
+  ui::SetImage(m_TicketsIcon.Get(), Helper::GetItemIcon(kTickets));
   for (int32_t baseId = 1; baseId <= 6; ++baseId) {
     ArtisanElement* card = m_ArtisanElements.count(baseId) ? m_ArtisanElements[baseId].Get() : nullptr;
     if (!card) continue;

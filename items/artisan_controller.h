@@ -82,4 +82,5 @@ class ArtisanController : public DefaultController {
 
  private:
   platform::Ref<platform::Text> m_Headline, m_Tickets;
+  platform::Ref<platform::Image> m_TicketsIcon;
 };

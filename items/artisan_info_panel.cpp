@@ -46,6 +46,7 @@ void ArtisanInfoPanel::DeclareParts(platform::Parts& parts) {
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i + 1);
     parts.Bind(m_Shards[i], "Panel/TopItemList/Shard" + n + "/Amount");
+    parts.Bind(m_ShardIcons[i], "Panel/TopItemList/Shard" + n + "/Icon");
     const std::string row = "Panel/Skill" + n;
     parts.Bind(m_Rows[i].group, row);
     parts.Bind(m_Rows[i].name, row + "/Name");
@@ -106,7 +107,10 @@ void ArtisanInfoPanel::Refresh() {
   if (m_Filler) m_Filler->SetFillAmount(fill);
   ui::SetText(m_Progress, Language::Format("{0}%", static_cast<int64_t>(std::floor(fill * 100.0f))));
   ui::SetImage(m_Icon.Get(), Helper::GetArtisanIcon(artisan->m_BaseId));
-  for (int i = 0; i < 4; ++i) ui::SetText(m_Shards[i], std::to_string(Helper::GetItemAmount(51 + i)));
+  for (int i = 0; i < 4; ++i) {
+    ui::SetText(m_Shards[i], std::to_string(Helper::GetItemAmount(51 + i)));
+    ui::SetImage(m_ShardIcons[i].Get(), Helper::GetItemIcon(51 + i));
+  }
 
   const bool alchemist = artisan->m_BaseId == kAlchemist;
   for (int i = 0; i < 4; ++i) {

@@ -44,6 +44,7 @@ class ArtisanInfoPanel : public DefaultPanel<ArtisanInfoPanel> {
   };
   std::array<SkillRow, 4> m_Rows;
   std::array<platform::Ref<platform::Text>, 4> m_Shards;
+  std::array<platform::Ref<platform::Image>, 4> m_ShardIcons;
   platform::Ref<platform::Text> m_Headline, m_MaxText, m_Name, m_Level, m_Progress;
   platform::Ref<platform::Image> m_Filler, m_Icon;
 };

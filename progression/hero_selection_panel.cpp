@@ -82,6 +82,7 @@ void HeroSelectionPanel::Awake() {
     ui::SetText(info, "DurationLabel", Language::Get("HeroSelectionPanel.Duration"));
     ui::SetText(info, "RewardLabel", Language::Get("HeroSelectionPanel.Reward"));
     ui::SetText(info, "RewardAdd/Text", Language::Get("HeroSelectionPanel.RewardAdd"));
+    ui::SetText(info, "Loot/Text", Language::Get("LootPanel.Headline"));  // what the loot button opens
   }
   ui::SetText(m_StartText, Language::Get("HeroSelectionPanel.Start"));
 }

@@ -99,6 +99,7 @@ void ApprovalPanel::Awake() {
     if (platform::GameObject* go = list.Get()) Helper::DestroyChilds(go);
   ui::OnClick(m_Approve, this, [this] { ApproveButtonOnClick(); });
   ui::OnClick(m_Cancel, this, [this] { CancelButtonOnClick(); });
+  if (platform::Button* cancel = m_Cancel.Get()) ui::SetText(cancel->Object(), "Text", Language::Get("All.Cancel"));
 }
 
 void ApprovalPanel::Start() {

@@ -65,6 +65,7 @@ void UserIconPanel::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_TicketButton, "Panel/Button");
   parts.Bind(m_TicketText, "Panel/Button/Text");
   parts.Bind(m_TicketAmount, "Panel/Tickets/Amount");
+  parts.Bind(m_TicketIcon, "Panel/Tickets/Icon");
   parts.Bind(m_ConfigControl, "Panel/ConfigControl");
   parts.Bind(m_RandomButton, "Panel/ConfigControl/RandomButton");
   parts.Bind(m_SaveButton, "Panel/ConfigControl/SaveButton");
@@ -185,6 +186,7 @@ void UserIconPanel::Refresh() {
 
   m_Tickets = Helper::GetItemAmount(kTicketItem);
   ui::SetText(m_TicketAmount, std::to_string(m_Tickets));
+  ui::SetImage(m_TicketIcon.Get(), Helper::GetItemIcon(kTicketItem));
   RefreshTicketButton();
 
   if (platform::CanvasGroup* cosmetic = m_CosmeticGroup.Get()) {

@@ -85,6 +85,7 @@ class UserIconPanel : public DefaultPanel<UserIconPanel> {
   static const BaseIcon* Selected(const IconList& list, int32_t select);
 
   platform::Ref<platform::Text> m_TicketAmount, m_TicketText, m_CosmeticName, m_PriceText;
+  platform::Ref<platform::Image> m_TicketIcon;
   platform::Ref<platform::Button> m_BuyButton, m_SaveButton, m_RandomButton;
   platform::Ref<platform::CanvasGroup> m_CosmeticGroup;
 };

@@ -106,14 +106,25 @@ bool NameHas(const GameObject* o, std::initializer_list<std::string_view> words)
   return false;
 }
 
-enum class Kind { Surface, Control, Bar, Spinner };
+enum class Kind { Surface, Control, Close, Bar, Spinner };
+
+// A close control that shows nothing of its own: a button of the close name without a label.
+bool IsBareClose(const GameObject* o) {
+  if (o->Name() != "Close" && o->Name() != "PanelClose") return false;
+  if (!o->GetComponent<Button>()) return false;
+  for (size_t i = 0; i < o->ChildCount(); ++i)
+    if (o->Child(i)->GetComponent<Text>()) return false;
+  return true;
+}
 
 // The look of a bare image by what it is; `surfaces` counts the bare surfaces above it.
 std::pair<const Look*, Kind> LookOf(const Theme& t, const GameObject* o, const Image& image, int surfaces) {
   if (o->GetComponent<Spinner>()) return {&t.spinner, Kind::Spinner};
   if (o->GetComponent<InputField>()) return {&t.input, Kind::Control};
-  if (const Selectable* s = o->GetComponent<Selectable>(); s && !o->GetComponent<Toggle>())
+  if (const Selectable* s = o->GetComponent<Selectable>(); s && !o->GetComponent<Toggle>()) {
+    if (t.closePicture && IsBareClose(o)) return {&t.close, Kind::Close};
     return {s->IsInteractable() ? &t.button : &t.buttonOff, Kind::Control};
+  }
   if (image.FillAmount() < 1 || NameHas(o, {"Fill"})) {
     const bool life = NameHas(o, {"Life", "Health"}) || NameHas(o->Parent(), {"Life", "Health"});
     return {life ? &t.life : &t.bar, Kind::Bar};
@@ -186,6 +197,10 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
         d.color = look->fill;
         d.frame = look->frame;
         d.frameWidth = look->frameWidth;
+        if (kind == Kind::Close) {
+          d.sprite = theme->closePicture;
+          d.color = Color{};
+        }
         if (kind == Kind::Surface) below = surfaces + 1;
         if (kind == Kind::Spinner) d.spin = static_cast<float>(std::fmod(clock::Time(), 1.0));
         if (kind == Kind::Bar && look->back.a > 0) w.Put(Plain(o, rect, clip, {look->back.r, look->back.g, look->back.b, look->back.a * alpha}), std::nullopt);

@@ -32,6 +32,7 @@ Look Read(const Properties& p) {
   look.frameWidth = static_cast<float>(p.Number("frameWidth", 0));
   look.text = p.ColorValue("text", kNone);
   look.width = static_cast<float>(p.Number("width", 0));
+  look.sprite = p.String("sprite");
   return look;
 }
 
@@ -45,12 +46,12 @@ Theme Parse(const Template& tmpl) {
       {"ScrollBar", &theme.scrollBar}, {"Spinner", &theme.spinner}, {"Fade", &theme.fade},
       {"Plate", &theme.plate},
   };
-  auto lookOf = [&tmpl](std::string_view name) -> const Properties* {
+  auto lookOf = [&tmpl](std::string_view name, bool required = true) -> const Properties* {
     for (const TemplateNode& node : tmpl.root.children)
       if (node.name == name)
         for (const ComponentSpec& c : node.components)
           if (c.type == "Look") return &c.properties;
-    log::Error("theme: no look for " + Quoted(name));
+    if (required) log::Error("theme: no look for " + Quoted(name));
     return nullptr;
   };
   for (auto& [name, look] : kinds)
@@ -60,6 +61,11 @@ Theme Parse(const Template& tmpl) {
     theme.lightText = text.fill;
     theme.darkText = text.back;
     theme.minTextSize = std::max(1.0f, text.width);
+  }
+  if (const Properties* p = lookOf("Close", false)) {
+    theme.close = Read(*p);
+    // A picture the resources lack leaves the close control a button face; LoadSprite says so.
+    if (!theme.close.sprite.empty()) theme.closePicture = LoadSprite(theme.close.sprite);
   }
   return theme;
 }

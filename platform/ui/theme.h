@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/object.h"
+#include "platform/engine/sprite.h"
 #include "platform/engine/types.h"
 
 namespace platform {
@@ -15,19 +18,22 @@ struct Look {
   float frameWidth = 0;     // canvas units
   Color text{0, 0, 0, 0};   // a text of this kind (a placeholder), none: by contrast
   float width = 0;          // canvas units: a scroll bar's thickness, a caret's
+  std::string sprite;       // a picture that stands for the widget (the close control's)
 };
 
 // The look of every widget kind, from the resource "theme" (a template whose children name the
-// kinds, each with one "Look" component: "fill", "back", "frame", "frameWidth", "text", "width").
-// The text node's "fill" and "back" are the light and the dark text colour, its "width" the
-// smallest size a text shrinks to.
+// kinds, each with one "Look" component: "fill", "back", "frame", "frameWidth", "text", "width",
+// "sprite"). The text node's "fill" and "back" are the light and the dark text colour, its "width"
+// the smallest size a text shrinks to. "Close", which a theme may leave out, is the picture of a
+// bare close control: a button named "Close" or "PanelClose" with no label of its own.
 struct Theme {
   Look screen;  // behind a scene's canvas
   Look panel;   // a bare surface on the screen: a dialog's box, a card
   Look card;    // a bare surface on a surface
   Look inset;   // one level deeper
-  Look button, buttonOff, input, placeholder, toggle, bar, life, scrollBar, spinner, fade;
+  Look button, buttonOff, input, placeholder, toggle, bar, life, scrollBar, spinner, fade, close;
   Look plate;  // behind a bare text that lies on a small picture (an amount on an item's tile)
+  std::shared_ptr<const Sprite> closePicture;  // none: a close control is a plain button face
   Color lightText{1, 1, 1, 1}, darkText{0, 0, 0, 1};
   float minTextSize = 16;
 };

@@ -82,6 +82,7 @@
 #include "shell/yes_no_panel.h"
 #include "state/base.h"
 #include "state/data.h"
+#include "state/language.h"
 #include "state/data.h"
 #include "platform/engine/registry.h"
 #include "shell/panel_base.h"
@@ -95,7 +96,17 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
       // Its callers copy it at the top level of the scene: it brings its own canvas.
       {"AdsUserConsentPanel",
        [] { return platform::Instantiate("prefab/AdsUserConsentPanel") && AdsUserConsentPanel::Instance; }},
-      {"ApprovalPanel", [] { return ApprovalPanel::Show() != nullptr; }},
+      {"ApprovalPanel",
+       [] {
+         // As the mercenary's hire asks: its price in the sample world's mercenary stones.
+         ApprovalPanel* panel = ApprovalPanel::Show();
+         if (!panel) return false;
+         panel->SetHeadline(Language::Get("ApprovalPanel.Mercenary.Headline"));
+         panel->SetContent(Language::Get("ApprovalPanel.Mercenary.Content", "3 h"));
+         panel->AddItem(41);
+         panel->AddCurrency(41, 1);
+         return true;
+       }},
       {"ConfirmationPanel", [] { return ConfirmationPanel::Show() != nullptr; }},
       {"EulaAcceptancePanel", [] { return EulaAcceptancePanel::Show() != nullptr; }},
       {"EulaPanel", [] { return EulaPanel::Show() != nullptr; }},
@@ -109,8 +120,8 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
       {"LoginPanel", [] { return LoginPanel::Show() != nullptr; }},
       {"LootPanel",
        [] {
-         Base::m_Mission.GetOrAdd(101)->m_Id = 101;
-         return LootPanel::Show(101) != nullptr;
+         Base::m_Mission.GetOrAdd(1)->m_Id = 1;  // the sample world's first mission
+         return LootPanel::Show(1) != nullptr;
        }},
       {"MailPanel", [] { return MailPanel::Show() != nullptr; }},
       {"MessagePanel", [] { return MessagePanel::Show() != nullptr; }},
@@ -126,11 +137,22 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
          TutorialPanel::Instantiate();
          return static_cast<bool>(TutorialPanel::Instance);
        }},
-      {"YesNoPanel", [] { return YesNoPanel::Show() != nullptr; }},
+      {"YesNoPanel",
+       [] {
+         // As the back key's question to quit asks it.
+         YesNoPanel* panel = YesNoPanel::Show();
+         if (!panel) return false;
+         panel->SetHeadline(Language::Get("YesNoPanel.Quit.Headline"));
+         panel->SetContent(Language::Get("YesNoPanel.Quit.Content"));
+         panel->SetYes(Language::Get("YesNoPanel.Quit.Yes"));
+         panel->SetNo(Language::Get("All.Cancel"));
+         return true;
+       }},
       {"ArtisanInfoPanel",
        [] {
          Data::m_Craftsman[7] = std::make_shared<DataCraftsman>();
          Data::m_Craftsman[7]->m_Id = 7;
+         Data::m_Craftsman[7]->m_BaseId = 1;  // the weaponsmith
          return ArtisanInfoPanel::Show(7) != nullptr;
        }},
       {"ItemDonePanel", [] { return ItemDonePanel::Show() != nullptr; }},
@@ -156,7 +178,16 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
          Data::m_Event[5] = event;
          return EventPanel::Show(5) != nullptr;
        }},
-      {"EventTradePanel", [] { return EventTradePanel::Show(5, 101, false) != nullptr; }},
+      {"EventTradePanel",
+       [] {
+         // The sample event's shop: ore for diamonds as points.
+         auto event = std::make_shared<DataEvent>();
+         event->m_Id = 5;
+         event->m_TimestampEnd = platform::clock::Now() + std::chrono::hours(1);
+         event->m_PointsBaseId = 2;
+         Data::m_Event[5] = event;
+         return EventTradePanel::Show(5, 101, false) != nullptr;
+       }},
       {"CompetitionPanel", [] { return CompetitionPanel::Show() != nullptr; }},
       {"CompetitionResultsPanel", [] { return CompetitionResultsPanel::Show() != nullptr; }},
       {"CompetitionRewardsPanel", [] { return CompetitionRewardsPanel::Show() != nullptr; }},
@@ -176,13 +207,21 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
       {"GuildShopPanel", [] { return GuildShopPanel::Show() != nullptr; }},
       {"GuildTaskPanel", [] { return GuildTaskPanel::Show() != nullptr; }},
       {"GuildExchangePanel", [] { return GuildExchangePanel::Show() != nullptr; }},
-      {"GuildExchangeInfoPanel", [] { return GuildExchangeInfoPanel::Show(DataGuildExchange{}) != nullptr; }},
+      {"GuildExchangeInfoPanel",
+       [] {
+         DataGuildExchange offer;
+         offer.m_Mode = 1;
+         offer.m_Price = 5;
+         offer.m_Item->m_BaseId = 101;  // ore, which the sample world's exchange trades
+         offer.m_Item->m_Amount = 10;
+         return GuildExchangeInfoPanel::Show(offer) != nullptr;
+       }},
       {"GuildExchangeCreatePanel", [] { return GuildExchangeCreatePanel::Show(2) != nullptr; }},
       {"MissionSelectionPanel", [] { return MissionSelectionPanel::Show() != nullptr; }},
       {"HeroSelectionPanel",
        [] {
-         Base::m_Mission.GetOrAdd(101)->m_Id = 101;
-         return HeroSelectionPanel::Show(101) != nullptr;
+         Base::m_Mission.GetOrAdd(1)->m_Id = 1;
+         return HeroSelectionPanel::Show(1) != nullptr;
        }},
       {"MissionDonePanel", [] { return MissionDonePanel::Show() != nullptr; }},
       {"HeroSkillPanel", [] { return HeroSkillPanel::Show(std::make_shared<DataHero>()) != nullptr; }},
@@ -191,6 +230,8 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
        [] {
          Data::m_Hero[9] = std::make_shared<DataHero>();
          Data::m_Hero[9]->m_Id = 9;  // a dialog without its hero closes at its start
+         Data::m_Hero[9]->m_BaseId = 1;  // the sample world's first class
+         Data::m_Hero[9]->m_IconId = 1;
          return HeroUpgradePanel::Show(9) != nullptr;
        }},
       {"HealingPanel",
@@ -200,7 +241,13 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
          return HealingPanel::Show(hero) != nullptr;
        }},
       {"StablePanel", [] { return StablePanel::Show(DataCraftsman()) != nullptr; }},
-      {"HeroOpticPanel", [] { return HeroOpticPanel::Show(std::make_shared<DataHero>()) != nullptr; }},
+      {"HeroOpticPanel",
+       [] {
+         auto hero = std::make_shared<DataHero>();
+         hero->m_BaseId = 1;  // the sample world's first class, a melee fighter
+         hero->m_IconId = 1;
+         return HeroOpticPanel::Show(hero) != nullptr;
+       }},
       {"PresentPanel", [] { return PresentPanel::Show(3, 1, false) != nullptr; }},
       {"ChestRegionPanel", [] { return ChestRegionPanel::Show() != nullptr; }},
       {"ChestResultPanel",

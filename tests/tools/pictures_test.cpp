@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,6 +87,25 @@ TEST_F(Pictures, ThePicturesTheRulesPickAreDrawn) {
   // A picture no one drew keeps the visible question mark, which is a real picture itself.
   EXPECT_EQ(assets::Find(AssetSource::Resources, "skill/none").m_Name, assets::kQuestion);
   ExpectReal(std::string(assets::kQuestion), "fall-back");
+}
+
+// The invisible picture that lets an area take taps is clear, as drawn and as kept in resources/.
+TEST_F(Pictures, TheTransparentPictureIsClearAsDrawnAndAsKept) {
+  const auto drawn = platform::LoadSprite("misc/transparent");
+  ASSERT_NE(drawn, nullptr);
+  for (const std::filesystem::path& file : {kResources / "misc/transparent.png", drawn->file}) {
+    SCOPED_TRACE(file.string());
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    int opaque = 0;
+    for (int y = 0; y < rgba->h; ++y)
+      for (int x = 0; x < rgba->w; ++x) opaque += static_cast<const Uint8*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3] != 0;
+    SDL_FreeSurface(rgba);
+    EXPECT_EQ(opaque, 0);
+  }
 }
 
 TEST(PictureBundles, TheSandboxWorldsIconsAreDrawnAtTheirSize) {

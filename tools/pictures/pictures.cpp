@@ -134,6 +134,50 @@ Drawer PlusSign(uint32_t colour) {
   };
 }
 
+Drawer MinusSign(uint32_t colour) {
+  return [=](Canvas& c, Studio&) {
+    Disc(c, Hex(colour));
+    const float s = Side(c);
+    c.Fill(RoundBox(MidX(c), MidY(c), s * 0.26f, s * 0.07f, s * 0.04f), Hex(0xffffff));
+  };
+}
+
+// A white cross on a red disc: what closes a dialog.
+Drawer CloseSign() {
+  return [](Canvas& c, Studio&) {
+    Disc(c, Hex(0xb8392c));
+    const float s = Side(c), lo = s * 0.32f, hi = s * 0.68f;
+    c.Fill(Union(Segment({lo, lo}, {hi, hi}, s * 0.065f), Segment({hi, lo}, {lo, hi}, s * 0.065f)), Hex(0xffffff));
+  };
+}
+
+// The badge of a menu entry with new content: a dark ring around a white dot with an
+// exclamation mark, which the client may tint (the chests' full marker).
+Drawer BadgeRing() {
+  return [](Canvas& c, Studio&) {
+    const float s = Side(c);
+    c.Fill(Subtract(Circle(MidX(c), MidY(c), s * 0.48f), Circle(MidX(c), MidY(c), s * 0.36f)), Hex(0x3a1a10));
+  };
+}
+
+Drawer BadgeDot() {
+  return [](Canvas& c, Studio& s) {
+    const float side = Side(c);
+    c.Fill(Circle(MidX(c), MidY(c), side * 0.37f), Radial(Hex(0xffffff), Hex(0xe0dcd4), MidX(c) - side * 0.1f, MidY(c) - side * 0.1f, side * 0.5f));
+    c.Glyph(s, Font::SansBold, "!", MidX(c), MidY(c), side * 0.4f, side * 0.5f, Hex(0xb8392c), false);
+  };
+}
+
+// A white triangle on a disc, pointing left or right: the pickers' step buttons.
+Drawer ArrowSign(bool right, uint32_t colour) {
+  return [=](Canvas& c, Studio&) {
+    Disc(c, Hex(colour));
+    const float s = Side(c), cx = MidX(c), cy = MidY(c), d = right ? 1.0f : -1.0f;
+    c.Fill(Grow(Polygon({{cx + d * s * 0.2f, cy}, {cx - d * s * 0.12f, cy - s * 0.22f}, {cx - d * s * 0.12f, cy + s * 0.22f}}), -s * 0.02f),
+           Hex(0xffffff));
+  };
+}
+
 Drawer CheckMark() {
   return [](Canvas& c, Studio&) {
     Disc(c, Hex(0x3aa04a));
@@ -324,6 +368,41 @@ Drawer Stones(uint32_t colour, int columns, int rows, bool offset) {
   };
 }
 
+// A region's map: parchment land, a river, hills and the region's landmarks.
+struct RegionLook {
+  uint32_t land, hills;
+  const char* landmark;
+  const char* second;
+};
+constexpr RegionLook kRegions[] = {
+    {0xb8c878, 0x7a9a4a, "\U0001F33E", "\U0001F3E1"},  // meadows: wheat, farms
+    {0x8aa86a, 0x3a6a3a, "\U0001F332", "\U0001F333"},  // forest
+    {0xb0a890, 0x7a7068, "\u26F0", "\U0001F3D4"},      // mountains
+    {0x8a9a7a, 0x4a6a4a, "\U0001F438", "\U0001F344"},  // swamp
+    {0xe0c890, 0xc09a5a, "\U0001F335", "\U0001F42B"},  // desert
+    {0xe8eef4, 0xa8b8c8, "\u2744", "\U0001F3D4"},      // snow
+};
+
+Drawer RegionMap(const RegionLook& r) {
+  return [r](Canvas& c, Studio& s) {
+    const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill([](float, float) { return -1.0f; }, Vertical(Shade(Hex(r.land), 1.15f), Shade(Hex(r.land), 0.85f), 0, h));
+    for (int i = 0; i < 5; ++i) {
+      const float x = w * (0.15f + 0.18f * static_cast<float>(i)), y = h * (0.2f + 0.15f * static_cast<float>((i * 3) % 5));
+      c.Fill(Ellipse(x, y, w * 0.14f, h * 0.06f), Hex(r.hills, 0.55f));
+    }
+    Shape river = Segment({w * 0.1f, 0}, {w * 0.35f, h * 0.35f}, w * 0.025f);
+    river = Union(river, Segment({w * 0.35f, h * 0.35f}, {w * 0.6f, h * 0.6f}, w * 0.03f));
+    river = Union(river, Segment({w * 0.6f, h * 0.6f}, {w * 0.55f, h}, w * 0.035f));
+    c.Fill(river, Hex(0x4a7ab8, 0.85f));
+    const float g = w * 0.16f;
+    c.Glyph(s, Font::Emoji, r.landmark, w * 0.75f, h * 0.25f, g, g);
+    c.Glyph(s, Font::Emoji, r.second, w * 0.2f, h * 0.75f, g, g);
+    c.Glyph(s, Font::Emoji, r.landmark, w * 0.8f, h * 0.8f, g * 0.8f, g * 0.8f);
+    c.Stroke(RoundBox(w / 2, h / 2, w / 2 - 6, h / 2 - 6, 10), 8, Hex(0x6a4a24));
+  };
+}
+
 // ---- avatar and emblem parts: drawn on one square, layered by the portrait ----
 
 constexpr int kPart = 256;
@@ -511,6 +590,19 @@ std::vector<Entry> MakeResources() {
   add("misc/black", 8, 8, Plain(0x000000, 1.0f));
   add("misc/plus", 128, 128, PlusSign(0x3aa04a));
   add("misc/check", 128, 128, CheckMark());
+  add("misc/minus", 128, 128, MinusSign(0xb0503a));
+  add("misc/close", 128, 128, CloseSign());
+  add("misc/arrow_left", 128, 128, ArrowSign(false, 0x3a6fc4));
+  add("misc/arrow_right", 128, 128, ArrowSign(true, 0x3a6fc4));
+  add("misc/help", 128, 128, Lettered("?", Back::Disc, 0x2a6ab0, 0xffffff));
+  add("misc/chat", 128, 128, OnDisc("\U0001F4AC", 0x3a6fc4));
+  add("misc/settings", 128, 128, OnDisc("\u2699", 0x505a6a));
+  add("misc/backpack", 128, 128, OnDisc("\U0001F392", 0x8a5a2b));
+  add("misc/exit", 128, 128, OnDisc("\U0001F6AA", 0x8a3030));
+  for (int n = 1; n <= 6; ++n) add("region/region" + std::to_string(n), 500, 600, RegionMap(kRegions[n - 1]));
+  add("misc/badge_ring", 64, 64, BadgeRing());
+  add("misc/badge_dot", 64, 64, BadgeDot());
+  add("misc/guide", 128, 128, OnDisc("\U0001F4A1", 0x3a8a40));
   add("misc/qv", 128, 128, Lettered("V", Back::Tile, 0x2a4c8a, 0xf2cc5a, Font::SerifBold));
   for (int a = 1; a <= 3; ++a) add("misc/attack" + std::to_string(a), 128, 128, OnDisc(kAttackGlyph[a - 1], 0x8a3030));
   // Status and effect badges: a glyph on a coloured disc.
@@ -552,6 +644,20 @@ std::vector<Entry> MakeResources() {
   add("menu/guildraids", 192, 192, Emoji("\U0001F409"));
   add("menu/guildshop", 192, 192, Emoji("\U0001F6D2"));
   add("menu/home", 192, 192, Emoji("\U0001F3E0"));
+  add("menu/storage", 192, 192, Emoji("\U0001F4E6"));
+  add("menu/wiki", 192, 192, Emoji("\U0001F4D6"));
+  add("menu/story", 192, 192, Emoji("\U0001F4DC"));
+  add("menu/news", 192, 192, Emoji("\U0001F4F0"));
+  add("menu/settings", 192, 192, Emoji("\u2699"));
+  add("menu/mail", 192, 192, Emoji("\U0001F4EC"));
+  add("menu/events", 192, 192, Emoji("\U0001F389"));
+  add("menu/tavern", 192, 192, Emoji("\U0001F37A"));
+  add("menu/calendar", 192, 192, Emoji("\U0001F4C5"));
+  add("menu/duels", 192, 192, Emoji("\U0001F93A"));
+  add("menu/members", 192, 192, Emoji("\U0001F465"));
+  add("menu/buffs", 192, 192, Emoji("\u2728"));
+  add("menu/heroes", 192, 192, Emoji("\u2694"));
+  add("menu/chests", 192, 192, Chest(0xe3b23c));
   add("menu/mission", 192, 192, Emoji("\U0001F5FA"));
   add("menu/tasks", 192, 192, Emoji("\U0001F4CB"));
   add("menu/trading", 192, 192, Emoji("\u2696"));
@@ -616,15 +722,6 @@ std::vector<Entry> MakeResources() {
   add(d + "Floor", 256, 256, Stones(0x6a6660, 4, 4, false));
   add(d + "Wall", 256, 256, Stones(0x7a6a5a, 4, 8, true));
   add(d + "Ceil", 256, 256, Stones(0x3a3a40, 3, 3, false));
-  // The mission map's six regions (Greenvale, Stonereach, Ashmoor, Frostfell, Duskwood, Emberpeak),
-  // as tall as the map's frame.
-  const struct {
-    const char* glyph;
-    uint32_t sky, ground;
-  } regions[] = {{"\U0001F33E", 0x7ab8e8, 0x6a9a3a}, {"\u26F0", 0x8a9ab0, 0x6a5a4a}, {"\U0001F33F", 0x8aa08a, 0x5a5a3a},
-                 {"\u2744", 0xc8e0f0, 0xe8f0f4}, {"\U0001F332", 0x4a5a7a, 0x2a4a2a}, {"\U0001F30B", 0xb05a3a, 0x4a2a1a}};
-  for (int n = 1; n <= 6; ++n)
-    add("region/region" + std::to_string(n), 1000, 1200, Scene(regions[n - 1].glyph, regions[n - 1].sky, regions[n - 1].ground));
   return e;
 }
 
@@ -645,8 +742,16 @@ struct Word {
   Drawer draw;
 };
 
+// The empty equipment slots by their number (weapon, shield, head, torso, shoulders, necklace,
+// ring, hands, legs, feet): the kind's outline, which the client tints as a placeholder.
+constexpr const char* kSlotNames[] = {"slot0", "slot1", "slot2", "slot3", "slot4", "slot5", "slot6", "slot7", "slot8", "slot9"};
+constexpr const char* kSlotGlyphs[] = {"\U0001F5E1", "\U0001F6E1", "\u26D1", "\U0001F9BA", "\U0001F9E3",
+                                       "\U0001F4FF", "\U0001F48D", "\U0001F9E4", "\U0001F456", "\U0001F97E"};
+
 std::vector<Word> ItemWords() {
-  return {
+  std::vector<Word> words;
+  for (int n = 0; n <= 9; ++n) words.push_back({kSlotNames[n], Draw({.glyph = kSlotGlyphs[n], .scale = 0.7f})});
+  std::vector<Word> named = {
       {"key_copper", Key(0xb87333)}, {"key_silver", Key(0xb8c0c8)}, {"key_golden", Key(0xe3b23c)}, {"key_platinum", Key(0xd8eef4)},
       {"shard1", Shard(0x40c060)},   {"shard2", Shard(0x4080e0)},   {"shard3", Shard(0xa050e0)},   {"shard4", Shard(0xf09030)},
       {"potion_artisan", Emoji("\U0001F9EA", "\U0001F528")}, {"potion_hero", Emoji("\U0001F9EA", "\u2694")},
@@ -664,7 +769,10 @@ std::vector<Word> ItemWords() {
       {"necklace", Emoji("\U0001F4FF", "\U0001F48E")},
       {"herb", Emoji("\U0001F33F")},
       {"gem", Emoji("\U0001F48E")},   {"scroll", Emoji("\U0001F4DC")}, {"leather", Emoji("\U0001F45C")},
+      {"none", Emoji("\U0001F4CB")},  // no task: an empty list
   };
+  words.insert(words.end(), named.begin(), named.end());
+  return words;
 }
 
 // A mission's or raid's image: a landscape with its motif; its icon: the motif on a disc.
@@ -763,7 +871,11 @@ std::string Render(int width, int height, const Drawer& draw) {
 
 // Item icons the client names itself, beside the definitions: the buffs' and the tasks' pictures.
 constexpr const char* kClientItemIcons[] = {"sword1", "shield2", "healing", "potion_artisan", "potion_hero", "ore1",
-                                            "fur1", "wool1", "gemstone1", "wood1", "shard1", "ticket_skill"};
+                                            "fur1", "wool1", "gemstone1", "wood1", "shard1", "ticket_skill",
+                                            "none",  // a task row without a task
+                                            // the empty equipment slots
+                                            "slot0", "slot1", "slot2", "slot3", "slot4", "slot5", "slot6", "slot7",
+                                            "slot8", "slot9"};
 
 }  // namespace
 

@@ -7,9 +7,12 @@
 
 #include "dungeon/dungeon_screen.h"
 #include "dungeon/end_panels.h"
+#include "net/asset_loader.h"
+#include "net/server_asset.h"
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/device/device.h"
+#include "platform/device/files.h"
 #include "platform/engine/log.h"
 #include "platform/engine/quoted.h"
 #include "platform/engine/resources.h"
@@ -71,6 +74,21 @@ std::vector<Screen> DungeonScreens() {
   };
 }
 
+// The sample world's bundles, made once for the process: its definitions and its icons.
+const std::vector<sandbox::AssetFile>& SampleAssets() {
+  static const std::vector<sandbox::AssetFile> assets = sandbox::MakeAssets();
+  return assets;
+}
+
+// What a player's client holds once the sample world's bundles are downloaded: their files in the
+// data directory and the definitions read from them, as after a login.
+void InstallSampleWorld() {
+  for (const sandbox::AssetFile& asset : SampleAssets())
+    if (!platform::files::Write(ServerAsset::LocalPathOf(asset.name), asset.bytes))
+      platform::log::Error("gallery: cannot write the bundle " + platform::Quoted(asset.name));
+  Server::LoadResourceBase();
+}
+
 std::string Trim(std::string s) {
   const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
   s.erase(s.begin(), std::find_if_not(s.begin(), s.end(), space));
@@ -124,8 +142,37 @@ struct Stage::State {
   std::unique_ptr<platform::HeadlessDriver> driver;
 };
 
+// The answers of the pages whose panels close on an empty one, as the sandbox gives them for a
+// new player of the sample world (relative times in seconds from now).
+constexpr std::pair<const char*, const char*> kSampleAnswers[] = {
+    {"present_start.php",
+     R"({"rc":1,"Present":{"id":1,"type":3,"open":0,"aItem":[{"base_id":101,"amount":3},{"base_id":102,"amount":3},)"
+     R"({"base_id":1,"amount":100},{"base_id":11,"amount":1},{"base_id":201,"amount":1},{"base_id":202,"amount":1}]}})"},
+    {"competition.php",
+     R"({"rc":1,"Competition":{"id":2,"ts":172800,"count":40,"base_id1":201,"attempts":1,"max":3,"aUser":[)"
+     R"({"pos":1,"id":901,"name":"Asta","points":850},{"pos":2,"id":902,"name":"Bren","points":700},)"
+     R"({"pos":3,"id":903,"name":"Corvin","points":550},{"pos":17,"id":1001,"name":"Player1001","points":40}],"aReward":[)"
+     R"({"rank":1,"item_id1":1,"item_amount1":1200,"item_id2":2,"item_amount2":20,"item_id3":0},)"
+     R"({"rank":2,"item_id1":1,"item_amount1":600,"item_id2":2,"item_amount2":10,"item_id3":0},)"
+     R"({"rank":3,"item_id1":1,"item_amount1":400,"item_id2":0,"item_amount2":0,"item_id3":0}]}})"},
+    {"competition_results.php",
+     R"({"rc":1,"CompetitionResults":{"id":1,"count":25,"base_id1":202,"aUser":[)"
+     R"({"pos":1,"id":901,"name":"Asta","points":850},{"pos":2,"id":902,"name":"Bren","points":700},)"
+     R"({"pos":9,"id":1001,"name":"Player1001","points":40}]}})"},
+    {"duel_top.php",
+     R"({"rc":1,"aDuelTop":[{"pos":1,"id":9021,"name":"Ragna","points":3720},{"pos":2,"id":9001,"name":"Hilda","points":1480},)"
+     R"({"pos":3,"id":9011,"name":"Sigrun","points":640},{"pos":4,"id":1001,"name":"Player1001","points":120}]})"},
+    {"guild_task.php",
+     R"({"rc":1,"GuildTask":{"week":12,"ts":259200,"aTask":[{"id":1,"type":1,"base_id":"","target":5,"amount":5},)"
+     R"({"id":2,"type":2,"base_id":"","target":10,"amount":6},{"id":3,"type":4,"base_id":"","target":8,"amount":3},)"
+     R"({"id":4,"type":8,"base_id":"","target":3,"amount":1},{"id":5,"type":11,"base_id":"","target":12,"amount":0}],)"
+     R"("aReward":[{"id":1,"base_id":1,"amount":500,"sent":1},{"id":2,"base_id":11,"amount":2,"sent":0},)"
+     R"({"id":3,"base_id":51,"amount":1,"sent":0},{"id":4,"base_id":21,"amount":1,"sent":0},{"id":5,"base_id":22,"amount":1,"sent":0}]}})"},
+};
+
 Stage::Stage(std::filesystem::path resources) : state_(std::make_unique<State>()) {
   state_->server.SetFallback(test_support::Answer(R"({"rc":1})"));
+  for (const auto& [page, json] : kSampleAnswers) state_->server.SetJson(page, json);
   platform::resources::SetRoot(std::move(resources));
 }
 
@@ -149,6 +196,16 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
   Config::m_Eula = sandbox::kEulaDate;
   Data::Init();
   platform::device::SetPlatformId(platform::device::PlatformId::Android);
+  // A new player meets the start scene before any bundle is downloaded.
+  const bool downloaded = screen.scene != "Welcome";
+  if (downloaded) {
+    InstallSampleWorld();
+    // What the sample world's user record gives a new player: the slots and the first portrait.
+    Data::m_Icon = "0101010101010101010101010100";
+    Data::m_ItemSlot = 40;
+    Data::m_HeroSlot = 2;
+    Data::m_SellSlot = 4;
+  }
   for (const auto& [key, text] : sandbox::EnglishTexts()) Language::Add(key, text);
 
   missing_.clear();
@@ -158,6 +215,12 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
     driver.WaitFor([] { return !platform::FindObject("ServerRequest"); }, std::chrono::seconds(5));
     driver.RunFor(1.5);  // fades and tweens settle
   };
+  // The icon bundles open as after a login, before the scene asks for their pictures.
+  if (downloaded) {
+    const platform::Ref<AssetLoader> loader(AssetLoader::Load());
+    driver.WaitFor([&loader] { return !loader.Get() || loader.Get()->GetLoadStatus() >= 1; }, std::chrono::seconds(10));
+    driver.RunFor(0.1);  // it reports and goes in its next physics step
+  }
   MySceneManager::LoadScene(SceneId(screen.scene));
   driver.Step();
   settle();

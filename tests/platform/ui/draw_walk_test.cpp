@@ -274,6 +274,36 @@ TEST_F(DrawWalkTest, ALabelOnATileIsReadAgainstAPlate) {
   EXPECT_GE(platform::theme::Contrast(amount->runs[0].color, *amount->background), 4.5f);
 }
 
+// A close control that shows nothing of its own wears the theme's close picture; one with a label
+// of its own, or coloured by its template, keeps what it has.
+TEST_F(DrawWalkTest, ABareCloseControlShowsTheThemesClosePicture) {
+  WriteResource("theme.json", R"({"name": "Theme", "children": [
+    {"name": "Button", "components": [{"type": "Look", "fill": "#c9a14f"}]},
+    {"name": "Close", "components": [{"type": "Look", "sprite": "misc/close"}]}]})");
+  WriteResource("misc/close.png", test_support::MakePng(8, 8));
+  WriteResource("prefab/Closing.json", R"({"name": "Closing", "children": [
+    {"name": "PanelClose", "rect": [0, 0, 90, 90], "components": [{"type": "Image"}, {"type": "Button"}]},
+    {"name": "Close", "rect": [100, 0, 90, 90], "components": [{"type": "Image"}, {"type": "Button"}], "children": [
+      {"name": "Label", "components": [{"type": "Text", "text": "Done"}]}]},
+    {"name": "Tinted", "rect": [200, 0, 90, 90], "children": [
+      {"name": "Close", "components": [{"type": "Image", "color": "#a33"}, {"type": "Button"}]}]}]})");
+  platform::Instantiate("prefab/Closing", MakeCanvas());
+  driver_.Step();
+  const platform::Theme* t = platform::theme::Current();
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->closePicture, nullptr);
+  Walk();
+  std::vector<const platform::ImageDraw*> closes;
+  for (const auto& item : items_)
+    if (auto* i = std::get_if<platform::ImageDraw>(&item); i && i->object->Name().find("Close") != std::string::npos) closes.push_back(i);
+  ASSERT_EQ(closes.size(), 3u);
+  EXPECT_EQ(closes[0]->sprite, t->closePicture);
+  EXPECT_EQ(closes[0]->color, Color{});
+  EXPECT_EQ(closes[1]->sprite, nullptr);  // labelled: a button face
+  EXPECT_EQ(closes[1]->color, t->button.fill);
+  EXPECT_EQ(closes[2]->sprite, nullptr);  // its template chose a colour
+}
+
 // Only the content of a scroll view that is its own viewport is clipped and scrolls: the headline
 // beside the list neither moves nor hides under it.
 TEST_F(DrawWalkTest, AScrollViewThatIsItsOwnViewportClipsOnlyItsContent) {
