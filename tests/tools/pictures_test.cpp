@@ -77,6 +77,7 @@ TEST_F(Pictures, ThePicturesTheRulesPickAreDrawn) {
   for (int32_t buff : {1, 2, 5, 104, 105, 106, 107}) picked.push_back(Helper::GetBuffIcon(buff));
   for (int32_t debuff : {5001, 5002, 5003}) picked.push_back(assets::Resource("skill/adventure" + std::to_string(debuff)));
   for (int region = 1; region <= 6; ++region) picked.push_back(assets::Resource("region/region" + std::to_string(region)));
+  for (const sandbox::SampleSkill& skill : sandbox::Skills()) picked.push_back(assets::Resource(std::string("skill/") + skill.icon));
   for (const char* piece : {"Rat", "Bat", "Spider", "Skeleton", "Centaur", "Demon", "Chest", "Barrel", "Exit",
                             "AttackMagic", "Floor", "Wall", "Ceil"})
     picked.push_back(assets::Resource(std::string("dungeon/picture/") + piece));

@@ -688,6 +688,20 @@ std::vector<Entry> MakeResources() {
   add("skill/adventure5001", 96, 96, OnDisc("\u2744", 0x3a7ab0));
   add("skill/adventure5002", 96, 96, OnDisc("\U0001F525", 0xa04020));
   add("skill/adventure5003", 96, 96, OnDisc("\u2620", 0x3a8a30));
+  // The sample world's hero skills, by the icon name their definitions carry.
+  const struct {
+    const char* name;
+    const char* glyph;
+    uint32_t colour;
+  } skills[] = {{"shield_wall", "\U0001F6E1", 0x5a6a8a},   {"strike", "\u2694", 0xa04030},
+                {"whirlwind", "\U0001F300", 0x3a7ab0},     {"aimed_shot", "\U0001F3AF", 0xb04030},
+                {"volley", "\U0001F3F9", 0x6a8a3a},        {"camouflage", "\U0001F33F", 0x3a6a3a},
+                {"healing_light", "\u2728", 0xc89a30},     {"lightning", "\u26A1", 0x4a4ab0},
+                {"mending", "\U0001FA79", 0x3a8a6a},       {"cleave", "\U0001FA93", 0x8a3a2a},
+                {"bulwark", "\U0001F3F0", 0x5a5a6a},       {"piercing_arrow", "\U0001F498", 0x8a3a6a},
+                {"poisoned_arrow", "\U0001F40D", 0x4a7a2a}, {"fireball", "\U0001F525", 0xa04020},
+                {"ice_bolt", "\u2744", 0x3a7ab0}};
+  for (const auto& k : skills) add(std::string("skill/") + k.name, 96, 96, OnDisc(k.glyph, k.colour));
   add("ios/icon_1024_1024", 1024, 1024, Draw({.glyph = "\U0001F3F0", .back = Back::Tile, .colour = 0x2a4c8a}));
   // The dungeon's pieces, by the name of their template: enemies, the hero's classes, loot, exit,
   // attack effects and the level's surfaces.
