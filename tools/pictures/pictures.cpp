@@ -625,6 +625,11 @@ std::vector<Entry> MakeResources() {
                  {"\u2744", 0xc8e0f0, 0xe8f0f4}, {"\U0001F332", 0x4a5a7a, 0x2a4a2a}, {"\U0001F30B", 0xb05a3a, 0x4a2a1a}};
   for (int n = 1; n <= 6; ++n)
     add("region/region" + std::to_string(n), 1000, 1200, Scene(regions[n - 1].glyph, regions[n - 1].sky, regions[n - 1].ground));
+  // The top bar: the level's star and the three amounts.
+  add("misc/topbar_level", 128, 128, OnDisc("\u2B50", 0x2a4c8a));
+  add("misc/topbar_gold", 96, 96, Emoji("\U0001FA99"));
+  add("misc/topbar_cash", 96, 96, Emoji("\U0001F48E"));
+  add("misc/topbar_coin", 96, 96, OnDisc("\U0001F6E1", 0x6a3a8a));
   return e;
 }
 
