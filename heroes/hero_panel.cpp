@@ -27,7 +27,14 @@ VARNHOLD_COMPONENT(HeroDetailsPanel);
 namespace {
 
 constexpr platform::Color kWhite{1, 1, 1, 1};
-constexpr const char* kTabs[3] = {"Equipment", "Skills", "Stats"};
+// The info tabs' buttons with the keys of their labels, named whole so a search finds them.
+struct Tab {
+  const char* button;
+  const char* label;
+};
+constexpr Tab kTabs[3] = {{"Equipment", "HeroPanel.Button.Equipment"},
+                          {"Skills", "HeroPanel.Button.Skills"},
+                          {"Stats", "HeroPanel.Button.Stats"}};
 constexpr const char* kSkillCards[4] = {"HeroSkillElement1", "HeroSkillElement2", "HeroSkillElement11", "HeroSkillElement12"};
 
 struct StatRow {
@@ -111,7 +118,7 @@ void HeroPanel::Awake() {
   PreparePanel(this, true);
   ui::SetText(m_Headline, Language::Get("HeroPanel.Headline"));
   if (platform::GameObject* buttons = m_Buttons.Get()) {
-    for (const char* tab : kTabs) ui::SetText(buttons, std::string(tab) + "/Text", Language::Get(std::string("HeroPanel.Button.") + tab));
+    for (const Tab& tab : kTabs) ui::SetText(buttons, std::string(tab.button) + "/Text", Language::Get(tab.label));
   }
   if (platform::GameObject* equipment = m_EquipmentControl.Get()) {
     ui::SetText(equipment, "Life/Button/Text", Language::Get("HeroPanel.Heal"));
@@ -149,7 +156,7 @@ void HeroPanel::Refresh() {
   platform::GameObject* contents[3] = {m_EquipmentControl.Get(), m_SkillsControl.Get(), m_StatsControl.Get()};
   for (int32_t tab = 1; tab <= 3; ++tab) {
     if (platform::GameObject* buttons = m_Buttons.Get()) {
-      if (auto* button = buttons->Find<platform::Button>(kTabs[tab - 1])) button->interactable = tab != m_SelectedInfo;
+      if (auto* button = buttons->Find<platform::Button>(kTabs[tab - 1].button)) button->interactable = tab != m_SelectedInfo;
     }
     SetActive(contents[tab - 1], tab == m_SelectedInfo);
   }

@@ -73,9 +73,15 @@ void MercPanel::Awake() {
   ui::SetText(m_Headline, Language::Get("MercPanel.Headline"));
   platform::GameObject* info = m_MercInfoControl.Get();
   if (!info) return;
-  for (const char* label : {"Level", "Class", "Life", "Damage", "Armor"}) {
-    ui::SetText(info, std::string(label) + "Label", Language::Get(std::string("MercPanel.") + label));
-  }
+  const struct {
+    const char* text;
+    const char* key;
+  } labels[] = {{"LevelLabel", "MercPanel.Level"},
+                {"ClassLabel", "MercPanel.Class"},
+                {"LifeLabel", "MercPanel.Life"},
+                {"DamageLabel", "MercPanel.Damage"},
+                {"ArmorLabel", "MercPanel.Armor"}};
+  for (const auto& label : labels) ui::SetText(info, label.text, Language::Get(label.key));
 }
 
 void MercPanel::Start() {

@@ -66,8 +66,9 @@ void UsernamePanel::Awake() {
   ui::SetText(Object(), "Panel/HeadlineAccess/Text", Language::Get("UsernamePanel.Access.Headline"));
   ui::SetText(Object(), "Panel/PresentControl/Text", Language::Get("UsernamePanel.Present.Info"));
   if (platform::GameObject* access = m_AccessControl.Get()) {
-    for (const char* part : {"NameInfo", "NameLabel", "NameLetters"})
-      ui::SetText(access, part, Language::Get(std::string("UsernamePanel.Access.Name.") + (part + 4)));
+    ui::SetText(access, "NameInfo", Language::Get("UsernamePanel.Access.Name.Info"));
+    ui::SetText(access, "NameLabel", Language::Get("UsernamePanel.Access.Name.Label"));
+    ui::SetText(access, "NameLetters", Language::Get("UsernamePanel.Access.Name.Letters"));
     ui::SetText(access, "PasswordInfo", Language::Get("UsernamePanel.Access.Password.Info"));
     ui::SetText(access, "PasswordLabel1", Language::Get("UsernamePanel.Access.Password.Label1"));
     ui::SetText(access, "PasswordLabel2", Language::Get("UsernamePanel.Access.Password.Label2"));

@@ -21,7 +21,8 @@
 VARNHOLD_COMPONENT(UserIconPanel);
 
 struct UserIconPanel::Category {
-  const char* label;  // the text object of the config control and its language key
+  const char* label;  // the text object of the config control
+  const char* key;    // its language key, named whole so a search finds it
   BaseIconType type;
   IconList UserIconPanel::*list;
   int32_t UserIconPanel::*select;
@@ -29,21 +30,32 @@ struct UserIconPanel::Category {
 };
 
 const std::array<UserIconPanel::Category, 13> UserIconPanel::kCategories = {{
-    {"Head", BaseIconType::TYPE_USER_HEAD, &UserIconPanel::m_ListHead, &UserIconPanel::m_SelectHead, 0},
-    {"Hair", BaseIconType::TYPE_USER_HAIR1, &UserIconPanel::m_ListHair, &UserIconPanel::m_SelectHair, 2},
-    {"Eyes", BaseIconType::TYPE_USER_EYES, &UserIconPanel::m_ListEyes, &UserIconPanel::m_SelectEyes, 4},
-    {"Lashes", BaseIconType::TYPE_USER_LASHES, &UserIconPanel::m_ListLashes, &UserIconPanel::m_SelectLashes, 6},
-    {"Nose", BaseIconType::TYPE_USER_NOSE, &UserIconPanel::m_ListNose, &UserIconPanel::m_SelectNose, 8},
-    {"Mouth", BaseIconType::TYPE_USER_MOUTH, &UserIconPanel::m_ListMouth, &UserIconPanel::m_SelectMouth, 10},
-    {"Ears", BaseIconType::TYPE_USER_EARS, &UserIconPanel::m_ListEars, &UserIconPanel::m_SelectEars, 12},
-    {"Chin", BaseIconType::TYPE_USER_CHIN, &UserIconPanel::m_ListChin, &UserIconPanel::m_SelectChin, 14},
-    {"Collar", BaseIconType::TYPE_USER_COLLAR, &UserIconPanel::m_ListCollar, &UserIconPanel::m_SelectCollar, 16},
-    {"Accessory", BaseIconType::TYPE_USER_ACCESSORY, &UserIconPanel::m_ListAccessory, &UserIconPanel::m_SelectAccessory,
-     18},
-    {"Wrinkle", BaseIconType::TYPE_USER_WRINKLE, &UserIconPanel::m_ListWrinkle, &UserIconPanel::m_SelectWrinkle, 20},
-    {"Tattoo", BaseIconType::TYPE_USER_TATTOO, &UserIconPanel::m_ListTattoo, &UserIconPanel::m_SelectTattoo, 22},
-    {"Background", BaseIconType::TYPE_USER_BACKGROUND, &UserIconPanel::m_ListBackground,
-     &UserIconPanel::m_SelectBackground, 26},
+    {"Head", "UserIconPanel.Config.Head", BaseIconType::TYPE_USER_HEAD, &UserIconPanel::m_ListHead,
+     &UserIconPanel::m_SelectHead, 0},
+    {"Hair", "UserIconPanel.Config.Hair", BaseIconType::TYPE_USER_HAIR1, &UserIconPanel::m_ListHair,
+     &UserIconPanel::m_SelectHair, 2},
+    {"Eyes", "UserIconPanel.Config.Eyes", BaseIconType::TYPE_USER_EYES, &UserIconPanel::m_ListEyes,
+     &UserIconPanel::m_SelectEyes, 4},
+    {"Lashes", "UserIconPanel.Config.Lashes", BaseIconType::TYPE_USER_LASHES, &UserIconPanel::m_ListLashes,
+     &UserIconPanel::m_SelectLashes, 6},
+    {"Nose", "UserIconPanel.Config.Nose", BaseIconType::TYPE_USER_NOSE, &UserIconPanel::m_ListNose,
+     &UserIconPanel::m_SelectNose, 8},
+    {"Mouth", "UserIconPanel.Config.Mouth", BaseIconType::TYPE_USER_MOUTH, &UserIconPanel::m_ListMouth,
+     &UserIconPanel::m_SelectMouth, 10},
+    {"Ears", "UserIconPanel.Config.Ears", BaseIconType::TYPE_USER_EARS, &UserIconPanel::m_ListEars,
+     &UserIconPanel::m_SelectEars, 12},
+    {"Chin", "UserIconPanel.Config.Chin", BaseIconType::TYPE_USER_CHIN, &UserIconPanel::m_ListChin,
+     &UserIconPanel::m_SelectChin, 14},
+    {"Collar", "UserIconPanel.Config.Collar", BaseIconType::TYPE_USER_COLLAR, &UserIconPanel::m_ListCollar,
+     &UserIconPanel::m_SelectCollar, 16},
+    {"Accessory", "UserIconPanel.Config.Accessory", BaseIconType::TYPE_USER_ACCESSORY, &UserIconPanel::m_ListAccessory,
+     &UserIconPanel::m_SelectAccessory, 18},
+    {"Wrinkle", "UserIconPanel.Config.Wrinkle", BaseIconType::TYPE_USER_WRINKLE, &UserIconPanel::m_ListWrinkle,
+     &UserIconPanel::m_SelectWrinkle, 20},
+    {"Tattoo", "UserIconPanel.Config.Tattoo", BaseIconType::TYPE_USER_TATTOO, &UserIconPanel::m_ListTattoo,
+     &UserIconPanel::m_SelectTattoo, 22},
+    {"Background", "UserIconPanel.Config.Background", BaseIconType::TYPE_USER_BACKGROUND,
+     &UserIconPanel::m_ListBackground, &UserIconPanel::m_SelectBackground, 26},
 }};
 
 namespace {
@@ -52,8 +64,6 @@ constexpr size_t kSkinOffset = 24;
 constexpr const char* kNoPart = "00";
 constexpr platform::Color kPriceColor = {68 / 255.0f, 46 / 255.0f, 1 / 255.0f, 1};
 constexpr platform::Color kPriceShortColor = {1, 0, 0, 1};
-
-std::string LabelKey(const char* label) { return std::string("UserIconPanel.Config.") + label; }
 
 std::string Field(const std::string& code, size_t offset) {
   return offset < code.size() ? code.substr(offset, 2) : std::string();
@@ -102,7 +112,7 @@ void UserIconPanel::Awake() {
   }
   if (config) {
     ui::SetText(config, "RandomButton/Text", Language::Get("UserIconPanel.Config.Random"));
-    for (const Category& c : kCategories) ui::SetText(config, c.label, Language::Get(LabelKey(c.label)));
+    for (const Category& c : kCategories) ui::SetText(config, c.label, Language::Get(c.key));
     ui::SetText(config, "SkinColor", Language::Get("UserIconPanel.Config.SkinColor"));
     ui::SetText(config, "SaveButton/Text", Language::Get("All.Save"));
   }
@@ -178,7 +188,7 @@ void UserIconPanel::Refresh() {
     code += part ? part->m_Name : kNoPart;
     if (part && !IconIsAvailable(*part)) {
       m_Price += part->m_Price;
-      names.push_back(Language::Get(LabelKey(c.label)));
+      names.push_back(Language::Get(c.key));
     }
   }
   m_Icon = code;

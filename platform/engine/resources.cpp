@@ -2,9 +2,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "build_config.h"
 #include "platform/engine/log.h"
@@ -76,6 +78,13 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
+// The templates being parsed, outermost first, so one that includes itself fails instead of
+// recursing.
+std::vector<std::string>& Opened() {
+  static std::vector<std::string> opened;
+  return opened;
+}
+
 struct Parser {
   std::string path;
   std::string error;
@@ -144,8 +153,21 @@ struct Parser {
 
   bool Node(element e, TemplateNode& out, const std::string& where) {
     if (!e.is_object()) return Fail(where, "a node is not an object");
+    // A node may start as a copy of another template (a bar several scenes share); its own keys
+    // then rename and place that copy and add components and children to it.
+    if (element base; e.at_key("template").get(base) == simdjson::SUCCESS) {
+      if (!base.is_string()) return Fail(where, "\"template\" is not a text");
+      const std::string from{std::string_view(base)};
+      if (std::find(Opened().begin(), Opened().end(), from) != Opened().end())
+        return Fail(where, "template " + Quoted(from) + " includes itself");
+      std::shared_ptr<const Template> copied = LoadTemplate(from);
+      if (!copied) return Fail(where, "template " + Quoted(from) + " does not load");
+      out = copied->root;
+    }
     for (auto [key, value] : simdjson::dom::object(e)) {
-      if (key == "name") {
+      if (key == "template") {
+        continue;
+      } else if (key == "name") {
         if (!value.is_string()) return Fail(where, "\"name\" is not a text");
         out.name = std::string(std::string_view(value));
       } else if (key == "active") {
@@ -264,6 +286,10 @@ bool TemplateExists(std::string_view path) { return Locate(path, {".json"}).has_
 
 std::shared_ptr<const Template> ParseTemplate(std::string_view path, std::string_view json, std::string* error) {
   Parser p{std::string(path), {}};
+  Opened().emplace_back(path);
+  struct Close {
+    ~Close() { Opened().pop_back(); }
+  } close;
   simdjson::dom::parser parser;
   element doc;
   auto tmpl = std::make_shared<Template>();

@@ -11,6 +11,7 @@
 #include "platform/ui/shadow.h"
 #include "shell/approval_panel.h"
 #include "shell/effects.h"
+#include "shell/top_menu.h"
 #include "state/config.h"
 #include "state/my_scene_manager.h"
 #include "tests/items/items_fixture.h"
@@ -444,6 +445,32 @@ TEST_F(CraftsmenTest, ARecipeIsStartedSpedUpAndCollectedAgainstTheServer) {
   EXPECT_EQ(Field("task_done.php", "tickets"), "1");
   EXPECT_THAT(Text("Canvas/ItemDonePanel/Panel/ItemInfoControl/Name"), ::testing::HasSubstr("Iron Sword"));
   EXPECT_EQ(Card(1, "Button/Text"), "Craftsmen.ButtonCreate");
+}
+
+// The scene carries the top bar: it shows the gold at once and counts to what the activation's
+// answer left, and leaves no bar behind in a scene without one.
+TEST_F(CraftsmenTest, TheTopBarShowsTheGoldAndCountsToWhatAnActivationLeft) {
+  Data::m_Gold = 1000;
+  AddActivation(4, 2, 200, 0);
+  server.SetJson("craftsman_activate.php",
+                 R"({"rc": 1, "aCraftsman": [{"id": 20, "base_id": 4, "level": 1}], "User": {"gold": 800}})");
+  EnterScene();
+  ASSERT_TRUE(TopMenu::Instance);
+  EXPECT_EQ(Text("Canvas/TopMenu/Gold/Text"), "1.000");
+
+  ASSERT_TRUE(driver.Tap(std::string(kCard) + "4/Button"));
+  ASSERT_TRUE(ApprovalPanel::Instance);
+  driver.Step();
+  ASSERT_TRUE(driver.Tap("Canvas/ApprovalPanel/Panel/Button"));
+  ASSERT_TRUE(WaitForPage("craftsman_activate.php"));
+  ASSERT_TRUE(RunUntil([] { return Data::m_Gold == 800; }));
+  RunFor(1.2);
+  EXPECT_EQ(Text("Canvas/TopMenu/Gold/Text"), "800");
+  EXPECT_EQ(Card(4, "Button/Text"), "Craftsmen.ButtonCreate");
+
+  MySceneManager::LoadScene(MySceneManager::SCENE_MAIN);
+  driver.Step();
+  EXPECT_FALSE(TopMenu::Instance);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST_F(SandboxEconomyTest, EveryPurchaseIsPricedByTheDefinitionsAndShowsOnAnothe
       {"speeding the hour's mission up: a ticket for every 240 s begun",
        [&](auto done) { RequestFactory::MissionDone(std::move(done), missionId, true); }, true, mission->m_RewardAmount, 0,
        {{kMissionTickets, -15}}},
+      {"a craftsman the player has already", [](auto done) { RequestFactory::ArtisanActivate(std::move(done), 3); }, false},
       {"an upgrade below its level", [&](auto done) { RequestFactory::HeroUpgrade(std::move(done), astridId); }, false},
       {"the first upgrade: 5 tickets and 100 diamonds", [&](auto done) { RequestFactory::HeroUpgrade(std::move(done), brannId); },
        true, 0, -100, {{kUpgradeTickets, -5}}},

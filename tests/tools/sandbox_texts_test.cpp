@@ -67,6 +67,7 @@ struct Literal {
   std::string text;
   bool asked;     // the argument of Language::Get or Language::Exists itself
   bool joined;    // a piece of a key put together with "+"
+  bool leads;     // the first piece of what Language::Get or Language::Exists is given
   std::string where;
 };
 
@@ -114,7 +115,8 @@ std::vector<Literal> Literals(const std::string& source, const std::string& file
     const std::string_view head = std::string_view(source).substr(0, before);
     const bool asked = head.ends_with("Language::Get(") || head.ends_with("Language::Exists(");
     const bool joined = (before > 0 && source[before - 1] == '+') || (after < source.size() && source[after] == '+');
-    found.push_back({text, asked, joined, file + ":" + std::to_string(line)});
+    const bool leads = asked || head.ends_with("Language::Get(std::string(") || head.ends_with("Language::Exists(std::string(");
+    found.push_back({text, asked, joined, leads, file + ":" + std::to_string(line)});
     i = j;
   }
   return found;
@@ -124,12 +126,19 @@ std::vector<Literal> Literals(const std::string& source, const std::string& file
 struct AskedKeys {
   std::map<std::string, std::string> keys;
   std::map<std::string, std::string> families;  // "BaseItem" of "BaseItem:{0}"
+  // Keys put together at run time from a first piece ("HeroPanel.Button." + a tab's name): no
+  // text can be checked for them, so the code names such keys whole.
+  std::map<std::string, std::string> built;
 };
 
 AskedKeys CollectKeys() {
   AskedKeys asked;
   const auto add = [&asked](const Literal& literal) {
     const std::string& text = literal.text;
+    if (literal.leads && text.ends_with(".") && IsKeyShaped(text + "X")) {
+      asked.built.emplace(text, literal.where);
+      return;
+    }
     if (literal.joined) return;
     if (text.size() > 4 && text.ends_with(":{0}") && IsKeyShaped(text.substr(0, text.size() - 4) + ".X")) {
       asked.families.emplace(text.substr(0, text.size() - 4), literal.where);
@@ -163,6 +172,8 @@ TEST(SandboxTexts, EveryKeyTheClientAsksForHasOneEnglishText) {
   ASSERT_GT(asked.keys.size(), 500u) << "the sources were not found below " << kRoot;
   for (const auto& [key, where] : asked.keys)
     EXPECT_TRUE(defined.contains(key)) << "no text for \"" << key << "\" (" << where << ")";
+  for (const auto& [prefix, where] : asked.built)
+    ADD_FAILURE() << "a key built at run time from \"" << prefix << "\" (" << where << "): name each key whole";
 
   platform::JsonDocument base;
   ASSERT_TRUE(base.Parse(sandbox::BaseDefinitions())) << base.Error();

@@ -738,6 +738,11 @@ std::vector<Entry> MakeResources() {
   add(d + "Floor", 256, 256, Stones(0x6a6660, 4, 4, false));
   add(d + "Wall", 256, 256, Stones(0x7a6a5a, 4, 8, true));
   add(d + "Ceil", 256, 256, Stones(0x3a3a40, 3, 3, false));
+  // The top bar: the level's star and the three amounts.
+  add("misc/topbar_level", 128, 128, OnDisc("\u2B50", 0x2a4c8a));
+  add("misc/topbar_gold", 96, 96, Emoji("\U0001FA99"));
+  add("misc/topbar_cash", 96, 96, Emoji("\U0001F48E"));
+  add("misc/topbar_coin", 96, 96, OnDisc("\U0001F6E1", 0x6a3a8a));
   return e;
 }
 

@@ -194,6 +194,34 @@ TEST_F(Templates, MissingOrBrokenTemplatesAreReportedOnceAndCreateNothing) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "\"O\": unknown component type \"NoSuchPanel\""));
 }
 
+TEST_F(Templates, ANodeCanStartAsACopyOfAnotherTemplate) {
+  WriteResource("prefab/Bar.json", R"({"name": "Bar", "rect": [0, 0, 100, 20],
+    "components": [{"type": "Greeter", "greeting": "bar"}], "children": [{"name": "Gold"}]})");
+  WriteResource("scene/WithBar.json", R"({"children": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+    "children": [{"template": "prefab/Bar", "rect": [0, 80, 100, 20], "children": [{"name": "Extra"}]},
+                 {"template": "prefab/Bar", "name": "Second"}]}]})");
+  LogCapture log;
+  ASSERT_TRUE(LoadScene("WithBar"));
+  EXPECT_TRUE(log.Lines().empty());
+  GameObject* bar = FindObject("Canvas/Bar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->WorldRect().y, 80);  // placed by the including node
+  EXPECT_EQ(bar->GetComponent<Greeter>()->greeting, "bar");
+  EXPECT_NE(bar->TryFind("Gold"), nullptr);
+  EXPECT_NE(bar->TryFind("Extra"), nullptr);
+  GameObject* second = FindObject("Canvas/Second");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->WorldRect().y, 0);  // the copied template's own placement
+  EXPECT_EQ(second->TryFind("Extra"), nullptr);
+
+  // A template that includes itself, directly or round about, fails instead of recursing.
+  WriteResource("prefab/Loop.json", R"({"children": [{"template": "prefab/LoopBack"}]})");
+  WriteResource("prefab/LoopBack.json", R"({"template": "prefab/Loop"})");
+  LogCapture loop;
+  EXPECT_EQ(Instantiate("prefab/Loop", nullptr), nullptr);
+  EXPECT_TRUE(loop.Contains(LogLevel::Error, "template \"prefab/Loop\" includes itself"));
+}
+
 TEST_F(Templates, AWrongPropertyTypeFallsBackToTheDefaultWithAWarning) {
   WriteResource("prefab/Odd.json", R"({"components": [{"type": "Greeter", "greeting": 7, "tint": "red"}]})");
   LogCapture log;
