@@ -132,10 +132,16 @@ bool Player::CheckRequests() {
 bool Player::AfterFrame() {
   const double now = platform::clock::Time();
   if (scenes_.insert(platform::SceneName()).second) std::printf("monkey: scene %s\n", platform::SceneName().c_str());
-  // Which account this start plays: the next start must log in to the same one.
+  // Which account this start plays: the next start must log in to the same one, unless the
+  // player chose another at the login panel (after logging out or a refused automatic login).
+  if (!loginShown_)
+    for (const char* path : {"Canvas/LoginPanel", "Canvas/LoginButton"})
+      if (const platform::GameObject* login = platform::FindObject(path))
+        loginShown_ = loginShown_ || (login->ActiveInHierarchy() && !FadedOut(login));
   if (Data::m_Id != account_ && Data::m_Id != 0) {
     account_ = Data::m_Id;
-    std::printf("monkey: account %lld\n", static_cast<long long>(account_));
+    std::printf("monkey: account %lld%s\n", static_cast<long long>(account_),
+                loginShown_ ? ", chosen at the login panel" : "");
   }
   if (now >= nextMemory_) {
     nextMemory_ = now + 10;

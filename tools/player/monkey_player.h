@@ -63,6 +63,7 @@ class Player {
   uint64_t actions_ = 0;
   double nextMemory_ = 0;
   int64_t account_ = 0;
+  bool loginShown_ = false;  // the login panel or button has been shown in this start
 };
 
 }  // namespace monkey
