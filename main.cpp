@@ -61,13 +61,15 @@ struct Options {
   std::optional<platform::device::PlatformId> platformId;
   // A seeded random player plays until the time limit (tools/monkey).
   std::optional<uint64_t> monkeySeed;
+  // Where the random player keeps what it has tapped, from start to start.
+  std::filesystem::path monkeyMemory;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: varnhold [--resources DIR] [--data-dir DIR] [--server URL] [--socket HOST:PORT] [--time-limit SECONDS]"
                " [--accept-terms] [--visit-menu] [--visit-scenes] [--login NAME:PASSWORD] [--window]"
-               " [--platform android|iphone|other] [--monkey SEED]\n");
+               " [--platform android|iphone|other] [--monkey SEED] [--monkey-memory FILE]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -130,6 +132,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       char* end = nullptr;
       options.monkeySeed = std::strtoull(value, &end, 10);
       if (end == value || *end != '\0') return false;
+    } else if (arg == "--monkey-memory") {
+      options.monkeyMemory = value;
     } else if (arg == "--login") {
       const std::string_view login = value;
       const size_t colon = login.find(':');
@@ -599,7 +603,7 @@ int main(int argc, char** argv) {
   auto last = start;
   auto next = start;
   std::optional<monkey::Player> monkey;
-  if (options.monkeySeed) monkey.emplace(*options.monkeySeed);
+  if (options.monkeySeed) monkey.emplace(*options.monkeySeed, options.monkeyMemory);
   bool goOn = observer.AfterFrame();
   while (goOn && (!observer.InGame() || monkey) && !platform::device::QuitRequested() &&
          std::chrono::duration<double>(Steady::now() - start).count() < options.timeLimit) {

@@ -79,7 +79,13 @@ size_t ResidentMegabytes() {
 
 }  // namespace
 
-Player::Player(uint64_t seed) : random_(seed), backKey_(random_() % 2 == 1) {
+Player::Player(uint64_t seed, std::filesystem::path memory)
+    : random_(seed), backKey_(random_() % 2 == 1), memory_(std::move(memory)) {
+  if (!memory_.empty()) {
+    std::ifstream in(memory_);
+    for (std::string path; std::getline(in, path);)
+      if (!path.empty()) tapped_.insert(path);
+  }
   if (backKey_) platform::device::SetPlatformId(platform::device::PlatformId::Android);
   std::printf("monkey: seed %llu, %s\n", static_cast<unsigned long long>(seed),
               backKey_ ? "an Android phone with a back key" : "a phone without a back key");
@@ -169,8 +175,8 @@ void Player::Act() {
   const double roll = Uniform(0, 1);
   std::vector<platform::Selectable*> controls = Reachable();
   if (roll < 0.6 && !controls.empty()) {
-    // Mostly something not tapped yet in this start, so that the player goes deeper than the
-    // first screens' most numerous buttons take him.
+    // Mostly something not tapped yet, so that the player goes deeper than the first screens'
+    // most numerous buttons take him.
     std::vector<platform::Selectable*> fresh;
     for (platform::Selectable* control : controls)
       if (!tapped_.contains(PathOf(control->Object()))) fresh.push_back(control);
@@ -178,7 +184,7 @@ void Player::Act() {
     platform::Selectable* control = from[Pick(from.size())];
     const platform::Vec2 at = control->Object()->WorldRect().Center();
     const std::string path = PathOf(control->Object());
-    tapped_.insert(path);
+    if (tapped_.insert(path).second && !memory_.empty()) std::ofstream(memory_, std::ios::app) << path << '\n';
     Note("tap " + path);
     platform::input::Tap(at);
     if (dynamic_cast<platform::InputField*>(control) && Uniform(0, 1) < 0.7) {

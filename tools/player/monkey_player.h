@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -32,7 +33,9 @@ class Player {
   static constexpr size_t kStormRequests = 30;
   static constexpr double kStormWindow = 5;
 
-  explicit Player(uint64_t seed);
+  // `memory`, when given, keeps the paths tapped from start to start, so that a run of many
+  // short starts still goes deeper than the first screens.
+  explicit Player(uint64_t seed, std::filesystem::path memory = {});
 
   // This frame's checks and, when its time has come, the next action. False once a check failed;
   // the failure and the last actions have been printed.
@@ -59,7 +62,8 @@ class Player {
   std::deque<double> requestTimes_;
   std::deque<std::string> lastActions_;
   std::set<std::string> scenes_;
-  std::set<std::string> tapped_;  // the paths of the controls tapped in this start
+  std::set<std::string> tapped_;  // the paths of the controls tapped in this run
+  std::filesystem::path memory_;
   uint64_t actions_ = 0;
   double nextMemory_ = 0;
   int64_t account_ = 0;
