@@ -25,9 +25,20 @@ namespace {
 constexpr size_t kRemembered = 50;
 constexpr const char* kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-.!?<>&\"'\\";
 
+// A name, with its place among its siblings of the same name ("#2") after the first: the rows
+// of a list count as different controls.
+std::string NameOf(const platform::GameObject* object) {
+  const platform::GameObject* parent = object->Parent();
+  if (!parent) return object->Name();
+  size_t before = 0;
+  for (size_t i = 0; i < parent->ChildCount() && parent->Child(i) != object; ++i)
+    before += parent->Child(i)->Name() == object->Name();
+  return before == 0 ? object->Name() : object->Name() + "#" + std::to_string(before + 1);
+}
+
 std::string PathOf(const platform::GameObject* object) {
-  std::string path = object->Name();
-  for (const platform::GameObject* p = object->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  std::string path = NameOf(object);
+  for (const platform::GameObject* p = object->Parent(); p; p = p->Parent()) path = NameOf(p) + "/" + path;
   return path;
 }
 
