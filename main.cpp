@@ -49,6 +49,8 @@ struct Options {
   bool visitMenu = false;
   bool visitScenes = false;
   // Signs in at the login panel with these, as after logging out, instead of the stored account.
+  // With --monkey the stored account comes first, and these are typed whenever the login panel
+  // shows, as the player who knows them would.
   std::string loginName, loginPassword;
   // A desktop window instead of the headless run: until it is closed, or the time limit when
   // one is given.
@@ -59,13 +61,15 @@ struct Options {
   std::optional<platform::device::PlatformId> platformId;
   // A seeded random player plays until the time limit (tools/monkey).
   std::optional<uint64_t> monkeySeed;
+  // Where the random player keeps what it has tapped, from start to start.
+  std::filesystem::path monkeyMemory;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: varnhold [--resources DIR] [--data-dir DIR] [--server URL] [--socket HOST:PORT] [--time-limit SECONDS]"
                " [--accept-terms] [--visit-menu] [--visit-scenes] [--login NAME:PASSWORD] [--window]"
-               " [--platform android|iphone|other] [--monkey SEED]\n");
+               " [--platform android|iphone|other] [--monkey SEED] [--monkey-memory FILE]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -128,6 +132,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       char* end = nullptr;
       options.monkeySeed = std::strtoull(value, &end, 10);
       if (end == value || *end != '\0') return false;
+    } else if (arg == "--monkey-memory") {
+      options.monkeyMemory = value;
     } else if (arg == "--login") {
       const std::string_view login = value;
       const size_t colon = login.find(':');
@@ -187,7 +193,7 @@ class Observer {
         if (child->Name() == "MessagePanel")
           if (const auto* text = child->TryFind("Panel/Content/Text"))
             if (const auto* t = text->GetComponent<platform::Text>()) std::printf("  \"%s\"\n", t->GetText().c_str());
-        if (!options_.loginName.empty() && child->Name() == "LoginPanel") {
+        if (!options_.loginName.empty() && child->Name() == "LoginPanel" && !options_.monkeySeed) {
           // Back after signing in: refused.
           if (loginTried_) {
             std::printf("the login as \"%s\" was refused: stopping\n", options_.loginName.c_str());
@@ -203,6 +209,15 @@ class Observer {
         }
       }
       if (!visible) seen_.erase(Key(child));
+      // The monkey's player knows his password: whenever the login panel waits (he logged out,
+      // or a faulty answer refused him), he signs in again once nothing covers it.
+      if (visible && options_.monkeySeed && !options_.loginName.empty() && child->Name() == "LoginPanel" &&
+          !SigningIn() && platform::clock::Time() >= nextSignIn_ && !platform::FindObject("Canvas/MessagePanel")) {
+        std::printf("signing in as \"%s\"\n", options_.loginName.c_str());
+        loginPanel_ = child;
+        loginStep_ = 0;
+        nextSignIn_ = platform::clock::Time() + 5;
+      }
       if (visible && options_.acceptTerms && child->Name() == "EulaAcceptancePanel" && !platform::FindObject("Canvas/MessagePanel"))
         if (const platform::GameObject* agree = child->TryFind("Panel/Button1"))
           if (agreed_.insert(Key(child)).second) {
@@ -215,6 +230,11 @@ class Observer {
   }
 
   bool InGame() const { return !scene_.empty() && scene_ != kStartScene; }
+  // Filling in the login panel: no other finger meanwhile.
+  bool SigningIn() const {
+    const platform::GameObject* panel = loginPanel_.Get();
+    return panel && Visible(panel);
+  }
 
  private:
   // Types the name and password into the panel's fields and taps the sign-in button, one step a
@@ -230,6 +250,10 @@ class Observer {
       loginPanel_ = {};
       return;
     }
+    // What an earlier try or another finger left in the field goes first.
+    if (step == 1 || step == 3)
+      if (const platform::InputField* field = platform::InputField::Focused())
+        for (size_t n = field->GetText().size(); n > 0; --n) platform::input::EraseCharacter();
     if (step == 1) platform::input::TypeText(options_.loginName);
     if (step == 3) platform::input::TypeText(options_.loginPassword);
     if (!taps[step]) return;
@@ -245,6 +269,7 @@ class Observer {
   platform::ObjectRef loginPanel_;  // being filled in
   int loginStep_ = 0;
   bool loginTried_ = false;
+  double nextSignIn_ = 0;  // the monkey's next try at the login panel, in game time
   const Options& options_;
   std::string scene_;
   std::set<uint64_t> seen_;
@@ -558,8 +583,9 @@ int main(int argc, char** argv) {
   // The settings first: clearing the player state reads the tutorial's done flag.
   Config::SetUp();
   Data::Init();
-  // As after logging out: the start scene shows the login panel instead of signing in.
-  if (!options.loginName.empty()) Data::m_AutoLogin = false;
+  // As after logging out: the start scene shows the login panel instead of signing in. The
+  // monkey's restarts keep the stored account, which is what they check.
+  if (!options.loginName.empty() && (!options.monkeySeed || Config::m_SessionId.empty())) Data::m_AutoLogin = false;
 
   if (!platform::LoadScene(kStartScene)) {
     std::fprintf(stderr, "varnhold: the start scene \"%s\" cannot be loaded from %s\n", kStartScene,
@@ -574,7 +600,7 @@ int main(int argc, char** argv) {
   auto last = start;
   auto next = start;
   std::optional<monkey::Player> monkey;
-  if (options.monkeySeed) monkey.emplace(*options.monkeySeed);
+  if (options.monkeySeed) monkey.emplace(*options.monkeySeed, options.monkeyMemory);
   bool goOn = observer.AfterFrame();
   while (goOn && (!observer.InGame() || monkey) && !platform::device::QuitRequested() &&
          std::chrono::duration<double>(Steady::now() - start).count() < options.timeLimit) {
@@ -584,7 +610,7 @@ int main(int argc, char** argv) {
     const auto now = Steady::now();
     platform::RunFrame(std::chrono::duration<double>(now - last).count());
     last = now;
-    goOn = observer.AfterFrame() && (!monkey || monkey->AfterFrame());
+    goOn = observer.AfterFrame() && (!monkey || observer.SigningIn() || monkey->AfterFrame());
   }
   if (monkey) {
     monkey->PrintSummary();

@@ -33,6 +33,11 @@ void EulaTexts::Fill() const {
 
 EulaPanel* EulaPanel::Show() { return Open(); }
 
+void EulaPanel::DeclareParts(platform::Parts& parts) {
+  m_Texts.Declare(parts);
+  parts.Operation("ClosePanel", [this] { ClosePanel(); });
+}
+
 void EulaPanel::Awake() {
   PreparePanel(this, true);
   m_Texts.Fill();

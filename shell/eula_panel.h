@@ -18,13 +18,14 @@ struct EulaTexts {
   void Fill() const;
 };
 
-// The read-only terms, opened from the settings; closed through the panel base.
+// The read-only terms, opened from the settings; closed through the panel base, by the back key
+// or its close button (a phone without a back key has no other way out).
 class EulaPanel : public DefaultPanel<EulaPanel> {
  public:
   static EulaPanel* Show();
 
  protected:
-  void DeclareParts(platform::Parts& parts) override { m_Texts.Declare(parts); }
+  void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
 
  private:

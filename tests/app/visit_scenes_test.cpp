@@ -2,8 +2,10 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "tests/support/sandbox_process.h"
 #include "tests/support/test_support.h"
@@ -16,13 +18,22 @@ std::string Between(const std::string& text, const std::string& before, char end
   const size_t at = text.find(before);
   if (at == std::string::npos) return {};
   const size_t from = at + before.size();
-  return text.substr(from, text.find(end, from) - from);
+  const size_t to = text.find(end, from);
+  // Not ended yet: the line is still being written.
+  if (to == std::string::npos) return {};
+  return text.substr(from, to - from);
 }
 
 TEST(VisitScenes, TheSamplePlayerSignsInAtThePanelAndReachesEveryScene) {
   test_support::SandboxProcess sandbox(VARNHOLD_SANDBOX_SERVER);
   if (sandbox.BaseUrl().empty()) GTEST_SKIP() << sandbox.Reason();
-  const std::string socket = Between(sandbox.Output(), "chat socket on ", '\n');
+  // The socket's line comes after the address's, so it may not be written yet.
+  std::string socket;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       socket.empty() && std::chrono::steady_clock::now() < end;) {
+    socket = Between(sandbox.Output(), "chat socket on ", '\n');
+    if (socket.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   ASSERT_FALSE(socket.empty()) << sandbox.Output();
 
   test_support::TempDir device;

@@ -49,6 +49,7 @@
 #include "items/recipe_panel.h"
 #include "items/sell_panel.h"
 #include "items/set_panel.h"
+#include "platform/device/device.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/registry.h"
 #include "progression/calendar_panel_v2.h"
@@ -89,6 +90,7 @@
 #include "state/data.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/panel_openers.h"
+#include "tools/player/monkey_player.h"
 
 namespace {
 
@@ -187,3 +189,29 @@ TEST_F(PanelTemplatesTest, TheLoginPanelIsMadeOnceThenShownAndHidden) {
 }
 
 }  // namespace
+
+// A phone without a back key leaves a shown panel only by what it offers to tap.
+TEST_F(PanelTemplatesTest, EveryShownPanelOffersSomethingToTapWithoutABackKey) {
+  platform::device::SetPlatformId(platform::device::PlatformId::IPhone);
+  for (const auto& [name, open] : PanelOpeners()) {
+    SCOPED_TRACE(name);
+    // The spinner is left by its request's end, not by a tap.
+    if (name == "LoadingPanel" || !open()) continue;
+    driver_.Step();
+    platform::GameObject* panel = platform::FindObject("Canvas/" + name);
+    if (!panel) panel = platform::FindObject(name);
+    if (!panel) continue;
+    const auto* group = panel->GetComponent<platform::CanvasGroup>();
+    if (!panel->ActiveInHierarchy() || (group && group->alpha < 0.01f)) {
+      platform::Destroy(panel);
+      driver_.Step();
+      continue;  // waits for its answer
+    }
+    bool reachable = false;
+    for (platform::Selectable* control : monkey::Reachable())
+      for (const platform::GameObject* o = control->Object(); o && !reachable; o = o->Parent()) reachable = o == panel;
+    EXPECT_TRUE(reachable) << name << " offers nothing to tap";
+    platform::Destroy(panel);
+    driver_.Step();
+  }
+}

@@ -12,8 +12,10 @@
 #include "platform/ui/widgets.h"
 #include "shell/account_panels.h"
 #include "shell/confirmation_panel.h"
+#include "shell/eula_panel.h"
 #include "shell/login_panel.h"
 #include "shell/settings_panel.h"
+#include "shell/story_panel.h"
 #include "shell/yes_no_panel.h"
 #include "state/config.h"
 #include "state/data.h"
@@ -289,6 +291,31 @@ TEST_F(SettingsTest, TheAccountButtonsOpenTheirDialogs) {
   driver.Step();
   ASSERT_TRUE(driver.Tap(std::string(kAccount) + "Mail/Button"));
   EXPECT_TRUE(EmailPanel::Instance);
+}
+
+// A phone without a back key leaves the read-only texts of the settings by their close buttons;
+// the terms had none, and held the screen for good.
+TEST_F(SettingsTest, TheTextsOfTheSettingsCloseWithoutABackKey) {
+  platform::device::SetPlatformId(platform::device::PlatformId::IPhone);
+  Open();
+  const struct {
+    const char* button;
+    const char* panel;
+    bool (*open)();
+  } texts[] = {
+      {"ButtonEula", "EulaPanel", [] { return static_cast<bool>(EulaPanel::Instance); }},
+      {"ButtonAboutUs", "AboutPanel", [] { return static_cast<bool>(AboutPanel::Instance); }},
+  };
+  for (const auto& t : texts) {
+    ASSERT_TRUE(driver.Tap(std::string("Canvas/SettingsPanel/Panel/ContactControl/") + t.button)) << t.button;
+    driver.Step();
+    ASSERT_TRUE(t.open()) << t.panel;
+    EXPECT_TRUE(driver.Tap(std::string("Canvas/") + t.panel + "/Panel/Close")) << t.panel;
+    driver.Step();
+    EXPECT_FALSE(t.open()) << t.panel;
+    EXPECT_FALSE(platform::FindObject(std::string("Canvas/") + t.panel)) << t.panel;
+    EXPECT_TRUE(SettingsPanel::Instance) << t.panel;
+  }
 }
 
 }  // namespace

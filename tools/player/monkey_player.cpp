@@ -15,6 +15,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
+#include "state/config.h"
 #include "state/data.h"
 
 namespace monkey {
@@ -24,13 +25,40 @@ namespace {
 constexpr size_t kRemembered = 50;
 constexpr const char* kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-.!?<>&\"'\\";
 
+// A name, with its place among its siblings of the same name ("#2") after the first: the rows
+// of a list count as different controls.
+std::string NameOf(const platform::GameObject* object) {
+  const platform::GameObject* parent = object->Parent();
+  if (!parent) return object->Name();
+  size_t before = 0;
+  for (size_t i = 0; i < parent->ChildCount() && parent->Child(i) != object; ++i)
+    before += parent->Child(i)->Name() == object->Name();
+  return before == 0 ? object->Name() : object->Name() + "#" + std::to_string(before + 1);
+}
+
 std::string PathOf(const platform::GameObject* object) {
-  std::string path = object->Name();
-  for (const platform::GameObject* p = object->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  std::string path = NameOf(object);
+  for (const platform::GameObject* p = object->Parent(); p; p = p->Parent()) path = NameOf(p) + "/" + path;
   return path;
 }
 
-// The controls a finger reaches at their centre: shown, interactable and not covered.
+// Faded out to nothing by a canvas group of its own or above: a player does not see it, even
+// where it still takes touches.
+bool FadedOut(const platform::GameObject* object) {
+  for (const platform::GameObject* o = object; o; o = o->Parent())
+    for (const platform::CanvasGroup* group : o->GetComponents<platform::CanvasGroup>())
+      if (group->Enabled() && group->alpha < 0.01f) return true;
+  return false;
+}
+
+bool OnScreen(const platform::Rect& rect) {
+  const platform::Vec2 centre = rect.Center();
+  return rect.w > 0 && rect.h > 0 && centre.x >= 0 && centre.y >= 0 &&
+         centre.x <= platform::Canvas::kDefaultWidth && centre.y <= platform::Canvas::kDefaultHeight;
+}
+
+}  // namespace
+
 std::vector<platform::Selectable*> Reachable() {
   platform::layout::Refresh();
   std::vector<platform::Selectable*> found;
@@ -38,11 +66,15 @@ std::vector<platform::Selectable*> Reachable() {
     const platform::GameObject* object = control->Object();
     if (control->IsDestroyed() || object->IsDestroyed() || !object->ActiveInHierarchy() || !control->IsInteractable())
       continue;
-    const platform::Component* target = platform::widgets::PointerTargetAt(object->WorldRect().Center());
+    const platform::Rect rect = object->WorldRect();
+    if (!OnScreen(rect) || FadedOut(object)) continue;
+    const platform::Component* target = platform::widgets::PointerTargetAt(rect.Center());
     if (target == control) found.push_back(control);
   }
   return found;
 }
+
+namespace {
 
 bool SpinnerShown() {
   const platform::GameObject* loading = platform::FindObject("Canvas/LoadingPanel");
@@ -58,7 +90,13 @@ size_t ResidentMegabytes() {
 
 }  // namespace
 
-Player::Player(uint64_t seed) : random_(seed), backKey_(seed % 2 == 1) {
+Player::Player(uint64_t seed, std::filesystem::path memory)
+    : random_(seed), backKey_(random_() % 2 == 1), memory_(std::move(memory)) {
+  if (!memory_.empty()) {
+    std::ifstream in(memory_);
+    for (std::string path; std::getline(in, path);)
+      if (!path.empty()) tapped_.insert(path);
+  }
   if (backKey_) platform::device::SetPlatformId(platform::device::PlatformId::Android);
   std::printf("monkey: seed %llu, %s\n", static_cast<unsigned long long>(seed),
               backKey_ ? "an Android phone with a back key" : "a phone without a back key");
@@ -85,10 +123,15 @@ bool Player::Fail(const std::string& why) {
 
 bool Player::CheckStuck() {
   const double now = platform::clock::Time();
-  if (!Reachable().empty() || SpinnerShown() || platform::http::RunningTransfers() > 0) lastFree_ = now;
-  if (now - lastFree_ <= kStuckSeconds) return true;
-  return Fail("stuck: nothing to tap and nothing on its way for " + std::to_string(static_cast<int>(kStuckSeconds)) +
-              " s");
+  if (!Reachable().empty()) lastTappable_ = lastFree_ = now;
+  else if (SpinnerShown() || platform::http::RunningTransfers() > 0) lastFree_ = now;
+  if (now - lastFree_ > kStuckSeconds)
+    return Fail("stuck: nothing to tap and nothing on its way for " + std::to_string(static_cast<int>(kStuckSeconds)) +
+                " s");
+  if (now - lastTappable_ > kLongestWait)
+    return Fail("stuck: a spinner or transfer and nothing to tap for " + std::to_string(static_cast<int>(kLongestWait)) +
+                " s");
+  return true;
 }
 
 bool Player::CheckRequests() {
@@ -106,10 +149,16 @@ bool Player::CheckRequests() {
 bool Player::AfterFrame() {
   const double now = platform::clock::Time();
   if (scenes_.insert(platform::SceneName()).second) std::printf("monkey: scene %s\n", platform::SceneName().c_str());
-  // Which account this start plays: the next start must log in to the same one.
+  // Which account this start plays: the next start must log in to the same one, unless the
+  // player chose another at the login panel (after logging out or a refused automatic login).
+  if (!loginShown_)
+    for (const char* path : {"Canvas/LoginPanel", "Canvas/LoginButton"})
+      if (const platform::GameObject* login = platform::FindObject(path))
+        loginShown_ = loginShown_ || (login->ActiveInHierarchy() && !FadedOut(login));
   if (Data::m_Id != account_ && Data::m_Id != 0) {
     account_ = Data::m_Id;
-    std::printf("monkey: account %lld\n", static_cast<long long>(account_));
+    std::printf("monkey: account %lld%s\n", static_cast<long long>(account_),
+                loginShown_ ? ", chosen at the login panel" : "");
   }
   if (now >= nextMemory_) {
     nextMemory_ = now + 10;
@@ -137,9 +186,17 @@ void Player::Act() {
   const double roll = Uniform(0, 1);
   std::vector<platform::Selectable*> controls = Reachable();
   if (roll < 0.6 && !controls.empty()) {
-    platform::Selectable* control = controls[Pick(controls.size())];
+    // Mostly something not tapped yet, so that the player goes deeper than the first screens'
+    // most numerous buttons take him.
+    std::vector<platform::Selectable*> fresh;
+    for (platform::Selectable* control : controls)
+      if (!tapped_.contains(PathOf(control->Object()))) fresh.push_back(control);
+    const std::vector<platform::Selectable*>& from = !fresh.empty() && Uniform(0, 1) < 0.7 ? fresh : controls;
+    platform::Selectable* control = from[Pick(from.size())];
     const platform::Vec2 at = control->Object()->WorldRect().Center();
-    Note("tap " + PathOf(control->Object()));
+    const std::string path = PathOf(control->Object());
+    if (tapped_.insert(path).second && !memory_.empty()) std::ofstream(memory_, std::ios::app) << path << '\n';
+    Note("tap " + path);
     platform::input::Tap(at);
     if (dynamic_cast<platform::InputField*>(control) && Uniform(0, 1) < 0.7) {
       std::string text;
@@ -211,6 +268,9 @@ void Player::PrintSummary() const {
   for (const std::string& scene : scenes_) scenes += (scenes.empty() ? "" : " ") + scene;
   std::printf("monkey: %llu actions, %zu requests, scenes reached: %s\n", static_cast<unsigned long long>(actions_),
               requestsSeen_.size(), scenes.c_str());
+  // What the next start must log in to: none once the player logged out or a login is under way.
+  if (Config::m_UserId != 0 && !Config::m_SessionId.empty()) std::printf("monkey: stored account %d\n", Config::m_UserId);
+  else std::printf("monkey: stored account none\n");
 }
 
 }  // namespace monkey
