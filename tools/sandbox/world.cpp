@@ -1634,7 +1634,7 @@ std::string AssetListJson(const std::vector<AssetFile>& assets) {
 std::string BaseDefinitions() { return Definitions(); }
 std::string DungeonDefinitions() { return Dungeon(); }
 
-std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion) {
+std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, int32_t weaponBaseId, bool potion) {
   JsonNode dungeon = JsonNode::Object();
   dungeon.Set("id", dungeonId).Set("size", 8).Set("start_x", 1).Set("start_y", 2).Set("data", kSandboxLevel);
   JsonNode decorations = JsonNode::Array();
@@ -1650,7 +1650,7 @@ std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion) {
   monsters.Add(DungeonMonster(7, 5, 30));
   JsonNode hero = JsonNode::Object();
   hero.Set("id", heroId).Set("base_id", 1).Set("level", 1).Set("life", 100).Set("life_max", 100);
-  hero.Set("weapon", 0).Set("potion", potion ? 1 : 0);
+  hero.Set("weapon", weaponBaseId).Set("potion", potion ? 1 : 0);
   hero.Set("dmg_melee", 10).Set("dmg_ranged", 10).Set("dmg_magic", 10);
   hero.Set("arm_melee", 5).Set("arm_ranged", 5).Set("arm_magic", 5).Set("skill_cd", 100);
   JsonNode tasks = JsonNode::Array();
