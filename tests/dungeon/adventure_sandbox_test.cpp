@@ -32,6 +32,7 @@ namespace {
 using platform::JsonNode;
 
 constexpr int64_t kHero = 44;
+constexpr int32_t kSword = 201;  // what the hero wears
 
 // The sandbox's dungeon pages on a loopback port of their own, for a new player (the pages keep
 // their players for the whole process) who owns the free hero 44 and holds one dungeon ticket;
@@ -46,7 +47,8 @@ class SandboxAdventure {
         [this](int32_t, int32_t base) { return held_[base]; },
         [this](int32_t, int32_t base, int32_t by) { held_[base] += by; },
         [](int32_t, int64_t hero) { return hero == kHero; },
-        [this](int32_t account) { return Answer(account); }};
+        [this](int32_t account) { return Answer(account); },
+        [](int32_t, int64_t hero) { return hero == kHero ? kSword : 0; }};
     sandbox::AddAdventurePages(pages_.Server(), pages_.Mutex(), callers);
     pages_.Server().Post("/present_start.php", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(pages_.Mutex());
@@ -169,6 +171,7 @@ TEST_F(AdventureSandboxTest, TheLobbyListsStartsShowsDropsAndCollectsAFinishedRu
   driver.Step();
   const int64_t run = Data::m_Dungeon->m_Id;
   EXPECT_GT(run, 0);
+  EXPECT_EQ(Data::m_Dungeon->m_Hero->m_WeaponBaseId, kSword);
   EXPECT_EQ(platform::FindObject("Enemy")->ChildCount(), 2u);
   EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
 

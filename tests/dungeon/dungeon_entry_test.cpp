@@ -220,7 +220,7 @@ TEST_F(DungeonEntryTest, TheSandboxLevelIsBuiltWithTheSandboxDefinitions) {
   const std::string text = sandbox::DungeonDefinitions();
   ASSERT_TRUE(definitions.Parse(text));
   Server::ParseAsset(definitions.Root());
-  server.SetJson("adventure2.php", sandbox::DungeonStartJson(7001, 44, true));
+  server.SetJson("adventure2.php", sandbox::DungeonStartJson(7001, 44, 0, true));
   StartAdventure(nullptr, 44, 1, true);
   ASSERT_TRUE(RunUntil([] { return DungeonController::Instance.Get() != nullptr; }));
   driver.Step();

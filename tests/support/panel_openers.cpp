@@ -89,6 +89,22 @@
 #include "platform/engine/resources.h"
 
 namespace test_support {
+namespace {
+
+// A warrior of the sample world's first class with the first skill of his duel slot and of his
+// dungeon slot, as the world defines them.
+std::shared_ptr<DataHero> SkilledWarrior() {
+  auto hero = std::make_shared<DataHero>();
+  hero->m_BaseId = 1;
+  hero->m_IconId = 1;
+  hero->m_SkillId1 = 101;
+  hero->m_SkillLevel1 = 2;
+  hero->m_SkillId11 = 1111;
+  hero->m_SkillLevel11 = 1;
+  return hero;
+}
+
+}  // namespace
 
 const std::map<std::string, std::function<bool()>>& PanelOpeners() {
   static const std::map<std::string, std::function<bool()>> openers{
@@ -224,8 +240,8 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
          return HeroSelectionPanel::Show(1) != nullptr;
        }},
       {"MissionDonePanel", [] { return MissionDonePanel::Show() != nullptr; }},
-      {"HeroSkillPanel", [] { return HeroSkillPanel::Show(std::make_shared<DataHero>()) != nullptr; }},
-      {"SkillSelectionPanel", [] { return SkillSelectionPanel::Show(std::make_shared<DataHero>(), 1) != nullptr; }},
+      {"HeroSkillPanel", [] { return HeroSkillPanel::Show(SkilledWarrior()) != nullptr; }},
+      {"SkillSelectionPanel", [] { return SkillSelectionPanel::Show(SkilledWarrior(), 1) != nullptr; }},
       {"HeroUpgradePanel",
        [] {
          Data::m_Hero[9] = std::make_shared<DataHero>();

@@ -213,8 +213,9 @@ void AddAdventurePages(httplib::Server& server, std::mutex& mutex, AdventureCall
         std::printf("sandbox: dungeon start for account %d, hero %lld, level %lld, run %lld\n", account,
                     static_cast<long long>(hero), static_cast<long long>(level), static_cast<long long>(a.running->id));
         std::fflush(stdout);
-        return res.set_content(DungeonStartJson(static_cast<int32_t>(a.running->id), static_cast<int32_t>(hero), potion),
-                               "application/json");
+        const int32_t weapon = callers.weapon ? callers.weapon(account, hero) : 0;
+        return res.set_content(
+            DungeonStartJson(static_cast<int32_t>(a.running->id), static_cast<int32_t>(hero), weapon, potion), "application/json");
       }
     } else if (action == "loot") {
       Run* run = a.Find(id);

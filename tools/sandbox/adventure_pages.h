@@ -25,6 +25,8 @@ struct AdventureCallers {
   std::function<bool(int32_t account, int64_t heroId)> heroFree;
   // The common answer of the player's pages: "rc", "User" and the world's records.
   std::function<platform::JsonNode(int32_t account)> answer;
+  // The base id of the weapon the hero wears, 0 for none.
+  std::function<int32_t(int32_t account, int64_t heroId)> weapon;
 };
 
 // The free runs, their timer and the highest level of the player's user record.

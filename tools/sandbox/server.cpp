@@ -1846,7 +1846,12 @@ int main(int argc, char** argv) {
   // reward boxes of kind 4 (answered by the box pages above).
   sandbox::AddAdventurePages(
       server, accounts.Mutex(),
-      {accountOf, heldWithGold, changeWithGold, ownFreeHero, answerOf});
+      {accountOf, heldWithGold, changeWithGold, ownFreeHero, answerOf, [&rosters](int32_t account, int64_t heroId) {
+         for (const auto& [item, on] : rosters[account].worn)
+           if (const sandbox::SampleWearable* w = FindWearable(static_cast<int32_t>(item)); on == heroId && w && SlotOf(w->type) == 0)
+             return w->id;
+         return 0;
+       }});
   // The guild exchange: its items are the players' own, its coins the guild coins.
   sandbox::AddExchangePages(server, accounts.Mutex(),
                             {accountOf, nameOf, [&](int32_t id, int32_t base) { return worlds[id].Held(base); },

@@ -1238,6 +1238,34 @@ const std::vector<SampleWearable> kWearables = {
     {231, 151, 1, "necklace", 60, 0, 1},    {232, 152, 1, "ring", 60, 1, 0},
 };
 
+// The mercenary's fixed pieces, in the order his dialog shows them, for his first tier (level 20):
+// each further tier up to level 120 adds 10 to the ids and raises the values alike.
+struct MercPiece {
+  int id, type;
+  const char* icon;
+  const char* name;
+  int damage, armor;
+};
+constexpr int kMercTiers = 6;
+const std::vector<MercPiece> kMercPieces = {
+    {1114, 111, "axe", "Dwarven Axe", 30, 0},          {2714, 141, "shield", "Dwarven Shield", 0, 12},
+    {2214, 131, "helm", "Dwarven Helm", 0, 7},          {2114, 133, "breastplate", "Dwarven Breastplate", 0, 12},
+    {2514, 132, "pauldrons", "Dwarven Pauldrons", 0, 6}, {3314, 151, "necklace", "Dwarven Amulet", 0, 2},
+    {4314, 152, "ring", "Dwarven Ring", 2, 0},           {2614, 134, "gauntlets", "Dwarven Gauntlets", 0, 5},
+    {2314, 135, "greaves", "Dwarven Greaves", 0, 7},
+};
+
+// Every English text: the table's and the names of the mercenary's pieces of every tier.
+const std::vector<std::pair<std::string, std::string>>& AllTexts() {
+  static const std::vector<std::pair<std::string, std::string>> texts = [] {
+    std::vector<std::pair<std::string, std::string>> all = kTexts;
+    for (int tier = 0; tier < kMercTiers; ++tier)
+      for (const MercPiece& p : kMercPieces) all.emplace_back("BaseItem:" + std::to_string(p.id + 10 * tier), p.name);
+    return all;
+  }();
+  return texts;
+}
+
 // Equip flags: one-handed, two-handed, ranged, magic, light armour, heavy armour, shield.
 // The last digit is the attack (1 melee, 2 ranged, 3 magic); the classes 11 to 13 are what an
 // upgrade of 1 to 3 makes, and are hired for diamonds.
@@ -1312,6 +1340,10 @@ std::string Definitions() {
   for (const SampleWearable& w : kWearables)
     items.Add(Row({{"id", w.id}, {"type", w.type}, {"quality", 2}, {"level", w.level}, {"icon", w.icon}, {"selling", 1},
                    {"gold", w.gold}, {"damage", w.damage}, {"armor", w.armor}}));
+  for (int tier = 0; tier < kMercTiers; ++tier)
+    for (const MercPiece& p : kMercPieces)
+      items.Add(Row({{"id", p.id + 10 * tier}, {"type", p.type}, {"quality", 3}, {"level", 20 * (tier + 1)}, {"icon", p.icon},
+                     {"damage", p.damage * (tier + 1)}, {"armor", p.armor * (tier + 1)}}));
   base.Set("aBaseItem", items);
   JsonNode heroes = JsonNode::Array();
   for (const SampleHeroClass& c : kHeroClasses)
@@ -1418,7 +1450,7 @@ JsonNode DungeonMonster(int32_t x, int32_t y, int32_t life) {
 
 std::string Texts() {
   JsonNode list = JsonNode::Array();
-  for (const auto& [key, text] : kTexts) list.Add(Row({{"k", key}, {"v", text}}));
+  for (const auto& [key, text] : AllTexts()) list.Add(Row({{"k", key}, {"v", text}}));
   JsonNode root = JsonNode::Object();
   root.Set("aLang", list);
   return platform::WriteJson(root);
@@ -1449,7 +1481,7 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
 
 }  // namespace
 
-const std::vector<std::pair<std::string, std::string>>& EnglishTexts() { return kTexts; }
+const std::vector<std::pair<std::string, std::string>>& EnglishTexts() { return AllTexts(); }
 
 const std::vector<SampleAvatarPart>& AvatarParts() {
   static const std::vector<SampleAvatarPart> parts = [] {
@@ -1609,7 +1641,7 @@ std::string AssetListJson(const std::vector<AssetFile>& assets) {
 std::string BaseDefinitions() { return Definitions(); }
 std::string DungeonDefinitions() { return Dungeon(); }
 
-std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion) {
+std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, int32_t weaponBaseId, bool potion) {
   JsonNode dungeon = JsonNode::Object();
   dungeon.Set("id", dungeonId).Set("size", 8).Set("start_x", 1).Set("start_y", 2).Set("data", kSandboxLevel);
   JsonNode decorations = JsonNode::Array();
@@ -1625,7 +1657,7 @@ std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion) {
   monsters.Add(DungeonMonster(7, 5, 30));
   JsonNode hero = JsonNode::Object();
   hero.Set("id", heroId).Set("base_id", 1).Set("level", 1).Set("life", 100).Set("life_max", 100);
-  hero.Set("weapon", 0).Set("potion", potion ? 1 : 0);
+  hero.Set("weapon", weaponBaseId).Set("potion", potion ? 1 : 0);
   hero.Set("dmg_melee", 10).Set("dmg_ranged", 10).Set("dmg_magic", 10);
   hero.Set("arm_melee", 5).Set("arm_ranged", 5).Set("arm_magic", 5).Set("skill_cd", 100);
   JsonNode tasks = JsonNode::Array();

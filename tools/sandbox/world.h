@@ -135,8 +135,8 @@ std::string DungeonDefinitions();
 
 // The answer to the start of a dungeon run: a small level of its own (two rooms joined by a
 // corridor, a barrel with a potion, two rats, the exit door before the start) for that dungeon id,
-// hero and potion choice.
-std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, bool potion);
+// hero, the weapon he wears (an item base id, 0 for none) and potion choice.
+std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, int32_t weaponBaseId, bool potion);
 
 // The avatar parts of the sample world: two of each kind, the second of a few kinds for sale in
 // portrait tickets (item 18).

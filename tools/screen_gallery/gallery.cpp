@@ -17,6 +17,7 @@
 #include "platform/engine/quoted.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
+#include "platform/json/json.h"
 #include "platform/ui/driver.h"
 #include "state/config.h"
 #include "state/data.h"
@@ -87,6 +88,25 @@ void InstallSampleWorld() {
     if (!platform::files::Write(ServerAsset::LocalPathOf(asset.name), asset.bytes))
       platform::log::Error("gallery: cannot write the bundle " + platform::Quoted(asset.name));
   Server::LoadResourceBase();
+}
+
+// A run of the sample world's own level, as its dungeon start answers it, with a warrior of the
+// first class who wears the iron sword.
+void StartSampleRun() {
+  constexpr int64_t kHero = 44;
+  constexpr int32_t kSword = 201;
+  auto hero = std::make_shared<DataHero>();
+  hero->m_Id = kHero;
+  hero->m_BaseId = 1;
+  hero->m_IconId = 1;
+  hero->m_Life = hero->m_LifeMax = 100;
+  Data::m_Hero[kHero] = hero;
+  platform::JsonDocument run;
+  if (!run.Parse(sandbox::DungeonStartJson(1, static_cast<int32_t>(kHero), kSword, false))) {
+    platform::log::Error("gallery: the sample run does not read: " + run.Error());
+    return;
+  }
+  Server::Parse(run.Root());
 }
 
 std::string Trim(std::string s) {
@@ -206,6 +226,7 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
     Data::m_HeroSlot = 2;
     Data::m_SellSlot = 4;
   }
+  if (screen.scene == "Dungeon") StartSampleRun();
   for (const auto& [key, text] : sandbox::EnglishTexts()) Language::Add(key, text);
 
   missing_.clear();
