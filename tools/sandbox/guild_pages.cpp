@@ -713,6 +713,10 @@ void AddGuildUserFields(int32_t account, platform::JsonNode& user) {
   user.Set("guild_coins", CoinsOf(account));
 }
 
+void AddGuildRecord(int32_t account, platform::JsonNode& answer) {
+  if (Guild* g = OwnGuild(account)) answer.Set("Guild", GuildRecord(*g));
+}
+
 void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers callers) {
   const auto page = [&server, &mutex, callers](const char* path, std::function<std::string(int32_t, const std::string&, const httplib::Request&)> answer) {
     server.Post(path, [&mutex, callers, path, answer](const httplib::Request& req, httplib::Response& res) {

@@ -25,6 +25,8 @@ struct GuildCallers {
 
 // "guild_id", "guild_rank" and "guild_coins" of the player's user record.
 void AddGuildUserFields(int32_t account, platform::JsonNode& user);
+// The "Guild" record of the player's guild, for an answer that names his guild; none outside one.
+void AddGuildRecord(int32_t account, platform::JsonNode& answer);
 
 // "guild.php", "guild_start.php", "guild_search.php", "guild_create.php", "guild_request.php",
 // "guild_info.php", "guild_news.php", "guild_buff.php", "guild_shop.php" and "guild_task.php",

@@ -1332,6 +1332,8 @@ int main(int argc, char** argv) {
     security.Set("arc", static_cast<int32_t>(std::random_device()() % 100000));
     World& world = worlds[a.id];
     answer.Set("Security", security).Set("User", UserRecord(a, world));
+    // The main menu draws the guild's emblem from it.
+    sandbox::AddGuildRecord(a.id, answer);
     if (records) {
       const HeroRoster& roster = rosters[a.id];
       AddWorldRecords(answer, world, roster.worn);
