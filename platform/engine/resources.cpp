@@ -21,6 +21,7 @@ namespace {
 struct Cache {
   std::filesystem::path root = "resources";
   std::filesystem::path pictures = build::kPicturesDir;
+  std::filesystem::path sounds = build::kSoundsDir;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates;
   std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites;
 };
@@ -46,7 +47,7 @@ bool ValidPath(std::string_view path) {
 
 std::optional<std::filesystem::path> Locate(std::string_view path, std::initializer_list<std::string_view> endings) {
   if (!ValidPath(path)) return std::nullopt;
-  for (const std::filesystem::path* dir : {&C().pictures, &C().root}) {
+  for (const std::filesystem::path* dir : {&C().pictures, &C().sounds, &C().root}) {
     if (dir->empty()) continue;
     for (std::string_view ending : endings) {
       std::filesystem::path file = *dir / (std::string(path) + std::string(ending));
@@ -243,6 +244,10 @@ void SetPictures(std::filesystem::path dir) {
 }
 
 const std::filesystem::path& Pictures() { return C().pictures; }
+
+void SetSounds(std::filesystem::path dir) { C().sounds = std::move(dir); }
+
+const std::filesystem::path& Sounds() { return C().sounds; }
 
 std::optional<std::filesystem::path> FindFile(std::string_view path, std::initializer_list<std::string_view> endings) {
   auto file = Locate(path, endings);

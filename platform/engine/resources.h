@@ -24,6 +24,10 @@ const std::filesystem::path& Root();
 // empty: none. Also drops every cached resource.
 void SetPictures(std::filesystem::path dir);
 const std::filesystem::path& Pictures();
+// The sounds the build synthesises (by default the build tree's "sounds"), read after the
+// pictures and before the root; empty: none.
+void SetSounds(std::filesystem::path dir);
+const std::filesystem::path& Sounds();
 // The file for `path` with the first of `endings` that exists; none and one warning line otherwise.
 std::optional<std::filesystem::path> FindFile(std::string_view path, std::initializer_list<std::string_view> endings);
 std::optional<std::string> LoadText(std::string_view path);  // ".txt" or ".json"

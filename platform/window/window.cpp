@@ -13,6 +13,7 @@
 #include "platform/engine/quoted.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/input.h"
+#include "platform/window/sdl_audio.h"
 #include "platform/window/sdl_draw.h"
 
 namespace platform::window {
@@ -54,9 +55,11 @@ Window::Window(const Options& options) {
   draw_ = std::make_unique<SdlDraw>(renderer_);
   draw::SetBackend(draw_.get());
   SDL_StartTextInput();
+  if (options.sound) audio_ = std::make_unique<SdlAudio>();
 }
 
 Window::~Window() {
+  audio_.reset();
   if (draw_ && draw::Backend() == draw_.get()) draw::SetBackend(nullptr);
   draw_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -12,12 +12,15 @@ struct SDL_Renderer;
 namespace platform::window {
 
 class SdlDraw;
+class SdlAudio;
 
 struct Options {
   int width = 540, height = 960;  // half the default reference resolution
   std::string title = "Varnhold";
   // The software renderer (no graphics driver needed; what the tests use).
   bool software = false;
+  // The sound device: every clip the game plays is heard (no device: silent, one log line).
+  bool sound = true;
 };
 
 // The desktop front end: a window with SDL2 that shows the canvas every frame (the engine's
@@ -25,7 +28,8 @@ struct Options {
 // a mouse button is a finger (a click a tap, a drag a drag), the wheel scrolls the scroll view
 // under the pointer, typing goes to the focused input field (Backspace erases, Enter ends the
 // edit), Escape is the phone's back key. Input focus and minimising the window are the app's
-// focus and pause; the close button requests a quit (device::Quit).
+// focus and pause; the close button requests a quit (device::Quit). With `sound` it also opens
+// the sound device, which pauses with the app.
 class Window {
  public:
   explicit Window(const Options& options = {});
@@ -52,12 +56,15 @@ class Window {
   void Run(double seconds, const std::function<void()>& afterFrame = {});
 
   SDL_Window* Handle() const { return window_; }
+  // The sound device; none without `sound` or when no window opened.
+  const SdlAudio* Audio() const { return audio_.get(); }
 
  private:
   Vec2 PixelsPerPoint() const;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlDraw> draw_;
+  std::unique_ptr<SdlAudio> audio_;
   std::string error_;
   bool videoStarted_ = false;
   bool mouseDown_ = false;
