@@ -29,8 +29,8 @@ SdlAudio::SdlAudio() {
   want.callback = &SdlAudio::Fill;
   want.userdata = this;
   // The format stays 16-bit (SDL converts if the device wants another); rate and channels follow the device.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (device_ == 0 || spec_.channels == 0 || spec_.freq <= 0) {
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &format_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (device_ == 0 || format_.channels == 0 || format_.freq <= 0) {
     log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "): the window runs silent");
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
@@ -53,7 +53,7 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::Fill(void* self, Uint8* stream, int bytes) {
   const auto* audio = static_cast<const SdlAudio*>(self);
-  const size_t frame = sizeof(int16_t) * static_cast<size_t>(audio->spec_.channels);
+  const size_t frame = sizeof(int16_t) * static_cast<size_t>(audio->format_.channels);
   audio::Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / frame);
 }
 
@@ -70,17 +70,17 @@ std::shared_ptr<const audio::Pcm> SdlAudio::Decode(const std::string& clip) {
   // A missing file is logged by the lookup; a clip is looked for once.
   const auto file = resources::FindFile(clip, {".wav"});
   if (!file) return cached;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec clipFormat{};
   Uint8* bytes = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file->c_str(), &spec, &bytes, &length)) {
+  if (!SDL_LoadWAV(file->c_str(), &clipFormat, &bytes, &length)) {
     log::Warning("audio: cannot read " + Quoted(clip) + ": " + SDL_GetError());
     return cached;
   }
-  const int channels = std::min<int>(spec.channels, spec_.channels);
+  const int channels = std::min<int>(clipFormat.channels, format_.channels);
   auto pcm = std::make_shared<audio::Pcm>();
   pcm->channels = channels;
-  SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, static_cast<Uint8>(channels), spec_.freq);
+  SDL_AudioStream* stream = SDL_NewAudioStream(clipFormat.format, clipFormat.channels, clipFormat.freq, AUDIO_S16SYS, static_cast<Uint8>(channels), format_.freq);
   bool ok = stream && SDL_AudioStreamPut(stream, bytes, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0;
   if (ok) {
     pcm->samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));

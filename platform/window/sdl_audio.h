@@ -23,8 +23,8 @@ class SdlAudio : public audio::Output {
   bool IsOpen() const { return device_ != 0; }
   bool Paused() const { return paused_; }
 
-  int Rate() const override { return spec_.freq; }
-  int Channels() const override { return spec_.channels; }
+  int Rate() const override { return format_.freq; }
+  int Channels() const override { return format_.channels; }
   // The clip's ".wav" resource in the device's rate and 16-bit samples, cached.
   std::shared_ptr<const audio::Pcm> Decode(const std::string& clip) override;
 
@@ -33,7 +33,7 @@ class SdlAudio : public audio::Output {
   void FollowTheApp();
 
   SDL_AudioDeviceID device_ = 0;
-  SDL_AudioSpec spec_{};
+  SDL_AudioSpec format_{};
   bool started_ = false;
   bool paused_ = true;
   int poll_ = 0;

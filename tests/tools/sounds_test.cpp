@@ -40,7 +40,7 @@ std::set<std::string> NamedClips() {
 }
 
 struct Wave {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   std::vector<int16_t> samples;
 };
 
@@ -48,7 +48,7 @@ Wave Load(const std::filesystem::path& file) {
   Wave wave;
   Uint8* bytes = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &wave.spec, &bytes, &length)) return wave;
+  if (!SDL_LoadWAV(file.c_str(), &wave.format, &bytes, &length)) return wave;
   wave.samples.assign(reinterpret_cast<const int16_t*>(bytes), reinterpret_cast<const int16_t*>(bytes) + length / 2);
   SDL_FreeWAV(bytes);
   return wave;
@@ -67,9 +67,9 @@ TEST(Sounds, EveryClipTheGameNamesIsSynthesisedAsA16BitSoundOfItsKind) {
     EXPECT_EQ(file->string().rfind(build::kSoundsDir, 0), 0u) << *file;
     const Wave wave = Load(*file);
     ASSERT_FALSE(wave.samples.empty()) << SDL_GetError();
-    EXPECT_EQ(wave.spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(wave.spec.freq, 44100);
-    EXPECT_EQ(wave.spec.channels, 1);
+    EXPECT_EQ(wave.format.format, AUDIO_S16LSB);
+    EXPECT_EQ(wave.format.freq, 44100);
+    EXPECT_EQ(wave.format.channels, 1);
     const double seconds = static_cast<double>(wave.samples.size()) / 44100;
     const bool music = clip.starts_with("music/");
     // Interface and dungeon sounds are short; the theme is a piece.
