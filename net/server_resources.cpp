@@ -18,6 +18,7 @@
 #include "platform/json/json_keys.h"
 #include "state/base.h"
 #include "state/data.h"
+#include "state/data_record.h"
 #include "state/json_read.h"
 #include "state/language.h"
 
@@ -327,16 +328,7 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
   const size_t count = list.Size();
   const platform::JsonKeyIndex& index = platform::KeyIndexOf(fields);
   size_t position = 0;
-  std::shared_ptr<R[]> block;
-  size_t used = 0, blockSize = 0;
-  auto fresh = [&] {
-    if (used == blockSize) {
-      blockSize = std::clamp<size_t>(count + 1 - std::min(count, position), 1, 1024);
-      block = std::make_shared<R[]>(blockSize);
-      used = 0;
-    }
-    return std::shared_ptr<R>(block, &block[used++]);
-  };
+  RecordBlocks<R> blocks;
   // The key field is read with the key, not again with the other fields.
   size_t keyField = size_t(-1);
   if constexpr (requires { &R::m_Id; }) {
@@ -353,8 +345,8 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
     const int32_t key = fill == Fill::Rows ? ++row : JsonRead::Int(keyValue);
     R* record = fill == Fill::Merge ? table.FindRecord(key) : nullptr;
     if (!record) {
-      std::shared_ptr<R> made = fresh();
-      record = made.get();
+      record = &blocks.Next(count + 1 - std::min(count, position));
+      std::shared_ptr<R> made = blocks.Take();
       if constexpr (requires { record->m_Id = key; }) {
         if (fill != Fill::Rows) record->m_Id = key;
       }
