@@ -150,12 +150,14 @@ void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& record
     // greatest goes to the end, before a search.
     auto found = records.end();
     auto place = records.end();
-    if (last != records.end()) {
-      if (auto next = std::next(last); next != records.end() && next->first == id) found = next;
-    }
-    if (found == records.end() && !records.empty() && std::prev(records.end())->first >= id) {
-      place = records.lower_bound(id);
-      if (place != records.end() && place->first == id) found = place;
+    if (!records.empty() && std::prev(records.end())->first >= id) {
+      if (last != records.end()) {
+        if (auto next = std::next(last); next != records.end() && next->first == id) found = next;
+      }
+      if (found == records.end()) {
+        place = records.lower_bound(id);
+        if (place->first == id) found = place;
+      }
     }
     if (found != records.end()) {
       // Filled in place: the record stays the one screens hold.
