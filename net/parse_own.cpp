@@ -128,7 +128,9 @@ void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& record
   platform::JsonKeyOrder order(platform::KeyIndexOf(fields));
   auto last = records.end();
   RecordBlocks<R> blocks{R()};
-  const size_t count = list.Size();
+  // Only a list read into an empty map shares blocks: a few new records among kept ones would
+  // each hold a block sized for the whole rest of the list.
+  const size_t count = records.empty() ? list.Size() : 0;
   parse::ForEachObject(key, list, [&](const JsonValue& e, size_t position) {
     decltype(R::m_Id) id = 0;
     // "id" mostly comes first: taken from there without a search.
