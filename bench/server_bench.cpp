@@ -1,5 +1,6 @@
 // An answer with the user record, N items and N/10 heroes, merged from the finished transfer's
-// body through Server::Parse, beside simdjson parsing the same bytes with a reused parser:
+// body through Server::Parse over the records of the last merge, and into an empty state as after
+// a login, beside simdjson parsing the same bytes with a reused parser:
 //   build/release/varnhold_bench --benchmark_filter=Answer
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -85,7 +86,9 @@ std::shared_ptr<platform::HttpTransfer> TransferWith(const std::string& body) {
   return transfer;
 }
 
-void AnswerMerge(benchmark::State& state) {
+// The answer merged over the records an earlier copy of it left (`fresh` false), or into the
+// empty state a login starts from (`fresh` true: the state is cleared, untimed, before each merge).
+void MeasureAnswer(benchmark::State& state, bool fresh) {
   const auto quiet = platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
   bench::TempDir data;
   platform::files::SetDataDir(data.path);
@@ -99,11 +102,20 @@ void AnswerMerge(benchmark::State& state) {
         simdjson::dom::element root;
         benchmark::DoNotOptimize(reference.parse(transfer->Body()).get(root));
       },
-      [&] { benchmark::DoNotOptimize(Server::Parse(*transfer)); });
+      [&] { benchmark::DoNotOptimize(Server::Parse(*transfer)); },
+      [&] {
+        if (fresh) Data::Clear();
+      });
   if (static_cast<int64_t>(Data::m_Item.size()) != state.range(0)) state.SkipWithError("items not merged");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(transfer->Body().size()));
   platform::log::SetReceiver(quiet);
 }
+
+void AnswerMerge(benchmark::State& state) { MeasureAnswer(state, false); }
 BENCHMARK(AnswerMerge)->UseManualTime()->Arg(200)->Arg(2000)->Arg(20000);
+
+// What a player's start costs: the answer after a login.
+void AnswerFirstMerge(benchmark::State& state) { MeasureAnswer(state, true); }
+BENCHMARK(AnswerFirstMerge)->UseManualTime()->Arg(200)->Arg(2000)->Arg(20000);
 
 }  // namespace

@@ -127,7 +127,11 @@ void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& record
                std::span<const Field<std::type_identity_t<R>>> fields, void (*finish)(const JsonValue&, R&) = nullptr) {
   platform::JsonKeyOrder order(platform::KeyIndexOf(fields));
   auto last = records.end();
-  parse::ForEachObject(key, list, [&](const JsonValue& e, size_t) {
+  RecordBlocks<R> blocks{R()};
+  // Only a list read into an empty map shares blocks: a few new records among kept ones would
+  // each hold a block sized for the whole rest of the list.
+  const size_t count = records.empty() ? list.Size() : 0;
+  parse::ForEachObject(key, list, [&](const JsonValue& e, size_t position) {
     decltype(R::m_Id) id = 0;
     // "id" mostly comes first: taken from there without a search.
     const platform::JsonMemberRange members = e.EachMember();
@@ -144,21 +148,28 @@ void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& record
       if constexpr (keep == Keep::WhileBaseId) return record.m_BaseId != 0;
       return true;
     };
-    // Lists mostly come in id order: the record after the last one is tried before a search.
+    // Lists mostly come in id order: the record after the last one is tried, and an id past the
+    // greatest goes to the end, before a search.
     auto found = records.end();
-    if (last != records.end()) {
-      if (auto next = std::next(last); next != records.end() && next->first == id) found = next;
+    auto place = records.end();
+    if (!records.empty() && std::prev(records.end())->first >= id) {
+      if (last != records.end()) {
+        if (auto next = std::next(last); next != records.end() && next->first == id) found = next;
+      }
+      if (found == records.end()) {
+        place = records.lower_bound(id);
+        if (place->first == id) found = place;
+      }
     }
-    if (found == records.end()) found = records.find(id);
     if (found != records.end()) {
       // Filled in place: the record stays the one screens hold.
       last = found;
       if (!fill(*found->second)) {
         last = records.end();
-        records.erase(id);
+        records.erase(found);
       }
-    } else if (auto record = std::make_shared<R>(); fill(*record)) {
-      last = records.emplace(id, std::move(record)).first;
+    } else if (fill(blocks.Next(count - std::min(count, position)))) {
+      last = records.emplace_hint(place, id, blocks.Take());
     }
   });
 }

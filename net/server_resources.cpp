@@ -18,6 +18,7 @@
 #include "platform/json/json_keys.h"
 #include "state/base.h"
 #include "state/data.h"
+#include "state/data_record.h"
 #include "state/json_read.h"
 #include "state/language.h"
 
@@ -76,11 +77,12 @@ constexpr Field<RecordOf<M>> E(std::string_view key) {
 
 // Keys that are missing leave their fields as they are; the field at `skip` is left to the caller.
 // Most fields are whole numbers: tested first, which beats a jump by kind.
-template <class R>
-[[gnu::flatten]] void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields,
-                                 const platform::JsonKeyIndex& index, size_t skip = size_t(-1)) {
+// `keys` is the index of `fields`, or the key order of a list's objects learned over it.
+template <class R, class Keys>
+[[gnu::flatten]] void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields, Keys& keys,
+                                 size_t skip = size_t(-1)) {
   using Kind = typename Field<R>::Kind;
-  platform::ForEachKnownMember(object, index, [&](size_t i, const JsonValue& v) __attribute__((always_inline)) {
+  auto read = [&](size_t i, const JsonValue& v) __attribute__((always_inline)) {
     const Field<R>& field = fields[i];
     if (field.kind == Kind::Int) {
       if (i != skip) record.*field.integer = JsonRead::Int(v);
@@ -93,7 +95,12 @@ template <class R>
       case Kind::Text: JsonRead::Assign(v, record.*field.text); break;
       case Kind::Other: field.read(v, record); break;
     }
-  });
+  };
+  if constexpr (std::is_same_v<Keys, platform::JsonKeyOrder>) {
+    keys.ForEach(object, read);
+  } else {
+    platform::ForEachKnownMember(object, keys, read);
+  }
 }
 template <class R>
 void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields) {
@@ -102,8 +109,8 @@ void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fi
 
 template <class P>
 void AppendEach(const JsonValue& list, std::vector<P>& out, std::span<const Field<P>> fields) {
-  const platform::JsonKeyIndex& index = platform::KeyIndexOf(fields);
-  for (const JsonValue object : list.EachItem()) ReadFields(object, out.emplace_back(), fields, index);
+  platform::JsonKeyOrder order(platform::KeyIndexOf(fields));
+  for (const JsonValue object : list.EachItem()) ReadFields(object, out.emplace_back(), fields, order);
 }
 
 // ---- the special fields ----
@@ -325,18 +332,9 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
   // New records come out of shared blocks, not one allocation each; a record a screen keeps
   // keeps its block.
   const size_t count = list.Size();
-  const platform::JsonKeyIndex& index = platform::KeyIndexOf(fields);
+  platform::JsonKeyOrder order(platform::KeyIndexOf(fields));
   size_t position = 0;
-  std::shared_ptr<R[]> block;
-  size_t used = 0, blockSize = 0;
-  auto fresh = [&] {
-    if (used == blockSize) {
-      blockSize = std::clamp<size_t>(count + 1 - std::min(count, position), 1, 1024);
-      block = std::make_shared<R[]>(blockSize);
-      used = 0;
-    }
-    return std::shared_ptr<R>(block, &block[used++]);
-  };
+  RecordBlocks<R> blocks;
   // The key field is read with the key, not again with the other fields.
   size_t keyField = size_t(-1);
   if constexpr (requires { &R::m_Id; }) {
@@ -353,8 +351,8 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
     const int32_t key = fill == Fill::Rows ? ++row : JsonRead::Int(keyValue);
     R* record = fill == Fill::Merge ? table.FindRecord(key) : nullptr;
     if (!record) {
-      std::shared_ptr<R> made = fresh();
-      record = made.get();
+      record = &blocks.Next(count + 1 - std::min(count, position));
+      std::shared_ptr<R> made = blocks.Take();
       if constexpr (requires { record->m_Id = key; }) {
         if (fill != Fill::Rows) record->m_Id = key;
       }
@@ -362,7 +360,7 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
     } else if constexpr (requires { record->m_Id = key; }) {
       if (keyField != size_t(-1) && !keyValue.IsMissing()) record->m_Id = key;
     }
-    ReadFields(object, *record, fields, index, keyField);
+    ReadFields(object, *record, fields, order, keyField);
   }
   if (skipped) Server::LogWarning("Server.ParseAsset: skipped " + std::to_string(skipped) + " entries that are no objects");
 }

@@ -17,6 +17,8 @@ class JsonRead {
   __attribute__((always_inline)) static int32_t Int(const platform::JsonValue& v) {
     // Most values are JSON integers: read without the look at every kind.
     if (int64_t n; v.ReadInt64(n)) return n >= INT32_MIN && n <= INT32_MAX ? static_cast<int32_t>(n) : 0;
+    // Then numbers sent as texts, mostly short digits.
+    if (std::string_view text; v.ReadString(text)) return IntOfText(text);
     return IntOfOther(v);
   }
   // The same rule for a number written in a text of our own (an entry of a list in one value).
@@ -24,6 +26,7 @@ class JsonRead {
   // Also how 32-bit ids are widened to 64 bits: with their sign, so -1 stays -1.
   static int64_t Int64(const platform::JsonValue& v) {
     if (int64_t n; v.ReadInt64(n)) return n;
+    if (std::string_view text; v.ReadString(text)) return Int64OfText(text);
     return Int64OfOther(v);
   }
   // What Int and Int64 make of a JSON text, for readers that take the socket's bytes themselves.
@@ -58,9 +61,8 @@ class JsonRead {
   static void Assign(const platform::JsonValue& v, double& target) { target = Double(v); }
   static void Assign(const platform::JsonValue& v, float& target) { target = Float(v); }
   static void Assign(const platform::JsonValue& v, std::string& target) {  // reuses the target's buffer
-    const platform::JsonScalar s = v.Scalar();
-    if (s.type == platform::JsonType::String) {
-      target.assign(s.text);
+    if (std::string_view text; v.ReadString(text)) {
+      target.assign(text);
     } else {
       target = Text(v);
     }

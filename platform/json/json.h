@@ -161,6 +161,12 @@ class JsonValue {
     out = static_cast<int64_t>(at_.doc->words[at_.index + 1]);
     return true;
   }
+  // A JSON text, read at once; false for any other value.
+  bool ReadString(std::string_view& out) const {
+    if (!present_ || detail::TapeKind(Word()) != '"') return false;
+    out = detail::TapeString(at_.doc, Word());
+    return true;
+  }
 
   // Object member by key (the first one of that name), Missing when absent or not an object.
   inline JsonValue operator[](std::string_view key) const;
