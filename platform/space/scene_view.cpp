@@ -78,7 +78,7 @@ struct Builder {
   // The camera.
   Vec3 eye;
   Quaternion toCamera;
-  Vec3 right, up, forward;
+  Vec3 right, up;
   float halfHeight = 0, aspect = 1, farDistance = 40;
   Vec2 screen;
   double now = 0;
@@ -403,7 +403,6 @@ void BuildSceneView(const Camera& camera, Vec2 screen, SceneView& out, float far
   b.toCamera = Inverse(eye.Rotation());
   b.right = eye.Rotation() * Vec3{1, 0, 0};
   b.up = eye.Rotation() * Vec3{0, 1, 0};
-  b.forward = eye.Rotation() * Vec3{0, 0, 1};
   b.halfHeight = std::tan(camera.fieldOfView * std::numbers::pi_v<float> / 360);
   b.aspect = screen.x / screen.y;
   b.farDistance = farDistance;

@@ -9,6 +9,7 @@
 
 #include "dungeon/decorations.h"
 #include "platform/space/physics.h"
+#include "platform/space/renderer.h"
 #include "platform/window/window.h"
 #include "tests/dungeon/combat_fixture.h"
 #include "tests/support/xvfb.h"
@@ -49,15 +50,7 @@ class DungeonDrawTest : public CombatTest {
                   R"({"name": "TestEnemy", "components": [{"type": "Collider", "shape": "capsule", "center": [0, 0.6, 0],)"
                   R"( "radius": 0.3, "height": 1.2}, {"type": "Renderer", "picture": "dungeon/picture/Rat", "facing": true},)"
                   R"( {"type": "Animator"}, {"type": "EnemyCreatureController"}]})");
-    auto barrel = std::make_shared<BaseDungeonDecoration>();
-    barrel->m_Id = 71;
-    barrel->m_TemplatePath = "dungeon/prefab/Barrel";
-    BaseDungeonDecorationPosition centre;
-    centre.m_Type = 10;
-    centre.m_Position = {1, 0, -1};
-    barrel->m_Positions.push_back(centre);
-    Base::m_DungeonDecoration.Set(71, barrel);
-    Data::m_Dungeon->m_DecorationList.push_back(std::make_shared<DataDungeonDecoration>(3, 4, 71, 10));
+    PlaceBarrel(3, 4);
   }
 
   std::filesystem::path Save(platform::window::Window& window, const char* name) {
@@ -77,6 +70,8 @@ TEST_F(DungeonDrawTest, TheWindowShowsTheLevelAroundTheHeroAndAnEnemyWhereItsRay
   EnterDungeon();
   EnemyController* rat = EnemyAhead(5, -25);
   rat->SetActive(false, true);  // it stands still for the pictures
+  // Torch flames flicker from frame to frame; the two pictures compared differ only by the rat.
+  for (platform::ParticleEffect* flame : platform::FindObjectsOfType<platform::ParticleEffect>()) flame->Stop();
   driver_.Step();
 
   const Shot with(Save(window, "dungeon_with_rat.png"));
