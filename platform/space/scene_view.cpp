@@ -49,10 +49,10 @@ namespace {
 constexpr float kNear = 0.05f;
 // The side planes that cut stand this much wider than the view, so no cut edge shows.
 constexpr float kGuard = 1.2f;
-// A face longer than this is cut into pieces for the light's fall-off; near the camera into
-// pieces half as long, far from it into pieces twice as long.
+// A face longer than this is cut into pieces for the light's fall-off, far from the camera
+// (where the hero's light no longer reaches) into pieces twice as long. Neighbouring faces cut
+// alike meet at the same points, so their light has no seam between them.
 constexpr float kPiece = 1.0f;
-constexpr float kNearPieces = 3.0f;
 constexpr float kFarPieces = 7.0f;
 
 struct Vertex {
@@ -191,7 +191,7 @@ struct Builder {
     const float reach = std::sqrt(lu * lu + lv * lv) / 2;
     const float distance = Distance(centre, eye);
     if (distance - reach > farDistance) return;
-    const float piece = distance - reach < kNearPieces ? kPiece / 2 : distance - reach < kFarPieces ? kPiece : 2 * kPiece;
+    const float piece = distance - reach < kFarPieces ? kPiece : 2 * kPiece;
     const int nu = std::clamp(static_cast<int>(std::ceil(lu / piece - 0.01f)), 1, 8);
     const int nv = std::clamp(static_cast<int>(std::ceil(lv / piece - 0.01f)), 1, 8);
     // The light at the grid's points, each looked up once.
