@@ -10,6 +10,7 @@
 #include "dungeon/decorations.h"
 #include "platform/space/physics.h"
 #include "platform/space/renderer.h"
+#include "platform/space/scene_view.h"
 #include "platform/window/window.h"
 #include "tests/dungeon/combat_fixture.h"
 #include "tests/support/xvfb.h"
@@ -131,6 +132,17 @@ TEST_F(DungeonDrawTest, TheWindowShowsTheLevelAroundTheHeroAndAnEnemyWhereItsRay
   window.PumpEvents();
   driver_.Step();
   EXPECT_TRUE(barrel->m_Looting);
+
+  // The hero's swing sweeps across the view ahead of the camera, its picture among what is drawn.
+  Hero()->AttackMelee();
+  bool swung = false;
+  for (int frame = 0; frame < 8 && !swung; ++frame) {
+    driver_.Step();
+    platform::SceneView view;
+    platform::BuildSceneView(*platform::Camera::Main(), canvas, view);
+    for (const platform::SceneRun& run : view.runs) swung = swung || (run.picture && run.picture->path == "dungeon/picture/AttackMelee");
+  }
+  EXPECT_TRUE(swung);
 }
 
 }  // namespace
