@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/engine/clock.h"
 #include "platform/engine/registry.h"
 
 namespace platform {
@@ -18,9 +19,20 @@ int Animator::StringToHash(std::string_view name) {
   return static_cast<int>(h);
 }
 
+void Animator::SetBool(int key, bool value) {
+  Flag& flag = flags_[key];
+  if (flag.value != value || flag.since == 0) flag.since = clock::Time();
+  flag.value = value;
+}
+
 bool Animator::GetBool(int key) const {
   auto it = flags_.find(key);
-  return it != flags_.end() && it->second;
+  return it != flags_.end() && it->second.value;
+}
+
+double Animator::ChangedAt(int key) const {
+  auto it = flags_.find(key);
+  return it == flags_.end() ? 0 : it->second.since;
 }
 
 }  // namespace platform

@@ -44,6 +44,15 @@ Ray Camera::ScreenPointToRay(Vec2 point, Vec2 screen) const {
   return {Object()->Position(), Normalized(Object()->Rotation() * local)};
 }
 
+std::optional<Vec2> Camera::WorldToScreenPoint(Vec3 world, Vec2 screen) const {
+  const Vec3 local = Inverse(Object()->Rotation()) * (world - Object()->Position());
+  if (local.z <= 0 || screen.x <= 0 || screen.y <= 0) return std::nullopt;
+  const float aspect = screen.x / screen.y;
+  const float halfHeight = std::tan(fieldOfView * std::numbers::pi_v<float> / 360);
+  const float nx = local.x / (local.z * halfHeight * aspect), ny = local.y / (local.z * halfHeight);
+  return Vec2{(nx + 1) / 2 * screen.x, (1 - ny) / 2 * screen.y};
+}
+
 namespace lighting {
 void SetAmbientLight(Color color) { Ambient() = color; }
 Color AmbientLight() { return Ambient(); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "platform/engine/object.h"
 #include "platform/engine/types.h"
 
@@ -19,6 +21,9 @@ class Camera : public Component {
   // The ray from the camera through a screen point; `screen` is the size that the point's
   // coordinates span (origin top-left, y growing down, as pointer positions are given).
   Ray ScreenPointToRay(Vec2 point, Vec2 screen) const;
+  // Where a world point shows on that screen: the point whose ray passes through it; none for a
+  // point not in front of the camera.
+  std::optional<Vec2> WorldToScreenPoint(Vec3 world, Vec2 screen) const;
 
  protected:
   void Configure(const Properties& p) override;

@@ -281,7 +281,7 @@ void Walk(DrawBackend& backend) {
   Walker w{backend, theme::Current(), {}};
   for (const Canvas* canvas : canvases) {
     const GameObject* root = canvas->Object();
-    if (w.theme && canvas == canvases.front())
+    if (w.theme && canvas == canvases.front() && !backend.ShowsScene())
       backend.Draw(Plain(root, root->WorldRect(), std::nullopt, w.theme->screen.fill));
     WalkObject(w, root, root->Parent() ? root->Parent()->WorldFrame() : ScreenFrame{}, 1, std::nullopt, 0);
   }

@@ -71,6 +71,8 @@ class DrawBackend {
   // The mean colour of a picture, when the back end can read it: what a text over it is set
   // against.
   virtual std::optional<Color> AverageColor(const std::shared_ptr<const Sprite>&) { return std::nullopt; }
+  // The walk that began shows the 3D scene under the canvas: the screen's own look stays off it.
+  virtual bool ShowsScene() const { return false; }
 };
 
 namespace draw {

@@ -79,7 +79,8 @@ bool SameWalk(const std::vector<draw::Recorder::Item>& a, const std::vector<draw
 }
 }  // namespace
 
-SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string fontDir) : renderer_(renderer), fontDir_(std::move(fontDir)) {
+SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string fontDir)
+    : renderer_(renderer), scene_(renderer), fontDir_(std::move(fontDir)) {
   if (TTF_Init() != 0) {  // counted: each back end starts and ends it once
     log::Error(std::string("window: the font library does not start: ") + TTF_GetError());
     return;
@@ -102,10 +103,12 @@ SdlDraw::~SdlDraw() {
 void SdlDraw::Begin(Vec2 screen) {
   screen_ = screen;
   walk_.clear();
+  scene_.Build(screen);
   if (immediate) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     Prepare(w, h);
+    scene_.Render(scale_, offset_);
   }
 }
 
@@ -454,11 +457,12 @@ void SdlDraw::End() {
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (!immediate) {
     // An idle screen hands over the same walk every frame: the output already shows it.
-    if (present && w == drawnWidth_ && h == drawnHeight_ && SameWalk(walk_, drawn_)) {
+    if (present && w == drawnWidth_ && h == drawnHeight_ && SameWalk(walk_, drawn_) && scene_.Unchanged()) {
       ++skippedFrames_;
       return;
     }
     Prepare(w, h);
+    scene_.Render(scale_, offset_);
     for (const Item& item : walk_) std::visit([this](const auto& d) { Render(d); }, item);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/draw.h"
+#include "platform/window/scene_draw.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -51,6 +52,7 @@ class SdlDraw : public DrawBackend {
   void Draw(const FullScreenDraw& overlay) override { Take(overlay); }
   void End() override;
   std::optional<Color> AverageColor(const std::shared_ptr<const Sprite>& sprite) override;
+  bool ShowsScene() const override { return !scene_.View().vertices.empty(); }
 
   // Output pixels and canvas units, by the fit of the last walk.
   Vec2 ToCanvas(Vec2 pixel) const;
@@ -109,6 +111,7 @@ class SdlDraw : public DrawBackend {
   bool Clip(const std::optional<Rect>& clip);
 
   SDL_Renderer* renderer_;
+  SceneDraw scene_;  // the 3D scene under the canvas
   std::string fontDir_;
   bool ttf_ = false;
   bool hasFonts_ = false;

@@ -83,6 +83,19 @@ class CombatTest : public ShellTest {
     driver_.Step();
   }
 
+  // A barrel of the level, standing in the middle of cell (x, y); before the level is built.
+  static void PlaceBarrel(int32_t x, int32_t y) {
+    auto barrel = std::make_shared<BaseDungeonDecoration>();
+    barrel->m_Id = 71;
+    barrel->m_TemplatePath = "dungeon/prefab/Barrel";
+    BaseDungeonDecorationPosition centre;
+    centre.m_Type = 10;
+    centre.m_Position = {1, 0, -1};
+    barrel->m_Positions.push_back(centre);
+    Base::m_DungeonDecoration.Set(71, barrel);
+    Data::m_Dungeon->m_DecorationList.push_back(std::make_shared<DataDungeonDecoration>(x, y, 71, 10));
+  }
+
   static DungeonController* Scene() { return DungeonController::Instance.Get(); }
   static PlayerController* Hero() { return PlayerController::instance.Get(); }
   static Stats& HeroStats() { return *Hero()->m_Stats; }

@@ -35,19 +35,6 @@ std::vector<platform::GameObject*> Ripples() {
   return out;
 }
 
-// A barrel of the level, standing in the middle of cell (3, 5): at (7, 0, 9).
-void PlaceBarrel() {
-  auto barrel = std::make_shared<BaseDungeonDecoration>();
-  barrel->m_Id = 71;
-  barrel->m_TemplatePath = "dungeon/prefab/Barrel";
-  BaseDungeonDecorationPosition centre;
-  centre.m_Type = 10;
-  centre.m_Position = {1, 0, -1};
-  barrel->m_Positions.push_back(centre);
-  Base::m_DungeonDecoration.Set(71, barrel);
-  Data::m_Dungeon->m_DecorationList.push_back(std::make_shared<DataDungeonDecoration>(3, 5, 71, 10));
-}
-
 float Heading(const platform::GameObject* o) {
   const Vec3 f = o->Forward();
   return std::atan2(f.x, f.z) * 180 / 3.14159265f;
@@ -152,7 +139,7 @@ TEST_F(CombatTest, AFingerOnAFloatingStickCentresItWhereItWentDown) {
 
 TEST_F(CombatTest, ATapOpensADecorationOnlyWithinReachAndAlwaysPlacesTheMarker) {
   ServerLogging logging;
-  PlaceBarrel();
+  PlaceBarrel(3, 5);  // at (7, 0, 9)
   EnterDungeon();
   platform::GameObject* camera = platform::Camera::Main()->Object();
   struct Case {
@@ -195,7 +182,7 @@ TEST_F(CombatTest, ATapOpensADecorationOnlyWithinReachAndAlwaysPlacesTheMarker) 
 // same. Where nothing drawn lies over the level (the move stick's transparent area) it opens.
 TEST_F(CombatTest, ATapOnAButtonOrPanelOfTheScreenDoesNotReachTheDecorationBehindIt) {
   ServerLogging logging;
-  PlaceBarrel();
+  PlaceBarrel(3, 5);  // at (7, 0, 9)
   EnterDungeon();
   Hero()->Object()->SetPosition({7, 0, 9 - 2.5f});
   driver_.Step();
