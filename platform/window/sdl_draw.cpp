@@ -67,6 +67,19 @@ bool Same(const TextDraw& a, const TextDraw& b) {
 bool Same(const FullScreenDraw& a, const FullScreenDraw& b) {
   return a.texture == b.texture && a.depth == b.depth && a.alpha == b.alpha && a.color == b.color;
 }
+// Whether every pixel of a picture is opaque: drawn opaque, it is copied rather than blended.
+bool Opaque(SDL_Surface* surface) {
+  if (!surface->format->Amask && !surface->format->palette) return true;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return false;
+  bool opaque = true;
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w && opaque; ++x) opaque = row[x * 4 + 3] == 255;
+  }
+  SDL_FreeSurface(rgba);
+  return opaque;
+}
 bool SameWalk(const std::vector<draw::Recorder::Item>& a, const std::vector<draw::Recorder::Item>& b) {
   if (a.size() != b.size() || a.empty()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -145,16 +158,19 @@ SdlDraw::SpriteTexture* SdlDraw::EntryOf(const std::shared_ptr<const Sprite>& sp
     it = sprites_.end();
   }
   if (it == sprites_.end()) {
-    SDL_Texture* texture = nullptr;
+    SDL_Surface* loaded = nullptr;
     if (!sprite->file.empty())
-      texture = IMG_LoadTexture(renderer_, sprite->file.c_str());
+      loaded = IMG_Load(sprite->file.c_str());
     else if (!sprite->bytes.empty())
-      texture = IMG_LoadTexture_RW(renderer_, SDL_RWFromConstMem(sprite->bytes.data(), static_cast<int>(sprite->bytes.size())), 1);
+      loaded = IMG_Load_RW(SDL_RWFromConstMem(sprite->bytes.data(), static_cast<int>(sprite->bytes.size())), 1);
+    SDL_Texture* texture = loaded ? SDL_CreateTextureFromSurface(renderer_, loaded) : nullptr;
+    const bool opaque = loaded && Opaque(loaded);
+    if (loaded) SDL_FreeSurface(loaded);
     if (texture)
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     else
       log::Warning("window: the picture " + Quoted(sprite->path) + " cannot be read: " + IMG_GetError());
-    it = sprites_.emplace(sprite.get(), SpriteTexture{sprite, texture, 0, std::nullopt}).first;
+    it = sprites_.emplace(sprite.get(), SpriteTexture{sprite, texture, 0, std::nullopt, opaque}).first;
   }
   it->second.used = frame_;
   return &it->second;
@@ -199,7 +215,8 @@ std::optional<Color> SdlDraw::AverageColor(const std::shared_ptr<const Sprite>& 
 
 void SdlDraw::Fill(const SDL_FRect& rect, Color color) {
   if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // An opaque colour blends to itself: copied, it fills many times faster in software.
+  SDL_SetRenderDrawBlendMode(renderer_, Channel(color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
   SDL_RenderFillRectF(renderer_, &rect);
 }
@@ -222,12 +239,15 @@ void SdlDraw::Render(const ImageDraw& image) {
     return;
   }
   const SDL_FRect dst{a.x, a.y, w * image.fillAmount, h};
-  if (SDL_Texture* texture = TextureOf(image.sprite)) {
+  const SpriteTexture* entry = EntryOf(image.sprite);
+  if (SDL_Texture* texture = entry ? entry->texture : nullptr) {
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * image.fillAmount))), th};
     SDL_SetTextureColorMod(texture, Channel(image.color.r), Channel(image.color.g), Channel(image.color.b));
     SDL_SetTextureAlphaMod(texture, Channel(image.color.a));
+    // An opaque picture drawn opaque blends to itself: copied, it draws many times faster.
+    SDL_SetTextureBlendMode(texture, entry->opaque && Channel(image.color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
   } else {
     Fill(dst, image.color);
@@ -446,6 +466,7 @@ void SdlDraw::Render(const FullScreenDraw& overlay) {
   }
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, Channel(overlay.alpha));
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
 }
 

@@ -62,6 +62,7 @@ class SdlDraw : public DrawBackend {
     SDL_Texture* texture = nullptr;
     uint64_t used = 0;
     std::optional<std::optional<Color>> average;  // once looked at: the picture's mean colour
+    bool opaque = false;  // no pixel lets anything through
   };
   struct TextTexture {
     SDL_Texture* texture = nullptr;
