@@ -470,6 +470,86 @@ void SdlDraw::Render(const FullScreenDraw& overlay) {
   SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
 }
 
+std::optional<SDL_Rect> SdlDraw::PixelClip(const std::optional<Rect>& clip) const {
+  if (!clip) return SDL_Rect{0, 0, outputWidth_, outputHeight_};
+  const Vec2 a = ToPixel({clip->x, clip->y}), b = ToPixel({clip->x + clip->w, clip->y + clip->h});
+  const SDL_Rect r{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
+                   static_cast<int>(std::lround(b.x - a.x)), static_cast<int>(std::lround(b.y - a.y))};
+  if (r.w <= 0 || r.h <= 0) return std::nullopt;
+  return r;
+}
+
+// A draw that lies wholly under a later opaque one leaves no pixel of its own: whatever it and the
+// draws between leave there, the later one paints over. Bounds are taken a pixel or two wide of
+// the draw, covers a pixel inside, so rounding never lets one through.
+std::vector<bool> SdlDraw::Hidden() {
+  std::vector<bool> hidden(walk_.size(), false);
+  auto within = [](const SDL_Rect& inner, const SDL_Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+  };
+  auto intersect = [](SDL_Rect a, const SDL_Rect& b) {
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    a.x = std::max(a.x, b.x);
+    a.y = std::max(a.y, b.y);
+    a.w = std::max(0, x1 - a.x);
+    a.h = std::max(0, y1 - a.y);
+    return a;
+  };
+  struct Cover {
+    size_t index;
+    SDL_Rect rect;
+  };
+  std::vector<Cover> covers;
+  const long large = static_cast<long>(outputWidth_) * outputHeight_ / 32;
+  for (size_t i = 0; i < walk_.size(); ++i) {
+    const auto* d = std::get_if<ImageDraw>(&walk_[i]);
+    if (!d || d->spin >= 0 || d->fillAmount < 1 || Channel(d->color.a) != 255) continue;
+    if (d->sprite) {
+      const SpriteTexture* entry = EntryOf(d->sprite);
+      if (!entry || !entry->texture || !entry->opaque) continue;
+    }
+    const std::optional<SDL_Rect> clip = PixelClip(d->clip);
+    if (!clip) continue;
+    const Vec2 a = ToPixel({d->rect.x, d->rect.y}), b = ToPixel({d->rect.x + d->rect.w, d->rect.y + d->rect.h});
+    const int x0 = static_cast<int>(std::ceil(a.x)) + 1, y0 = static_cast<int>(std::ceil(a.y)) + 1;
+    const SDL_Rect inside{x0, y0, static_cast<int>(std::floor(b.x)) - 1 - x0, static_cast<int>(std::floor(b.y)) - 1 - y0};
+    const SDL_Rect cover = intersect(inside, *clip);
+    if (static_cast<long>(cover.w) * cover.h >= large) covers.push_back({i, cover});
+  }
+  if (covers.empty()) return hidden;
+  auto bounds = [&](const Rect& r, const std::optional<DropShadow>& shadow) {
+    Rect all = r;
+    if (shadow) {
+      const float x1 = std::max(r.x + r.w, r.x + shadow->offset.x + r.w), y1 = std::max(r.y + r.h, r.y + shadow->offset.y + r.h);
+      all.x = std::min(r.x, r.x + shadow->offset.x);
+      all.y = std::min(r.y, r.y + shadow->offset.y);
+      all.w = x1 - all.x;
+      all.h = y1 - all.y;
+    }
+    const Vec2 a = ToPixel({all.x, all.y}), b = ToPixel({all.x + all.w, all.y + all.h});
+    const int x0 = static_cast<int>(std::floor(a.x)) - 2, y0 = static_cast<int>(std::floor(a.y)) - 2;
+    return SDL_Rect{x0, y0, static_cast<int>(std::ceil(b.x)) + 2 - x0, static_cast<int>(std::ceil(b.y)) + 2 - y0};
+  };
+  for (size_t i = 0; i < walk_.size(); ++i) {
+    std::optional<SDL_Rect> bound;
+    if (const auto* d = std::get_if<ImageDraw>(&walk_[i])) {
+      if (const std::optional<SDL_Rect> clip = PixelClip(d->clip)) bound = intersect(bounds(d->rect, d->shadow), *clip);
+      else hidden[i] = true;  // draws nothing
+    } else if (const auto* t = std::get_if<TextDraw>(&walk_[i])) {
+      // A text may run past its rectangle: only its clip bounds it.
+      if (t->clip) bound = PixelClip(t->clip);
+    }
+    if (!bound) continue;
+    for (const Cover& cover : covers)
+      if (cover.index > i && within(*bound, cover.rect)) {
+        hidden[i] = true;
+        break;
+      }
+  }
+  return hidden;
+}
+
 void SdlDraw::End() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -480,7 +560,10 @@ void SdlDraw::End() {
       return;
     }
     Prepare(w, h);
-    for (const Item& item : walk_) std::visit([this](const auto& d) { Render(d); }, item);
+    const std::vector<bool> hidden = Hidden();
+    for (size_t i = 0; i < walk_.size(); ++i)
+      if (hidden[i]) ++hiddenDraws_;
+      else std::visit([this](const auto& d) { Render(d); }, walk_[i]);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   std::erase_if(sprites_, [this](auto& entry) {

@@ -12,6 +12,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace platform::window {
@@ -40,6 +41,8 @@ class SdlDraw : public DrawBackend {
   // Walks that drew and presented, and walks that found nothing changed and left the output alone.
   uint64_t DrawnFrames() const { return drawnFrames_; }
   uint64_t SkippedFrames() const { return skippedFrames_; }
+  // Draws left out of drawn walks because a later opaque one paints over them whole.
+  uint64_t HiddenDraws() const { return hiddenDraws_; }
 
   // A walk is kept whole and drawn at its end, unless it is the same as the last one drawn.
   void Begin(Vec2 screen) override;
@@ -108,6 +111,10 @@ class SdlDraw : public DrawBackend {
   std::vector<Line> Measure(const TextDraw& text, float maxWidth, float factor);
   void Ellipsize(Line& line, float maxWidth);
   bool Clip(const std::optional<Rect>& clip);
+  // The clip in output pixels (the whole output without one); none when it is empty.
+  std::optional<SDL_Rect> PixelClip(const std::optional<Rect>& clip) const;
+  // The draws of the walk that a later opaque draw paints over whole.
+  std::vector<bool> Hidden();
 
   SDL_Renderer* renderer_;
   std::string fontDir_;
@@ -117,7 +124,7 @@ class SdlDraw : public DrawBackend {
   Vec2 screen_;
   std::vector<Item> walk_, drawn_;
   int drawnWidth_ = 0, drawnHeight_ = 0;
-  uint64_t drawnFrames_ = 0, skippedFrames_ = 0;
+  uint64_t drawnFrames_ = 0, skippedFrames_ = 0, hiddenDraws_ = 0;
   float scale_ = 1;
   Vec2 offset_;
   int outputWidth_ = 0, outputHeight_ = 0;
