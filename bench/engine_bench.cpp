@@ -1,5 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +114,41 @@ void BM_TapThrough20Panels(benchmark::State& state) {
 }
 BENCHMARK(BM_TapThrough20Panels);
 
+// Counts the instructions this thread runs in user space, where the kernel lets a process read
+// its own counters; elsewhere (a container, a virtual machine) it reads nothing, and
+// `valgrind --tool=callgrind --toggle-collect='*IdleFrame*'` counts the same frames.
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    perf_event_attr attr{};
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof attr;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.disabled = 1;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    if (fd_ >= 0) ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  InstructionCounter(const InstructionCounter&) = delete;
+  InstructionCounter& operator=(const InstructionCounter&) = delete;
+  bool Works() const { return fd_ >= 0; }
+  uint64_t Read() const {
+    uint64_t count = 0;
+    if (fd_ < 0 || read(fd_, &count, sizeof count) != static_cast<ssize_t>(sizeof count)) return 0;
+    return count;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// One measured frame, kept out of line so that a profiler can count it alone.
+[[gnu::noinline]] void IdleFrame(platform::HeadlessDriver& driver) { driver.Step(); }
+
 // An idle frame of the craftsmen scene with 20 of the client's own panels open, beside the frame
 // of the bare scene: "ratio" is the frame with the panels over the frame without them,
 // "ns_per_added_component" what each component the panels brought adds to a frame, and
@@ -144,14 +185,20 @@ void FrameCraftsmenWith20Panels(benchmark::State& state) {
     const size_t components = platform::detail::LiveComponents().size();
     const size_t hooked = platform::detail::ComponentsWithFrameHooks();
     double total = 0;
+    InstructionCounter counter;
+    const uint64_t instructionsBefore = counter.Read();
     for (auto _ : state) {
       const auto start = Clock::now();
-      driver.Step();
+      IdleFrame(driver);
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       total += seconds;
       state.SetIterationTime(seconds);
     }
-    const double frame = total / static_cast<double>(state.iterations()) * 1e9;
+    const double iterations = static_cast<double>(state.iterations());
+    const double frame = total / iterations * 1e9;
+    // Includes the clock reads around each frame (a few dozen instructions).
+    if (counter.Works())
+      state.counters["instructions"] = static_cast<double>(counter.Read() - instructionsBefore) / iterations;
     state.counters["bare_ns"] = bare;
     state.counters["frame_ns"] = frame;
     state.counters["ratio"] = frame / bare;

@@ -152,10 +152,9 @@ void GuildController::DrawBottomGuildMenu() {
 }
 
 void GuildController::UpdateBottomGuildMenuNew() {
-  if (platform::GameObject* home = m_MenuMain2.Get())
-    ui::SetBadge(home, Data::m_NewCraftsmen || Data::m_NewHeroes || Data::m_NewTrading);
-  if (platform::GameObject* raid = m_MenuRaid.Get()) ui::SetBadge(raid, Data::m_NewRaid);
-  if (platform::GameObject* shop = m_MenuShop.Get()) ui::SetBadge(shop, Data::m_NewGuildShop);
+  m_BadgeMain2.Set(m_MenuMain2.Get(), Data::m_NewCraftsmen || Data::m_NewHeroes || Data::m_NewTrading);
+  m_BadgeRaid.Set(m_MenuRaid.Get(), Data::m_NewRaid);
+  m_BadgeShop.Set(m_MenuShop.Get(), Data::m_NewGuildShop);
 }
 
 void GuildController::UpdateGuildNews() {

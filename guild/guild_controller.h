@@ -53,4 +53,5 @@ class GuildController : public DefaultController {
   platform::Ref<platform::Text> m_Headline, m_HeadlineLog;
   platform::ObjectRef m_PanelPlus, m_NewsList, m_LogList, m_BottomMenu;
   platform::Ref<GuildIcon> m_SearchIcon;
+  ui::Badge m_BadgeMain2, m_BadgeRaid, m_BadgeShop;  // set every frame
 };

@@ -31,13 +31,15 @@ void ConfirmationPanel::DeclareParts(platform::Parts& parts) {
 
 void ConfirmationPanel::Awake() {
   PreparePanel(this, true);
-  if (m_Toggle) m_Toggle->SetIsOnWithoutNotify(false);
+  if (m_Toggle) {
+    m_Toggle->SetIsOnWithoutNotify(false);
+    // The button follows the tick box as it changes, instead of asking it every frame.
+    m_Toggle->onValueChanged.AddListener(this, [this](bool on) {
+      if (m_Button) m_Button->interactable = on;
+    });
+  }
   if (m_Button) {
     m_Button->interactable = false;
     m_Button->onClick.AddListener(this, [this] { ConfirmButtonOnClick(); });
   }
-}
-
-void ConfirmationPanel::Update() {
-  if (m_Button) m_Button->interactable = m_Toggle && m_Toggle->IsOn();
 }

@@ -26,7 +26,6 @@ class ConfirmationPanel : public DefaultPanel<ConfirmationPanel> {
  protected:
   void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
-  void Update() override;
 
  private:
   platform::Ref<platform::Text> m_Headline, m_Content, m_ToggleText, m_ButtonText;

@@ -102,6 +102,7 @@ platform::Button* DefaultController::MenuButton(int index) const { return (this-
 void DefaultController::DrawBottomMenu(int scene) {
   m_Scene = scene;
   m_BottomMenuActive = true;
+  m_BadgesShown = -1;
   // Scenes share one bottom menu template; a scene may also carry its own.
   platform::GameObject* menu = platform::FindObject("BottomMenuDefault");
   if (!menu) {
@@ -119,7 +120,7 @@ void DefaultController::DrawBottomMenu(int scene) {
     if (!button) continue;
     platform::GameObject* go = button->Object();
     ui::SetText(go, "Label", Language::Get(entry.label));
-    ui::SetBadge(go, false);
+    m_Badges[i].Set(go, false);
     if (entry.scene == m_Scene) {
       const platform::Color grey{0.5f, 0.5f, 0.5f, 1};
       if (auto* label = go->Find<platform::Text>("Label")) label->color = grey;
@@ -133,20 +134,28 @@ void DefaultController::DrawBottomMenu(int scene) {
 }
 
 void DefaultController::UpdateBottomMenuNew() {
+  // Read once: this runs at every step.
+  static const platform::Color kFull = ui::ToPlatform(ColorHelper::GetColorFromString("#FF0000"));
+  static const platform::Color kMarker = ui::ToPlatform(ColorHelper::GetColorFromString("#DCB300"));
+  const platform::Color* colour = Helper::IsKeysMax(200) ? &kFull : Config::m_MarkerChest ? &kMarker : nullptr;
+  const bool chestsOn = colour && Data::m_NewChests;
+  // While neither what the badges show nor the tree changed, they still show it.
+  const int shown = Data::m_NewCraftsmen | Data::m_NewHeroes << 1 | Data::m_NewTrading << 2 | chestsOn << 3 |
+                    (colour == &kFull ? 1 : colour ? 2 : 0) << 4;
+  if (shown == m_BadgesShown && platform::TreeChanges() == m_BadgesTree) return;
+
   const struct {
     int index;
     bool show;
   } badges[] = {{1, Data::m_NewCraftsmen}, {3, Data::m_NewHeroes}, {4, Data::m_NewTrading}};
   for (const auto& badge : badges)
-    if (platform::Button* button = MenuButton(badge.index)) ui::SetBadge(button->Object(), badge.show);
-
-  platform::Button* chests = MenuButton(5);
-  if (!chests) return;
-  const char* colour = Helper::IsKeysMax(200) ? "#FF0000" : Config::m_MarkerChest ? "#DCB300" : nullptr;
-  ui::SetBadge(chests->Object(), colour && Data::m_NewChests);
-  if (!colour) return;
-  if (auto* icon = chests->Object()->TryFind("New/Icon"); icon && icon->GetComponent<platform::Image>())
-    icon->GetComponent<platform::Image>()->color = ui::ToPlatform(ColorHelper::GetColorFromString(colour));
+    if (platform::Button* button = MenuButton(badge.index)) m_Badges[badge.index].Set(button->Object(), badge.show);
+  if (platform::Button* chests = MenuButton(5)) {
+    m_Badges[5].Set(chests->Object(), chestsOn);
+    if (platform::Image* icon = colour ? m_Badges[5].Icon(chests->Object()) : nullptr) icon->color = *colour;
+  }
+  m_BadgesShown = shown;
+  m_BadgesTree = platform::TreeChanges();
 }
 
 void DefaultController::UpdateBottomMenuEvent() {

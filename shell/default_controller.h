@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -6,6 +8,7 @@
 #include "platform/engine/object.h"
 #include "platform/ui/parts.h"
 #include "platform/ui/widgets.h"
+#include "shell/ui.h"
 
 // The frame of the scenes 1 to 7: the stack of open panels, the bottom menu of the scenes 1 to 6,
 // the back key, and the per-step pump of the socket and of the in-app notifications.
@@ -57,4 +60,8 @@ class DefaultController : public platform::PartsOwner {
   void DropEndedPanels();
   platform::Button* MenuButton(int index) const;
   void Click(int index);
+  // The badges of the six buttons, bound once: they are set at every step.
+  std::array<ui::Badge, 6> m_Badges;
+  int m_BadgesShown = -1;       // what they were last set to show, -1: not yet
+  uint64_t m_BadgesTree = 0;  // platform::TreeChanges() then
 };

@@ -26,6 +26,39 @@ void SetBadge(const platform::GameObject* owner, bool on) {
     if (platform::GameObject* go = owner->Find(part)) go->SetActive(on);
 }
 
+void Badge::Bind(const platform::GameObject* owner) {
+  owner_ = owner;
+  shown_.reset();
+  badge_ = owner->TryFind("New");
+  icon_ = owner->TryFind("New/Icon");
+  image_ = nullptr;
+}
+
+void Badge::Set(const platform::GameObject* owner, bool on) {
+  if (!owner) return;
+  if (shown_ == on && tree_ == platform::TreeChanges() && owner_ == platform::ObjectRef(owner)) return;
+  platform::GameObject* badge = badge_.Get();
+  platform::GameObject* icon = icon_.Get();
+  if (!badge || !icon || !(owner_ == platform::ObjectRef(owner))) {
+    Bind(owner);
+    badge = badge_.Get();
+    icon = icon_.Get();
+  }
+  if (badge) badge->SetActive(on);
+  if (icon) icon->SetActive(on);
+  shown_ = on;
+  tree_ = platform::TreeChanges();
+}
+
+platform::Image* Badge::Icon(const platform::GameObject* owner) {
+  if (!owner) return nullptr;
+  if (!icon_ || !(owner_ == platform::ObjectRef(owner))) Bind(owner);
+  if (platform::Image* image = image_.Get()) return image;
+  platform::GameObject* icon = icon_.Get();
+  image_ = icon ? icon->GetComponent<platform::Image>() : nullptr;
+  return image_.Get();
+}
+
 std::string Trim(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\n\v\f\r";
   const size_t first = text.find_first_not_of(kBlanks);

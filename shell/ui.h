@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,6 +25,22 @@ void SetText(const platform::Ref<platform::Text>& part, std::string text);
 void OnClick(const platform::Ref<platform::Button>& part, const platform::Component* owner, std::function<void()> action);
 // A badge is the image "New" and its child "Icon", switched together.
 void SetBadge(const platform::GameObject* owner, bool on);
+// The badge of one menu entry that is set again and again (every step): its parts are looked up
+// once and held by handle, looked up again when one is gone or the entry is another, and left
+// alone while neither what it shows nor the tree changed.
+class Badge {
+ public:
+  void Set(const platform::GameObject* owner, bool on);
+  // The badge's "Icon" image under `owner`; none when it has none.
+  platform::Image* Icon(const platform::GameObject* owner);
+
+ private:
+  void Bind(const platform::GameObject* owner);
+  platform::ObjectRef owner_, badge_, icon_;
+  platform::Ref<platform::Image> image_;
+  std::optional<bool> shown_;
+  uint64_t tree_ = 0;  // platform::TreeChanges() when it was last set
+};
 platform::Color ToPlatform(const Color& c);
 // The text without blanks at either end.
 std::string Trim(std::string_view text);

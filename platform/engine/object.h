@@ -34,6 +34,10 @@ inline uint64_t layoutChanges = 0;
 inline void NoteLayoutChange() { ++layoutChanges; }
 }  // namespace detail
 
+// Moves with every object made, moved, switched on or off or destroyed (and every other write
+// the layout depends on): while it stands still, what was looked up in the tree still holds.
+inline uint64_t TreeChanges() { return detail::layoutChanges; }
+
 // A value the layout depends on: it reads as a T, and a write that changes it is counted
 // (detail::layoutChanges).
 template <class T>

@@ -67,6 +67,19 @@ bool Same(const TextDraw& a, const TextDraw& b) {
 bool Same(const FullScreenDraw& a, const FullScreenDraw& b) {
   return a.texture == b.texture && a.depth == b.depth && a.alpha == b.alpha && a.color == b.color;
 }
+// Whether every pixel of a picture is opaque: drawn opaque, it is copied rather than blended.
+bool Opaque(SDL_Surface* surface) {
+  if (!surface->format->Amask && !surface->format->palette) return true;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return false;
+  bool opaque = true;
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w && opaque; ++x) opaque = row[x * 4 + 3] == 255;
+  }
+  SDL_FreeSurface(rgba);
+  return opaque;
+}
 bool SameWalk(const std::vector<draw::Recorder::Item>& a, const std::vector<draw::Recorder::Item>& b) {
   if (a.size() != b.size() || a.empty()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -148,16 +161,19 @@ SdlDraw::SpriteTexture* SdlDraw::EntryOf(const std::shared_ptr<const Sprite>& sp
     it = sprites_.end();
   }
   if (it == sprites_.end()) {
-    SDL_Texture* texture = nullptr;
+    SDL_Surface* loaded = nullptr;
     if (!sprite->file.empty())
-      texture = IMG_LoadTexture(renderer_, sprite->file.c_str());
+      loaded = IMG_Load(sprite->file.c_str());
     else if (!sprite->bytes.empty())
-      texture = IMG_LoadTexture_RW(renderer_, SDL_RWFromConstMem(sprite->bytes.data(), static_cast<int>(sprite->bytes.size())), 1);
+      loaded = IMG_Load_RW(SDL_RWFromConstMem(sprite->bytes.data(), static_cast<int>(sprite->bytes.size())), 1);
+    SDL_Texture* texture = loaded ? SDL_CreateTextureFromSurface(renderer_, loaded) : nullptr;
+    const bool opaque = loaded && Opaque(loaded);
+    if (loaded) SDL_FreeSurface(loaded);
     if (texture)
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     else
       log::Warning("window: the picture " + Quoted(sprite->path) + " cannot be read: " + IMG_GetError());
-    it = sprites_.emplace(sprite.get(), SpriteTexture{sprite, texture, 0, std::nullopt}).first;
+    it = sprites_.emplace(sprite.get(), SpriteTexture{sprite, texture, 0, std::nullopt, opaque}).first;
   }
   it->second.used = frame_;
   return &it->second;
@@ -202,7 +218,8 @@ std::optional<Color> SdlDraw::AverageColor(const std::shared_ptr<const Sprite>& 
 
 void SdlDraw::Fill(const SDL_FRect& rect, Color color) {
   if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // An opaque colour blends to itself: copied, it fills many times faster in software.
+  SDL_SetRenderDrawBlendMode(renderer_, Channel(color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
   SDL_RenderFillRectF(renderer_, &rect);
 }
@@ -225,12 +242,15 @@ void SdlDraw::Render(const ImageDraw& image) {
     return;
   }
   const SDL_FRect dst{a.x, a.y, w * image.fillAmount, h};
-  if (SDL_Texture* texture = TextureOf(image.sprite)) {
+  const SpriteTexture* entry = EntryOf(image.sprite);
+  if (SDL_Texture* texture = entry ? entry->texture : nullptr) {
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * image.fillAmount))), th};
     SDL_SetTextureColorMod(texture, Channel(image.color.r), Channel(image.color.g), Channel(image.color.b));
     SDL_SetTextureAlphaMod(texture, Channel(image.color.a));
+    // An opaque picture drawn opaque blends to itself: copied, it draws many times faster.
+    SDL_SetTextureBlendMode(texture, entry->opaque && Channel(image.color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
   } else {
     Fill(dst, image.color);
@@ -449,7 +469,88 @@ void SdlDraw::Render(const FullScreenDraw& overlay) {
   }
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, Channel(overlay.alpha));
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+}
+
+std::optional<SDL_Rect> SdlDraw::PixelClip(const std::optional<Rect>& clip) const {
+  if (!clip) return SDL_Rect{0, 0, outputWidth_, outputHeight_};
+  const Vec2 a = ToPixel({clip->x, clip->y}), b = ToPixel({clip->x + clip->w, clip->y + clip->h});
+  const SDL_Rect r{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
+                   static_cast<int>(std::lround(b.x - a.x)), static_cast<int>(std::lround(b.y - a.y))};
+  if (r.w <= 0 || r.h <= 0) return std::nullopt;
+  return r;
+}
+
+// A draw that lies wholly under a later opaque one leaves no pixel of its own: whatever it and the
+// draws between leave there, the later one paints over. Bounds are taken a pixel or two wide of
+// the draw, covers a pixel inside, so rounding never lets one through.
+std::vector<bool> SdlDraw::Hidden() {
+  std::vector<bool> hidden(walk_.size(), false);
+  auto within = [](const SDL_Rect& inner, const SDL_Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+  };
+  auto intersect = [](SDL_Rect a, const SDL_Rect& b) {
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    a.x = std::max(a.x, b.x);
+    a.y = std::max(a.y, b.y);
+    a.w = std::max(0, x1 - a.x);
+    a.h = std::max(0, y1 - a.y);
+    return a;
+  };
+  struct Cover {
+    size_t index;
+    SDL_Rect rect;
+  };
+  std::vector<Cover> covers;
+  const long large = static_cast<long>(outputWidth_) * outputHeight_ / 32;
+  for (size_t i = 0; i < walk_.size(); ++i) {
+    const auto* d = std::get_if<ImageDraw>(&walk_[i]);
+    if (!d || d->spin >= 0 || d->fillAmount < 1 || Channel(d->color.a) != 255) continue;
+    if (d->sprite) {
+      const SpriteTexture* entry = EntryOf(d->sprite);
+      if (!entry || !entry->texture || !entry->opaque) continue;
+    }
+    const std::optional<SDL_Rect> clip = PixelClip(d->clip);
+    if (!clip) continue;
+    const Vec2 a = ToPixel({d->rect.x, d->rect.y}), b = ToPixel({d->rect.x + d->rect.w, d->rect.y + d->rect.h});
+    const int x0 = static_cast<int>(std::ceil(a.x)) + 1, y0 = static_cast<int>(std::ceil(a.y)) + 1;
+    const SDL_Rect inside{x0, y0, static_cast<int>(std::floor(b.x)) - 1 - x0, static_cast<int>(std::floor(b.y)) - 1 - y0};
+    const SDL_Rect cover = intersect(inside, *clip);
+    if (static_cast<long>(cover.w) * cover.h >= large) covers.push_back({i, cover});
+  }
+  if (covers.empty()) return hidden;
+  auto bounds = [&](const Rect& r, const std::optional<DropShadow>& shadow) {
+    Rect all = r;
+    if (shadow) {
+      const float x1 = std::max(r.x + r.w, r.x + shadow->offset.x + r.w), y1 = std::max(r.y + r.h, r.y + shadow->offset.y + r.h);
+      all.x = std::min(r.x, r.x + shadow->offset.x);
+      all.y = std::min(r.y, r.y + shadow->offset.y);
+      all.w = x1 - all.x;
+      all.h = y1 - all.y;
+    }
+    const Vec2 a = ToPixel({all.x, all.y}), b = ToPixel({all.x + all.w, all.y + all.h});
+    const int x0 = static_cast<int>(std::floor(a.x)) - 2, y0 = static_cast<int>(std::floor(a.y)) - 2;
+    return SDL_Rect{x0, y0, static_cast<int>(std::ceil(b.x)) + 2 - x0, static_cast<int>(std::ceil(b.y)) + 2 - y0};
+  };
+  for (size_t i = 0; i < walk_.size(); ++i) {
+    std::optional<SDL_Rect> bound;
+    if (const auto* d = std::get_if<ImageDraw>(&walk_[i])) {
+      if (const std::optional<SDL_Rect> clip = PixelClip(d->clip)) bound = intersect(bounds(d->rect, d->shadow), *clip);
+      else hidden[i] = true;  // draws nothing
+    } else if (const auto* t = std::get_if<TextDraw>(&walk_[i])) {
+      // A text may run past its rectangle: only its clip bounds it.
+      if (t->clip) bound = PixelClip(t->clip);
+    }
+    if (!bound) continue;
+    for (const Cover& cover : covers)
+      if (cover.index > i && within(*bound, cover.rect)) {
+        hidden[i] = true;
+        break;
+      }
+  }
+  return hidden;
 }
 
 void SdlDraw::End() {
@@ -463,7 +564,10 @@ void SdlDraw::End() {
     }
     Prepare(w, h);
     scene_.Render(scale_, offset_);
-    for (const Item& item : walk_) std::visit([this](const auto& d) { Render(d); }, item);
+    const std::vector<bool> hidden = Hidden();
+    for (size_t i = 0; i < walk_.size(); ++i)
+      if (hidden[i]) ++hiddenDraws_;
+      else std::visit([this](const auto& d) { Render(d); }, walk_[i]);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   std::erase_if(sprites_, [this](auto& entry) {

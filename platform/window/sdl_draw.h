@@ -13,6 +13,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace platform::window {
@@ -41,6 +42,8 @@ class SdlDraw : public DrawBackend {
   // Walks that drew and presented, and walks that found nothing changed and left the output alone.
   uint64_t DrawnFrames() const { return drawnFrames_; }
   uint64_t SkippedFrames() const { return skippedFrames_; }
+  // Draws left out of drawn walks because a later opaque one paints over them whole.
+  uint64_t HiddenDraws() const { return hiddenDraws_; }
 
   // A walk is kept whole and drawn at its end, unless it is the same as the last one drawn.
   void Begin(Vec2 screen) override;
@@ -64,6 +67,7 @@ class SdlDraw : public DrawBackend {
     SDL_Texture* texture = nullptr;
     uint64_t used = 0;
     std::optional<std::optional<Color>> average;  // once looked at: the picture's mean colour
+    bool opaque = false;  // no pixel lets anything through
   };
   struct TextTexture {
     SDL_Texture* texture = nullptr;
@@ -109,6 +113,10 @@ class SdlDraw : public DrawBackend {
   std::vector<Line> Measure(const TextDraw& text, float maxWidth, float factor);
   void Ellipsize(Line& line, float maxWidth);
   bool Clip(const std::optional<Rect>& clip);
+  // The clip in output pixels (the whole output without one); none when it is empty.
+  std::optional<SDL_Rect> PixelClip(const std::optional<Rect>& clip) const;
+  // The draws of the walk that a later opaque draw paints over whole.
+  std::vector<bool> Hidden();
 
   SDL_Renderer* renderer_;
   SceneDraw scene_;  // the 3D scene under the canvas
@@ -119,7 +127,7 @@ class SdlDraw : public DrawBackend {
   Vec2 screen_;
   std::vector<Item> walk_, drawn_;
   int drawnWidth_ = 0, drawnHeight_ = 0;
-  uint64_t drawnFrames_ = 0, skippedFrames_ = 0;
+  uint64_t drawnFrames_ = 0, skippedFrames_ = 0, hiddenDraws_ = 0;
   float scale_ = 1;
   Vec2 offset_;
   int outputWidth_ = 0, outputHeight_ = 0;

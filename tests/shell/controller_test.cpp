@@ -136,6 +136,51 @@ TEST_F(ControllerTest, BadgesFollowTheFlagsEveryStep) {
   EXPECT_FALSE(BadgeOn("MenuStorage"));
 }
 
+// The badges are found once and then only set; what replaces or hides them is seen at the next step.
+TEST_F(ControllerTest, ABadgeReplacedOrSwitchedByOthersFollowsTheFlagsAgainAtTheNextStep) {
+  EnterAndSettle(MySceneManager::SCENE_MAIN);
+  Controller()->DrawBottomMenu(MySceneManager::SCENE_MAIN);
+  Data::m_NewHeroes = true;
+  driver_.Step();
+  ASSERT_TRUE(BadgeOn("MenuHeroes"));
+
+  // Switched off by someone else while the flag stands: back on.
+  platform::FindObject("Canvas/BottomMenuDefault/MenuHeroes/New")->SetActive(false);
+  driver_.Step();
+  EXPECT_TRUE(BadgeOn("MenuHeroes"));
+
+  // Gone: nothing is left to set, and the steps go on.
+  platform::GameObject* button = platform::FindObject("Canvas/BottomMenuDefault/MenuHeroes");
+  platform::Destroy(button->TryFind("New"));
+  driver_.RunFrames(3);
+  EXPECT_FALSE(button->TryFind("New"));
+
+  // A new one in its place, made switched off, shows the flag that did not change.
+  platform::GameObject* badge = platform::GameObject::Create("New", button);
+  badge->AddComponent<platform::Image>();
+  platform::GameObject* icon = platform::GameObject::Create("Icon", badge);
+  icon->AddComponent<platform::Image>();
+  badge->SetActive(false);
+  icon->SetActive(false);
+  driver_.Step();
+  EXPECT_TRUE(BadgeOn("MenuHeroes"));
+  Data::m_NewHeroes = false;
+  driver_.Step();
+  EXPECT_FALSE(BadgeOn("MenuHeroes"));
+
+  // The chests badge's icon is tinted on the new one too.
+  platform::GameObject* chests = platform::FindObject("Canvas/BottomMenuDefault/MenuChests");
+  platform::Destroy(chests->TryFind("New/Icon"));
+  driver_.Step();
+  platform::GameObject* tinted = platform::GameObject::Create("Icon", chests->TryFind("New"));
+  tinted->AddComponent<platform::Image>();
+  Config::m_MarkerChest = true;
+  Data::m_NewChests = true;
+  driver_.Step();
+  EXPECT_TRUE(BadgeOn("MenuChests"));
+  EXPECT_EQ(BadgeColour("MenuChests"), ui::ToPlatform(ColorHelper::GetColorFromString("#DCB300")));
+}
+
 TEST_F(ControllerTest, TheChestsBadgeShowsRedAtTheKeyLimitYellowWithTheMarkerAndOtherwiseNever) {
   struct Case {
     int32_t keys;

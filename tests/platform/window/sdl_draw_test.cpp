@@ -235,6 +235,38 @@ TEST_F(SdlDrawTest, ATextTooLongForItsBoxShrinksThenEndsInAnEllipsis) {
 
 // A walk that hands over what the last one drew leaves the output alone; a change, or the window
 // being uncovered, draws again.
+// What lies whole under a later opaque draw is left out of a kept walk, and the picture is the one
+// every draw rendered in turn makes.
+TEST_F(SdlDrawTest, DrawsUnderALaterOpaqueOneAreLeftOutWithTheSamePixels) {
+  auto* picture = Add("Picture", {100, 100, 300, 300}, {1, 1, 1, 1});
+  const auto sprite = platform::MakeSprite(test_support::MakePng(3, 5));
+  platform::sprites::SetSource("item", [sprite](std::string_view name) {
+    return name == "strip" ? sprite : std::shared_ptr<platform::Sprite>();
+  });
+  picture->SetSprite("item/strip");
+  Add("Under", {150, 150, 200, 200}, {0, 1, 0, 0.5f});
+  Add("Across", {500, 600, 400, 1100}, {0, 0, 1, 1});        // partly under the panel
+  Add("Dim", {0, 0, 1080, 1920}, {0, 0, 0, 0.4f});           // translucent: covers nothing
+  AddText("Label", {120, 700, 600, 100}, "under the panel");
+  Add("Panel", {40, 80, 1000, 1500}, {0.9f, 0.8f, 0.2f, 1});  // opaque, over most of the screen
+  Add("Card", {100, 200, 400, 300}, {0.2f, 0.3f, 0.9f, 0.7f});
+  AddText("Headline", {100, 600, 800, 100}, "on the panel");
+
+  Draw();
+  const std::vector<Uint8> kept(static_cast<const Uint8*>(surface_->pixels),
+                                static_cast<const Uint8*>(surface_->pixels) + surface_->pitch * surface_->h);
+  // The picture and the half green over it lie whole under the panel; the label, which no clip
+  // bounds, could run past its rectangle and is drawn.
+  EXPECT_EQ(backend_->HiddenDraws(), 2u);
+  backend_->immediate = true;
+  platform::draw::Walk(*backend_);
+  const std::vector<Uint8> every(static_cast<const Uint8*>(surface_->pixels),
+                                 static_cast<const Uint8*>(surface_->pixels) + surface_->pitch * surface_->h);
+  EXPECT_EQ(backend_->HiddenDraws(), 2u);  // every draw rendered as handed over
+  EXPECT_TRUE(kept == every);
+  EXPECT_TRUE(Near(At({700, 1650}), {0, 0, 153})) << "the blue below the panel, dimmed";
+}
+
 TEST_F(SdlDrawTest, AnUnchangedScreenIsNotDrawnAgain) {
   auto* square = Add("Square", {0, 0, 100, 100}, {0, 0, 1, 1});
   backend_->present = true;
