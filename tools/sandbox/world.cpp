@@ -676,6 +676,8 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"DungeonStartPanel.Button", "Enter"},
     {"DungeonLoad.Message", "The dungeon is being built..."},
     {"DungeonTaskElement.Headline", "Tasks"},
+    // Named by enemy id, as "aBaseDungeonEnemy" lists them.
+    {"DungeonMonster:1", "Rat"},
     {"DungeonTask:2", "Defeat monsters: {0}/{1}"},
     {"DungeonTask:3", "Collect gold: {0}/{1}"},
     {"DungeonTask:4", "Collect diamonds: {0}/{1}"},
