@@ -92,10 +92,20 @@ size_t ResidentMegabytes() {
 
 Player::Player(uint64_t seed, std::filesystem::path memory)
     : random_(seed), backKey_(random_() % 2 == 1), memory_(std::move(memory)) {
+  // A line is a path tapped; or a path and a tab, and then what its tap opened, or nothing when
+  // it closed its panel.
   if (!memory_.empty()) {
     std::ifstream in(memory_);
-    for (std::string path; std::getline(in, path);)
-      if (!path.empty()) tapped_.insert(path);
+    for (std::string line; std::getline(in, line);) {
+      const size_t tab = line.find('\t');
+      if (tab == std::string::npos) {
+        if (!line.empty()) tapped_.insert(line);
+      } else if (tab > 0 && tab + 1 < line.size()) {
+        opens_[line.substr(0, tab)].insert(line.substr(tab + 1));
+      } else if (tab > 0) {
+        closes_.insert(line.substr(0, tab));
+      }
+    }
   }
   if (backKey_) platform::device::SetPlatformId(platform::device::PlatformId::Android);
   std::printf("monkey: seed %llu, %s\n", static_cast<unsigned long long>(seed),
@@ -174,37 +184,126 @@ bool Player::AfterFrame() {
     if (stick_) platform::input::SetStick({0, 0});
     backHeld_ = paused_ = unfocused_ = stick_ = false;
   }
+  // Before the action, which may wait longer.
   if (now >= nextAction_) {
-    Act();
     nextAction_ = now + Uniform(0.2, 1.2);
+    Act();
   }
   return true;
 }
 
+void Player::Snapshot(const std::vector<platform::Selectable*>& controls, std::string tapped) {
+  beforeLastTap_.clear();
+  for (const platform::Selectable* control : controls) beforeLastTap_.insert(PathOf(control->Object()));
+  lastTap_ = std::move(tapped);
+  sceneAtLastTap_ = platform::SceneName();
+  haveSnapshot_ = true;
+}
+
+void Player::FollowWhatOpened(const std::vector<platform::Selectable*>& controls) {
+  if (!haveSnapshot_) return;
+  std::set<std::string> opened;
+  for (const platform::Selectable* control : controls) {
+    std::string path = PathOf(control->Object());
+    if (!beforeLastTap_.contains(path)) opened.insert(std::move(path));
+  }
+  if (opened.empty()) return;
+  if (opened != walk_) {
+    walk_ = opened;
+    read_ = false;
+  }
+  if (lastTap_.empty()) return;
+  // A control gone with its panel closed it: what shows again is where the player came from.
+  // One that led to another scene opened it.
+  bool stayed = platform::SceneName() != sceneAtLastTap_;
+  if (!stayed)
+    for (const platform::Selectable* control : platform::FindObjectsOfType<platform::Selectable>()) {
+      const platform::GameObject* object = control->Object();
+      if (!control->IsDestroyed() && !object->IsDestroyed() && object->ActiveInHierarchy() && PathOf(object) == lastTap_) {
+        stayed = true;
+        break;
+      }
+    }
+  if (!stayed) {
+    if (closes_.insert(lastTap_).second && !memory_.empty()) std::ofstream(memory_, std::ios::app) << lastTap_ << "\t\n";
+    return;
+  }
+  for (const std::string& path : opened)
+    if (opens_[lastTap_].insert(path).second && !memory_.empty())
+      std::ofstream(memory_, std::ios::app) << lastTap_ << '\t' << path << '\n';
+}
+
+bool Player::LeadsSomewhereNew(const std::string& path, int depth, std::set<std::string>& seen) const {
+  if (!tapped_.contains(path)) return true;
+  if (depth == 0 || !seen.insert(path).second) return false;
+  const auto opened = opens_.find(path);
+  if (opened == opens_.end()) return false;
+  for (const std::string& next : opened->second)
+    if (LeadsSomewhereNew(next, depth - 1, seen)) return true;
+  return false;
+}
+
+void Player::Tap(platform::Selectable* control, const std::vector<platform::Selectable*>& controls) {
+  const platform::Vec2 at = control->Object()->WorldRect().Center();
+  const std::string path = PathOf(control->Object());
+  Snapshot(controls, path);
+  tappedThisStart_.insert(path);
+  if (tapped_.insert(path).second && !memory_.empty()) std::ofstream(memory_, std::ios::app) << path << '\n';
+  Note("tap " + path);
+  platform::input::Tap(at);
+  if (dynamic_cast<platform::InputField*>(control) && Uniform(0, 1) < 0.7) {
+    std::string text;
+    for (size_t n = 1 + Pick(14); n > 0; --n) text.push_back(kLetters[Pick(std::char_traits<char>::length(kLetters))]);
+    Note("type \"" + text + "\"");
+    platform::input::TypeText(text);
+    platform::input::SubmitText();
+  }
+}
+
 void Player::Act() {
   const double now = platform::clock::Time();
-  const double roll = Uniform(0, 1);
   std::vector<platform::Selectable*> controls = Reachable();
+  FollowWhatOpened(controls);
+  std::vector<platform::Selectable*> inWalk;
+  for (platform::Selectable* control : controls)
+    if (walk_.contains(PathOf(control->Object()))) inWalk.push_back(control);
+  // A lone control that just opened (a notice's button, a search's cancel) is read first, as a
+  // player waits for what he asked for.
+  if (!read_ && controls.size() == 1 && inWalk.size() == 1) {
+    read_ = true;
+    const double wait = Uniform(3, 10);
+    Note("read " + PathOf(controls.front()->Object()) + " for " + std::to_string(static_cast<int>(wait)) + " s");
+    nextAction_ = now + wait;
+    return;
+  }
+  const double roll = Uniform(0, 1);
   if (roll < 0.6 && !controls.empty()) {
-    // Mostly something not tapped yet, so that the player goes deeper than the first screens'
-    // most numerous buttons take him.
-    std::vector<platform::Selectable*> fresh;
-    for (platform::Selectable* control : controls)
-      if (!tapped_.contains(PathOf(control->Object()))) fresh.push_back(control);
-    const std::vector<platform::Selectable*>& from = !fresh.empty() && Uniform(0, 1) < 0.7 ? fresh : controls;
-    platform::Selectable* control = from[Pick(from.size())];
-    const platform::Vec2 at = control->Object()->WorldRect().Center();
-    const std::string path = PathOf(control->Object());
-    if (tapped_.insert(path).second && !memory_.empty()) std::ofstream(memory_, std::ios::app) << path << '\n';
-    Note("tap " + path);
-    platform::input::Tap(at);
-    if (dynamic_cast<platform::InputField*>(control) && Uniform(0, 1) < 0.7) {
-      std::string text;
-      for (size_t n = 1 + Pick(14); n > 0; --n) text.push_back(kLetters[Pick(std::char_traits<char>::length(kLetters))]);
-      Note("type \"" + text + "\"");
-      platform::input::TypeText(text);
-      platform::input::SubmitText();
+    // Mostly deeper into what the last taps opened, and there mostly towards something not
+    // tapped yet on this device, so that the player gets further than the first screens' most
+    // numerous buttons take him; else something not tapped in this start. What closed its
+    // panel before waits in a walk until the rest of it has been tapped in this start.
+    std::vector<platform::Selectable*> from = controls;
+    if (!inWalk.empty() && Uniform(0, 1) < kWalkShare) {
+      from.clear();
+      bool untried = false;
+      for (platform::Selectable* control : inWalk) {
+        const std::string path = PathOf(control->Object());
+        if (closes_.contains(path)) continue;
+        from.push_back(control);
+        untried = untried || !tappedThisStart_.contains(path);
+      }
+      if (!untried) from = inWalk;
     }
+    std::vector<platform::Selectable*> fresh, unseen;
+    for (platform::Selectable* control : from) {
+      const std::string path = PathOf(control->Object());
+      std::set<std::string> seen;
+      if (LeadsSomewhereNew(path, kLeadDepth, seen)) fresh.push_back(control);
+      if (!tappedThisStart_.contains(path)) unseen.push_back(control);
+    }
+    if (!fresh.empty() && Uniform(0, 1) < 0.7) from = fresh;
+    else if (!unseen.empty() && Uniform(0, 1) < 0.7) from = unseen;
+    Tap(from[Pick(from.size())], controls);
     return;
   }
   if (roll < 0.7) {
@@ -224,6 +323,7 @@ void Player::Act() {
   }
   if (roll < 0.78) {
     Note(backKey_ ? "back key" : "back key (no effect without one)");
+    Snapshot(controls, {});
     platform::input::SetBackKey(true);
     backHeld_ = true;
     releaseAt_ = now + 0.1;
@@ -260,6 +360,7 @@ void Player::Act() {
   const platform::Vec2 at{static_cast<float>(Uniform(0, platform::Canvas::kDefaultWidth)),
                           static_cast<float>(Uniform(0, platform::Canvas::kDefaultHeight))};
   Note("tap at " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+  Snapshot(controls, {});
   platform::input::Tap(at);
 }
 
