@@ -212,3 +212,44 @@ TEST_F(MonkeyWalks, ALoneControlThatJustOpenedIsReadFirst) {
   ASSERT_GE(waited.size(), 3u);
   for (double seconds : waited) EXPECT_GE(seconds, 3);
 }
+
+// A control that closed its panel in an earlier start waits until the rest of the panel has
+// been tapped: the player looks round what he opened before he leaves it.
+TEST_F(MonkeyWalks, APanelIsLookedRoundBeforeItsKnownCloseButton) {
+  WriteResource("prefab/Modal.json", R"({"name": "Modal", "rect": [0, 0, 1080, 1920], "components": [{"type": "Image"}],
+    "children": [)" + ButtonAt("A", 100, 900) + "," + ButtonAt("B", 300, 900) + "," +
+                                         ButtonAt("C", 500, 900) + "," + ButtonAt("Close", 700, 900) + "]}");
+  Instantiate("prefab/Modal", canvas_);
+  GameObject* modal = canvas_->TryFind("Modal");
+  std::set<std::string> tried;
+  bool closed = false;
+  for (const char* name : {"A", "B", "C"})
+    canvas_->Find<Button>(std::string("Modal/") + name)->onClick.AddListener([&tried, name] { tried.insert(name); });
+  canvas_->Find<Button>("Modal/Close")->onClick.AddListener([&] {
+    closed = true;
+    modal->SetActive(false);
+  });
+  canvas_->Find<Button>("Chain/Home/Open")->onClick.AddListener([&] { modal->SetActive(true); });
+  const std::filesystem::path memory = resources_ / "tapped";
+  std::ofstream(memory) << "Canvas/Modal/Close\nCanvas/Modal/Close\t\n";
+  int lookedRound = 0;
+  const std::vector<uint64_t> seeds = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (uint64_t seed : seeds) {
+    modal->SetActive(false);
+    tried.clear();
+    closed = false;
+    monkey::Player player(seed, memory);
+    // Opened by a tap, as a panel is.
+    while (!modal->ActiveInHierarchy()) {
+      driver_.Step();
+      ASSERT_TRUE(player.AfterFrame());
+    }
+    for (const double start = clock::Time(); !closed && clock::Time() - start < 120;) {
+      driver_.Step();
+      ASSERT_TRUE(player.AfterFrame());
+    }
+    EXPECT_TRUE(closed) << seed;
+    lookedRound += tried.size() == 3;
+  }
+  EXPECT_GE(lookedRound, 7);
+}
