@@ -1,8 +1,12 @@
 #include "tools/player/monkey_player.h"
 
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/device/device.h"
 #include "tests/platform/engine/engine_test_fixture.h"
 
 using namespace platform;
@@ -252,4 +256,40 @@ TEST_F(MonkeyWalks, APanelIsLookedRoundBeforeItsKnownCloseButton) {
     lookedRound += tried.size() == 3;
   }
   EXPECT_GE(lookedRound, 7);
+}
+
+// A tap that ended the app is remembered: later starts on the device answer the question
+// whether to quit mostly with "no" and play on.
+TEST_F(MonkeyWalks, ATapThatEndedTheAppIsLeftAloneLater) {
+  WriteResource("prefab/Quit.json", R"({"name": "Quit", "rect": [0, 0, 1080, 1920], "components": [{"type": "Image"}],
+    "children": [)" + ButtonAt("Yes", 300, 900) + "," + ButtonAt("No", 700, 900) + "]}");
+  Instantiate("prefab/Quit", canvas_);
+  GameObject* ask = canvas_->TryFind("Quit");
+  int yes = 0, no = 0;
+  canvas_->Find<Button>("Quit/Yes")->onClick.AddListener([&] {
+    ++yes;
+    device::Quit();
+  });
+  canvas_->Find<Button>("Quit/No")->onClick.AddListener([&] {
+    ++no;
+    ask->SetActive(false);
+  });
+  canvas_->Find<Button>("Chain/Home/Open")->onClick.AddListener([&] { ask->SetActive(true); });
+  const std::filesystem::path memory = resources_ / "tapped";
+  const auto answer = [&](uint64_t seed) {
+    ask->SetActive(false);
+    monkey::Player player(seed, memory);
+    for (const int answers = yes + no; yes + no == answers;) {
+      driver_.Step();
+      ASSERT_TRUE(player.AfterFrame());
+    }
+  };
+  for (uint64_t seed = 1; yes == 0; ++seed) answer(seed);
+  device::Reset();
+  yes = no = 0;
+  for (uint64_t seed = 1; seed <= 16; ++seed) {
+    answer(seed);
+    device::Reset();
+  }
+  EXPECT_GE(no, 14);
 }

@@ -93,7 +93,7 @@ size_t ResidentMegabytes() {
 Player::Player(uint64_t seed, std::filesystem::path memory)
     : random_(seed), backKey_(random_() % 2 == 1), memory_(std::move(memory)) {
   // A line is a path tapped; or a path and a tab, and then what its tap opened, or nothing when
-  // it closed its panel.
+  // it closed its panel; or a tab and a path whose tap ended the app.
   if (!memory_.empty()) {
     std::ifstream in(memory_);
     for (std::string line; std::getline(in, line);) {
@@ -104,6 +104,8 @@ Player::Player(uint64_t seed, std::filesystem::path memory)
         opens_[line.substr(0, tab)].insert(line.substr(tab + 1));
       } else if (tab > 0) {
         closes_.insert(line.substr(0, tab));
+      } else if (line.size() > 1) {
+        quits_.insert(line.substr(1));
       }
     }
   }
@@ -175,6 +177,8 @@ bool Player::AfterFrame() {
     std::printf("monkey: memory %zu MB\n", ResidentMegabytes());
   }
   if (!CheckStuck() || !CheckRequests()) return false;
+  if (platform::device::QuitRequested() && !lastTap_.empty() && quits_.insert(lastTap_).second && !memory_.empty())
+    std::ofstream(memory_, std::ios::app) << '\t' << lastTap_ << '\n';
 
   // What the last action holds for a moment.
   if (now >= releaseAt_) {
@@ -281,18 +285,21 @@ void Player::Act() {
     // Mostly deeper into what the last taps opened, and there mostly towards something not
     // tapped yet on this device, so that the player gets further than the first screens' most
     // numerous buttons take him; else something not tapped in this start. What closed its
-    // panel before waits in a walk until the rest of it has been tapped in this start.
+    // panel before waits in a walk until the rest of it has been tapped in this start, and what
+    // ended the app is left alone while there is something else.
     std::vector<platform::Selectable*> from = controls;
     if (!inWalk.empty() && Uniform(0, 1) < kWalkShare) {
-      from.clear();
+      std::vector<platform::Selectable*> staying, exploring;
       bool untried = false;
       for (platform::Selectable* control : inWalk) {
         const std::string path = PathOf(control->Object());
+        if (quits_.contains(path)) continue;
+        staying.push_back(control);
         if (closes_.contains(path)) continue;
-        from.push_back(control);
+        exploring.push_back(control);
         untried = untried || !tappedThisStart_.contains(path);
       }
-      if (!untried) from = inWalk;
+      from = untried ? exploring : !staying.empty() ? staying : inWalk;
     }
     std::vector<platform::Selectable*> fresh, unseen;
     for (platform::Selectable* control : from) {

@@ -81,6 +81,7 @@ class Player {
   // whose tap left it in place (covered by what it opened, not closed with its panel).
   std::map<std::string, std::set<std::string>> opens_;
   std::set<std::string> closes_;  // the controls whose tap closed their panel
+  std::set<std::string> quits_;   // and those whose tap ended the app
   std::string lastTap_;                 // the path of the last control tapped
   std::set<std::string> beforeLastTap_;  // the paths within reach just before it
   std::string sceneAtLastTap_;
