@@ -171,9 +171,9 @@ TEST_F(MonkeyWalks, ALaterStartHeadsForWhatStillLeadsSomewhereNew) {
     std::ofstream out(memory);
     GameObject* home = canvas_->TryFind("Chain/Home");
     for (size_t i = 0; i < home->ChildCount(); ++i)
-      out << "Canvas/Chain/Home/" << home->Child(i)->Name() << (i > 0 && i < 20 ? "#" + std::to_string(i + 1) : "")
+      out << "tap Canvas/Chain/Home/" << home->Child(i)->Name() << (i > 0 && i < 20 ? "#" + std::to_string(i + 1) : "")
           << "\n";
-    out << "Canvas/Chain/Home/Open\tCanvas/Chain/First/Next\n";
+    out << "opens Canvas/Chain/Home/Open\tCanvas/Chain/First/Next\n";
   }
   for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
     SCOPED_TRACE(seed);
@@ -235,7 +235,7 @@ TEST_F(MonkeyWalks, APanelIsLookedRoundBeforeItsKnownCloseButton) {
   });
   canvas_->Find<Button>("Chain/Home/Open")->onClick.AddListener([&] { modal->SetActive(true); });
   const std::filesystem::path memory = resources_ / "tapped";
-  std::ofstream(memory) << "Canvas/Modal/Close\nCanvas/Modal/Close\t\n";
+  std::ofstream(memory) << "tap Canvas/Modal/Close\ncloses Canvas/Modal/Close\n";
   int lookedRound = 0;
   const std::vector<uint64_t> seeds = {1, 2, 3, 4, 5, 6, 7, 8};
   for (uint64_t seed : seeds) {
@@ -292,4 +292,32 @@ TEST_F(MonkeyWalks, ATapThatEndedTheAppIsLeftAloneLater) {
     device::Reset();
   }
   EXPECT_GE(no, 14);
+}
+
+// A control named after a scene not reached yet on the device draws many taps, as a button's
+// label draws a player; once the scene has been reached, no more than its share.
+TEST_F(MonkeyWalks, AControlNamedAfterASceneNotReachedYetIsFollowed) {
+  WriteResource("scene/Arena.json", R"({"name": "Arena"})");
+  WriteResource("prefab/Menu.json", R"({"name": "Menu", "children": [)" + ButtonAt("MenuArena", 500, 1500) + "]}");
+  Instantiate("prefab/Menu", canvas_);
+  int arena = 0, taps = 0;
+  canvas_->Find<Button>("Menu/MenuArena")->onClick.AddListener([&] { ++arena; });
+  GameObject* home = canvas_->TryFind("Chain/Home");
+  for (size_t i = 0; i < home->ChildCount(); ++i) home->Child(i)->GetComponent<Button>()->onClick.AddListener([&] { ++taps; });
+  const std::filesystem::path memory = resources_ / "tapped";
+  const auto play = [&](double seconds) {
+    arena = taps = 0;
+    monkey::Player player(5, memory);
+    for (const double start = clock::Time(); clock::Time() - start < seconds;) {
+      first_->SetActive(false);
+      driver_.Step();
+      ASSERT_TRUE(player.AfterFrame());
+    }
+  };
+  play(120);
+  EXPECT_GT(arena, taps / 2);
+  std::ofstream(memory, std::ios::app) << "scene Arena\n";
+  play(120);
+  EXPECT_LT(arena, taps / 5);
+  EXPECT_GT(taps, 20);
 }

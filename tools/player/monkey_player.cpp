@@ -10,6 +10,7 @@
 #include "platform/device/http.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/frame.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/input.h"
@@ -92,23 +93,26 @@ size_t ResidentMegabytes() {
 
 Player::Player(uint64_t seed, std::filesystem::path memory)
     : random_(seed), backKey_(random_() % 2 == 1), memory_(std::move(memory)) {
-  // A line is a path tapped; or a path and a tab, and then what its tap opened, or nothing when
-  // it closed its panel; or a tab and a path whose tap ended the app.
+  // A line each: "tap PATH", "opens PATH\tPATH" (what its tap opened), "closes PATH" (its tap
+  // closed its panel), "quits PATH" (its tap ended the app) and "scene NAME" (reached).
   if (!memory_.empty()) {
     std::ifstream in(memory_);
     for (std::string line; std::getline(in, line);) {
-      const size_t tab = line.find('\t');
-      if (tab == std::string::npos) {
-        if (!line.empty()) tapped_.insert(line);
-      } else if (tab > 0 && tab + 1 < line.size()) {
-        opens_[line.substr(0, tab)].insert(line.substr(tab + 1));
-      } else if (tab > 0) {
-        closes_.insert(line.substr(0, tab));
-      } else if (line.size() > 1) {
-        quits_.insert(line.substr(1));
-      }
+      const size_t space = line.find(' ');
+      if (space == std::string::npos || space + 1 >= line.size()) continue;
+      const std::string kind = line.substr(0, space), what = line.substr(space + 1);
+      const size_t tab = what.find('\t');
+      if (kind == "tap") tapped_.insert(what);
+      else if (kind == "opens" && tab != std::string::npos && tab > 0) opens_[what.substr(0, tab)].insert(what.substr(tab + 1));
+      else if (kind == "closes") closes_.insert(what);
+      else if (kind == "quits") quits_.insert(what);
+      else if (kind == "scene") reached_.insert(what);
     }
   }
+  // The scenes the app has, to head for those not reached yet on this device.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::resources::Root() / "scene", ec))
+    if (entry.path().extension() == ".json") sceneNames_.insert(entry.path().stem().string());
   if (backKey_) platform::device::SetPlatformId(platform::device::PlatformId::Android);
   std::printf("monkey: seed %llu, %s\n", static_cast<unsigned long long>(seed),
               backKey_ ? "an Android phone with a back key" : "a phone without a back key");
@@ -116,6 +120,10 @@ Player::Player(uint64_t seed, std::filesystem::path memory)
 
 double Player::Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
 size_t Player::Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random_); }
+
+void Player::Remember(const std::string& line) const {
+  if (!memory_.empty()) std::ofstream(memory_, std::ios::app) << line << '\n';
+}
 
 void Player::Note(std::string action) {
   ++actions_;
@@ -161,6 +169,7 @@ bool Player::CheckRequests() {
 bool Player::AfterFrame() {
   const double now = platform::clock::Time();
   if (scenes_.insert(platform::SceneName()).second) std::printf("monkey: scene %s\n", platform::SceneName().c_str());
+  if (reached_.insert(platform::SceneName()).second) Remember("scene " + platform::SceneName());
   // Which account this start plays: the next start must log in to the same one, unless the
   // player chose another at the login panel (after logging out or a refused automatic login).
   if (!loginShown_)
@@ -177,8 +186,8 @@ bool Player::AfterFrame() {
     std::printf("monkey: memory %zu MB\n", ResidentMegabytes());
   }
   if (!CheckStuck() || !CheckRequests()) return false;
-  if (platform::device::QuitRequested() && !lastTap_.empty() && quits_.insert(lastTap_).second && !memory_.empty())
-    std::ofstream(memory_, std::ios::app) << '\t' << lastTap_ << '\n';
+  if (platform::device::QuitRequested() && !lastTap_.empty() && quits_.insert(lastTap_).second)
+    Remember("quits " + lastTap_);
 
   // What the last action holds for a moment.
   if (now >= releaseAt_) {
@@ -229,12 +238,11 @@ void Player::FollowWhatOpened(const std::vector<platform::Selectable*>& controls
       }
     }
   if (!stayed) {
-    if (closes_.insert(lastTap_).second && !memory_.empty()) std::ofstream(memory_, std::ios::app) << lastTap_ << "\t\n";
+    if (closes_.insert(lastTap_).second) Remember("closes " + lastTap_);
     return;
   }
   for (const std::string& path : opened)
-    if (opens_[lastTap_].insert(path).second && !memory_.empty())
-      std::ofstream(memory_, std::ios::app) << lastTap_ << '\t' << path << '\n';
+    if (opens_[lastTap_].insert(path).second) Remember("opens " + lastTap_ + "\t" + path);
 }
 
 bool Player::LeadsSomewhereNew(const std::string& path, int depth, std::set<std::string>& seen) const {
@@ -252,7 +260,7 @@ void Player::Tap(platform::Selectable* control, const std::vector<platform::Sele
   const std::string path = PathOf(control->Object());
   Snapshot(controls, path);
   tappedThisStart_.insert(path);
-  if (tapped_.insert(path).second && !memory_.empty()) std::ofstream(memory_, std::ios::app) << path << '\n';
+  if (tapped_.insert(path).second) Remember("tap " + path);
   Note("tap " + path);
   platform::input::Tap(at);
   if (dynamic_cast<platform::InputField*>(control) && Uniform(0, 1) < 0.7) {
@@ -281,6 +289,19 @@ void Player::Act() {
     return;
   }
   const double roll = Uniform(0, 1);
+  // Now and then straight for a scene never reached on this device, by a control whose name
+  // carries the scene's, as a player follows a button's label.
+  std::vector<platform::Selectable*> towards;
+  for (platform::Selectable* control : controls)
+    for (const std::string& scene : sceneNames_)
+      if (!reached_.contains(scene) && control->Object()->Name().find(scene) != std::string::npos) {
+        towards.push_back(control);
+        break;
+      }
+  if (roll < 0.6 && !towards.empty() && Uniform(0, 1) < kGoalShare) {
+    Tap(towards[Pick(towards.size())], controls);
+    return;
+  }
   if (roll < 0.6 && !controls.empty()) {
     // Mostly deeper into what the last taps opened, and there mostly towards something not
     // tapped yet on this device, so that the player gets further than the first screens' most

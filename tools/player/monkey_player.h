@@ -36,6 +36,8 @@ class Player {
 
   // The share of taps that go to what the player's last taps opened, while some of it is there.
   static constexpr double kWalkShare = 0.8;
+  // The share of taps that go to a control named after a scene not reached yet, when there is one.
+  static constexpr double kGoalShare = 0.5;
   // How many taps deep a control may lead to one never tapped and still count as leading there.
   static constexpr int kLeadDepth = 6;
 
@@ -58,6 +60,7 @@ class Player {
   // Never tapped on this device, or opening (within `depth` taps) what was never tapped.
   bool LeadsSomewhereNew(const std::string& path, int depth, std::set<std::string>& seen) const;
   void Note(std::string action);
+  void Remember(const std::string& line) const;  // one more line of the memory file
   bool Fail(const std::string& why);
   bool CheckStuck();
   bool CheckRequests();
@@ -82,6 +85,8 @@ class Player {
   std::map<std::string, std::set<std::string>> opens_;
   std::set<std::string> closes_;  // the controls whose tap closed their panel
   std::set<std::string> quits_;   // and those whose tap ended the app
+  std::set<std::string> sceneNames_;  // the app's scenes
+  std::set<std::string> reached_;     // and those reached on this device
   std::string lastTap_;                 // the path of the last control tapped
   std::set<std::string> beforeLastTap_;  // the paths within reach just before it
   std::string sceneAtLastTap_;
