@@ -169,7 +169,8 @@ bool Player::CheckRequests() {
 bool Player::AfterFrame() {
   const double now = platform::clock::Time();
   if (scenes_.insert(platform::SceneName()).second) std::printf("monkey: scene %s\n", platform::SceneName().c_str());
-  if (reached_.insert(platform::SceneName()).second) Remember("scene " + platform::SceneName());
+  if (!platform::SceneName().empty() && reached_.insert(platform::SceneName()).second)
+    Remember("scene " + platform::SceneName());
   // Which account this start plays: the next start must log in to the same one, unless the
   // player chose another at the login panel (after logging out or a refused automatic login).
   if (!loginShown_)

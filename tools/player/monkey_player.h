@@ -13,7 +13,8 @@ class Selectable;
 }
 
 // A seeded random player for headless runs of the client (`varnhold --monkey SEED`, started by
-// tools/monkey): it taps what a finger can reach, drags lists, types into fields, presses the
+// tools/monkey): it taps what a finger can reach, mostly deeper into what its last taps opened
+// and towards what it has not tapped yet, drags lists, types into fields, presses the
 // back key, waits, pauses and refocuses the app and pushes the dungeon's stick, and after every
 // frame checks that the screen is not stuck and that the client sends no storm of requests.
 // Every action and finding is one line on the standard output beginning "monkey: ".
