@@ -10,6 +10,7 @@
 #include "platform/device/http.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/frame.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/input.h"
@@ -92,11 +93,26 @@ size_t ResidentMegabytes() {
 
 Player::Player(uint64_t seed, std::filesystem::path memory)
     : random_(seed), backKey_(random_() % 2 == 1), memory_(std::move(memory)) {
+  // A line each: "tap PATH", "opens PATH\tPATH" (what its tap opened), "closes PATH" (its tap
+  // closed its panel), "quits PATH" (its tap ended the app) and "scene NAME" (reached).
   if (!memory_.empty()) {
     std::ifstream in(memory_);
-    for (std::string path; std::getline(in, path);)
-      if (!path.empty()) tapped_.insert(path);
+    for (std::string line; std::getline(in, line);) {
+      const size_t space = line.find(' ');
+      if (space == std::string::npos || space + 1 >= line.size()) continue;
+      const std::string kind = line.substr(0, space), what = line.substr(space + 1);
+      const size_t tab = what.find('\t');
+      if (kind == "tap") tapped_.insert(what);
+      else if (kind == "opens" && tab != std::string::npos && tab > 0) opens_[what.substr(0, tab)].insert(what.substr(tab + 1));
+      else if (kind == "closes") closes_.insert(what);
+      else if (kind == "quits") quits_.insert(what);
+      else if (kind == "scene") reached_.insert(what);
+    }
   }
+  // The scenes the app has, to head for those not reached yet on this device.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::resources::Root() / "scene", ec))
+    if (entry.path().extension() == ".json") sceneNames_.insert(entry.path().stem().string());
   if (backKey_) platform::device::SetPlatformId(platform::device::PlatformId::Android);
   std::printf("monkey: seed %llu, %s\n", static_cast<unsigned long long>(seed),
               backKey_ ? "an Android phone with a back key" : "a phone without a back key");
@@ -104,6 +120,10 @@ Player::Player(uint64_t seed, std::filesystem::path memory)
 
 double Player::Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
 size_t Player::Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random_); }
+
+void Player::Remember(const std::string& line) const {
+  if (!memory_.empty()) std::ofstream(memory_, std::ios::app) << line << '\n';
+}
 
 void Player::Note(std::string action) {
   ++actions_;
@@ -149,6 +169,8 @@ bool Player::CheckRequests() {
 bool Player::AfterFrame() {
   const double now = platform::clock::Time();
   if (scenes_.insert(platform::SceneName()).second) std::printf("monkey: scene %s\n", platform::SceneName().c_str());
+  if (!platform::SceneName().empty() && reached_.insert(platform::SceneName()).second)
+    Remember("scene " + platform::SceneName());
   // Which account this start plays: the next start must log in to the same one, unless the
   // player chose another at the login panel (after logging out or a refused automatic login).
   if (!loginShown_)
@@ -165,6 +187,8 @@ bool Player::AfterFrame() {
     std::printf("monkey: memory %zu MB\n", ResidentMegabytes());
   }
   if (!CheckStuck() || !CheckRequests()) return false;
+  if (platform::device::QuitRequested() && !lastTap_.empty() && quits_.insert(lastTap_).second)
+    Remember("quits " + lastTap_);
 
   // What the last action holds for a moment.
   if (now >= releaseAt_) {
@@ -174,37 +198,141 @@ bool Player::AfterFrame() {
     if (stick_) platform::input::SetStick({0, 0});
     backHeld_ = paused_ = unfocused_ = stick_ = false;
   }
+  // Before the action, which may wait longer.
   if (now >= nextAction_) {
-    Act();
     nextAction_ = now + Uniform(0.2, 1.2);
+    Act();
   }
   return true;
 }
 
+void Player::Snapshot(const std::vector<platform::Selectable*>& controls, std::string tapped) {
+  beforeLastTap_.clear();
+  for (const platform::Selectable* control : controls) beforeLastTap_.insert(PathOf(control->Object()));
+  lastTap_ = std::move(tapped);
+  sceneAtLastTap_ = platform::SceneName();
+  haveSnapshot_ = true;
+}
+
+void Player::FollowWhatOpened(const std::vector<platform::Selectable*>& controls) {
+  if (!haveSnapshot_) return;
+  std::set<std::string> opened;
+  for (const platform::Selectable* control : controls) {
+    std::string path = PathOf(control->Object());
+    if (!beforeLastTap_.contains(path)) opened.insert(std::move(path));
+  }
+  if (opened.empty()) return;
+  if (opened != walk_) {
+    walk_ = opened;
+    read_ = false;
+  }
+  if (lastTap_.empty()) return;
+  // A control gone with its panel closed it: what shows again is where the player came from.
+  // One that led to another scene opened it.
+  bool stayed = platform::SceneName() != sceneAtLastTap_;
+  if (!stayed)
+    for (const platform::Selectable* control : platform::FindObjectsOfType<platform::Selectable>()) {
+      const platform::GameObject* object = control->Object();
+      if (!control->IsDestroyed() && !object->IsDestroyed() && object->ActiveInHierarchy() && PathOf(object) == lastTap_) {
+        stayed = true;
+        break;
+      }
+    }
+  if (!stayed) {
+    if (closes_.insert(lastTap_).second) Remember("closes " + lastTap_);
+    return;
+  }
+  for (const std::string& path : opened)
+    if (opens_[lastTap_].insert(path).second) Remember("opens " + lastTap_ + "\t" + path);
+}
+
+bool Player::LeadsSomewhereNew(const std::string& path, int depth, std::set<std::string>& seen) const {
+  if (!tapped_.contains(path)) return true;
+  if (depth == 0 || !seen.insert(path).second) return false;
+  const auto opened = opens_.find(path);
+  if (opened == opens_.end()) return false;
+  for (const std::string& next : opened->second)
+    if (LeadsSomewhereNew(next, depth - 1, seen)) return true;
+  return false;
+}
+
+void Player::Tap(platform::Selectable* control, const std::vector<platform::Selectable*>& controls) {
+  const platform::Vec2 at = control->Object()->WorldRect().Center();
+  const std::string path = PathOf(control->Object());
+  Snapshot(controls, path);
+  tappedThisStart_.insert(path);
+  if (tapped_.insert(path).second) Remember("tap " + path);
+  Note("tap " + path);
+  platform::input::Tap(at);
+  if (dynamic_cast<platform::InputField*>(control) && Uniform(0, 1) < 0.7) {
+    std::string text;
+    for (size_t n = 1 + Pick(14); n > 0; --n) text.push_back(kLetters[Pick(std::char_traits<char>::length(kLetters))]);
+    Note("type \"" + text + "\"");
+    platform::input::TypeText(text);
+    platform::input::SubmitText();
+  }
+}
+
 void Player::Act() {
   const double now = platform::clock::Time();
-  const double roll = Uniform(0, 1);
   std::vector<platform::Selectable*> controls = Reachable();
+  FollowWhatOpened(controls);
+  std::vector<platform::Selectable*> inWalk;
+  for (platform::Selectable* control : controls)
+    if (walk_.contains(PathOf(control->Object()))) inWalk.push_back(control);
+  // A lone control that just opened (a notice's button, a search's cancel) is read first, as a
+  // player waits for what he asked for.
+  if (!read_ && controls.size() == 1 && inWalk.size() == 1) {
+    read_ = true;
+    const double wait = Uniform(3, 10);
+    Note("read " + PathOf(controls.front()->Object()) + " for " + std::to_string(static_cast<int>(wait)) + " s");
+    nextAction_ = now + wait;
+    return;
+  }
+  const double roll = Uniform(0, 1);
+  // Now and then straight for a scene never reached on this device, by a control whose name
+  // carries the scene's, as a player follows a button's label.
+  std::vector<platform::Selectable*> towards;
+  for (platform::Selectable* control : controls)
+    for (const std::string& scene : sceneNames_)
+      if (!reached_.contains(scene) && control->Object()->Name().find(scene) != std::string::npos) {
+        towards.push_back(control);
+        break;
+      }
+  if (roll < 0.6 && !towards.empty() && Uniform(0, 1) < kGoalShare) {
+    Tap(towards[Pick(towards.size())], controls);
+    return;
+  }
   if (roll < 0.6 && !controls.empty()) {
-    // Mostly something not tapped yet, so that the player goes deeper than the first screens'
-    // most numerous buttons take him.
-    std::vector<platform::Selectable*> fresh;
-    for (platform::Selectable* control : controls)
-      if (!tapped_.contains(PathOf(control->Object()))) fresh.push_back(control);
-    const std::vector<platform::Selectable*>& from = !fresh.empty() && Uniform(0, 1) < 0.7 ? fresh : controls;
-    platform::Selectable* control = from[Pick(from.size())];
-    const platform::Vec2 at = control->Object()->WorldRect().Center();
-    const std::string path = PathOf(control->Object());
-    if (tapped_.insert(path).second && !memory_.empty()) std::ofstream(memory_, std::ios::app) << path << '\n';
-    Note("tap " + path);
-    platform::input::Tap(at);
-    if (dynamic_cast<platform::InputField*>(control) && Uniform(0, 1) < 0.7) {
-      std::string text;
-      for (size_t n = 1 + Pick(14); n > 0; --n) text.push_back(kLetters[Pick(std::char_traits<char>::length(kLetters))]);
-      Note("type \"" + text + "\"");
-      platform::input::TypeText(text);
-      platform::input::SubmitText();
+    // Mostly deeper into what the last taps opened, and there mostly towards something not
+    // tapped yet on this device, so that the player gets further than the first screens' most
+    // numerous buttons take him; else something not tapped in this start. What closed its
+    // panel before waits in a walk until the rest of it has been tapped in this start, and what
+    // ended the app is left alone while there is something else.
+    std::vector<platform::Selectable*> from = controls;
+    if (!inWalk.empty() && Uniform(0, 1) < kWalkShare) {
+      std::vector<platform::Selectable*> staying, exploring;
+      bool untried = false;
+      for (platform::Selectable* control : inWalk) {
+        const std::string path = PathOf(control->Object());
+        if (quits_.contains(path)) continue;
+        staying.push_back(control);
+        if (closes_.contains(path)) continue;
+        exploring.push_back(control);
+        untried = untried || !tappedThisStart_.contains(path);
+      }
+      from = untried ? exploring : !staying.empty() ? staying : inWalk;
     }
+    std::vector<platform::Selectable*> fresh, unseen;
+    for (platform::Selectable* control : from) {
+      const std::string path = PathOf(control->Object());
+      std::set<std::string> seen;
+      if (LeadsSomewhereNew(path, kLeadDepth, seen)) fresh.push_back(control);
+      if (!tappedThisStart_.contains(path)) unseen.push_back(control);
+    }
+    if (!fresh.empty() && Uniform(0, 1) < 0.7) from = fresh;
+    else if (!unseen.empty() && Uniform(0, 1) < 0.7) from = unseen;
+    Tap(from[Pick(from.size())], controls);
     return;
   }
   if (roll < 0.7) {
@@ -224,6 +352,7 @@ void Player::Act() {
   }
   if (roll < 0.78) {
     Note(backKey_ ? "back key" : "back key (no effect without one)");
+    Snapshot(controls, {});
     platform::input::SetBackKey(true);
     backHeld_ = true;
     releaseAt_ = now + 0.1;
@@ -260,6 +389,7 @@ void Player::Act() {
   const platform::Vec2 at{static_cast<float>(Uniform(0, platform::Canvas::kDefaultWidth)),
                           static_cast<float>(Uniform(0, platform::Canvas::kDefaultHeight))};
   Note("tap at " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+  Snapshot(controls, {});
   platform::input::Tap(at);
 }
 
