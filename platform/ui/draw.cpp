@@ -174,6 +174,24 @@ void ToggleBox(Walker& w, const GameObject* o, const Toggle& toggle, const Rect&
   if (toggle.IsOn()) w.Put(Plain(o, {box.x + side * 0.22f, box.y + side * 0.22f, side * 0.56f, side * 0.56f}, clip, faded(look.fill)), std::nullopt);
 }
 
+// A slider shows its value: the bar's look filled up to where a tap would set it, and a knob there.
+void SliderTrack(Walker& w, const GameObject* o, const Slider& slider, const Rect& rect, const std::optional<Rect>& clip, float alpha) {
+  const float span = slider.MaxValue() - slider.MinValue();
+  const float share = span > 0 ? std::clamp((slider.Value() - slider.MinValue()) / span, 0.0f, 1.0f) : 0.0f;
+  auto faded = [alpha](Color c) { return Color{c.r, c.g, c.b, c.a * alpha}; };
+  const Look& bar = w.theme->bar;
+  const Rect groove{rect.x, rect.y + rect.h * 0.3f, rect.w, rect.h * 0.4f};
+  w.Put(Plain(o, groove, clip, faded(bar.back)), std::nullopt);
+  w.Put(Plain(o, {groove.x, groove.y, groove.w * share, groove.h}, clip, faded(bar.fill)), std::nullopt);
+  const Look& knob = w.theme->button;
+  const float side = rect.h * 0.9f;
+  const float x = std::clamp(rect.x + rect.w * share - side / 2, rect.x, rect.x + rect.w - side);
+  ImageDraw d = Plain(o, {x, rect.y + (rect.h - side) / 2, side, side}, clip, faded(knob.fill));
+  d.frame = faded(knob.frame);
+  d.frameWidth = knob.frameWidth;
+  w.Put(d, d.color);
+}
+
 void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float alpha, std::optional<Rect> clip, int surfaces) {
   if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
   for (const CanvasGroup* g : o->GetComponents<CanvasGroup>())
@@ -260,6 +278,8 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
   }
   if (theme)
     if (const Toggle* toggle = o->GetComponent<Toggle>()) ToggleBox(w, o, *toggle, rect, clip, alpha);
+  if (theme)
+    if (const Slider* slider = o->GetComponent<Slider>()) SliderTrack(w, o, *slider, rect, clip, alpha);
   for (size_t i = 0; i < o->ChildCount(); ++i) {
     const GameObject* child = o->Child(i);
     WalkObject(w, child, frame, alpha, widgets::ClipsChild(o, child) ? Intersect(clip, rect) : clip, below);

@@ -146,6 +146,7 @@ TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
         {"name": "Text", "components": [{"type": "Text"}]}]},
       {"name": "Agree", "rect": [40, 500, 820, 90], "components": [{"type": "Image"}, {"type": "Toggle", "isOn": true}], "children": [
         {"name": "Label", "components": [{"type": "Text", "text": "I agree"}]}]},
+      {"name": "Volume", "rect": [40, 600, 800, 40], "components": [{"type": "Image"}, {"type": "Slider", "value": 0.25}]},
       {"name": "Button", "rect": [250, 760, 400, 110], "components": [{"type": "Image"}, {"type": "Button"}], "children": [
         {"name": "Text", "components": [{"type": "Text", "text": "OK"}]}]},
       {"name": "Locked", "rect": [250, 640, 400, 110], "components": [{"type": "Image"}, {"type": "Button", "interactable": false}], "children": [
@@ -185,6 +186,9 @@ TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
       {"Name", 0, t->input.fill},
       {"Agree", 1, t->toggle.back},  // the box at the toggle's end, marked while on
       {"Agree", 2, t->toggle.fill},
+      {"Volume", 1, t->bar.back},  // the slider's groove, filled to its value, and its knob
+      {"Volume", 2, t->bar.fill},
+      {"Volume", 3, t->button.fill},
       {"Button", 0, t->button.fill},
       {"Locked", 0, t->buttonOff.fill},
   };
@@ -216,6 +220,9 @@ TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
   const platform::TextDraw* field = text("Text");
   EXPECT_EQ(field->object->Parent()->Name(), "Name");
   EXPECT_TRUE(field->caret);
+  // A quarter of the way: a tap there would set the value the slider shows.
+  EXPECT_FLOAT_EQ(image("Volume", 2)->rect.w, image("Volume", 1)->rect.w / 4);
+  EXPECT_NEAR(image("Volume", 3)->rect.x + image("Volume", 3)->rect.w / 2, image("Volume", 1)->rect.x + image("Volume", 2)->rect.w, 0.5f);
   // The toggle's label ends before its box begins.
   EXPECT_LT(text("Label")->rect.x + text("Label")->rect.w, image("Agree", 1)->rect.x);
   EXPECT_EQ(text("Label")->rect.x, image("Agree", 0)->rect.x);
