@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/software_picture.h"
 #include "dungeon/dungeon_controller.h"
 #include "dungeon/dungeon_screen.h"
 #include "dungeon/enemy_controller.h"
@@ -94,24 +95,17 @@ struct Staged {
   explicit Staged(gallery::Screen screen) : screen_(std::move(screen)) {
     platform::log::SetReceiver([](platform::LogLevel, std::string_view) {});
     ok = stage.Open(screen_, &reason);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-    renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!renderer) {
+    if (!picture.renderer) {
       ok = false;
       reason = "no software renderer";
     }
   }
-  ~Staged() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
-    platform::log::SetReceiver(nullptr);
-  }
+  ~Staged() { platform::log::SetReceiver(nullptr); }
   gallery::Screen screen_;
   gallery::Stage stage{std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources"};
   bool ok = false;
   std::string reason;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  SoftwarePicture picture{kWidth, kHeight, SDL_PIXELFORMAT_RGB888};
 };
 
 // A frame whose walk differs from the last one drawn: the walk and all its drawing into the
@@ -124,7 +118,7 @@ void DrawScreen(benchmark::State& state, gallery::Screen screen, bool idle) {
     return;
   }
   {
-    platform::window::SdlDraw draw(staged.renderer);
+    platform::window::SdlDraw draw(staged.picture.renderer);
     draw.present = idle;
     platform::draw::Walk(draw);  // the first frame loads the pictures and lays the texts out
     for (auto _ : state) DrawFrame(draw);

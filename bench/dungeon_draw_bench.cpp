@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/software_picture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
@@ -82,10 +83,9 @@ struct Level {
 void BM_DungeonFrame(benchmark::State& state) {
   Level level;
   // The pixels of a window on a 24-bit display.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 900, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  SoftwarePicture picture(1280, 900, SDL_PIXELFORMAT_RGB888);
   {
-    platform::window::SdlDraw draw(renderer);
+    platform::window::SdlDraw draw(picture.renderer);
     draw.present = false;
     platform::draw::Walk(draw);  // the pictures are read once
     int frame = 0;
@@ -97,8 +97,6 @@ void BM_DungeonFrame(benchmark::State& state) {
     platform::BuildSceneView(*platform::Camera::Main(), {1080, 1920}, view);
     state.counters["triangles"] = static_cast<double>(view.vertices.size() / 3);
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_DungeonFrame)->Unit(benchmark::kMillisecond);
 

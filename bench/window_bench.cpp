@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/software_picture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
@@ -50,10 +51,9 @@ struct Screen {
 // 540 x 960 picture (half the reference resolution), texts from the kept textures.
 void BM_DrawFrameWith20Panels(benchmark::State& state) {
   Screen screen;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  SoftwarePicture picture(540, 960, SDL_PIXELFORMAT_RGBA32);
   {
-    platform::window::SdlDraw draw(renderer);
+    platform::window::SdlDraw draw(picture.renderer);
     draw.present = false;
     platform::draw::Walk(draw);  // the first frame renders the texts
     for (auto _ : state) platform::draw::Walk(draw);
@@ -61,8 +61,6 @@ void BM_DrawFrameWith20Panels(benchmark::State& state) {
     platform::draw::Walk(recorder);
     state.counters["draws"] = static_cast<double>(recorder.items.size());
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_DrawFrameWith20Panels)->Unit(benchmark::kMillisecond);
 

@@ -13,31 +13,13 @@
 #include "platform/space/scene_view.h"
 #include "platform/window/window.h"
 #include "tests/dungeon/combat_fixture.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
-using Rgba = std::array<int, 4>;
-
-struct Shot {
-  explicit Shot(const std::filesystem::path& file) {
-    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-      surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(loaded);
-    }
-  }
-  ~Shot() {
-    if (surface) SDL_FreeSurface(surface);
-  }
-  Shot(const Shot&) = delete;
-  Shot& operator=(const Shot&) = delete;
-  Rgba At(int x, int y) const {
-    const auto* px = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
-    return {px[0], px[1], px[2], px[3]};
-  }
-  Rgba At(platform::Vec2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
-  SDL_Surface* surface = nullptr;
-};
+using test_support::Rgba;
+using test_support::Screenshot;
 
 int Brightness(Rgba c) { return c[0] + c[1] + c[2]; }
 
@@ -75,10 +57,10 @@ TEST_F(DungeonDrawTest, TheWindowShowsTheLevelAroundTheHeroAndAnEnemyWhereItsRay
   for (platform::ParticleEffect* flame : platform::FindObjectsOfType<platform::ParticleEffect>()) flame->Stop();
   driver_.Step();
 
-  const Shot with(Save(window, "dungeon_with_rat.png"));
+  const Screenshot with(Save(window, "dungeon_with_rat.png"));
   rat->Object()->SetActive(false);
   driver_.Step();
-  const Shot without(Save(window, "dungeon.png"));
+  const Screenshot without(Save(window, "dungeon.png"));
   rat->Object()->SetActive(true);
   driver_.Step();
   ASSERT_TRUE(with.surface && without.surface) << IMG_GetError();

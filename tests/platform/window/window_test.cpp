@@ -29,12 +29,14 @@
 #include "shell/sound.h"
 #include "state/config.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/xvfb.h"
 #include "tools/sandbox/world.h"
 
 namespace {
 
-using Rgba = std::array<int, 4>;
+using test_support::Rgba;
+using test_support::Screenshot;
 
 // The desktop window on a virtual display of its own, against the loopback game server with
 // the sandbox's sample bundles: a new player's first start, played with the mouse.
@@ -93,29 +95,6 @@ class WindowTest : public test_support::GameFixture {
 
   std::vector<sandbox::AssetFile> assets_;
   test_support::RefusedPort refusedSocket_;
-};
-
-struct Screenshot {
-  explicit Screenshot(const std::filesystem::path& file) {
-    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-      surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(loaded);
-    }
-  }
-  ~Screenshot() {
-    if (surface) SDL_FreeSurface(surface);
-  }
-  Rgba At(platform::Vec2 p) const {
-    const auto* px = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(p.y) * surface->pitch + static_cast<int>(p.x) * 4;
-    return {px[0], px[1], px[2], px[3]};
-  }
-  size_t Colours() const {
-    std::set<Rgba> seen;
-    for (int y = 0; y < surface->h; y += 3)
-      for (int x = 0; x < surface->w; x += 3) seen.insert(At({static_cast<float>(x), static_cast<float>(y)}));
-    return seen.size();
-  }
-  SDL_Surface* surface = nullptr;
 };
 
 TEST_F(WindowTest, ShowsTheStartSceneAndAClickOnAgreeOpensTheFirstGameScene) {
