@@ -14,6 +14,8 @@
 #include "net/request_factory.h"
 #include "platform/engine/callback.h"
 #include "platform/engine/scene.h"
+#include "dungeon/enemy_controller.h"
+#include "dungeon/stats.h"
 #include "progression/present_panel.h"
 #include "shell/main_controller.h"
 #include "state/config.h"
@@ -100,3 +102,36 @@ TEST_F(AdventureSandboxServerTest, ARunStartedFromTheLobbyPlayedAndLeftIsListedW
 }
 
 }  // namespace
+
+// The world's numbers make a fight of it: the hero wears a rat down in a dozen blows, and its bites
+// wear him down too, so standing among them long enough ends the run.
+TEST_F(AdventureSandboxServerTest, TheSandboxsRatsAndHeroHurtEachOther) {
+  ASSERT_TRUE(StartAsNewPlayer());
+  ASSERT_TRUE(Call([](auto cb) { RequestFactory::HeroHire(std::move(cb), 1); }));
+  AdventurePanel* lobby = OpenLobby();
+  ASSERT_TRUE(lobby && lobby->m_Heroes.size() == 1u);
+  lobby->m_Heroes[0]->OnClick();
+  ASSERT_TRUE(driver.Tap(std::string(kInfo) + "/ButtonStart"));
+  ASSERT_TRUE(RunUntil([] { return DungeonController::Instance.Get() != nullptr; }, 30));
+  driver.Step();
+  Stats& hero = *DungeonController::Instance->m_PlayerStats;
+  platform::GameObject* enemies = platform::FindObject("Enemy");
+  ASSERT_GT(enemies->ChildCount(), 0u);
+  Stats& rat = *enemies->Child(0)->GetComponent<EnemyController>()->m_Stats;
+  int bites = 0, blows = 0;
+  for (int i = 0; i < 200; ++i) {
+    const int bite = DungeonHelper::GetAttackDamage(rat, hero);
+    const int blow = DungeonHelper::GetAttackDamage(hero, rat);
+    EXPECT_GE(bite, 1);
+    EXPECT_GE(blow, 1);
+    bites += bite;
+    blows += blow;
+  }
+  // Averages over 200 draws: a rat dies in 8 to 15 blows, the hero in 40 to 100 bites.
+  const double blowsToKill = rat.m_LifeMax / (blows / 200.0);
+  const double bitesToKill = hero.m_LifeMax / (bites / 200.0);
+  EXPECT_GE(blowsToKill, 8);
+  EXPECT_LE(blowsToKill, 15);
+  EXPECT_GE(bitesToKill, 40);
+  EXPECT_LE(bitesToKill, 100);
+}

@@ -1446,7 +1446,8 @@ constexpr const char* kSandboxLevel = "00" "70" "7f" "76" "06" "07" "00" "00";
 JsonNode DungeonMonster(int32_t x, int32_t y, int32_t life) {
   JsonNode monster = JsonNode::Object();
   monster.Set("id", 1).Set("type", 1).Set("x", x).Set("y", y).Set("life", life);
-  monster.Set("dmg1", 4).Set("dmg2", 4).Set("dmg3", 4).Set("arm1", 2).Set("arm2", 2).Set("arm3", 2);
+  // Matched to the hero below: a rat's bite takes 1 or 2 of his 100 life, his blow 2 or 3 of its 30.
+  monster.Set("dmg1", 16).Set("dmg2", 16).Set("dmg3", 16).Set("arm1", 2).Set("arm2", 2).Set("arm3", 2);
   return monster.Set("base_id", 0).Set("amount", 0);
 }
 
@@ -1660,7 +1661,7 @@ std::string DungeonStartJson(int32_t dungeonId, int32_t heroId, int32_t weaponBa
   JsonNode hero = JsonNode::Object();
   hero.Set("id", heroId).Set("base_id", 1).Set("level", 1).Set("life", 100).Set("life_max", 100);
   hero.Set("weapon", weaponBaseId).Set("potion", potion ? 1 : 0);
-  hero.Set("dmg_melee", 10).Set("dmg_ranged", 10).Set("dmg_magic", 10);
+  hero.Set("dmg_melee", 20).Set("dmg_ranged", 20).Set("dmg_magic", 20);
   hero.Set("arm_melee", 5).Set("arm_ranged", 5).Set("arm_magic", 5).Set("skill_cd", 100);
   JsonNode tasks = JsonNode::Array();
   JsonNode kill = JsonNode::Object();
