@@ -42,9 +42,11 @@ void Tint(SDL_Surface* argb, uint32_t rgba) {
   }
 }
 
-// A static texture of an ARGB8888 surface's pixels, copied when opaque and blended otherwise.
+// A static texture of an ARGB8888 surface's pixels, copied when opaque (without its alpha: in the
+// window's own format, a copy is a plain copy of memory) and blended otherwise.
 SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* argb, bool opaque) {
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
   if (!texture) return nullptr;
   if (SDL_UpdateTexture(texture, nullptr, argb->pixels, argb->pitch) != 0) {
     SDL_DestroyTexture(texture);
@@ -185,6 +187,7 @@ void SdlDraw::Begin(Vec2 screen) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     Prepare(w, h);
+    Clear();
     scene_.Render(scale_, offset_);
   }
 }
@@ -195,9 +198,18 @@ void SdlDraw::Prepare(int w, int h) {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   scale_ = screen_.x > 0 && screen_.y > 0 ? std::min(fw / screen_.x, fh / screen_.y) : 1;
   offset_ = {(fw - screen_.x * scale_) / 2, (fh - screen_.y * scale_) / 2};
+}
+
+void SdlDraw::Clear() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (covers_.empty()) {
+    SDL_RenderClear(renderer_);
+    return;
+  }
+  // What the covers paint over need not be cleared first.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  FillAround({0, 0, static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)}, 0);
 }
 
 Vec2 SdlDraw::ToCanvas(Vec2 pixel) const { return {(pixel.x - offset_.x) / scale_, (pixel.y - offset_.y) / scale_}; }
@@ -309,18 +321,18 @@ void SdlDraw::Fill(const SDL_FRect& rect, Color color) {
   const bool opaque = Channel(color.a) == 255;
   SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
-  if (!opaque && !covers_.empty()) FillAround(rect);
+  if (!opaque && !covers_.empty()) FillAround(rect, drawing_ + 1);
   else SDL_RenderFillRectF(renderer_, &rect);
 }
 
-void SdlDraw::FillAround(const SDL_FRect& rect) {
+void SdlDraw::FillAround(const SDL_FRect& rect, size_t from) {
   std::vector<SDL_Rect> pieces{Pixels(rect)}, next;
   if (pieces[0].w <= 0 || pieces[0].h <= 0) {  // the renderer widens these to a pixel
     SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
   for (const Cover& cover : covers_) {
-    if (cover.index <= drawing_) continue;
+    if (cover.index < from) continue;
     next.clear();
     for (const SDL_Rect& piece : pieces) Subtract(piece, cover.rect, next);
     pieces.swap(next);
@@ -415,13 +427,19 @@ const SdlDraw::Baked* SdlDraw::Rendered(const std::string& text, int px, int sty
 }
 
 const std::vector<SdlDraw::Line>& SdlDraw::Layout(const TextDraw& text, float maxWidth, float maxHeight) {
-  std::string key = std::to_string(std::lround(maxWidth)) + ' ' + std::to_string(std::lround(maxHeight)) + ' ' +
-                    std::to_string(text.scale * scale_) + ' ' + std::to_string(text.minSize);
+  // The numbers' bytes, each text after its length: cheap to build, and no two texts share one.
+  std::string key;
+  auto put = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  put(std::lround(maxWidth));
+  put(std::lround(maxHeight));
+  put(text.scale * scale_);
+  put(text.minSize);
   for (const TextRun& run : text.runs) {
-    key += '\0';
+    put(run.text.size());
     key += run.text;
-    key += '\0' + std::to_string(run.size) + ' ' + std::to_string(StyleOf(run));
-    for (float c : {run.color.r, run.color.g, run.color.b, run.color.a}) key += static_cast<char>(Channel(c));
+    put(run.size);
+    put(StyleOf(run));
+    put(Rgba(run.color));
   }
   auto it = layouts_.find(key);
   if (it == layouts_.end()) it = layouts_.emplace(std::move(key), LaidOut{Fit(text, maxWidth, maxHeight), 0}).first;
@@ -711,8 +729,9 @@ void SdlDraw::End() {
       return;
     }
     Prepare(w, h);
-    scene_.Render(scale_, offset_);
     const std::vector<bool> hidden = Hidden();
+    Clear();
+    scene_.Render(scale_, offset_);
     for (drawing_ = 0; drawing_ < walk_.size(); ++drawing_)
       if (hidden[drawing_]) ++hiddenDraws_;
       else std::visit([this](const auto& d) { Render(d); }, walk_[drawing_]);

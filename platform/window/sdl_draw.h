@@ -104,7 +104,8 @@ class SdlDraw : public DrawBackend {
     if (immediate) Render(d);
     else walk_.emplace_back(d);
   }
-  void Prepare(int w, int h);  // the fit of the canvas into the output, cleared
+  void Prepare(int w, int h);  // the fit of the canvas into the output
+  void Clear();                // black, but for what the walk's covers paint over
   void Render(const ImageDraw& image);
   void Render(const TextDraw& text);
   void Render(const FullScreenDraw& overlay);
@@ -131,8 +132,9 @@ class SdlDraw : public DrawBackend {
   std::optional<SDL_Rect> PixelClip(const std::optional<Rect>& clip) const;
   // The draws of the walk that a later opaque draw paints over whole.
   std::vector<bool> Hidden();
-  // A translucent fill: only its pieces outside the later opaque draws (covers) are blended.
-  void FillAround(const SDL_FRect& rect);
+  // A fill in the colour and blend set: only its pieces outside the walk's opaque draws from the
+  // `from`th on (its covers) are filled.
+  void FillAround(const SDL_FRect& rect, size_t from);
 
   struct Cover {
     size_t index;
