@@ -321,23 +321,28 @@ void SdlDraw::Fill(const SDL_FRect& rect, Color color) {
   const bool opaque = Channel(color.a) == 255;
   SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
-  if (!opaque && !covers_.empty()) FillAround(rect, drawing_ + 1);
+  if (!covers_.empty()) FillAround(rect, drawing_ + 1);
   else SDL_RenderFillRectF(renderer_, &rect);
 }
 
 void SdlDraw::FillAround(const SDL_FRect& rect, size_t from) {
-  std::vector<SDL_Rect> pieces{Pixels(rect)}, next;
-  if (pieces[0].w <= 0 || pieces[0].h <= 0) {  // the renderer widens these to a pixel
+  const SDL_Rect whole = Pixels(rect);
+  if (whole.w <= 0 || whole.h <= 0) {  // the renderer widens these to a pixel
     SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
+  for (const SDL_Rect& piece : Uncovered(whole, from)) SDL_RenderFillRect(renderer_, &piece);
+}
+
+const std::vector<SDL_Rect>& SdlDraw::Uncovered(const SDL_Rect& rect, size_t from) {
+  pieces_.assign(1, rect);
   for (const Cover& cover : covers_) {
-    if (cover.index < from) continue;
-    next.clear();
-    for (const SDL_Rect& piece : pieces) Subtract(piece, cover.rect, next);
-    pieces.swap(next);
+    if (cover.index < from || !Meet(rect, cover.rect)) continue;
+    spare_.clear();
+    for (const SDL_Rect& piece : pieces_) Subtract(piece, cover.rect, spare_);
+    pieces_.swap(spare_);
   }
-  for (const SDL_Rect& piece : pieces) SDL_RenderFillRect(renderer_, &piece);
+  return pieces_;
 }
 
 void SdlDraw::Render(const ImageDraw& image) {
@@ -364,8 +369,13 @@ void SdlDraw::Render(const ImageDraw& image) {
     const SDL_Rect to = Pixels(dst);
     // An opaque picture drawn opaque is copied (it blends to itself); the rest blended.
     if (to.w > 0 && to.h > 0 && Meet(to, clipRect_))
-      if (const Baked* baked = BakedOf(*entry, src, to.w, to.h, Rgba(image.color)))
-        SDL_RenderCopy(renderer_, baked->texture, nullptr, &to);
+      if (const Baked* baked = BakedOf(*entry, src, to.w, to.h, Rgba(image.color))) {
+        // Unscaled, the copy can leave out whatever a later opaque draw paints over.
+        for (const SDL_Rect& piece : Uncovered(to, drawing_ + 1)) {
+          const SDL_Rect part{piece.x - to.x, piece.y - to.y, piece.w, piece.h};
+          SDL_RenderCopy(renderer_, baked->texture, &part, &piece);
+        }
+      }
   } else {
     Fill(dst, image.color);
   }

@@ -132,9 +132,11 @@ class SdlDraw : public DrawBackend {
   std::optional<SDL_Rect> PixelClip(const std::optional<Rect>& clip) const;
   // The draws of the walk that a later opaque draw paints over whole.
   std::vector<bool> Hidden();
-  // A fill in the colour and blend set: only its pieces outside the walk's opaque draws from the
-  // `from`th on (its covers) are filled.
+  // A fill in the colour and blend set: only its pieces outside the walk's large opaque draws
+  // from the `from`th on (its covers) are filled.
   void FillAround(const SDL_FRect& rect, size_t from);
+  // The pieces of a rectangle of output pixels outside those covers.
+  const std::vector<SDL_Rect>& Uncovered(const SDL_Rect& rect, size_t from);
 
   struct Cover {
     size_t index;
@@ -162,6 +164,7 @@ class SdlDraw : public DrawBackend {
   // later cover need not be blended.
   std::vector<Cover> covers_;
   size_t drawing_ = 0;
+  std::vector<SDL_Rect> pieces_, spare_;
   SDL_Rect clipRect_{};  // the pixels the draw being drawn may cover
   std::map<std::string, LaidOut> layouts_;
 };
