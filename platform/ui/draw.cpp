@@ -52,6 +52,8 @@ struct Walker {
     bool picture;
   };
   std::vector<Under> under;
+  // The viewports of the scroll views above the object walked.
+  std::vector<const GameObject*> viewports;
 
   void Put(const ImageDraw& d, std::optional<Color> seen) {
     backend.Draw(d);
@@ -132,8 +134,7 @@ std::pair<const Look*, Kind> LookOf(const Theme& t, const GameObject* o, const I
   return {surfaces == 0 ? &t.panel : surfaces == 1 ? &t.card : &t.inset, Kind::Surface};
 }
 
-void ScrollBars(Walker& w, const GameObject* o, const std::optional<Rect>& clip) {
-  const ScrollRect* view = o->GetComponent<ScrollRect>();
+void ScrollBars(Walker& w, const ScrollRect* view, const GameObject* o, const std::optional<Rect>& clip) {
   if (!view || !view->Enabled() || !view->Content() || !view->Content()->ActiveInHierarchy()) return;
   const Look& look = w.theme->scrollBar;
   const float thick = std::max(1.0f, look.width);
@@ -280,11 +281,18 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
     if (const Toggle* toggle = o->GetComponent<Toggle>()) ToggleBox(w, o, *toggle, rect, clip, alpha);
   if (theme)
     if (const Slider* slider = o->GetComponent<Slider>()) SliderTrack(w, o, *slider, rect, clip, alpha);
-  for (size_t i = 0; i < o->ChildCount(); ++i) {
-    const GameObject* child = o->Child(i);
-    WalkObject(w, child, frame, alpha, widgets::ClipsChild(o, child) ? Intersect(clip, rect) : clip, below);
+  const ScrollRect* view = o->GetComponent<ScrollRect>();
+  if (o->ChildCount() > 0) {
+    // As widgets::ClipsChildren, without looking up every ancestor again for every object.
+    const bool clips = view || std::find(w.viewports.begin(), w.viewports.end(), o) != w.viewports.end();
+    if (view) w.viewports.push_back(view->Viewport());
+    for (size_t i = 0; i < o->ChildCount(); ++i) {
+      const GameObject* child = o->Child(i);
+      WalkObject(w, child, frame, alpha, widgets::ClipsChild(o, view, clips, child) ? Intersect(clip, rect) : clip, below);
+    }
+    if (view) w.viewports.pop_back();
   }
-  if (theme) ScrollBars(w, o, clip);
+  if (theme) ScrollBars(w, view, o, clip);
 }
 }  // namespace
 
@@ -298,11 +306,14 @@ void Walk(DrawBackend& backend) {
   const std::vector<Canvas*> canvases = widgets::ScreenCanvases();
   backend.Begin(canvases.empty() ? Vec2{Canvas::kDefaultWidth, Canvas::kDefaultHeight}
                                  : canvases.front()->ReferenceResolution());
-  Walker w{backend, theme::Current(), {}};
+  Walker w{backend, theme::Current(), {}, {}};
   for (const Canvas* canvas : canvases) {
     const GameObject* root = canvas->Object();
     if (w.theme && canvas == canvases.front() && !backend.ShowsScene())
       backend.Draw(Plain(root, root->WorldRect(), std::nullopt, w.theme->screen.fill));
+    w.viewports.clear();
+    for (const GameObject* p = root->Parent(); p; p = p->Parent())
+      if (const auto* view = p->GetComponent<ScrollRect>()) w.viewports.push_back(view->Viewport());
     WalkObject(w, root, root->Parent() ? root->Parent()->WorldFrame() : ScreenFrame{}, 1, std::nullopt, 0);
   }
   std::vector<const FullScreenDraw*> overlays;

@@ -636,12 +636,14 @@ bool ClipsChildren(const GameObject* o) {
   return false;
 }
 
-bool ClipsChild(const GameObject* o, const GameObject* child) {
-  if (!ClipsChildren(o)) return false;
+bool ClipsChild(const GameObject* o, const ScrollRect* view, bool clips, const GameObject* child) {
   // A scroll view that is its own viewport clips only the content it moves: a headline beside
   // the list stays whole.
-  const auto* s = o->GetComponent<ScrollRect>();
-  return !s || s->Viewport() != o || child == s->Content();
+  return clips && (!view || view->Viewport() != o || child == view->Content());
+}
+
+bool ClipsChild(const GameObject* o, const GameObject* child) {
+  return ClipsChild(o, o->GetComponent<ScrollRect>(), ClipsChildren(o), child);
 }
 
 std::vector<Canvas*> ScreenCanvases() {

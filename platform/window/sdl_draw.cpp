@@ -17,8 +17,64 @@ namespace {
 constexpr int kBold = 1;
 // Textures not drawn for this many frames are let go.
 constexpr uint64_t kKeepFrames = 120;
+// Bytes of pictures and texts kept at their drawn size and colour, at most (past it, the least
+// recently drawn go first).
+constexpr size_t kBakedBudget = size_t{64} << 20;
 
 Uint8 Channel(float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); }
+uint32_t Rgba(Color c) {
+  return uint32_t{Channel(c.r)} << 24 | uint32_t{Channel(c.g)} << 16 | uint32_t{Channel(c.b)} << 8 | Channel(c.a);
+}
+constexpr uint32_t kWhite = 0xffffffff;
+
+// The renderer's colour and alpha modulation, done once on an ARGB8888 surface rather than on
+// every copy: the same arithmetic, so the same pixels reach the blend.
+void Tint(SDL_Surface* argb, uint32_t rgba) {
+  if (rgba == kWhite) return;
+  const Uint32 r = rgba >> 24, g = (rgba >> 16) & 255, b = (rgba >> 8) & 255, a = rgba & 255;
+  for (int y = 0; y < argb->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x) {
+      const Uint32 p = row[x];
+      row[x] = ((p >> 24) * a / 255) << 24 | (((p >> 16) & 255) * r / 255) << 16 | (((p >> 8) & 255) * g / 255) << 8 |
+               (p & 255) * b / 255;
+    }
+  }
+}
+
+// A static texture of an ARGB8888 surface's pixels, copied when opaque (without its alpha: in the
+// window's own format, a copy is a plain copy of memory) and blended otherwise.
+SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* argb, bool opaque) {
+  SDL_Texture* texture = SDL_CreateTexture(renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
+  if (!texture) return nullptr;
+  if (SDL_UpdateTexture(texture, nullptr, argb->pixels, argb->pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
+// Where the renderer puts a fill or a copy: each number of the rectangle cut to a whole pixel.
+SDL_Rect Pixels(const SDL_FRect& r) {
+  return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+bool Meet(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+// The parts of `r` outside `hole`, as up to four rectangles.
+void Subtract(const SDL_Rect& r, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
+  if (!Meet(r, hole)) {
+    out.push_back(r);
+    return;
+  }
+  const int top = std::max(r.y, hole.y), bottom = std::min(r.y + r.h, hole.y + hole.h);
+  if (hole.y > r.y) out.push_back({r.x, r.y, r.w, hole.y - r.y});
+  if (hole.y + hole.h < r.y + r.h) out.push_back({r.x, bottom, r.w, r.y + r.h - bottom});
+  if (hole.x > r.x) out.push_back({r.x, top, hole.x - r.x, bottom - top});
+  if (hole.x + hole.w < r.x + r.w) out.push_back({hole.x + hole.w, top, r.x + r.w - hole.x - hole.w, bottom - top});
+}
 
 int StyleOf(const TextRun& run) {
   return (run.bold ? kBold : 0) | (run.italic ? TTF_STYLE_ITALIC << 1 : 0) | (run.underline ? TTF_STYLE_UNDERLINE << 1 : 0);
@@ -104,8 +160,11 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string fontDir)
 }
 
 SdlDraw::~SdlDraw() {
-  for (auto& [_, t] : sprites_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [_, t] : sprites_) {
+    for (auto& [key, b] : t.baked)
+      if (b.texture) SDL_DestroyTexture(b.texture);
+    if (t.pixels) SDL_FreeSurface(t.pixels);
+  }
   for (auto& [_, t] : texts_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [_, f] : fonts_)
@@ -113,14 +172,22 @@ SdlDraw::~SdlDraw() {
   if (ttf_) TTF_Quit();
 }
 
+size_t SdlDraw::BakedTextures() const {
+  size_t n = texts_.size();
+  for (const auto& [_, t] : sprites_) n += t.baked.size();
+  return n;
+}
+
 void SdlDraw::Begin(Vec2 screen) {
   screen_ = screen;
   walk_.clear();
+  covers_.clear();
   scene_.Build(screen);
   if (immediate) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     Prepare(w, h);
+    Clear();
     scene_.Render(scale_, offset_);
   }
 }
@@ -131,24 +198,28 @@ void SdlDraw::Prepare(int w, int h) {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   scale_ = screen_.x > 0 && screen_.y > 0 ? std::min(fw / screen_.x, fh / screen_.y) : 1;
   offset_ = {(fw - screen_.x * scale_) / 2, (fh - screen_.y * scale_) / 2};
+}
+
+void SdlDraw::Clear() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (covers_.empty()) {
+    SDL_RenderClear(renderer_);
+    return;
+  }
+  // What the covers paint over need not be cleared first.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  FillAround({0, 0, static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)}, 0);
 }
 
 Vec2 SdlDraw::ToCanvas(Vec2 pixel) const { return {(pixel.x - offset_.x) / scale_, (pixel.y - offset_.y) / scale_}; }
 Vec2 SdlDraw::ToPixel(Vec2 canvas) const { return {offset_.x + canvas.x * scale_, offset_.y + canvas.y * scale_}; }
 
 bool SdlDraw::Clip(const std::optional<Rect>& clip) {
-  if (!clip) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    return true;
-  }
-  const Vec2 a = ToPixel({clip->x, clip->y}), b = ToPixel({clip->x + clip->w, clip->y + clip->h});
-  const SDL_Rect r{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
-                   static_cast<int>(std::lround(b.x - a.x)), static_cast<int>(std::lround(b.y - a.y))};
-  if (r.w <= 0 || r.h <= 0) return false;
-  SDL_RenderSetClipRect(renderer_, &r);
+  const std::optional<SDL_Rect> r = PixelClip(clip);
+  if (!r) return false;
+  clipRect_ = *r;
+  SDL_RenderSetClipRect(renderer_, clip ? &*r : nullptr);
   return true;
 }
 
@@ -156,7 +227,7 @@ SdlDraw::SpriteTexture* SdlDraw::EntryOf(const std::shared_ptr<const Sprite>& sp
   if (!sprite || sprite->released) return nullptr;
   auto it = sprites_.find(sprite.get());
   if (it != sprites_.end() && it->second.sprite.lock() != sprite) {  // an old sprite's address
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    Drop(it->second);
     sprites_.erase(it);
     it = sprites_.end();
   }
@@ -166,31 +237,60 @@ SdlDraw::SpriteTexture* SdlDraw::EntryOf(const std::shared_ptr<const Sprite>& sp
       loaded = IMG_Load(sprite->file.c_str());
     else if (!sprite->bytes.empty())
       loaded = IMG_Load_RW(SDL_RWFromConstMem(sprite->bytes.data(), static_cast<int>(sprite->bytes.size())), 1);
-    SDL_Texture* texture = loaded ? SDL_CreateTextureFromSurface(renderer_, loaded) : nullptr;
+    SDL_Surface* pixels = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     const bool opaque = loaded && Opaque(loaded);
     if (loaded) SDL_FreeSurface(loaded);
-    if (texture)
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (pixels)
+      SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);  // scaled as it is, blended when drawn
     else
       log::Warning("window: the picture " + Quoted(sprite->path) + " cannot be read: " + IMG_GetError());
-    it = sprites_.emplace(sprite.get(), SpriteTexture{sprite, texture, 0, std::nullopt, opaque}).first;
+    it = sprites_.emplace(sprite.get(), SpriteTexture{sprite, pixels, 0, std::nullopt, opaque, {}}).first;
   }
   it->second.used = frame_;
   return &it->second;
 }
 
-SDL_Texture* SdlDraw::TextureOf(const std::shared_ptr<const Sprite>& sprite) {
-  SpriteTexture* entry = EntryOf(sprite);
-  return entry ? entry->texture : nullptr;
+void SdlDraw::Drop(Baked& baked) {
+  if (baked.texture) SDL_DestroyTexture(baked.texture);
+  baked.texture = nullptr;
+  bakedBytes_ -= static_cast<size_t>(baked.width) * static_cast<size_t>(baked.height) * 4;
+}
+
+void SdlDraw::Drop(SpriteTexture& entry) {
+  for (auto& [_, b] : entry.baked) Drop(b);
+  entry.baked.clear();
+  if (entry.pixels) SDL_FreeSurface(entry.pixels);
+  entry.pixels = nullptr;
+}
+
+const SdlDraw::Baked* SdlDraw::BakedOf(SpriteTexture& entry, const SDL_Rect& src, int w, int h, uint32_t color) {
+  if (!entry.pixels || w <= 0 || h <= 0) return nullptr;
+  const BakedKey key{src.w, src.h, w, h, color};
+  auto it = entry.baked.find(key);
+  if (it == entry.baked.end()) {
+    Baked baked{nullptr, w, h, 0};
+    if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+      SDL_Rect from = src, to{0, 0, w, h};
+      // The renderer's own nearest-neighbour scaling, once rather than on every copy.
+      if (SDL_BlitScaled(entry.pixels, &from, out, &to) == 0) {
+        Tint(out, color);
+        baked.texture = TextureFrom(renderer_, out, entry.opaque && (color & 255) == 255);
+      }
+      SDL_FreeSurface(out);
+    }
+    if (!baked.texture) return nullptr;
+    bakedBytes_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    it = entry.baked.emplace(key, baked).first;
+  }
+  it->second.used = frame_;
+  return &it->second;
 }
 
 std::optional<Color> SdlDraw::AverageColor(const std::shared_ptr<const Sprite>& sprite) {
   SpriteTexture* entry = EntryOf(sprite);
-  if (!entry || !entry->texture) return std::nullopt;
+  if (!entry || !entry->pixels) return std::nullopt;
   if (entry->average) return *entry->average;
-  SDL_Surface* loaded = !sprite->file.empty() ? IMG_Load(sprite->file.c_str())
-                        : IMG_Load_RW(SDL_RWFromConstMem(sprite->bytes.data(), static_cast<int>(sprite->bytes.size())), 1);
-  SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(entry->pixels, SDL_PIXELFORMAT_RGBA32, 0);
   std::optional<Color> mean;
   if (rgba && rgba->w > 0 && rgba->h > 0) {
     // A grid of samples is enough to tell a light picture from a dark one.
@@ -211,7 +311,6 @@ std::optional<Color> SdlDraw::AverageColor(const std::shared_ptr<const Sprite>& 
                    static_cast<float>(sum[3] / weight)};
   }
   if (rgba) SDL_FreeSurface(rgba);
-  if (loaded) SDL_FreeSurface(loaded);
   entry->average = mean;
   return mean;
 }
@@ -219,9 +318,31 @@ std::optional<Color> SdlDraw::AverageColor(const std::shared_ptr<const Sprite>& 
 void SdlDraw::Fill(const SDL_FRect& rect, Color color) {
   if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
   // An opaque colour blends to itself: copied, it fills many times faster in software.
-  SDL_SetRenderDrawBlendMode(renderer_, Channel(color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const bool opaque = Channel(color.a) == 255;
+  SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
-  SDL_RenderFillRectF(renderer_, &rect);
+  if (!covers_.empty()) FillAround(rect, drawing_ + 1);
+  else SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void SdlDraw::FillAround(const SDL_FRect& rect, size_t from) {
+  const SDL_Rect whole = Pixels(rect);
+  if (whole.w <= 0 || whole.h <= 0) {  // the renderer widens these to a pixel
+    SDL_RenderFillRectF(renderer_, &rect);
+    return;
+  }
+  for (const SDL_Rect& piece : Uncovered(whole, from)) SDL_RenderFillRect(renderer_, &piece);
+}
+
+const std::vector<SDL_Rect>& SdlDraw::Uncovered(const SDL_Rect& rect, size_t from) {
+  pieces_.assign(1, rect);
+  for (const Cover& cover : covers_) {
+    if (cover.index < from || !Meet(rect, cover.rect)) continue;
+    spare_.clear();
+    for (const SDL_Rect& piece : pieces_) Subtract(piece, cover.rect, spare_);
+    pieces_.swap(spare_);
+  }
+  return pieces_;
 }
 
 void SdlDraw::Render(const ImageDraw& image) {
@@ -242,16 +363,19 @@ void SdlDraw::Render(const ImageDraw& image) {
     return;
   }
   const SDL_FRect dst{a.x, a.y, w * image.fillAmount, h};
-  const SpriteTexture* entry = EntryOf(image.sprite);
-  if (SDL_Texture* texture = entry ? entry->texture : nullptr) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * image.fillAmount))), th};
-    SDL_SetTextureColorMod(texture, Channel(image.color.r), Channel(image.color.g), Channel(image.color.b));
-    SDL_SetTextureAlphaMod(texture, Channel(image.color.a));
-    // An opaque picture drawn opaque blends to itself: copied, it draws many times faster.
-    SDL_SetTextureBlendMode(texture, entry->opaque && Channel(image.color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  SpriteTexture* entry = EntryOf(image.sprite);
+  if (entry && entry->pixels) {
+    const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(entry->pixels->w * image.fillAmount))), entry->pixels->h};
+    const SDL_Rect to = Pixels(dst);
+    // An opaque picture drawn opaque is copied (it blends to itself); the rest blended.
+    if (to.w > 0 && to.h > 0 && Meet(to, clipRect_))
+      if (const Baked* baked = BakedOf(*entry, src, to.w, to.h, Rgba(image.color))) {
+        // Unscaled, the copy can leave out whatever a later opaque draw paints over.
+        for (const SDL_Rect& piece : Uncovered(to, drawing_ + 1)) {
+          const SDL_Rect part{piece.x - to.x, piece.y - to.y, piece.w, piece.h};
+          SDL_RenderCopy(renderer_, baked->texture, &part, &piece);
+        }
+      }
   } else {
     Fill(dst, image.color);
   }
@@ -285,18 +409,25 @@ TTF_Font* SdlDraw::Font(int px, int style) {
   return font;
 }
 
-SdlDraw::TextTexture* SdlDraw::Rendered(const std::string& text, int px, int style) {
-  auto key = std::make_tuple(text, px, style);
+const SdlDraw::Baked* SdlDraw::Rendered(const std::string& text, int px, int style, uint32_t color) {
+  auto key = std::make_tuple(text, px, style, color);
   auto it = texts_.find(key);
   if (it == texts_.end()) {
-    TextTexture t;
+    Baked t;
     if (TTF_Font* font = Font(px, style)) {
+      // In white, then tinted as the renderer would tint the white copy.
       if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-        t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        t.width = surface->w;
-        t.height = surface->h;
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+          Tint(argb, color);
+          t.texture = TextureFrom(renderer_, argb, false);
+          SDL_FreeSurface(argb);
+        }
+        if (t.texture) {
+          t.width = surface->w;
+          t.height = surface->h;
+          bakedBytes_ += static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+        }
         SDL_FreeSurface(surface);
-        if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
       }
     }
     it = texts_.emplace(std::move(key), t).first;
@@ -306,13 +437,19 @@ SdlDraw::TextTexture* SdlDraw::Rendered(const std::string& text, int px, int sty
 }
 
 const std::vector<SdlDraw::Line>& SdlDraw::Layout(const TextDraw& text, float maxWidth, float maxHeight) {
-  std::string key = std::to_string(std::lround(maxWidth)) + ' ' + std::to_string(std::lround(maxHeight)) + ' ' +
-                    std::to_string(text.scale * scale_) + ' ' + std::to_string(text.minSize);
+  // The numbers' bytes, each text after its length: cheap to build, and no two texts share one.
+  std::string key;
+  auto put = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  put(std::lround(maxWidth));
+  put(std::lround(maxHeight));
+  put(text.scale * scale_);
+  put(text.minSize);
   for (const TextRun& run : text.runs) {
-    key += '\0';
+    put(run.text.size());
     key += run.text;
-    key += '\0' + std::to_string(run.size) + ' ' + std::to_string(StyleOf(run));
-    for (float c : {run.color.r, run.color.g, run.color.b, run.color.a}) key += static_cast<char>(Channel(c));
+    put(run.size);
+    put(StyleOf(run));
+    put(Rgba(run.color));
   }
   auto it = layouts_.find(key);
   if (it == layouts_.end()) it = layouts_.emplace(std::move(key), LaidOut{Fit(text, maxWidth, maxHeight), 0}).first;
@@ -437,14 +574,12 @@ void SdlDraw::Render(const TextDraw& text) {
   for (const Line& line : lines) {
     const float x = origin.x + (w - line.width) * alignX;
     for (const Piece& piece : line.pieces) {
-      TextTexture* t = Rendered(piece.text, piece.px, piece.style);
-      if (!t->texture) continue;
       TTF_Font* font = Font(piece.px, piece.style);
       const float top = y + line.ascent - static_cast<float>(font ? TTF_FontAscent(font) : 0);
+      const Baked* t = Rendered(piece.text, piece.px, piece.style, Rgba(piece.color));
+      if (!t->texture) continue;
       const SDL_FRect dst{x + piece.x, top, static_cast<float>(t->width), static_cast<float>(t->height)};
-      SDL_SetTextureColorMod(t->texture, Channel(piece.color.r), Channel(piece.color.g), Channel(piece.color.b));
-      SDL_SetTextureAlphaMod(t->texture, Channel(piece.color.a));
-      SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+      if (Meet(Pixels(dst), clipRect_)) SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
     }
     caretX = x + line.width;
     caretY = y;
@@ -460,17 +595,17 @@ void SdlDraw::Render(const TextDraw& text) {
 
 void SdlDraw::Render(const FullScreenDraw& overlay) {
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_Texture* texture = TextureOf(overlay.texture);
-  if (!texture) {
+  clipRect_ = {0, 0, outputWidth_, outputHeight_};
+  SpriteTexture* entry = EntryOf(overlay.texture);
+  if (!entry || !entry->pixels) {
     Color c = overlay.color;
     c.a *= overlay.alpha;
     Fill({0, 0, static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)}, c);
     return;
   }
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, Channel(overlay.alpha));
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+  const SDL_Rect src{0, 0, entry->pixels->w, entry->pixels->h};
+  if (const Baked* baked = BakedOf(*entry, src, outputWidth_, outputHeight_, (kWhite & ~0xffu) | Channel(overlay.alpha)))
+    SDL_RenderCopy(renderer_, baked->texture, nullptr, nullptr);
 }
 
 std::optional<SDL_Rect> SdlDraw::PixelClip(const std::optional<Rect>& clip) const {
@@ -499,18 +634,15 @@ std::vector<bool> SdlDraw::Hidden() {
     a.h = std::max(0, y1 - a.y);
     return a;
   };
-  struct Cover {
-    size_t index;
-    SDL_Rect rect;
-  };
-  std::vector<Cover> covers;
+  std::vector<Cover>& covers = covers_;
+  covers.clear();
   const long large = static_cast<long>(outputWidth_) * outputHeight_ / 32;
   for (size_t i = 0; i < walk_.size(); ++i) {
     const auto* d = std::get_if<ImageDraw>(&walk_[i]);
     if (!d || d->spin >= 0 || d->fillAmount < 1 || Channel(d->color.a) != 255) continue;
     if (d->sprite) {
       const SpriteTexture* entry = EntryOf(d->sprite);
-      if (!entry || !entry->texture || !entry->opaque) continue;
+      if (!entry || !entry->pixels || !entry->opaque) continue;
     }
     const std::optional<SDL_Rect> clip = PixelClip(d->clip);
     if (!clip) continue;
@@ -553,6 +685,50 @@ std::vector<bool> SdlDraw::Hidden() {
   return hidden;
 }
 
+void SdlDraw::Trim() {
+  auto stale = [this](uint64_t used) { return used + kKeepFrames <= frame_; };
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    SpriteTexture& t = it->second;
+    if (t.sprite.expired() || stale(t.used)) {
+      Drop(t);
+      it = sprites_.erase(it);
+      continue;
+    }
+    for (auto b = t.baked.begin(); b != t.baked.end();)
+      if (stale(b->second.used)) Drop(b->second), b = t.baked.erase(b);
+      else ++b;
+    ++it;
+  }
+  for (auto it = texts_.begin(); it != texts_.end();)
+    if (stale(it->second.used)) Drop(it->second), it = texts_.erase(it);
+    else ++it;
+  // Past the budget (a fade, say, bakes a picture in a new colour every frame): the least
+  // recently drawn go, never one this frame drew.
+  while (bakedBytes_ > kBakedBudget) {
+    std::map<BakedKey, Baked>* inSprite = nullptr;
+    std::map<BakedKey, Baked>::iterator spriteOldest;
+    for (auto& [_, t] : sprites_)
+      for (auto it = t.baked.begin(); it != t.baked.end(); ++it)
+        if (it->second.used < frame_ && (!inSprite || it->second.used < spriteOldest->second.used)) {
+          inSprite = &t.baked;
+          spriteOldest = it;
+        }
+    auto textOldest = texts_.end();
+    for (auto it = texts_.begin(); it != texts_.end(); ++it)
+      if (it->second.texture && it->second.used < frame_ && (textOldest == texts_.end() || it->second.used < textOldest->second.used))
+        textOldest = it;
+    if (inSprite && (textOldest == texts_.end() || spriteOldest->second.used <= textOldest->second.used)) {
+      Drop(spriteOldest->second);
+      inSprite->erase(spriteOldest);
+    } else if (textOldest != texts_.end()) {
+      Drop(textOldest->second);
+      texts_.erase(textOldest);
+    } else {
+      break;
+    }
+  }
+}
+
 void SdlDraw::End() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -563,25 +739,16 @@ void SdlDraw::End() {
       return;
     }
     Prepare(w, h);
-    scene_.Render(scale_, offset_);
     const std::vector<bool> hidden = Hidden();
-    for (size_t i = 0; i < walk_.size(); ++i)
-      if (hidden[i]) ++hiddenDraws_;
-      else std::visit([this](const auto& d) { Render(d); }, walk_[i]);
+    Clear();
+    scene_.Render(scale_, offset_);
+    for (drawing_ = 0; drawing_ < walk_.size(); ++drawing_)
+      if (hidden[drawing_]) ++hiddenDraws_;
+      else std::visit([this](const auto& d) { Render(d); }, walk_[drawing_]);
+    covers_.clear();
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  std::erase_if(sprites_, [this](auto& entry) {
-    const SpriteTexture& t = entry.second;
-    if (!t.sprite.expired() && t.used + kKeepFrames > frame_) return false;
-    if (t.texture) SDL_DestroyTexture(t.texture);
-    return true;
-  });
-  std::erase_if(texts_, [this](auto& entry) {
-    const TextTexture& t = entry.second;
-    if (t.used + kKeepFrames > frame_) return false;
-    if (t.texture) SDL_DestroyTexture(t.texture);
-    return true;
-  });
+  Trim();
   std::erase_if(layouts_, [this](const auto& entry) { return entry.second.used + kKeepFrames <= frame_; });
   ++frame_;
   ++drawnFrames_;

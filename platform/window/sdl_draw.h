@@ -1,4 +1,6 @@
 #pragma once
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -13,7 +15,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
-struct SDL_Rect;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace platform::window {
@@ -44,6 +46,8 @@ class SdlDraw : public DrawBackend {
   uint64_t SkippedFrames() const { return skippedFrames_; }
   // Draws left out of drawn walks because a later opaque one paints over them whole.
   uint64_t HiddenDraws() const { return hiddenDraws_; }
+  // Pictures and texts kept at the size and in the colour they are drawn.
+  size_t BakedTextures() const;
 
   // A walk is kept whole and drawn at its end, unless it is the same as the last one drawn.
   void Begin(Vec2 screen) override;
@@ -62,17 +66,22 @@ class SdlDraw : public DrawBackend {
   Vec2 ToPixel(Vec2 canvas) const;
 
  private:
-  struct SpriteTexture {
-    std::weak_ptr<const Sprite> sprite;
-    SDL_Texture* texture = nullptr;
-    uint64_t used = 0;
-    std::optional<std::optional<Color>> average;  // once looked at: the picture's mean colour
-    bool opaque = false;  // no pixel lets anything through
-  };
-  struct TextTexture {
+  // A picture or text at the size and in the colour it is drawn: the copy is then an unscaled,
+  // unmodulated blit, the software renderer's fast path.
+  struct Baked {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     uint64_t used = 0;
+  };
+  // The picture's part (width, height), the size drawn and the colour (RGBA, a byte each).
+  using BakedKey = std::tuple<int, int, int, int, uint32_t>;
+  struct SpriteTexture {
+    std::weak_ptr<const Sprite> sprite;
+    SDL_Surface* pixels = nullptr;  // the picture as read, ARGB8888; none when it cannot be read
+    uint64_t used = 0;
+    std::optional<std::optional<Color>> average;  // once looked at: the picture's mean colour
+    bool opaque = false;  // no pixel lets anything through
+    std::map<BakedKey, Baked> baked;
   };
   // One piece of a laid-out line: a text in one font, placed at x from the line's start.
   struct Piece {
@@ -95,16 +104,22 @@ class SdlDraw : public DrawBackend {
     if (immediate) Render(d);
     else walk_.emplace_back(d);
   }
-  void Prepare(int w, int h);  // the fit of the canvas into the output, cleared
+  void Prepare(int w, int h);  // the fit of the canvas into the output
+  void Clear();                // black, but for what the walk's covers paint over
   void Render(const ImageDraw& image);
   void Render(const TextDraw& text);
   void Render(const FullScreenDraw& overlay);
   void Fill(const SDL_FRect& rect, Color color);
   SpriteTexture* EntryOf(const std::shared_ptr<const Sprite>& sprite);
-  SDL_Texture* TextureOf(const std::shared_ptr<const Sprite>& sprite);
+  // The picture's part `src` at w x h pixels in `color` (RGBA bytes); none when it cannot be made.
+  const Baked* BakedOf(SpriteTexture& entry, const SDL_Rect& src, int w, int h, uint32_t color);
+  // Textures not drawn for a while, and the least recently drawn past the budget, let go.
+  void Trim();
+  void Drop(Baked& baked);
+  void Drop(SpriteTexture& entry);
   void DrawShadow(const ImageDraw& image);
   TTF_Font* Font(int px, int style);
-  TextTexture* Rendered(const std::string& text, int px, int style);
+  const Baked* Rendered(const std::string& text, int px, int style, uint32_t color);
   // Kept while drawn: measuring the words is the dearest part of a text.
   // Wrapped at the width; taller than the height, shrunk towards the text's smallest size, then
   // cut to the lines that fit, the last ending in an ellipsis.
@@ -117,6 +132,16 @@ class SdlDraw : public DrawBackend {
   std::optional<SDL_Rect> PixelClip(const std::optional<Rect>& clip) const;
   // The draws of the walk that a later opaque draw paints over whole.
   std::vector<bool> Hidden();
+  // A fill in the colour and blend set: only its pieces outside the walk's large opaque draws
+  // from the `from`th on (its covers) are filled.
+  void FillAround(const SDL_FRect& rect, size_t from);
+  // The pieces of a rectangle of output pixels outside those covers.
+  const std::vector<SDL_Rect>& Uncovered(const SDL_Rect& rect, size_t from);
+
+  struct Cover {
+    size_t index;
+    SDL_Rect rect;
+  };
 
   SDL_Renderer* renderer_;
   SceneDraw scene_;  // the 3D scene under the canvas
@@ -133,7 +158,14 @@ class SdlDraw : public DrawBackend {
   int outputWidth_ = 0, outputHeight_ = 0;
   std::map<const Sprite*, SpriteTexture> sprites_;
   std::map<std::tuple<int, int>, TTF_Font*> fonts_;
-  std::map<std::tuple<std::string, int, int>, TextTexture> texts_;
+  std::map<std::tuple<std::string, int, int, uint32_t>, Baked> texts_;
+  size_t bakedBytes_ = 0;
+  // The large opaque draws of the walk being drawn, and the draw being drawn: what lies under a
+  // later cover need not be blended.
+  std::vector<Cover> covers_;
+  size_t drawing_ = 0;
+  std::vector<SDL_Rect> pieces_, spare_;
+  SDL_Rect clipRect_{};  // the pixels the draw being drawn may cover
   std::map<std::string, LaidOut> layouts_;
 };
 

@@ -1,8 +1,11 @@
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/engine/sprite.h"
 #include "platform/ui/draw.h"
@@ -16,6 +19,33 @@ namespace {
 using platform::GameObject;
 using Rgb = std::array<int, 3>;
 
+// A picture of `width` x `height` pixels whose every pixel differs from its neighbours, some of
+// them translucent and some clear: a sample taken from the wrong place shows.
+SDL_Surface* Pattern(int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      Uint8* px = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      px[0] = static_cast<Uint8>(x * 37 + y * 11);
+      px[1] = static_cast<Uint8>(y * 53 + x * 7);
+      px[2] = static_cast<Uint8>((x + y) * 29);
+      px[3] = (x + y) % 5 == 0 ? 0 : (x + y) % 5 == 1 ? 128 : 255;
+    }
+  return s;
+}
+std::string PngOf(SDL_Surface* s) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / ("sdl_draw_test_" + std::to_string(SDL_GetTicks64()) + ".png");
+  std::string bytes;
+  if (IMG_SavePNG(s, file.c_str()) == 0) {
+    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    bytes.resize(static_cast<size_t>(SDL_RWsize(in)));
+    SDL_RWread(in, bytes.data(), 1, bytes.size());
+    SDL_RWclose(in);
+  }
+  std::filesystem::remove(file);
+  return bytes;
+}
+
 // The window's back end drawing into a software renderer on a surface of its own: what it
 // draws is read back pixel by pixel, without a display.
 class SdlDrawTest : public EngineTest {
@@ -23,17 +53,28 @@ class SdlDrawTest : public EngineTest {
   // The default reference resolution (1080 x 1920) into 540 x 1080: half size, a bar of 60
   // pixels above and below.
   SdlDrawTest() {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 1080, 32, SDL_PIXELFORMAT_RGBA32);
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    backend_ = std::make_unique<platform::window::SdlDraw>(renderer_);
+    Output(540, 1080, SDL_PIXELFORMAT_RGBA32);
     canvas_ = MakeCanvas();
     Add("Background", {0, 0, 1080, 1920}, {1, 0, 0, 1});
   }
   ~SdlDrawTest() override {
     platform::sprites::ResetSources();
+    Output(0, 0, 0);
+  }
+  // A new output (and back end) of that size and pixel format; none for 0 x 0.
+  void Output(int width, int height, Uint32 format) {
     backend_.reset();
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = nullptr;
+    if (width == 0) return;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    backend_ = std::make_unique<platform::window::SdlDraw>(renderer_);
+  }
+  std::vector<Uint8> Bytes() const {
+    return {static_cast<const Uint8*>(surface_->pixels), static_cast<const Uint8*>(surface_->pixels) + surface_->pitch * surface_->h};
   }
   platform::Image* Add(const char* name, platform::Rect rect, platform::Color color, GameObject* parent = nullptr) {
     GameObject* o = GameObject::Create(name, parent ? parent : canvas_);
@@ -253,18 +294,135 @@ TEST_F(SdlDrawTest, DrawsUnderALaterOpaqueOneAreLeftOutWithTheSamePixels) {
   AddText("Headline", {100, 600, 800, 100}, "on the panel");
 
   Draw();
-  const std::vector<Uint8> kept(static_cast<const Uint8*>(surface_->pixels),
-                                static_cast<const Uint8*>(surface_->pixels) + surface_->pitch * surface_->h);
+  const std::vector<Uint8> kept = Bytes();
   // The picture and the half green over it lie whole under the panel; the label, which no clip
   // bounds, could run past its rectangle and is drawn.
   EXPECT_EQ(backend_->HiddenDraws(), 2u);
   backend_->immediate = true;
   platform::draw::Walk(*backend_);
-  const std::vector<Uint8> every(static_cast<const Uint8*>(surface_->pixels),
-                                 static_cast<const Uint8*>(surface_->pixels) + surface_->pitch * surface_->h);
+  const std::vector<Uint8> every = Bytes();
   EXPECT_EQ(backend_->HiddenDraws(), 2u);  // every draw rendered as handed over
   EXPECT_TRUE(kept == every);
   EXPECT_TRUE(Near(At({700, 1650}), {0, 0, 153})) << "the blue below the panel, dimmed";
+}
+
+// The same at sizes where the canvas lands between whole pixels, in the test's and the window's
+// pixel formats: the dimming blended only around the panel, the clearing left out under what
+// covers it, pictures scaled and tinted, texts in and under the panel.
+TEST_F(SdlDrawTest, AKeptWalkDrawsWhatEveryDrawInTurnDrawsAtAnySizeAndFormat) {
+  SDL_Surface* pattern = Pattern(7, 5);
+  const auto sprite = platform::MakeSprite(PngOf(pattern));
+  SDL_FreeSurface(pattern);
+  const auto opaque = platform::MakeSprite(test_support::MakePng(3, 5));
+  platform::sprites::SetSource("item", [sprite, opaque](std::string_view name) { return name == "pattern" ? sprite : opaque; });
+  Add("Photo", {0, 0, 1080, 1920}, {1, 1, 1, 1})->SetSprite("item/opaque");  // the screen's own background
+  Add("Tile", {30, 40, 333, 157}, {1, 1, 1, 1})->SetSprite("item/pattern");
+  Add("Dim", {0, 0, 1080, 1920}, {0, 0, 0, 0.53f});
+  AddText("Label", {120, 1700, 600, 100}, "below the panel");
+  Add("Panel", {41.3f, 80.7f, 997.1f, 1500.9f}, {0.9f, 0.8f, 0.2f, 1});
+  Add("Icon", {101, 203, 211, 97}, {0.5f, 0.9f, 1, 0.7f})->SetSprite("item/pattern");
+  AddText("Headline", {100, 600, 800, 100}, "on the panel");
+  for (const Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888})
+    for (const auto& [w, h] : {std::pair{1280, 900}, std::pair{701, 999}, std::pair{540, 1080}}) {
+      SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " " + SDL_GetPixelFormatName(format));
+      Output(w, h, format);
+      Draw();
+      const std::vector<Uint8> kept = Bytes();
+      backend_->immediate = true;
+      platform::draw::Walk(*backend_);
+      EXPECT_TRUE(kept == Bytes());
+    }
+}
+
+// A picture drawn at another size and tinted is kept so, scaled and tinted once: its pixels are
+// those of the renderer's own nearest-neighbour scaled, modulated copy, where it is opaque to
+// the byte; where it is translucent the blend may round a level apart.
+TEST_F(SdlDrawTest, AScaledTintedPictureShowsTheRenderersOwnScaledCopy) {
+  SDL_Surface* pattern = Pattern(7, 5);
+  const auto sprite = platform::MakeSprite(PngOf(pattern));
+  platform::sprites::SetSource("item", [sprite](std::string_view) { return sprite; });
+  const platform::Rect rect{101, 203, 333, 157};
+  auto* picture = Add("Picture", rect, {1, 1, 1, 1});
+  picture->SetSprite("item/pattern");
+  for (const SDL_Color tint : {SDL_Color{153, 255, 204, 255}, SDL_Color{153, 255, 204, 230}}) {
+    SCOPED_TRACE("alpha " + std::to_string(tint.a));
+    picture->Object()->SetActive(false);
+    Draw();
+    // Today's copy, straight from the renderer.
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pattern);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    const platform::Vec2 a = backend_->ToPixel({rect.x, rect.y}), b = backend_->ToPixel({rect.x + rect.w, rect.y + rect.h});
+    const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    SDL_RenderFlush(renderer_);
+    const std::vector<Uint8> reference = Bytes();
+    SDL_DestroyTexture(texture);
+
+    picture->color = {tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, tint.a / 255.0f};
+    picture->Object()->SetActive(true);
+    Draw();
+    const std::vector<Uint8> drawn = Bytes();
+    ASSERT_EQ(drawn.size(), reference.size());
+    int apart = 0, most = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      const int d = std::abs(drawn[i] - reference[i]);
+      apart += d > 0;
+      most = std::max(most, d);
+    }
+    EXPECT_LE(most, 1);
+    if (tint.a == 255) {
+      EXPECT_LT(apart, static_cast<int>(dst.w * dst.h * 4 / 5)) << "only the translucent fifth may differ";
+    }
+  }
+  SDL_FreeSurface(pattern);
+  EXPECT_GT(backend_->BakedTextures(), 0u);
+}
+
+// The kept copies follow what is drawn: a new picture or colour is drawn anew, a copy not drawn
+// for a while is let go and made again when wanted, and one of a picture that is gone goes too.
+TEST_F(SdlDrawTest, KeptCopiesFollowTheirPictureAndColourAndAreLetGo) {
+  const auto grey = platform::MakeSprite(test_support::MakePng(1, 4));
+  std::shared_ptr<platform::Sprite> other = platform::MakeSprite(test_support::MakePng(2, 2));
+  platform::sprites::SetSource("item", [&](std::string_view name) { return name == "grey" ? grey : other; });
+  auto* picture = Add("Picture", {0, 1200, 1080, 400}, {1, 1, 1, 1});
+  picture->SetSprite("item/grey");
+  auto* text = AddText("Label", {100, 100, 880, 200}, "<#00ff00>gold</color>");
+  text->fontSize = 60;
+  Draw();
+  EXPECT_TRUE(Near(At({500, 1450}), {80, 80, 80}));
+  const size_t kept = backend_->BakedTextures();
+  EXPECT_EQ(kept, 2u) << "the picture at its size and the text in its colour";
+
+  picture->color = {1, 0, 0, 1};
+  text->SetText("<#0000ff>gold</color>");
+  Draw();
+  EXPECT_TRUE(Near(At({500, 1450}), {80, 0, 0})) << "tinted anew";
+  auto blue = [](const Rgb& c) { return c[2] > 200 && c[0] < 60 && c[1] < 60; };
+  auto green = [](const Rgb& c) { return c[1] > 200 && c[0] < 60 && c[2] < 60; };
+  EXPECT_GT(MarksIn({100, 100, 880, 200}, blue).count, 50);
+  EXPECT_EQ(MarksIn({100, 100, 880, 200}, green).count, 0);
+
+  picture->SetSprite("item/other");  // rows of grey 0 and 40, each half the height
+  Draw();
+  EXPECT_TRUE(Near(At({500, 1450}), {40, 0, 0})) << "the other picture, not the first one's copy";
+
+  // Not drawn for long: let go. Drawn again: made again.
+  picture->Object()->SetActive(false);
+  text->Object()->SetActive(false);
+  for (int i = 0; i < 130; ++i) Draw();
+  EXPECT_EQ(backend_->BakedTextures(), 0u);
+  picture->Object()->SetActive(true);
+  Draw();
+  EXPECT_TRUE(Near(At({500, 1450}), {40, 0, 0}));
+  EXPECT_EQ(backend_->BakedTextures(), 1u);
+
+  // The picture gone: its copies go with it at the end of the walk that no longer draws it.
+  picture->SetSprite("item/grey");
+  other.reset();
+  Draw();
+  EXPECT_EQ(backend_->BakedTextures(), 1u) << "the grey one's only";
 }
 
 TEST_F(SdlDrawTest, AnUnchangedScreenIsNotDrawnAgain) {
