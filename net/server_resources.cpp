@@ -210,6 +210,18 @@ class FieldOrder {
     uint32_t n;
     std::memcpy(&n, text, 4);
     if (n - 1 > 7) return false;
+    if (n <= 4) {  // most of them: the same in half the width
+      uint32_t x;
+      std::memcpy(&x, text + 4, 4);
+      const unsigned pad = 8 * (4 - n);
+      const uint32_t notDigit =
+          ((x & 0xF0F0F0F0u) | (((x + 0x06060606u) & 0xF0F0F0F0u) >> 4)) ^ 0x33333333u;
+      if (notDigit << pad) return false;
+      x = (x & 0x0F0F0F0Fu) << pad;
+      x = x * 2561 >> 8;
+      out = static_cast<int32_t>((x & 0x00FF00FFu) * 6553601 >> 16);
+      return true;
+    }
     uint64_t x;
     std::memcpy(&x, text + 4, 8);
     const unsigned pad = 8 * (8 - n);
