@@ -16,6 +16,7 @@
 #include "platform/device/files.h"
 #include "platform/json/json.h"
 #include "platform/json/json_keys.h"
+#include "platform/json/json_tape.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/data_record.h"
@@ -75,43 +76,261 @@ constexpr Field<RecordOf<M>> E(std::string_view key) {
   return {key, M, static_cast<uint8_t>(I)};
 }
 
-// Keys that are missing leave their fields as they are; the field at `skip` is left to the caller.
-// Most fields are whole numbers: tested first, which beats a jump by kind.
-// `keys` is the index of `fields`, or the key order of a list's objects learned over it.
-template <class R, class Keys>
-[[gnu::flatten]] void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields, Keys& keys,
-                                 size_t skip = size_t(-1)) {
+// A key's value read into its field by JsonRead's rule for the field.
+template <class R>
+__attribute__((always_inline)) inline void ReadField(const Field<R>& field, const JsonValue& v, R& record) {
   using Kind = typename Field<R>::Kind;
-  auto read = [&](size_t i, const JsonValue& v) __attribute__((always_inline)) {
-    const Field<R>& field = fields[i];
-    if (field.kind == Kind::Int) {
-      if (i != skip) record.*field.integer = JsonRead::Int(v);
-      return;
-    }
-    switch (field.kind) {
-      case Kind::Int: break;
-      case Kind::Element: (record.*field.row)[field.element] = JsonRead::Int(v); break;
-      case Kind::Float: JsonRead::Assign(v, record.*field.real); break;
-      case Kind::Text: JsonRead::Assign(v, record.*field.text); break;
-      case Kind::Other: field.read(v, record); break;
-    }
-  };
-  if constexpr (std::is_same_v<Keys, platform::JsonKeyOrder>) {
-    keys.ForEach(object, read);
-  } else {
-    platform::ForEachKnownMember(object, keys, read);
+  switch (field.kind) {
+    case Kind::Int: record.*field.integer = JsonRead::Int(v); break;
+    case Kind::Element: (record.*field.row)[field.element] = JsonRead::Int(v); break;
+    case Kind::Float: JsonRead::Assign(v, record.*field.real); break;
+    case Kind::Text: JsonRead::Assign(v, record.*field.text); break;
+    case Kind::Other: field.read(v, record); break;
   }
+}
+
+// Keys that are missing leave their fields as they are; the field at `skip` is left to the caller.
+template <class R>
+void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields, const platform::JsonKeyIndex& keys,
+                size_t skip = size_t(-1)) {
+  platform::ForEachKnownMember(object, keys, [&](size_t i, const JsonValue& v) {
+    if (i != skip) ReadField(fields[i], v, record);
+  });
 }
 template <class R>
 void ReadFields(const JsonValue& object, R& record, std::span<const Field<R>> fields) {
   ReadFields(object, record, fields, platform::KeyIndexOf(fields));
 }
 
+// The key order of the objects of one list, learned from each object read and checked byte for
+// byte on the next, with what each key fills: an object whose keys come in the same order as the
+// last one's is read with no look-up per member, and a whole number goes straight to its field.
+// From its first other key on, an object takes the look-up of each key (and teaches its order).
+// It reads what ReadFields reads: each key of `fields` the object holds, the first member of that
+// name only; the field at `skip` is left to the caller.
+template <class R>
+class FieldOrder {
+ public:
+  FieldOrder(std::span<const Field<R>> fields, size_t skip = size_t(-1))
+      : fields_(fields), index_(platform::KeyIndexOf(fields)), skip_(skip), lookUp_(index_.Size() > 64) {
+    static_assert(std::is_default_constructible_v<R>);
+    const R probe{};
+    const char* base = reinterpret_cast<const char*>(&probe);
+    for (size_t i = 0; i < fields.size() && i < offsets_.size(); ++i) {
+      const Field<R>& field = fields[i];
+      if (field.kind == Field<R>::Kind::Int)
+        offsets_[i] = static_cast<int32_t>(reinterpret_cast<const char*>(&(probe.*field.integer)) - base);
+      if (field.kind == Field<R>::Kind::Element)
+        offsets_[i] = static_cast<int32_t>(reinterpret_cast<const char*>(&(probe.*field.row)) - base +
+                                           sizeof(int32_t) * field.element);
+    }
+  }
+
+  // The value of the first member named `key` of `object`, as object[key] finds it; tried at
+  // the first member first, where the keys of the tables stand.
+  JsonValue Member(const JsonValue& object, std::string_view key) {
+    if (key.data() != memberKey_.key || key.size() != memberKey_.size) {
+      memberKey_.Learn(key, key.data());
+    }
+    if (!object.IsObject()) return {};
+    const platform::detail::JsonRef& ref = platform::JsonTapeAccess::Ref(object);
+    const uint64_t* words = ref.doc->words;
+    const size_t at = ref.index + 1;
+    if (at != static_cast<uint32_t>(words[ref.index]) - size_t{1} &&
+        memberKey_.Matches(ref.doc->strings + (words[at] & platform::detail::kTapePayload)))
+      return platform::JsonTapeAccess::At(ref.doc, at + 1);
+    return object[key];
+  }
+
+  // `object` is an object of the document the order was learned on, or of another. Apart from
+  // the loop over the records, which keeps its registers.
+  [[gnu::noinline]] void Read(const JsonValue& object, R& record);
+
+ private:
+  enum class Do : uint8_t { Nothing, Int, Field, Chain };
+  struct Step {
+    // The key as the tape holds it (its 32-bit length, then its bytes): the first sixteen bytes
+    // under their masks, the bytes past the twelfth of a longer key at `key`.
+    uint64_t first = 0, second = 0, firstMask = 0, secondMask = 0;
+    const char* key = nullptr;
+    uint32_t size = 0;
+    Do what = Do::Nothing;
+    int16_t position = -1;  // the field; -1: no key of the index, or one the object named before
+    int32_t offset = 0;     // of the whole number filled, from the record's start
+
+    __attribute__((always_inline)) bool Matches(const uint8_t* text) const {
+      uint64_t a, b;
+      platform::JsonTapeAccess::LoadString16(text, a, b);
+      if (((a & firstMask) ^ first) | ((b & secondMask) ^ second)) return false;
+      return size <= 12 || std::memcmp(text + 16, key + 12, size - 12) == 0;
+    }
+    void Learn(std::string_view text, const char* stays) {
+      uint8_t bytes[16] = {};
+      size = static_cast<uint32_t>(text.size());
+      std::memcpy(bytes, &size, 4);
+      std::memcpy(bytes + 4, text.data(), std::min<size_t>(text.size(), 12));
+      std::memcpy(&first, bytes, 8);
+      std::memcpy(&second, bytes + 8, 8);
+      const size_t known = 4 + std::min<size_t>(text.size(), 12);
+      firstMask = known >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * known)) - 1;
+      secondMask = known >= 16 ? ~uint64_t{0} : known <= 8 ? 0 : (uint64_t{1} << (8 * (known - 8))) - 1;
+      key = stays;
+    }
+  };
+  // Reads the value at `at` for `step`; returns the place after it.
+  __attribute__((always_inline)) size_t ReadValue(const Step& step, const platform::detail::JsonTape* doc,
+                                                  const uint64_t* words, size_t at, R& record) {
+    if (step.what == Do::Int) {
+      const uint64_t word = words[at];
+      const char kind = platform::detail::TapeKind(word);
+      int32_t value;
+      size_t next;
+      if (kind == 'l') {
+        const auto n = static_cast<int64_t>(words[at + 1]);
+        value = n >= INT32_MIN && n <= INT32_MAX ? static_cast<int32_t>(n) : 0;
+        next = at + 2;
+      } else if (kind == '"') {
+        const uint8_t* text = doc->strings + (word & platform::detail::kTapePayload);
+        if (!FewDigits(text, value)) value = JsonRead::IntOfText(platform::detail::TapeString(doc, word));
+        next = at + 1;
+      } else {
+        value = JsonRead::Int(platform::JsonTapeAccess::At(doc, at));
+        next = platform::detail::TapeAfter(words, at);
+      }
+      // An int32_t store: the compiler need not assume it changed the order's own state.
+      *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&record) + step.offset) = value;
+      return next;
+    }
+    if (step.what != Do::Nothing) ReadOther(step.position, platform::JsonTapeAccess::At(doc, at), record);
+    return platform::detail::TapeAfter(words, at);
+  }
+  // A text of one to eight digits, as the tape holds it (see Step), read in a few steps: what
+  // JsonRead::IntOfText reads from it. The bytes past the text are shifted out before they count.
+  __attribute__((always_inline)) static bool FewDigits(const uint8_t* text, int32_t& out) {
+    uint32_t n;
+    std::memcpy(&n, text, 4);
+    if (n - 1 > 7) return false;
+    if (n <= 4) {  // most of them: the same in half the width
+      uint32_t x;
+      std::memcpy(&x, text + 4, 4);
+      const unsigned pad = 8 * (4 - n);
+      const uint32_t notDigit =
+          ((x & 0xF0F0F0F0u) | (((x + 0x06060606u) & 0xF0F0F0F0u) >> 4)) ^ 0x33333333u;
+      if (notDigit << pad) return false;
+      x = (x & 0x0F0F0F0Fu) << pad;
+      x = x * 2561 >> 8;
+      out = static_cast<int32_t>((x & 0x00FF00FFu) * 6553601 >> 16);
+      return true;
+    }
+    uint64_t x;
+    std::memcpy(&x, text + 4, 8);
+    const unsigned pad = 8 * (8 - n);
+    // Zero in each byte that holds a digit.
+    const uint64_t notDigit =
+        ((x & 0xF0F0F0F0F0F0F0F0ull) | (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ^
+        0x3333333333333333ull;
+    if (notDigit << pad) return false;
+    // The digits in the high bytes, zeros before them.
+    x = (x & 0x0F0F0F0F0F0F0F0Full) << pad;
+    x = x * 2561 >> 8;
+    x = (x & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    out = static_cast<int32_t>((x & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
+    return true;
+  }
+  [[gnu::noinline]] void ReadAndLearn(const platform::detail::JsonTape* doc, size_t at, size_t end, size_t k, R& record);
+  // Every position of the index that holds the key at `position`, in turn.
+  [[gnu::noinline]] void ReadOther(int position, const JsonValue& value, R& record) {
+    for (; position >= 0; position = index_.Next(position))
+      if (static_cast<size_t>(position) != skip_) ReadField(fields_[static_cast<size_t>(position)], value, record);
+  }
+
+  static constexpr size_t kSteps = 32;
+  std::span<const Field<R>> fields_;
+  const platform::JsonKeyIndex& index_;
+  size_t skip_;
+  bool lookUp_;  // too many keys for the steps: every object takes ReadFields
+  std::array<int32_t, 64> offsets_{};
+  std::array<Step, kSteps> steps_{};
+  Step memberKey_;  // of Member
+  std::array<uint64_t, kSteps + 1> seen_{};  // the positions read before each step
+  size_t count_ = 0;                         // steps learned
+  const uint64_t* words_ = nullptr;          // the tape they were learned on
+};
+
+template <class R>
+void FieldOrder<R>::Read(const JsonValue& object, R& record) {
+  namespace detail = platform::detail;
+  if (lookUp_) return ReadFields(object, record, fields_, index_, skip_);
+  if (object.IsMissing()) return;
+  const detail::JsonRef& ref = platform::JsonTapeAccess::Ref(object);
+  const detail::JsonTape* doc = ref.doc;
+  const uint64_t* words = doc->words;
+  const uint64_t open = words[ref.index];
+  if (detail::TapeKind(open) != '{') return;
+  if (words != words_) {
+    words_ = words;
+    count_ = 0;
+  }
+  size_t at = ref.index + 1;
+  const size_t end = static_cast<uint32_t>(open) - size_t{1};
+  const uint8_t* strings = doc->strings;
+  const Step* const first = steps_.data();
+  const Step* const last = first + count_;
+  const Step* step = first;
+  for (; step != last && at != end; ++step) {
+    if (!step->Matches(strings + (words[at] & detail::kTapePayload))) break;
+    at = ReadValue(*step, doc, words, at + 1, record);
+  }
+  const auto k = static_cast<size_t>(step - first);
+  if (at == end) {
+    count_ = k;
+    return;
+  }
+  ReadAndLearn(doc, at, end, k, record);
+}
+
+// The look-up of each key from the first member the steps do not cover, learning its order.
+template <class R>
+void FieldOrder<R>::ReadAndLearn(const platform::detail::JsonTape* doc, size_t at, size_t end, size_t k, R& record) {
+  namespace detail = platform::detail;
+  const uint64_t* words = doc->words;
+  uint64_t seen = seen_[k];
+  for (; at != end; ++k) {
+    const std::string_view key = detail::TapeString(doc, words[at]);
+    int found = index_.Find(key);
+    if (found >= 0 && (seen >> found & 1) != 0) found = -1;
+    if (k <= kSteps) seen_[k] = seen;
+    Step step;
+    step.Learn(key, found >= 0 ? index_.Key(static_cast<size_t>(found)).data() : key.data());
+    step.position = static_cast<int16_t>(found);
+    if (found >= 0) {
+      seen |= uint64_t{1} << found;
+      const auto position = static_cast<size_t>(found);
+      const bool whole = fields_[position].kind == Field<R>::Kind::Int || fields_[position].kind == Field<R>::Kind::Element;
+      if (index_.Next(found) >= 0) {
+        step.what = Do::Chain;
+      } else if (position == skip_) {
+        step.what = Do::Nothing;
+      } else if (whole) {
+        step.what = Do::Int;
+        step.offset = offsets_[position];
+      } else {
+        step.what = Do::Field;
+      }
+    }
+    if (k < kSteps) steps_[k] = step;
+    at = ReadValue(step, doc, words, at + 1, record);
+  }
+  if (k <= kSteps) seen_[k] = seen;
+  count_ = std::min(k, kSteps);
+}
+
 template <class P>
 void AppendEach(const JsonValue& list, std::vector<P>& out, std::span<const Field<P>> fields) {
-  platform::JsonKeyOrder order(platform::KeyIndexOf(fields));
-  for (const JsonValue object : list.EachItem()) ReadFields(object, out.emplace_back(), fields, order);
+  FieldOrder<P> order(fields);
+  for (const JsonValue object : list.EachItem()) order.Read(object, out.emplace_back());
 }
+
 
 // ---- the special fields ----
 
@@ -332,7 +551,6 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
   // New records come out of shared blocks, not one allocation each; a record a screen keeps
   // keeps its block.
   const size_t count = list.Size();
-  platform::JsonKeyOrder order(platform::KeyIndexOf(fields));
   size_t position = 0;
   RecordBlocks<R> blocks;
   // The key field is read with the key, not again with the other fields.
@@ -341,13 +559,14 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
     for (size_t i = 0; i < fields.size() && fill != Fill::Rows && keyField == size_t(-1); ++i)
       if (fields[i].key == keyName && fields[i].kind == Field<R>::Kind::Int && fields[i].integer == &R::m_Id) keyField = i;
   }
+  FieldOrder<R> order(fields, keyField);
   for (const JsonValue object : list.EachItem()) {
     ++position;
     if (!object.IsObject()) {
       ++skipped;
       continue;
     }
-    const JsonValue keyValue = fill == Fill::Rows ? JsonValue() : object[keyName];
+    const JsonValue keyValue = fill == Fill::Rows ? JsonValue() : order.Member(object, keyName);
     const int32_t key = fill == Fill::Rows ? ++row : JsonRead::Int(keyValue);
     R* record = fill == Fill::Merge ? table.FindRecord(key) : nullptr;
     if (!record) {
@@ -360,7 +579,7 @@ void ReadTable(const JsonValue& list, BaseTable<int32_t, R>& table, std::span<co
     } else if constexpr (requires { record->m_Id = key; }) {
       if (keyField != size_t(-1) && !keyValue.IsMissing()) record->m_Id = key;
     }
-    ReadFields(object, *record, fields, order, keyField);
+    order.Read(object, *record);
   }
   if (skipped) Server::LogWarning("Server.ParseAsset: skipped " + std::to_string(skipped) + " entries that are no objects");
 }

@@ -1,4 +1,5 @@
 #include "platform/json/json.h"
+#include "platform/json/json_tape.h"
 
 #include <simdjson.h>
 
@@ -30,6 +31,8 @@ static_assert(static_cast<char>(simdjson::internal::tape_type::START_OBJECT) == 
               static_cast<char>(simdjson::internal::tape_type::FALSE_VALUE) == 'f' &&
               static_cast<char>(simdjson::internal::tape_type::NULL_VALUE) == 'n');
 static_assert(simdjson::internal::JSON_VALUE_MASK == detail::kTapePayload);
+// The texts buffer is sized for the worst case of the input plus the padding.
+static_assert(simdjson::SIMDJSON_PADDING >= JsonTapeAccess::kStringLoad);
 
 // The library's element for a place on the tape.
 dom::element Element(const detail::JsonRef& at) {

@@ -24,6 +24,7 @@ enum class JsonType { Missing, Null, Bool, Int64, Uint64, Double, String, Array,
 class JsonKeyIndex;
 class JsonKeyOrder;
 class JsonMember;
+struct JsonTapeAccess;
 class JsonValue;
 
 namespace detail {
@@ -193,6 +194,7 @@ class JsonValue {
   friend class JsonKeyOrder;
   friend class JsonMemberRange;
   friend class JsonItemRange;
+  friend struct JsonTapeAccess;
   explicit JsonValue(detail::JsonRef at) : at_(at), present_(true) {}
   uint64_t Word() const { return at_.doc->words[at_.index]; }
   detail::JsonRef at_;

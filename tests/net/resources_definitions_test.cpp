@@ -9,8 +9,10 @@
 
 #include "net/server.h"
 #include "net/server_resources.h"
+#include "platform/json/json.h"
 #include "state/base.h"
 #include "state/helper.h"
+#include "state/json_read.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/png.h"
 #include "tests/support/zip.h"
@@ -335,6 +337,52 @@ TEST_F(DefinitionsTest, MissingOrBrokenFilesChangeNothing) {
     EXPECT_EQ(Base::m_Loot.Find(1)->m_LootId, 1);
     EXPECT_EQ(Base::m_Item.Find(1)->m_ValueGold, 10);
   }
+}
+
+// The rows of one list are read by the key order of the row before; each row must still read as
+// JsonRead reads its keys alone, whatever its order, its repeated or unknown keys and its numbers.
+TEST_F(DefinitionsTest, RowsInChangingKeyOrdersReadAsTheirKeysAlone) {
+  const std::vector<std::string> rows = {
+      R"({"loot_id": 1, "base_id": 2, "min": "3", "max": 4})",
+      R"({"loot_id": 5, "base_id": 6, "min": "7", "max": 8})",
+      R"({"base_id": 9, "loot_id": "10", "min": 11})",
+      R"({"loot_id": 12, "base_id": 13, "min": 14, "max": 15, "extra": 1})",
+      R"({"loot_id": 16, "loot_id": 17, "max": "18"})",
+      R"({"loot_id": 19, "base_id": 20, "min": "21", "max": 22})",
+      R"({})",
+      R"({"loot_id": "1,500", "base_id": " 12", "min": "-3", "max": "1.0"})",
+      R"({"loot_id": "12345678", "base_id": "123456789", "min": "2147483648", "max": "00000042"})",
+      R"({"loot_id": "1.5", "base_id": "abc", "min": "", "max": "9 "})",
+      R"({"loot_id": "+7", "base_id": "7-", "min": 2147483647, "max": -2147483649})",
+      R"({"loot_id": "0", "base_id": "99999999", "min": "1e2", "max": "١"})",
+      R"({"lootid": 3, "base_id": null, "min": true, "max": [1]})",
+      R"({"loot_id": 4.0, "base_id": 4.5, "min": 18446744073709551615, "max": "4"})",
+  };
+  std::string list;
+  for (const auto& row : rows) list += (list.empty() ? "" : ", ") + row;
+  LoadBase(R"({"aBaseLoot": [)" + list + "]}");
+  ASSERT_EQ(Base::m_Loot.Size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i]);
+    platform::JsonDocument row;
+    ASSERT_TRUE(row.Parse(rows[i]));
+    // A key left out keeps the record's default of 0.
+    auto expected = [&](const char* key) { return row.Root().Has(key) ? JsonRead::Int(row.Root()[key]) : 0; };
+    const auto loot = Base::m_Loot.Find(static_cast<int32_t>(i + 1));
+    ASSERT_TRUE(loot);
+    EXPECT_EQ(loot->m_LootId, expected("loot_id"));
+    EXPECT_EQ(loot->m_BaseId, expected("base_id"));
+    EXPECT_EQ(loot->m_Min, expected("min"));
+    EXPECT_EQ(loot->m_Max, expected("max"));
+  }
+  // Some by hand, lest the rule and the reader agree on a wrong value.
+  EXPECT_EQ(Base::m_Loot.Find(5)->m_LootId, 16);
+  EXPECT_EQ(Base::m_Loot.Find(8)->m_LootId, 1500);
+  EXPECT_EQ(Base::m_Loot.Find(9)->m_LootId, 12345678);
+  EXPECT_EQ(Base::m_Loot.Find(9)->m_BaseId, 123456789);
+  EXPECT_EQ(Base::m_Loot.Find(9)->m_Min, 0);
+  EXPECT_EQ(Base::m_Loot.Find(9)->m_Max, 42);
+  EXPECT_EQ(Base::m_Loot.Find(12)->m_BaseId, 99999999);
 }
 
 TEST_F(DefinitionsTest, EntriesThatAreNoObjectsAreSkipped) {
