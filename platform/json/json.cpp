@@ -30,6 +30,9 @@ static_assert(static_cast<char>(simdjson::internal::tape_type::START_OBJECT) == 
               static_cast<char>(simdjson::internal::tape_type::FALSE_VALUE) == 'f' &&
               static_cast<char>(simdjson::internal::tape_type::NULL_VALUE) == 'n');
 static_assert(simdjson::internal::JSON_VALUE_MASK == detail::kTapePayload);
+// The text buffer is sized for the worst case plus this padding, so a reader may load eight
+// bytes from the start of any key (JsonKeyOrder does).
+static_assert(simdjson::SIMDJSON_PADDING >= 8);
 
 // The library's element for a place on the tape.
 dom::element Element(const detail::JsonRef& at) {
