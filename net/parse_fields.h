@@ -27,8 +27,9 @@ size_t NumberedKey(char* out, size_t capacity, std::string_view prefix, size_t n
 template <class R>
 struct Field {
   std::string_view key;
+  // The last: a reader of its own, for a value that fills more than one field.
   std::variant<int32_t R::*, int64_t R::*, bool R::*, std::string R::*, platform::WallTime R::*,
-               std::array<int32_t, 4> R::*>
+               std::array<int32_t, 4> R::*, void (*)(const platform::JsonValue&, R&)>
       member;
   size_t element = 0;  // of an array member
 };
@@ -37,7 +38,7 @@ struct Field {
 template <class R>
 __attribute__((always_inline)) inline void ReadField(const Field<R>& f, const platform::JsonValue& v, R& record) {
   const auto& member = f.member;
-  static_assert(std::variant_size_v<std::remove_cvref_t<decltype(member)>> == 6, "a kind of field without a case");
+  static_assert(std::variant_size_v<std::remove_cvref_t<decltype(member)>> == 7, "a kind of field without a case");
   // Most fields are integers, alone or in a row: tested first, which beats a jump by kind.
   if (const auto* field = std::get_if<0>(&member)) {
     record.**field = JsonRead::Int(v);
@@ -54,6 +55,7 @@ __attribute__((always_inline)) inline void ReadField(const Field<R>& f, const pl
     case 3: JsonRead::Assign(v, record.*(*std::get_if<3>(&member))); break;
     case 4: JsonRead::Assign(v, record.*(*std::get_if<4>(&member))); break;
     case 5: JsonRead::Assign(v, (record.*(*std::get_if<5>(&member)))[f.element]); break;
+    case 6: (*std::get_if<6>(&member))(v, record); break;
   }
 }
 
@@ -65,13 +67,55 @@ void Read(const platform::JsonValue& object, R& record, std::span<const Field<st
   platform::ForEachKnownMember(object, index, [&](size_t i, const platform::JsonValue& v)
                                                   __attribute__((always_inline)) { ReadField(fields[i], v, record); });
 }
-// The same for the objects of one list, with the key order of `fields`' index learned over them.
+// The reader of the objects of one list: the key order of `fields`' index is learned over them,
+// and a JSON integer for an integer field (alone or in a row) is stored at the field's place in
+// the record, found once per list, without a look at the field's kind.
 template <class R>
-void Read(const platform::JsonValue& object, R& record, std::span<const Field<std::type_identity_t<R>>> fields,
-          platform::JsonKeyOrder& order) {
-  order.ForEach(object, [&](size_t i, const platform::JsonValue& v)
-                            __attribute__((always_inline)) { ReadField(fields[i], v, record); });
-}
+class ListReader {
+ public:
+  // `probe` is any record of the kind, to find the places of the fields in.
+  ListReader(std::span<const Field<R>> fields, const R& probe)
+      : fields_(fields), order_(platform::KeyIndexOf(fields)), places_(fields.size(), -1) {
+    const auto* base = reinterpret_cast<const char*>(&probe);
+    auto offset = [base](const void* target) { return static_cast<int32_t>(static_cast<const char*>(target) - base); };
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const auto& member = fields[i].member;
+      if (const auto* field = std::get_if<0>(&member)) places_[i] = 2 * offset(&(probe.**field));
+      if (const auto* row = std::get_if<5>(&member)) places_[i] = 2 * offset(&(probe.**row)[fields[i].element]);
+      if (const auto* wide = std::get_if<1>(&member)) places_[i] = 2 * offset(&(probe.**wide)) + 1;
+    }
+  }
+
+  // Sets the fields whose keys are present; the others keep their values.
+  void Read(const platform::JsonValue& object, R& record) {
+    order_.ForEach(object, Sink{record, fields_, places_.data()});
+  }
+
+ private:
+  struct Sink {
+    R& record;
+    std::span<const Field<R>> fields;
+    const int32_t* places;
+    __attribute__((always_inline)) void operator()(size_t i, const platform::JsonValue& v) const {
+      ReadField(fields[i], v, record);
+    }
+    __attribute__((always_inline)) bool Integer(size_t i, int64_t n) const {
+      const int32_t place = places[i];
+      if (place < 0) return false;
+      char* target = reinterpret_cast<char*>(&record) + (place >> 1);
+      if (place & 1) {
+        *reinterpret_cast<int64_t*>(target) = n;  // what JsonRead::Int64 makes of a JSON integer
+      } else {
+        *reinterpret_cast<int32_t*>(target) = JsonRead::IntOfInteger(n);
+      }
+      return true;
+    }
+  };
+  std::span<const Field<R>> fields_;
+  platform::JsonKeyOrder order_;
+  // Twice the byte offset of each field's integer, plus 1 for a 64-bit one; -1 for other kinds.
+  std::vector<int32_t> places_;
+};
 template <class R>
 void Read(const platform::JsonValue& object, R& record, std::span<const Field<std::type_identity_t<R>>> fields) {
   Read(object, record, fields, platform::KeyIndexOf(fields));

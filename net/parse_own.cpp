@@ -47,6 +47,15 @@ constexpr Field<DataCraftsman> kCraftsmanFields[] = {
     {"task_ts", &DataCraftsman::m_TaskTimestamp},
 };
 
+// The bonuses in one list of attribute values.
+void ReadStats(const JsonValue& v, DataHero& hero) {
+  if (std::string_view text; v.ReadString(text)) {
+    hero.SetStats(text);
+  } else {
+    hero.SetStats(JsonRead::Text(v));
+  }
+}
+
 constexpr Field<DataHero> kHeroFields[] = {
     {"id", &DataHero::m_Id},  // as for items
     {"name", &DataHero::m_Name},
@@ -67,6 +76,7 @@ constexpr Field<DataHero> kHeroFields[] = {
     {"skill_level11", &DataHero::m_SkillLevel11},
     {"skill_id12", &DataHero::m_SkillId12},
     {"skill_level12", &DataHero::m_SkillLevel12},
+    {"stats", &ReadStats},
 };
 
 constexpr Field<DataMission> kMissionFields[] = {
@@ -125,9 +135,10 @@ enum class Keep { Always, WhileBaseId };
 template <Keep keep, class R>
 void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& records,
                std::span<const Field<std::type_identity_t<R>>> fields, void (*finish)(const JsonValue&, R&) = nullptr) {
-  platform::JsonKeyOrder order(platform::KeyIndexOf(fields));
+  const R prototype;
+  parse::ListReader<R> reader(fields, prototype);
   auto last = records.end();
-  RecordBlocks<R> blocks{R()};
+  RecordBlocks<R> blocks{prototype};
   // Only a list read into an empty map shares blocks: a few new records among kept ones would
   // each hold a block sized for the whole rest of the list.
   const size_t count = records.empty() ? list.Size() : 0;
@@ -143,7 +154,7 @@ void MergeById(std::string_view key, const JsonValue& list, RecordMap<R>& record
     }
     auto fill = [&](R& record) {
       record.m_Id = id;
-      parse::Read(e, record, fields, order);
+      reader.Read(e, record);
       if (finish) finish(e, record);
       if constexpr (keep == Keep::WhileBaseId) return record.m_BaseId != 0;
       return true;
@@ -206,9 +217,7 @@ void Server::ParseCraftsmanArray(const JsonValue& list) {
 }
 
 void Server::ParseHeroArray(const JsonValue& list) {
-  MergeById<Keep::WhileBaseId, DataHero>("aHero", list, Data::m_Hero, kHeroFields, [](const JsonValue& e, DataHero& h) {
-    if (std::string stats; JsonRead::Get(e, "stats", stats)) h.SetStats(stats);
-  });
+  MergeById<Keep::WhileBaseId, DataHero>("aHero", list, Data::m_Hero, kHeroFields);
 }
 
 void Server::ParseHeroSkillArray(const JsonValue& list) {

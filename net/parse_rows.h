@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,10 +24,11 @@ RecordList<R> Rows(std::string_view key, const platform::JsonValue& list,
                    std::span<const Field<std::type_identity_t<R>>> fields,
                    Finish<std::type_identity_t<R>> finish = nullptr) {
   RecordList<R> rows;
-  platform::JsonKeyOrder order(platform::KeyIndexOf(fields));
+  std::optional<ListReader<R>> reader;
   ForEachObject(key, list, [&](const platform::JsonValue& e, size_t position) {
     auto row = std::make_shared<R>();
-    Read(e, *row, fields, order);
+    if (!reader) reader.emplace(fields, *row);
+    reader->Read(e, *row);
     if (finish) finish(e, *row, position);
     rows.push_back(std::move(row));
   });

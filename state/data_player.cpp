@@ -12,7 +12,7 @@ void DataHero::SetStats(std::string_view s) {
   std::array<int32_t, 100> v{};
   for (size_t pos = 0; pos < v.size() && !s.empty(); ++pos) {
     size_t comma = s.find(',');
-    v[pos] = JsonRead::IntFromText(s.substr(0, comma));
+    v[pos] = JsonRead::IntOfText(s.substr(0, comma));
     s = comma == std::string_view::npos ? std::string_view() : s.substr(comma + 1);
   }
   int32_t* dmg[] = {&m_BonusDmg1, &m_BonusDmg2, &m_BonusDmg3, &m_BonusDmg4, &m_BonusDmg5,

@@ -16,10 +16,15 @@ class JsonRead {
  public:
   __attribute__((always_inline)) static int32_t Int(const platform::JsonValue& v) {
     // Most values are JSON integers: read without the look at every kind.
-    if (int64_t n; v.ReadInt64(n)) return n >= INT32_MIN && n <= INT32_MAX ? static_cast<int32_t>(n) : 0;
+    if (int64_t n; v.ReadInt64(n)) return IntOfInteger(n);
     // Then numbers sent as texts, mostly short digits.
     if (std::string_view text; v.ReadString(text)) return IntOfText(text);
     return IntOfOther(v);
+  }
+  // What Int makes of a JSON integer: 0 when it does not fit in 32 bits.
+  __attribute__((always_inline)) static int32_t IntOfInteger(int64_t n) {
+    const auto narrow = static_cast<int32_t>(n);
+    return narrow == n ? narrow : 0;
   }
   // The same rule for a number written in a text of our own (an entry of a list in one value).
   static int32_t IntFromText(std::string_view text);

@@ -31,8 +31,9 @@ static_assert(static_cast<char>(simdjson::internal::tape_type::START_OBJECT) == 
               static_cast<char>(simdjson::internal::tape_type::FALSE_VALUE) == 'f' &&
               static_cast<char>(simdjson::internal::tape_type::NULL_VALUE) == 'n');
 static_assert(simdjson::internal::JSON_VALUE_MASK == detail::kTapePayload);
-// The texts buffer is sized for the worst case of the input plus the padding.
-static_assert(simdjson::SIMDJSON_PADDING >= JsonTapeAccess::kStringLoad);
+// The text buffer is sized for the worst case plus this padding, so a reader may load the first
+// bytes of any text at once (JsonKeyOrder eight, the definitions tables sixteen).
+static_assert(simdjson::SIMDJSON_PADDING >= 8 && simdjson::SIMDJSON_PADDING >= JsonTapeAccess::kStringLoad);
 
 // The library's element for a place on the tape.
 dom::element Element(const detail::JsonRef& at) {

@@ -47,9 +47,8 @@ struct JsonRef {
 inline constexpr uint64_t kTapePayload = 0x00FFFFFFFFFFFFFFull;
 inline char TapeKind(uint64_t word) { return static_cast<char>(word >> 56); }
 
-// The index of the word after the value at `index`.
-__attribute__((always_inline)) inline size_t TapeAfter(const uint64_t* words, size_t index) {
-  const uint64_t word = words[index];
+// The index of the word after the value at `index`, whose word is `word`.
+__attribute__((always_inline)) inline size_t TapeAfterWord(uint64_t word, size_t index) {
   switch (TapeKind(word)) {
     case '[':
     case '{': return static_cast<uint32_t>(word);
@@ -58,6 +57,9 @@ __attribute__((always_inline)) inline size_t TapeAfter(const uint64_t* words, si
     case 'd': return index + 2;
     default: return index + 1;
   }
+}
+__attribute__((always_inline)) inline size_t TapeAfter(const uint64_t* words, size_t index) {
+  return TapeAfterWord(words[index], index);
 }
 
 inline std::string_view TapeString(const JsonTape* doc, uint64_t word) {

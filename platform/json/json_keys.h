@@ -1,13 +1,13 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -200,27 +200,54 @@ class JsonKeyOrder {
  public:
   explicit JsonKeyOrder(const JsonKeyIndex& index) : index_(index) {}
 
+  // An `each` that also has `bool Integer(size_t position, int64_t value)` is offered each JSON
+  // integer of a key in the learned order first, read at once from the tape; where it answers
+  // false, the member goes to `each` as usual.
+  template <class Each>
+  static constexpr bool kTakesIntegers = requires(std::remove_reference_t<Each>& e) {
+    { e.Integer(size_t{}, int64_t{}) } -> std::same_as<bool>;
+  };
+
   template <class Each>
   void ForEach(const JsonValue& object, Each&& each);
 
  private:
+  // A key as the tape holds it: its 32-bit length, then its bytes (and after them a NUL, with
+  // room past the last text of the buffer, so eight bytes may be read from any key's start).
   struct Step {
-    uint64_t head = 0, tail = 0;  // KeyWords of the key
+    // The first and the last eight bytes of the length and the key together (for a key under
+    // four bytes the first eight, `mask` keeping only theirs): one look covers keys up to 12
+    // bytes, the length included.
+    uint64_t head = 0, tail = 0, mask = ~uint64_t{0};
+    uint32_t tailAt = 0;
     const char* key = nullptr;
     uint32_t size = 0;
     int16_t position = -1;  // -1: no key of the index, or one the object named before
-    bool chained = false;   // the index holds the key at more positions
-    // `text` is a key as the tape holds it: its 32-bit length, then its bytes.
+    int16_t single = -1;    // the position when the index holds the key at no other, else -1
+    static uint64_t Load(const uint8_t* at) {
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      return word;
+    }
+    void Learn(const uint8_t* text, uint32_t n) {
+      size = n;
+      mask = n >= 4 ? ~uint64_t{0} : ~uint64_t{0} >> (8 * (4 - n));
+      tailAt = n >= 4 ? n - 4 : 0;
+      head = Load(text) & mask;
+      tail = Load(text + tailAt) & mask;
+    }
     __attribute__((always_inline)) bool Matches(const uint8_t* text) const {
-      uint32_t n;
-      std::memcpy(&n, text, sizeof n);
-      if (n != size) return false;
-      const char* p = reinterpret_cast<const char*>(text + sizeof n);
-      const auto [a, b] = detail::KeyWords(p, n);
-      return a == head && b == tail && (n <= 16 || std::memcmp(p + 8, key + 8, n - 16) == 0);
+      return (Load(text) & mask) == head && (Load(text + tailAt) & mask) == tail &&
+             (size <= 12 || std::memcmp(text + 8, key + 4, size - 12) == 0);
     }
   };
   static constexpr size_t kSteps = 32;
+  // Apart from the walk of the learned steps, which alone is worth inlining `each` into.
+  template <class Each>
+  __attribute__((noinline)) void CallChained(int first, const JsonValue& value, Each& each) const;
+  template <class Each>
+  __attribute__((noinline)) void WalkAndLearn(const detail::JsonTape* doc, size_t at, size_t end, size_t k,
+                                              Each& each);
   const JsonKeyIndex& index_;
   std::array<Step, kSteps> steps_{};
   std::array<uint64_t, kSteps + 1> seen_{};  // the positions called before each step
@@ -240,28 +267,49 @@ void JsonKeyOrder::ForEach(const JsonValue& object, Each&& each) {
     words_ = words;
     count_ = 0;
   }
-  // Apart from the walk of the learned steps, which alone is worth inlining the call into.
-  auto call = [&each](size_t position, const JsonValue& value) __attribute__((noinline)) { each(position, value); };
   size_t at = object.at_.index + 1;
   const size_t end = static_cast<uint32_t>(open) - size_t{1};
-  size_t k = 0;
-  for (; k < count_ && at != end; ++k) {
-    const Step& step = steps_[k];
-    if (!step.Matches(doc->strings + (words[at] & detail::kTapePayload))) break;
-    if (step.position >= 0) {
-      const JsonValue value(detail::JsonRef{doc, at + 1});
-      each(static_cast<size_t>(step.position), value);
-      if (step.chained)
-        for (int position = index_.Next(step.position); position >= 0; position = index_.Next(position))
-          call(static_cast<size_t>(position), value);
+  // The place after each value is taken before `each` runs, so the tape is not read again after
+  // the record was written.
+  const uint8_t* strings = doc->strings;
+  const Step* step = steps_.data();
+  const Step* const learned = step + count_;
+  for (; step != learned && at != end; ++step) {
+    if (!step->Matches(strings + (words[at] & detail::kTapePayload))) break;
+    const size_t value = at + 1;
+    const uint64_t word = words[value];
+    if constexpr (kTakesIntegers<Each>) {
+      if (step->single >= 0 && detail::TapeKind(word) == 'l' &&
+          each.Integer(static_cast<size_t>(step->single), static_cast<int64_t>(words[value + 1]))) {
+        at = value + 2;
+        continue;
+      }
     }
-    at = detail::TapeAfter(words, at + 1);
+    at = detail::TapeAfterWord(word, value);
+    if (step->position >= 0) {
+      const JsonValue member(detail::JsonRef{doc, value});
+      each(static_cast<size_t>(step->position), member);
+      if (step->single < 0) CallChained(step->position, member, each);
+    }
   }
+  const size_t k = static_cast<size_t>(step - steps_.data());
   if (at == end) {
     count_ = k;
     return;
   }
-  // The general walk from the first member the steps do not cover, learning its order.
+  WalkAndLearn(doc, at, end, k, each);
+}
+
+template <class Each>
+void JsonKeyOrder::CallChained(int first, const JsonValue& value, Each& each) const {
+  for (int position = index_.Next(first); position >= 0; position = index_.Next(position))
+    each(static_cast<size_t>(position), value);
+}
+
+// The general walk from the first member the steps do not cover, learning its order.
+template <class Each>
+void JsonKeyOrder::WalkAndLearn(const detail::JsonTape* doc, size_t at, size_t end, size_t k, Each& each) {
+  const uint64_t* words = doc->words;
   uint64_t seen = seen_[k];
   for (; at != end; ++k) {
     const std::string_view key = detail::TapeString(doc, words[at]);
@@ -270,17 +318,16 @@ void JsonKeyOrder::ForEach(const JsonValue& object, Each&& each) {
     if (k <= kSteps) seen_[k] = seen;
     if (k < kSteps) {
       Step& step = steps_[k];
-      std::tie(step.head, step.tail) = detail::KeyWords(key.data(), key.size());
+      step.Learn(doc->strings + (words[at] & detail::kTapePayload), static_cast<uint32_t>(key.size()));
       step.key = found >= 0 ? index_.Key(static_cast<size_t>(found)).data() : key.data();
-      step.size = static_cast<uint32_t>(key.size());
       step.position = static_cast<int16_t>(found);
-      step.chained = found >= 0 && index_.Next(found) >= 0;
+      step.single = found >= 0 && index_.Next(found) < 0 ? step.position : int16_t{-1};
     }
     if (found >= 0) {
       seen |= uint64_t{1} << found;
       const JsonValue value(detail::JsonRef{doc, at + 1});
       for (int position = found; position >= 0; position = index_.Next(position))
-        call(static_cast<size_t>(position), value);
+        each(static_cast<size_t>(position), value);
     }
     at = detail::TapeAfter(words, at + 1);
   }

@@ -1,5 +1,7 @@
 #include "state/data.h"
 
+#include <map>
+#include <memory>
 #include <set>
 
 #include "build_config.h"
@@ -206,6 +208,49 @@ TEST_F(DataTest, TutorialStepDoneAdvancesOnlyTheCurrentStepAndSaves) {
   EXPECT_EQ(Config::m_TutorialStep, 17);
   Data::Clear();  // a finished tutorial stays hidden after a clear
   EXPECT_FALSE(Data::m_TutorialVisible);
+}
+
+}  // namespace
+
+namespace {
+
+// Maps of records share kept nodes: nodes freed by one map (erased, cleared, or the map replaced
+// as Clear does) serve the next inserts of any map, and every map keeps exactly its records.
+TEST(RecordMapTest, NodesGivenBackServeLaterRecordsOfEveryMap) {
+  RecordMap<DataItem> a, b;
+  std::map<int64_t, int32_t> expectA, expectB;
+  auto put = [](RecordMap<DataItem>& map, std::map<int64_t, int32_t>& expect, int64_t id, int32_t value) {
+    auto item = std::make_shared<DataItem>();
+    item->m_BaseId = value;
+    map[id] = item;
+    expect[id] = value;
+  };
+  auto same = [](const RecordMap<DataItem>& map, const std::map<int64_t, int32_t>& expect) {
+    ASSERT_EQ(map.size(), expect.size());
+    for (const auto& [id, value] : expect) {
+      ASSERT_TRUE(map.count(id)) << id;
+      EXPECT_EQ(map.at(id)->m_BaseId, value) << id;
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 700; ++i) {
+      put(a, expectA, i, i + round);
+      put(b, expectB, 1000 - i, -i - round);
+    }
+    for (int i = 0; i < 700; i += 3) {
+      a.erase(i);
+      expectA.erase(i);
+    }
+    same(a, expectA);
+    same(b, expectB);
+    const auto kept = a.at(1);
+    a = {};  // as Data::Clear replaces its maps
+    expectA.clear();
+    EXPECT_EQ(kept->m_BaseId, 1 + round);  // a record held elsewhere outlives its node
+    same(b, expectB);
+  }
+  RecordMap<DataItem> moved = std::move(b);
+  same(moved, expectB);
 }
 
 }  // namespace

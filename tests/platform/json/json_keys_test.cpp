@@ -43,13 +43,25 @@ TEST(JsonKeyIndexTest, FindsEachKeyAndTheFirstMemberOfAName) {
   EXPECT_TRUE(Known("{}", index).empty());
 }
 
+// Takes the integers of positions not divisible by 3 at once, as a record reader takes its integer fields.
+struct TakingIntegers {
+  std::vector<std::pair<size_t, std::string>>* seen;
+  void operator()(size_t position, const platform::JsonValue& v) const { seen->emplace_back(position, v.ToJson()); }
+  bool Integer(size_t position, int64_t value) const {
+    if (position % 3 == 0) return false;
+    seen->emplace_back(position, std::to_string(value));
+    return true;
+  }
+};
+
 // The objects of a list read with the order learned over them call what each object read alone
-// calls: the same order, keys that differ only in one byte (in the middle of a long one too), in
-// their length or their place, fewer and more members than before, a member sent twice, unknown
-// members, more members than the order keeps, and values that are no objects.
+// calls, also for a reader that takes integers at once: the same order, keys that differ only in
+// one byte (in the middle of a long one too, in a short one, around 12 bytes), in their length or
+// their place, fewer and more members than before, a member sent twice, unknown members, more
+// members than the order keeps, and values that are no objects.
 TEST(JsonKeyIndexTest, AnOrderLearnedOverAListCallsWhatTheWalkOfEachObjectCalls) {
   const JsonKeyIndex index({"id", "attr_id1", "attr_id2", "life", "life_max", "", "a_very_long_key_of_many_bytes",
-                            "a_very_long_key_of_many_bytes_too", "id"});
+                            "a_very_long_key_of_many_bytes_too", "id", "skill_level1", "skill_level11", "mp"});
   std::string many = "{";
   for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
   many += "\"life\":5,\"id\":6}";
@@ -73,24 +85,31 @@ TEST(JsonKeyIndexTest, AnOrderLearnedOverAListCallsWhatTheWalkOfEachObjectCalls)
     [1,2],
     {"id":3,"attr_id1":2,"life":3},
     5,
-    {"id":3,"attr_id1":2,"life":3,"attr_id1":4}
+    {"id":3,"attr_id1":2,"life":3,"attr_id1":4},
+    {"mp":-1,"skill_level1":2,"skill_level11":3,"id":4},
+    {"mp":-1,"skill_level1":2,"skill_level11":3,"id":4},
+    {"mq":-1,"skill_levex1":2,"skill_lexel11":3,"ie":4},
+    {"m":-1,"skill_level12":2,"skill_level1":3,"i":4},
+    {"mp":9223372036854775807,"skill_level1":-9223372036854775808,"skill_level11":1.5,"id":18446744073709551615}
   ])";
   platform::JsonDocument document;
   ASSERT_TRUE(document.Parse(list));
-  platform::JsonKeyOrder order(index);
+  platform::JsonKeyOrder order(index), taking(index);
   size_t objects = 0;
   for (const platform::JsonValue object : document.Root().EachItem()) {
-    std::vector<std::pair<size_t, std::string>> walked, ordered;
+    std::vector<std::pair<size_t, std::string>> walked, ordered, taken;
     platform::ForEachKnownMember(object, index, [&](size_t position, const platform::JsonValue& v) {
       walked.emplace_back(position, v.ToJson());
     });
     order.ForEach(object, [&](size_t position, const platform::JsonValue& v) {
       ordered.emplace_back(position, v.ToJson());
     });
+    taking.ForEach(object, TakingIntegers{&taken});
     EXPECT_EQ(ordered, walked) << object.ToJson();
+    EXPECT_EQ(taken, walked) << object.ToJson();
     ++objects;
   }
-  EXPECT_EQ(objects, 21u);
+  EXPECT_EQ(objects, 26u);
 }
 
 // Texts back to back or with blanks between them, each with its offset; a broken one stops
