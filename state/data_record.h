@@ -9,20 +9,33 @@
 
 #include "platform/engine/clock.h"
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace record_detail {
 // Blocks of same-sized nodes, kept for the process: a freed node is reused by the next one taken.
-// Like the rest of Data, the maps drawing on it live on the main thread.
+// Like the rest of Data, the maps drawing on it live on the main thread. Under the address
+// sanitizer a node not in use is poisoned, so a stale pointer into one is still reported.
 template <size_t Size, size_t Align>
 class NodePool {
  public:
   static void* Take() {
     Pool& pool = Get();
     if (Free* node = pool.free) {
+      ASAN_UNPOISON_MEMORY_REGION(node, kStride);
       pool.free = node->next;
       return node;
     }
     if (pool.left == 0) Grow(pool);
     void* node = pool.next;
+    ASAN_UNPOISON_MEMORY_REGION(node, kStride);
     pool.next += kStride;
     --pool.left;
     return node;
@@ -30,6 +43,7 @@ class NodePool {
   static void Give(void* node) {
     Pool& pool = Get();
     pool.free = new (node) Free{pool.free};
+    ASAN_POISON_MEMORY_REGION(node, kStride);
   }
 
  private:
@@ -58,6 +72,7 @@ class NodePool {
     pool.blocks = block;
     pool.next = block + kHead;
     pool.left = kPerBlock;
+    ASAN_POISON_MEMORY_REGION(pool.next, kStride * kPerBlock);
   }
 };
 }  // namespace record_detail
