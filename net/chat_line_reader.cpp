@@ -19,56 +19,43 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // The first byte from `p` on that ends plain text inside a JSON text: a quote, a backslash, a
-// control character or a byte beyond ASCII; `end` when there is none.
-[[gnu::always_inline]] inline const char* NextSpecial(const char* p, const char* end) {
+// control character or a byte beyond ASCII; `end` when there is none. With kCopy, the bytes passed
+// are copied to `out`, which ends past them and has room for 16 bytes more than these.
+template <bool kCopy>
+[[gnu::always_inline]] inline const char* ScanToSpecial(const char* p, const char* end, char*& out) {
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i space = _mm_set1_epi8(0x20);
   while (end - p >= 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if constexpr (kCopy) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
     // Signed, so that bytes beyond ASCII count as below the space too.
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)), _mm_cmplt_epi8(x, space));
-    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#endif
-  for (; p < end; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
-  }
-  return end;
-}
-
-// The same, copying the bytes it passes to `out`, which ends past them; `out` has room for 16
-// bytes more than these.
-const char* CopyToSpecial(const char* p, const char* end, char*& out) {
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i space = _mm_set1_epi8(0x20);
-  while (end - p >= 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
     const __m128i hit =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)), _mm_cmplt_epi8(x, space));
     if (const int mask = _mm_movemask_epi8(hit)) {
       const unsigned plain = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
-      out += plain;
+      if constexpr (kCopy) out += plain;
       return p + plain;
     }
     p += 16;
-    out += 16;
+    if constexpr (kCopy) out += 16;
   }
 #endif
   for (; p < end; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
-    *out++ = static_cast<char>(c);
+    if constexpr (kCopy) *out++ = static_cast<char>(c);
   }
   return end;
 }
+
+[[gnu::always_inline]] inline const char* NextSpecial(const char* p, const char* end) {
+  char* none = nullptr;
+  return ScanToSpecial<false>(p, end, none);
+}
+
+const char* CopyToSpecial(const char* p, const char* end, char*& out) { return ScanToSpecial<true>(p, end, out); }
 
 // The length of the UTF-8 sequence at `p` (a byte of 0x80 or more), 0 when it is none, or -1 when
 // the bytes end inside it.
