@@ -121,10 +121,10 @@ struct QuickKeySlot {
 // A multiply sends each known key to a slot of its own among 16, so one compare tells it.
 constexpr uint64_t kQuickKeyHash = 0x35bf992dc9e9c617ull;
 constexpr size_t QuickKeySlotOf(uint64_t bytes) { return static_cast<size_t>(bytes * kQuickKeyHash >> 60); }
+constexpr std::pair<std::string_view, Key> kKnown[] = {{"msg", kMsg}, {"uid", kUid}, {"id", kId}, {"name", kName},
+                                                       {"text", kText}, {"info", kInfo}, {"p1", kP1}, {"p2", kP2},
+                                                       {"ts", kTs}, {"r", kR}};
 constexpr std::array<QuickKeySlot, 16> QuickKeySlots() {
-  constexpr std::pair<std::string_view, Key> kKnown[] = {{"msg", kMsg}, {"uid", kUid}, {"id", kId}, {"name", kName},
-                                                         {"text", kText}, {"info", kInfo}, {"p1", kP1}, {"p2", kP2},
-                                                         {"ts", kTs}, {"r", kR}};
   std::array<QuickKeySlot, 16> slots{};
   for (const auto& [name, key] : kKnown) {
     QuickKeySlot& slot = slots[QuickKeySlotOf(KeyColon(name))];
@@ -135,9 +135,24 @@ constexpr std::array<QuickKeySlot, 16> QuickKeySlots() {
 }
 constexpr std::array<QuickKeySlot, 16> kQuickKeys = QuickKeySlots();
 
+// A line's field between two others, as the server writes it: the comma, the key with its quotes
+// and the colon, as one little-endian number (no key is longer than 4 bytes, so it fits).
+struct FieldStart {
+  uint64_t bytes = 0;
+  uint8_t length = 0;
+};
+constexpr std::array<FieldStart, kR> FieldStarts() {
+  std::array<FieldStart, kR> starts{};
+  for (const auto& [name, key] : kKnown) {
+    if (key < kR) starts[key] = {uint64_t{'"' << 8 | ','} | KeyColon(name) << 16, static_cast<uint8_t>(name.size() + 4)};
+  }
+  return starts;
+}
+constexpr std::array<FieldStart, kR> kFieldStarts = FieldStarts();
+
 // Eight digits, the first in the lowest byte, as a number. Only each byte's low half counts, so
 // zero bytes before the first digit read as leading zeros.
-inline uint32_t EightDigits(uint64_t v) {
+[[gnu::always_inline]] inline uint32_t EightDigits(uint64_t v) {
   v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
   v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
   return static_cast<uint32_t>((v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
@@ -157,7 +172,6 @@ Key KeyOf(std::string_view key) {
   if (v.isText) return JsonRead::IntOfText(v.text);
   return v.number >= INT32_MIN && v.number <= INT32_MAX ? static_cast<int32_t>(v.number) : 0;
 }
-
 
 }  // namespace
 
@@ -234,11 +248,7 @@ class ChatLineScan {
   // `p_` on the first thing after the colon's blanks.
   [[gnu::always_inline]] Result KeyAndColon(Key& key, ChatLineReader::KeyGuess* guess) {
     if (*p_ != '"') return Result::Other;
-    if (QuickKey(key, guess)) {
-      // Short of the end, which the quick path keeps clear of.
-      if (static_cast<unsigned char>(*p_) > ' ') [[likely]] return Result::Read;
-      return Blanks();
-    }
+    if (QuickKey(key, guess)) return AfterQuickColon();
     std::string_view name;
     bool escaped = false;
     if (Result r = Text(name, escaped); r != Result::Read) return r;
@@ -248,6 +258,36 @@ class ChatLineScan {
     if (*p_ != ':') return Result::Other;
     ++p_;
     return Blanks();
+  }
+
+  // The blanks after a colon the quick path took, which keeps short of the end.
+  [[gnu::always_inline]] Result AfterQuickColon() {
+    if (static_cast<unsigned char>(*p_) > ' ') [[likely]] return Result::Read;
+    return Blanks();
+  }
+
+  // After a line's value: the comma and the next known key, with its colon, as `guess` has them;
+  // false, with `p_` as it was, for anything else.
+  [[gnu::always_inline]] bool GuessedField(const ChatLineReader::KeyGuess& guess, Key& key) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (end_ - p_ < 9) return false;
+    uint64_t w;
+    std::memcpy(&w, p_, 8);
+    if ((w & guess.mask) != guess.bytes) return false;
+    key = static_cast<Key>(guess.key);
+    p_ += guess.length;
+    return true;
+  }
+
+  // `guess` takes the field of `key` when it starts at `at` as the server writes it.
+  void LearnField(ChatLineReader::KeyGuess& guess, const char* at, Key key) const {
+    if constexpr (std::endian::native != std::endian::little) return;
+    if (key >= kR || end_ - at < 9) return;
+    const FieldStart start = kFieldStarts[key];
+    const uint64_t mask = start.length == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * start.length)) - 1;
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    if ((w & mask) == start.bytes) guess = {start.bytes, mask, static_cast<uint8_t>(key), start.length};
   }
 
   // A known key and its colon written tightly, as the server writes them, told from one load of
@@ -312,10 +352,9 @@ class ChatLineScan {
     line.p1 = {};
     line.p2 = {};
     unsigned seen = 0;
-    for (size_t member = 0;; ++member) {
-      Key key;
-      ChatLineReader::KeyGuess* guess = member < ChatLineReader::kGuessedMembers ? &reader_.guesses_[member] : nullptr;
-      if (Result r = KeyAndColon(key, guess); r != Result::Read) return r;
+    Key key;
+    if (Result r = KeyAndColon(key, &reader_.guesses_[0]); r != Result::Read) return r;
+    for (size_t member = 1;; ++member) {
       Result r;
       switch (key) {
         case kMsg: r = Whole(line.msg); break;
@@ -339,9 +378,18 @@ class ChatLineScan {
         if (seen & (1u << key)) return Result::Other;  // the general reader takes the first
         seen |= 1u << key;
       }
+      // The next field, mostly told with its comma by one compare.
+      ChatLineReader::KeyGuess* guess = member < ChatLineReader::kGuessedMembers ? &reader_.guesses_[member] : nullptr;
+      if (guess && GuessedField(*guess, key)) {
+        if (Result b = AfterQuickColon(); b != Result::Read) return b;
+        continue;
+      }
+      const char* separator = p_;
       bool more = false;
-      if (Result r = Separator('}', more); r != Result::Read) return r;
+      if (Result s = Separator('}', more); s != Result::Read) return s;
       if (!more) break;
+      if (Result k = KeyAndColon(key, nullptr); k != Result::Read) return k;
+      if (guess) LearnField(*guess, separator, key);
     }
     if (!(seen & (1u << kMsg))) return Result::Other;
     if (line.msg != CoreMsgType::RESPONSE_CHAT_GLOBAL && line.msg != CoreMsgType::RESPONSE_CHAT_GUILD &&

@@ -39,12 +39,14 @@ class ChatLineReader {
   std::vector<Line> lines_;
   size_t count_ = 0;
   // The key met last time at each of a line's first members, as the quick path matched it: the
-  // server writes its lines alike, so the next one is mostly told by one compare.
+  // server writes its lines alike, so the next one is mostly told by one compare. The first
+  // member's is read from the byte after its opening quote, every other's from the comma before
+  // it.
   struct KeyGuess {
-    uint64_t bytes = 1;  // under `mask`, what the bytes after the opening quote are; none at first
+    uint64_t bytes = 1;  // under `mask`, what the bytes from there are; none at first
     uint64_t mask = 0;
     uint8_t key = 0;
-    uint8_t length = 0;  // of the key, its quotes and the colon
+    uint8_t length = 0;  // to the byte after the colon
   };
   static constexpr size_t kGuessedMembers = 8;
   KeyGuess guesses_[kGuessedMembers];
