@@ -1,5 +1,6 @@
 #include "net/chat_line_reader.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -18,27 +19,43 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // The first byte from `p` on that ends plain text inside a JSON text: a quote, a backslash, a
-// control character or a byte beyond ASCII; `end` when there is none.
-const char* NextSpecial(const char* p, const char* end) {
+// control character or a byte beyond ASCII; `end` when there is none. With kCopy, the bytes passed
+// are copied to `out`, which ends past them and has room for 16 bytes more than these.
+template <bool kCopy>
+[[gnu::always_inline]] inline const char* ScanToSpecial(const char* p, const char* end, char*& out) {
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i space = _mm_set1_epi8(0x20);
   while (end - p >= 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if constexpr (kCopy) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
     // Signed, so that bytes beyond ASCII count as below the space too.
     const __m128i hit =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)), _mm_cmplt_epi8(x, space));
-    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    if (const int mask = _mm_movemask_epi8(hit)) {
+      const unsigned plain = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
+      if constexpr (kCopy) out += plain;
+      return p + plain;
+    }
     p += 16;
+    if constexpr (kCopy) out += 16;
   }
 #endif
   for (; p < end; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
+    if constexpr (kCopy) *out++ = static_cast<char>(c);
   }
   return end;
 }
+
+[[gnu::always_inline]] inline const char* NextSpecial(const char* p, const char* end) {
+  char* none = nullptr;
+  return ScanToSpecial<false>(p, end, none);
+}
+
+const char* CopyToSpecial(const char* p, const char* end, char*& out) { return ScanToSpecial<true>(p, end, out); }
 
 // The length of the UTF-8 sequence at `p` (a byte of 0x80 or more), 0 when it is none, or -1 when
 // the bytes end inside it.
@@ -85,28 +102,60 @@ struct Scalar {
 // "r" is the message's list.
 enum Key { kMsg, kUid, kId, kName, kText, kInfo, kP1, kP2, kTs, kR, kUnknown };
 
-// A short key's bytes as one number: a key is told in one compare, with no call.
+// A short key's bytes as one number, the first in the lowest byte.
 constexpr uint32_t Packed(std::string_view key) {
   uint32_t packed = 0;
   for (size_t i = key.size(); i-- > 0;) packed = packed << 8 | static_cast<unsigned char>(key[i]);
   return packed;
 }
 
-// No key has a zero byte in it, so the packed values of keys of different lengths differ.
-[[gnu::always_inline]] inline Key KeyOfPacked(uint32_t packed) {
-  switch (packed) {
-    case Packed("r"): return kR;
-    case Packed("id"): return kId;
-    case Packed("p1"): return kP1;
-    case Packed("p2"): return kP2;
-    case Packed("ts"): return kTs;
-    case Packed("msg"): return kMsg;
-    case Packed("uid"): return kUid;
-    case Packed("name"): return kName;
-    case Packed("text"): return kText;
-    case Packed("info"): return kInfo;
-    default: return kUnknown;
+// A key as the quick path meets it: its bytes, the closing quote and the colon, read as one
+// little-endian number from the byte after the opening quote.
+constexpr uint64_t KeyColon(uint32_t packed, size_t size) { return packed | uint64_t{':' << 8 | '"'} << (8 * size); }
+constexpr uint64_t KeyColon(std::string_view key) { return KeyColon(Packed(key), key.size()); }
+
+struct QuickKeySlot {
+  uint64_t bytes = 0;  // never a key's, which holds a quote
+  Key key = kUnknown;
+};
+// A multiply sends each known key to a slot of its own among 16, so one compare tells it.
+constexpr uint64_t kQuickKeyHash = 0x35bf992dc9e9c617ull;
+constexpr size_t QuickKeySlotOf(uint64_t bytes) { return static_cast<size_t>(bytes * kQuickKeyHash >> 60); }
+constexpr std::pair<std::string_view, Key> kKnown[] = {{"msg", kMsg}, {"uid", kUid}, {"id", kId}, {"name", kName},
+                                                       {"text", kText}, {"info", kInfo}, {"p1", kP1}, {"p2", kP2},
+                                                       {"ts", kTs}, {"r", kR}};
+constexpr std::array<QuickKeySlot, 16> QuickKeySlots() {
+  std::array<QuickKeySlot, 16> slots{};
+  for (const auto& [name, key] : kKnown) {
+    QuickKeySlot& slot = slots[QuickKeySlotOf(KeyColon(name))];
+    if (slot.key != kUnknown) throw "two known keys share a slot";
+    slot = {KeyColon(name), key};
   }
+  return slots;
+}
+constexpr std::array<QuickKeySlot, 16> kQuickKeys = QuickKeySlots();
+
+// A line's field between two others, as the server writes it: the comma, the key with its quotes
+// and the colon, as one little-endian number (no key is longer than 4 bytes, so it fits).
+struct FieldStart {
+  uint64_t bytes = 0;
+  uint8_t length = 0;
+};
+constexpr std::array<FieldStart, kR> FieldStarts() {
+  std::array<FieldStart, kR> starts{};
+  for (const auto& [name, key] : kKnown) {
+    if (key < kR) starts[key] = {uint64_t{'"' << 8 | ','} | KeyColon(name) << 16, static_cast<uint8_t>(name.size() + 4)};
+  }
+  return starts;
+}
+constexpr std::array<FieldStart, kR> kFieldStarts = FieldStarts();
+
+// Eight digits, the first in the lowest byte, as a number. Only each byte's low half counts, so
+// zero bytes before the first digit read as leading zeros.
+[[gnu::always_inline]] inline uint32_t EightDigits(uint64_t v) {
+  v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+  v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+  return static_cast<uint32_t>((v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
 }
 
 Key KeyOf(std::string_view key) {
@@ -114,15 +163,15 @@ Key KeyOf(std::string_view key) {
   uint32_t packed = 0;
   std::memcpy(&packed, key.data(), key.size());
   if constexpr (std::endian::native != std::endian::little) packed = Packed(key);
-  return KeyOfPacked(packed);
+  const uint64_t bytes = KeyColon(packed, key.size());
+  const QuickKeySlot& slot = kQuickKeys[QuickKeySlotOf(bytes)];
+  return slot.bytes == bytes ? slot.key : kUnknown;
 }
 
 [[gnu::always_inline]] inline int32_t IntOf(const Scalar& v) {
   if (v.isText) return JsonRead::IntOfText(v.text);
   return v.number >= INT32_MIN && v.number <= INT32_MAX ? static_cast<int32_t>(v.number) : 0;
 }
-
-[[gnu::always_inline]] inline int64_t Int64Of(const Scalar& v) { return v.isText ? JsonRead::Int64OfText(v.text) : v.number; }
 
 }  // namespace
 
@@ -141,7 +190,7 @@ class ChatLineScan {
     if (*p_ == '}') return Result::Other;  // no "r"
     for (;;) {
       Key key;
-      if (Result r = KeyAndColon(key); r != Result::Read) return r;
+      if (Result r = KeyAndColon(key, nullptr); r != Result::Read) return r;
       if (key == kR) {
         if (sawList) return Result::Other;
         sawList = true;
@@ -162,6 +211,8 @@ class ChatLineScan {
 
  private:
   [[gnu::always_inline]] Result Blanks() {
+    // Mostly there are none: no blank is above the space.
+    if (p_ < end_ && static_cast<unsigned char>(*p_) > ' ') [[likely]] return Result::Read;
     while (p_ < end_ && IsBlank(*p_)) ++p_;
     return p_ < end_ ? Result::Read : Result::Cut;
   }
@@ -169,6 +220,19 @@ class ChatLineScan {
   // After a member or element: a comma and the blanks before the next one (`more`), or the
   // closing bracket.
   [[gnu::always_inline]] Result Separator(char close, bool& more) {
+    // Mostly a comma straight before the next thing, or the bracket.
+    if (end_ - p_ >= 2) [[likely]] {
+      if (*p_ == ',' && static_cast<unsigned char>(p_[1]) > ' ') {
+        ++p_;
+        more = true;
+        return Result::Read;
+      }
+      if (*p_ == close) {
+        ++p_;
+        more = false;
+        return Result::Read;
+      }
+    }
     if (Result r = Blanks(); r != Result::Read) return r;
     if (*p_ == ',') {
       ++p_;
@@ -182,9 +246,9 @@ class ChatLineScan {
   }
 
   // `p_` on the first thing after the colon's blanks.
-  [[gnu::always_inline]] Result KeyAndColon(Key& key) {
+  [[gnu::always_inline]] Result KeyAndColon(Key& key, ChatLineReader::KeyGuess* guess) {
     if (*p_ != '"') return Result::Other;
-    if (QuickKey(key)) return Blanks();
+    if (QuickKey(key, guess)) return AfterQuickColon();
     std::string_view name;
     bool escaped = false;
     if (Result r = Text(name, escaped); r != Result::Read) return r;
@@ -196,25 +260,63 @@ class ChatLineScan {
     return Blanks();
   }
 
+  // The blanks after a colon the quick path took, which keeps short of the end.
+  [[gnu::always_inline]] Result AfterQuickColon() {
+    if (static_cast<unsigned char>(*p_) > ' ') [[likely]] return Result::Read;
+    return Blanks();
+  }
+
+  // After a line's value: the comma and the next known key, with its colon, as `guess` has them;
+  // false, with `p_` as it was, for anything else.
+  [[gnu::always_inline]] bool GuessedField(const ChatLineReader::KeyGuess& guess, Key& key) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (end_ - p_ < 9) return false;
+    uint64_t w;
+    std::memcpy(&w, p_, 8);
+    if ((w & guess.mask) != guess.bytes) return false;
+    key = static_cast<Key>(guess.key);
+    p_ += guess.length;
+    return true;
+  }
+
+  // `guess` takes the field of `key` when it starts at `at` as the server writes it.
+  void LearnField(ChatLineReader::KeyGuess& guess, const char* at, Key key) const {
+    if constexpr (std::endian::native != std::endian::little) return;
+    if (key >= kR || end_ - at < 9) return;
+    const FieldStart start = kFieldStarts[key];
+    const uint64_t mask = start.length == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * start.length)) - 1;
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    if ((w & mask) == start.bytes) guess = {start.bytes, mask, static_cast<uint8_t>(key), start.length};
+  }
+
   // A known key and its colon written tightly, as the server writes them, told from one load of
-  // the bytes after the quote; false, with `p_` as it was, for any other.
-  [[gnu::always_inline]] bool QuickKey(Key& key) {
+  // the bytes after the quote, first by `guess` (which then learns it), if any; false, with `p_`
+  // as it was, for any other.
+  [[gnu::always_inline]] bool QuickKey(Key& key, ChatLineReader::KeyGuess* guess) {
     if constexpr (std::endian::native != std::endian::little) return false;
     if (end_ - p_ < 9) return false;
     uint64_t w;
     std::memcpy(&w, p_ + 1, 8);
-    // The first quote: the lowest byte that the xor makes zero.
+    if (guess && (w & guess->mask) == guess->bytes) {
+      key = static_cast<Key>(guess->key);
+      p_ += guess->length;
+      return true;
+    }
+    // The first quote: the lowest byte that the xor makes zero; its top bit, 64 for none.
     const uint64_t x = w ^ 0x2222222222222222ull;
-    const uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-    if (zero == 0) return false;
-    const unsigned length = static_cast<unsigned>(std::countr_zero(zero)) / 8;
-    if (length == 0 || length > 4 || (w >> (8 * length + 8) & 0xFF) != ':') return false;
-    // Known keys are letters and digits, so a match is the whole key, with nothing to undo. A key
-    // padded with zero bytes packs like a shorter one, so its last byte must not be zero.
-    if ((w >> (8 * length - 8) & 0xFF) == 0) return false;
-    key = KeyOfPacked(static_cast<uint32_t>(w & ((uint64_t{1} << (8 * length)) - 1)));
-    if (key == kUnknown) return false;
-    p_ += length + 3;
+    const int quote = std::countr_zero((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull);
+    if (quote > 8 * 4 + 7) return false;  // longer than any known key
+    // The key, its quote and the colon. Known keys are letters and digits, so a match is the
+    // whole key, with nothing to undo, and no key padded with zero bytes passes for a shorter one.
+    const uint64_t mask = (uint64_t{1} << (quote + 9)) - 1;
+    const uint64_t bytes = w & mask;
+    const QuickKeySlot& slot = kQuickKeys[QuickKeySlotOf(bytes)];
+    if (slot.bytes != bytes) return false;
+    key = slot.key;
+    const auto length = static_cast<uint8_t>(quote / 8 + 3);
+    if (guess) *guess = {bytes, mask, static_cast<uint8_t>(key), length};
+    p_ += length;
     return true;
   }
 
@@ -250,40 +352,44 @@ class ChatLineScan {
     line.p1 = {};
     line.p2 = {};
     unsigned seen = 0;
-    for (;;) {
-      Key key;
-      if (Result r = KeyAndColon(key); r != Result::Read) return r;
-      Scalar v;
-      const bool number = key == kMsg || key == kUid || key == kId || key == kInfo || key == kTs;
-      if (!(number && QuickDigits(v.number))) {
-        if (Result r = Value(v); r != Result::Read) return r;
-      }
-      if (key == kR) key = kUnknown;  // not a field of a line
-      if (key != kUnknown) {
-        if (seen & (1u << key)) return Result::Other;  // the general reader takes the first
-        seen |= 1u << key;
-        switch (key) {
-          case kMsg: line.msg = IntOf(v); break;
-          case kUid: line.uid = IntOf(v); break;
-          case kId: line.id = IntOf(v); break;
-          case kInfo: line.info = IntOf(v); break;
-          case kTs: line.ts = Int64Of(v); break;
-          case kName:
-          case kText:
-          case kP1:
-          case kP2: {
-            if (!v.isText) return Result::Other;
-            std::string_view& field = key == kName ? line.name : key == kText ? line.text : key == kP1 ? line.p1 : line.p2;
-            field = std::string_view(v.text.data(), v.text.size());
-            break;
-          }
-          case kR:
-          case kUnknown: break;
+    Key key;
+    if (Result r = KeyAndColon(key, &reader_.guesses_[0]); r != Result::Read) return r;
+    for (size_t member = 1;; ++member) {
+      Result r;
+      switch (key) {
+        case kMsg: r = Whole(line.msg); break;
+        case kUid: r = Whole(line.uid); break;
+        case kId: r = Whole(line.id); break;
+        case kInfo: r = Whole(line.info); break;
+        case kTs: r = Whole(line.ts); break;
+        case kName: r = Field(line.name); break;
+        case kText: r = Field(line.text); break;
+        case kP1: r = Field(line.p1); break;
+        case kP2: r = Field(line.p2); break;
+        case kR:  // not a field of a line
+        case kUnknown: {
+          Scalar ignored;
+          r = Value(ignored);
+          break;
         }
       }
+      if (r != Result::Read) return r;
+      if (key < kR) {
+        if (seen & (1u << key)) return Result::Other;  // the general reader takes the first
+        seen |= 1u << key;
+      }
+      // The next field, mostly told with its comma by one compare.
+      ChatLineReader::KeyGuess* guess = member < ChatLineReader::kGuessedMembers ? &reader_.guesses_[member] : nullptr;
+      if (guess && GuessedField(*guess, key)) {
+        if (Result b = AfterQuickColon(); b != Result::Read) return b;
+        continue;
+      }
+      const char* separator = p_;
       bool more = false;
-      if (Result r = Separator('}', more); r != Result::Read) return r;
+      if (Result s = Separator('}', more); s != Result::Read) return s;
       if (!more) break;
+      if (Result k = KeyAndColon(key, nullptr); k != Result::Read) return k;
+      if (guess) LearnField(*guess, separator, key);
     }
     if (!(seen & (1u << kMsg))) return Result::Other;
     if (line.msg != CoreMsgType::RESPONSE_CHAT_GLOBAL && line.msg != CoreMsgType::RESPONSE_CHAT_GUILD &&
@@ -293,20 +399,63 @@ class ChatLineScan {
     return Result::Read;
   }
 
+  // An integer field: a number or a text holding one, by the text rules.
+  template <class Int>
+  [[gnu::always_inline]] Result Whole(Int& field) {
+    if (int64_t n; QuickDigits(n)) {
+      field = static_cast<Int>(n);  // nine digits fit
+      return Result::Read;
+    }
+    Scalar v;
+    if (Result r = Value(v); r != Result::Read) return r;
+    if constexpr (sizeof(Int) == sizeof(int64_t)) {
+      field = v.isText ? JsonRead::Int64OfText(v.text) : v.number;
+    } else {
+      field = IntOf(v);
+    }
+    return Result::Read;
+  }
+
+  // A text field; any other value is for the general parser.
+  [[gnu::always_inline]] Result Field(std::string_view& field) {
+    Scalar v;
+    if (Result r = Value(v); r != Result::Read) return r;
+    if (!v.isText) return Result::Other;
+    field = v.text;
+    return Result::Read;
+  }
+
   // A text of one to nine digits, perhaps after a minus, as most numbers come, read while it is
   // scanned, to what the text rules make of it; false, with `p_` as it was, for any other value.
   [[gnu::always_inline]] bool QuickDigits(int64_t& out) {
+    if constexpr (std::endian::native != std::endian::little) return false;
     if (*p_ != '"') return false;
     const char* q = p_ + 1;
     if (end_ - q < 11) return false;  // room for a minus, nine digits and the quote
     const bool minus = *q == '-';
     q += minus;
-    const char* first = q;
-    int32_t n = 0;
-    for (unsigned digit; q - first < 9 && (digit = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9; ++q)
-      n = n * 10 + static_cast<int32_t>(digit);
-    if (q == first || *q != '"') return false;
-    out = minus ? -n : n;
+    // Eight bytes at once. A digit's high half is 3, and stays 3 when 6 is added; a carry out of
+    // a byte comes only from one that is no digit, and changes only the bytes above it.
+    uint64_t w;
+    std::memcpy(&w, q, 8);
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThree = 0x3030303030303030ull;
+    const uint64_t other = ((w & kHigh) ^ kThree) | (((w + 0x0606060606060606ull) & kHigh) ^ kThree);
+    uint32_t n;
+    if (other != 0) {
+      const int digits = std::countr_zero(other) / 8;
+      if (digits == 0) return false;
+      n = EightDigits(w << (64 - 8 * digits));
+      q += digits;
+    } else {
+      n = EightDigits(w);
+      q += 8;
+      if (const unsigned ninth = static_cast<unsigned char>(*q) - unsigned{'0'}; ninth <= 9) {
+        n = n * 10 + ninth;
+        ++q;
+      }
+    }
+    if (*q != '"') return false;
+    out = minus ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
     p_ = q + 1;
     return true;
   }
@@ -352,14 +501,18 @@ class ChatLineScan {
       }
       if (c == '\\') {
         escaped = true;
-        if (reader_.textsUsed_ == reader_.texts_.size()) reader_.texts_.emplace_back();
-        std::string& text = reader_.texts_[reader_.textsUsed_];
+        // Room for all such texts of this Read, and for the copy's last 16 bytes, made before the
+        // first goes in.
+        std::string& texts = reader_.texts_;
+        if (const size_t room = static_cast<size_t>(end_ - begin_) + 16; texts.size() < room) texts.resize(room);
+        char* const first = texts.data() + reader_.textsUsed_;
+        char* last = first;
         const char* after = nullptr;
-        const Result r = Unescaped(start, p_, end_, text, after);
+        const Result r = Unescaped(start, end_, last, after);
         p_ = after;
         if (r == Result::Read) {
-          ++reader_.textsUsed_;
-          out = text;
+          reader_.textsUsed_ += static_cast<size_t>(last - first);
+          out = std::string_view(first, static_cast<size_t>(last - first));
         }
         return r;
       }
@@ -378,20 +531,20 @@ class ChatLineScan {
     return Result::Read;
   }
 
-  // The rest of a text from its first backslash at `p`, into `text`; `after` is where it ends.
-  // Apart from the scan, whose cursor then stays in a register.
-  [[gnu::noinline]] static Result Unescaped(const char* start, const char* p, const char* end, std::string& text,
-                                            const char*& after) {
-    const Result r = UnescapedTo(start, p, end, text);
+  // The text from `start`, which has a backslash, undone at `out`, which ends past it; `after` is
+  // where the text ends. Apart from the scan, whose cursor then stays in a register.
+  [[gnu::noinline]] static Result Unescaped(const char* start, const char* end, char*& out, const char*& after) {
+    const char* p = start;
+    char* text = out;
+    const Result r = UnescapedTo(p, end, text);
     after = p;
+    out = text;
     return r;
   }
-  static Result UnescapedTo(const char* start, const char*& p_, const char* end_, std::string& text) {
-    text.assign(start, static_cast<size_t>(p_ - start));
+  // From the start again: copied while it is scanned, the plain part costs no more.
+  static Result UnescapedTo(const char*& p_, const char* end_, char*& text) {
     for (;;) {
-      const char* plain = p_;
-      p_ = NextSpecial(p_, end_);
-      text.append(plain, static_cast<size_t>(p_ - plain));
+      p_ = CopyToSpecial(p_, end_, text);
       if (p_ == end_) return Result::Cut;
       const unsigned char c = static_cast<unsigned char>(*p_);
       if (c == '"') {
@@ -401,7 +554,8 @@ class ChatLineScan {
       if (c != '\\') {
         const char* sequence = p_;
         if (Result r = Sequence(p_, end_); r != Result::Read) return r;
-        text.append(sequence, static_cast<size_t>(p_ - sequence));
+        std::memcpy(text, sequence, static_cast<size_t>(p_ - sequence));
+        text += p_ - sequence;
         continue;
       }
       if (end_ - p_ < 2) return Result::Cut;
@@ -425,13 +579,13 @@ class ChatLineScan {
           }
           // Surrogate halves are the library's to pair or refuse.
           if (code >= 0xD800 && code <= 0xDFFF) return Result::Other;
-          AppendUtf8(text, code);
+          WriteUtf8(text, code);
           p_ += 6;
           continue;
         }
         default: return Result::Other;
       }
-      text += simple;
+      *text++ = simple;
       p_ += 2;
     }
   }

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,7 +19,7 @@ class ChatLineReader {
     int32_t id = 0;
     int32_t info = 0;
     int64_t ts = 0;
-    // Into the bytes read, or into the reader's own texts where escapes were undone; valid until
+    // Into the bytes read, or into the reader's own buffer where escapes were undone; valid until
     // the next Read.
     std::string_view name, text, p1, p2;
   };
@@ -39,8 +38,22 @@ class ChatLineReader {
  private:
   std::vector<Line> lines_;
   size_t count_ = 0;
-  // Texts with escapes, undone; a deque, so the views into earlier ones stay valid.
-  std::deque<std::string> texts_;
+  // The key met last time at each of a line's first members, as the quick path matched it: the
+  // server writes its lines alike, so the next one is mostly told by one compare. The first
+  // member's is read from the byte after its opening quote, every other's from the comma before
+  // it.
+  struct KeyGuess {
+    uint64_t bytes = 1;  // under `mask`, what the bytes from there are; none at first
+    uint64_t mask = 0;
+    uint8_t key = 0;
+    uint8_t length = 0;  // to the byte after the colon
+  };
+  static constexpr size_t kGuessedMembers = 8;
+  KeyGuess guesses_[kGuessedMembers];
+  // Texts with escapes, undone, one after another. Made as long as the bytes of a Read before
+  // its first such text, since none comes out longer than it was written, so it never moves
+  // under the views into it.
+  std::string texts_;
   size_t textsUsed_ = 0;
   friend class ChatLineScan;
 };

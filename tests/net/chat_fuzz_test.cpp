@@ -91,6 +91,12 @@ TEST_F(ChatTest, EveryFormOfALineIsReadByTheSameRules) {
       {R"({"r":[{"msg":"21","id":1,"uid":99999999999,"text":"too big"}]})", 0, "too big"},
       {R"({"r":[{"msg":"21","id":1,"uid":"12345678901","text":"too big text"}]})", 0, "too big text"},
       {R"({"r":[{"msg":"21","id":1,"uid":true,"text":"flag"}]})", 0, "flag"},
+      // Digit texts about the width of one load: eight, nine and ten digits, a sign, leading zeros.
+      {R"({"r":[{"msg":"21","id":1,"uid":"12345678","text":"eight"}]})", 12345678, "eight"},
+      {R"({"r":[{"msg":"21","id":1,"uid":"123456789","text":"nine"}]})", 123456789, "nine"},
+      {R"({"r":[{"msg":"21","id":1,"uid":"1234567890","text":"ten"}]})", 1234567890, "ten"},
+      {R"({"r":[{"msg":"21","id":1,"uid":"-87654321","text":"minus eight"}]})", -87654321, "minus eight"},
+      {R"({"r":[{"msg":"21","id":1,"uid":"00000042","text":"zeros"}]})", 42, "zeros"},
       {"{\"r\":[{\"msg\":\"21\",\"id\":1,\"text\":\"bad \xC3\x28\"}]}", 0, ""},
       {"{\"r\":[{\"msg\":\"21\",\"id\":1,\"text\":\"overlong \xC0\xAF\"}]}", 0, ""},
       {"{\"r\":[{\"msg\":\"21\",\"id\":1,\"text\":\"tab\tinside\"}]}", 0, ""},
@@ -117,5 +123,34 @@ TEST_F(ChatTest, EveryFormOfALineIsReadByTheSameRules) {
       EXPECT_EQ(lines[0]->m_RefId, c.uid) << c.json;
       EXPECT_EQ(lines[0]->m_Text, c.text) << c.json;
     }
+  }
+}
+
+// The lines of one message need not share their keys' order, and every undone text keeps its own
+// bytes: a key guessed from the line before that is not there, keys that begin like known ones,
+// escapes in several texts of one read.
+TEST_F(ChatTest, LinesOfOneMessageAreReadWhateverTheirKeys) {
+  const std::string message = R"({"r":[)"
+                              R"({"msg":"21","uid":"1","id":"7","name":"A\"n","text":"one \\ two","ts":"0"},)"
+                              R"({"text":"x\u00e9y","id":"8","msg":21,"uid":"123456789","name":"Bo"},)"
+                              R"({"msg":"21","ids":"99","id":"9","i":"5","texts":"no","uid":"-12345678",)"
+                              R"("text":"three \"q\"","name":"C\\\\"}]})";
+  for (size_t cut : {size_t{0}, message.size() / 2, message.size() - 3}) {
+    ChatServer::Reset();
+    Data::m_ChatGlobal->Clear();
+    ChatServer::HandleReceived(std::string_view(message).substr(0, cut));
+    ChatServer::HandleReceived(std::string_view(message).substr(cut));
+    const auto& lines = Data::m_ChatGlobal->m_Messages;
+    ASSERT_EQ(lines.size(), 3u) << "cut " << cut;
+    EXPECT_EQ(lines[0]->m_RefId, 1);
+    EXPECT_EQ(lines[0]->m_Name, "A\"n");
+    EXPECT_EQ(lines[0]->m_Text, "one \\ two");
+    EXPECT_EQ(lines[1]->m_RefId, 123456789);
+    EXPECT_EQ(lines[1]->m_Name, "Bo");
+    EXPECT_EQ(lines[1]->m_Text, "x\xC3\xA9y");
+    EXPECT_EQ(lines[2]->m_RefId, -12345678);
+    EXPECT_EQ(lines[2]->m_Name, "C\\\\");
+    EXPECT_EQ(lines[2]->m_Text, "three \"q\"");
+    EXPECT_EQ(Data::m_ChatGlobal->m_LastMsgId, 9);
   }
 }
