@@ -156,17 +156,23 @@ void SceneRaster::Triangle(const Point& a, const Point& b, const Point& c, const
       // The picture's place exact every few pixels and straight in between: the perspective
       // bends too little over that length to show, and the division is the dearest part of a pixel.
       constexpr int kStep = 16;
-      int32_t u = 0, v = 0, du = 0, dv = 0;
+      // Two values stepped in one register each, the first times 2^32 plus the second, the low one
+      // kept from 0 to 2^32 (the place biased by 2^31): exactly the pair stepped on its own, and a
+      // pixel has too few registers for them all.
+      constexpr int64_t kHigh = int64_t{1} << 32, kBias = int64_t{1} << 31;
+      int64_t rg = r * kHigh + g, uv = 0, uvStep = 0;
+      const int64_t rgStep = ri * kHigh + gi;
       int next = x0;
-      for (int x = x0; x <= x1; ++x, q += qx, r += ri, g += gi, bl += bi, al += ai, u += du, v += dv) {
+      for (int x = x0; x <= x1; ++x, q += qx, rg += rgStep, bl += bi, al += ai, uv += uvStep) {
         if (kTextured && x == next) {
           const int n = std::min(kStep, x1 - x + 1);
           const float w0 = 1 / q, q1 = q + qx * static_cast<float>(n), w1 = q1 > 0 ? 1 / q1 : w0;
           const float s1 = s + sX * static_cast<float>(n), t1 = t + tX * static_cast<float>(n);
-          u = static_cast<int32_t>(s * w0 * 65536);
-          v = static_cast<int32_t>(t * w0 * 65536);
-          du = (static_cast<int32_t>(s1 * w1 * 65536) - u) / n;
-          dv = (static_cast<int32_t>(t1 * w1 * 65536) - v) / n;
+          const int32_t u = static_cast<int32_t>(s * w0 * 65536), v = static_cast<int32_t>(t * w0 * 65536);
+          const int32_t du = (static_cast<int32_t>(s1 * w1 * 65536) - u) / n;
+          const int32_t dv = (static_cast<int32_t>(t1 * w1 * 65536) - v) / n;
+          uv = v * kHigh + (u + kBias);
+          uvStep = dv * kHigh + du;
           s = s1;
           t = t1;
           next = x + n;
@@ -175,12 +181,13 @@ void SceneRaster::Triangle(const Point& a, const Point& b, const Point& c, const
         uint32_t texel = 0xffffffffu;
         if constexpr (kTextured) {
           // Unsigned, a place a little before the picture's edge lands beyond it and is held there.
+          const int32_t u = static_cast<int32_t>(static_cast<uint32_t>(uv) ^ 0x80000000u), v = static_cast<int32_t>(uv >> 32);
           const unsigned tu = std::min(static_cast<unsigned>(u >> 16), umax);
           const unsigned tv = std::min(static_cast<unsigned>(v >> 16), vmax);
           texel = texels[tv * static_cast<unsigned>(pw) + tu];
         }
-        const uint32_t cr = (((texel >> 16) & 0xff) * static_cast<uint32_t>(r)) >> 24;
-        const uint32_t cg = (((texel >> 8) & 0xff) * static_cast<uint32_t>(g)) >> 24;
+        const uint32_t cr = (((texel >> 16) & 0xff) * static_cast<uint32_t>(rg >> 32)) >> 24;
+        const uint32_t cg = (((texel >> 8) & 0xff) * static_cast<uint32_t>(rg)) >> 24;
         const uint32_t cb = ((texel & 0xff) * static_cast<uint32_t>(bl)) >> 24;
         if constexpr (!kBlended) {
           out[x] = kBlack | cr << 16 | cg << 8 | cb;
