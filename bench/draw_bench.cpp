@@ -20,7 +20,7 @@
 #include "platform/json/json.h"
 #include "platform/ui/draw.h"
 #include "platform/window/sdl_draw.h"
-#include "shell/chat_panel.h"
+#include "home/chat_panel.h"
 #include "state/base.h"
 #include "state/config.h"
 #include "state/data.h"

@@ -7,7 +7,7 @@
 #include "platform/engine/callback.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/resources.h"
-#include "progression/menu_seams.h"
+#include "shell/menu_seams.h"
 #include "shell/message_panel.h"
 #include "shell/ui.h"
 #include "state/base.h"

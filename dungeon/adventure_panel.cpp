@@ -11,7 +11,7 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
-#include "progression/present_panel.h"
+#include "chests/present_panel.h"
 #include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/config.h"

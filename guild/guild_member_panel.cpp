@@ -11,7 +11,7 @@
 #include "platform/engine/log.h"
 #include "shell/ui.h"
 #include "shell/user_icon.h"
-#include "shell/user_panel.h"
+#include "home/user_panel.h"
 #include "shell/yes_no_panel.h"
 #include "state/data.h"
 #include "state/helper.h"

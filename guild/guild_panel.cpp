@@ -7,7 +7,7 @@
 #include "net/request_factory.h"
 #include "net/server.h"
 #include "platform/engine/callback.h"
-#include "progression/menu_seams.h"
+#include "shell/menu_seams.h"
 #include "shell/message_panel.h"
 #include "shell/ui.h"
 #include "shell/user_icon.h"

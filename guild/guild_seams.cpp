@@ -1,6 +1,6 @@
 #include "guild/guild_seams.h"
 
-#include "shell/blocked_panel.h"
+#include "home/blocked_panel.h"
 
 namespace guild_seams {
 namespace {

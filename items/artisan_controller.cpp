@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "heroes/stable_panel.h"
+#include "items/stable_panel.h"
 #include "items/artisan_info_panel.h"
 #include "items/item_done_panel.h"
 #include "items/recipe_panel.h"

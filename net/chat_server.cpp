@@ -10,7 +10,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/json/json_keys.h"
-#include "shell/chat_panel.h"
+#include "home/chat_panel.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/json_read.h"

@@ -7,14 +7,14 @@
 #include "platform/device/audio.h"
 #include "platform/engine/clock.h"
 #include "platform/ui/widgets.h"
-#include "progression/present_panel.h"
+#include "chests/present_panel.h"
 #include "shell/message_panel.h"
 #include "shell/sound.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"
 #include "tests/duel/lobby_fixture.h"
-#include "tests/progression/reward_fixture.h"
+#include "tests/chests/reward_fixture.h"
 
 namespace {
 

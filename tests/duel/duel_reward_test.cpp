@@ -6,7 +6,7 @@
 
 #include "duel/duel_reward_panel.h"
 #include "platform/ui/widgets.h"
-#include "progression/menu_seams.h"
+#include "shell/menu_seams.h"
 #include "state/base.h"
 #include "state/data.h"
 #include "state/language.h"

@@ -13,12 +13,12 @@
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/widgets.h"
-#include "progression/present_panel.h"
+#include "chests/present_panel.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"
 #include "tests/duel/lobby_fixture.h"
-#include "tests/progression/reward_fixture.h"
+#include "tests/chests/reward_fixture.h"
 
 namespace {
 

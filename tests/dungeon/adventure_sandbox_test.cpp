@@ -18,7 +18,7 @@
 #include "platform/engine/callback.h"
 #include "platform/engine/scene.h"
 #include "platform/json/json.h"
-#include "progression/present_panel.h"
+#include "chests/present_panel.h"
 #include "state/base.h"
 #include "state/config.h"
 #include "state/data.h"

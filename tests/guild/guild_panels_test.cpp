@@ -10,7 +10,7 @@
 #include "guild/guild_search_panel.h"
 #include "guild/guild_start_panel.h"
 #include "net/chat_server.h"
-#include "progression/menu_seams.h"
+#include "shell/menu_seams.h"
 #include "shell/message_panel.h"
 #include "shell/ui.h"
 #include "state/my_scene_manager.h"

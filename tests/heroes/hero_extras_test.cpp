@@ -11,7 +11,7 @@
 #include "heroes/hero_panel.h"
 #include "heroes/hero_skill_panel.h"
 #include "heroes/hero_upgrade_panel.h"
-#include "heroes/stable_panel.h"
+#include "items/stable_panel.h"
 #include "items/artisan_controller.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"

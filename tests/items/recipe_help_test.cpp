@@ -7,7 +7,7 @@
 #include "items/recipe_panel.h"
 #include "platform/engine/scene.h"
 #include "shell/help.h"
-#include "shell/settings_panel.h"
+#include "home/settings_panel.h"
 #include "state/config.h"
 #include "tests/items/items_fixture.h"
 

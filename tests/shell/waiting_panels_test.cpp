@@ -7,8 +7,8 @@
 #include "platform/engine/callback.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/widgets.h"
-#include "progression/competition_panels.h"
-#include "shell/user_panel.h"
+#include "events/competition_panels.h"
+#include "home/user_panel.h"
 #include "state/data.h"
 #include "tests/support/game_fixture.h"
 
