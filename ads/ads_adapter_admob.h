@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/ads_adapter_kind.h"
-#include "ads/ad_networks.h"
+#include "platform/device/ad_networks.h"
 #include "platform/engine/object.h"
 
 // Google AdMob: a fresh ad object for every load, forgotten once closed, rewarded or failed.

@@ -1,7 +1,7 @@
 #include "ads/ads_adapter_applovin.h"
 
 #include "ads/ads_controller.h"
-#include "ads/ad_networks.h"
+#include "platform/device/ad_networks.h"
 #include "platform/engine/callback.h"
 #include "platform/engine/registry.h"
 

@@ -8,7 +8,7 @@
 #include "ads/ads_adapter_admob.h"
 #include "ads/ads_adapter_applovin.h"
 #include "ads/ads_adapter_ironsrc.h"
-#include "ads/ad_networks_standin.h"
+#include "platform/device/ad_networks_standin.h"
 #include "platform/device/device.h"
 #include "platform/engine/frame.h"
 #include "tests/ads/ads_fixture.h"

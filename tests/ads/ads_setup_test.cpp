@@ -13,7 +13,7 @@
 #include "ads/cross_ads.h"
 #include "ads/list_extension.h"
 #include "build_config.h"
-#include "ads/ad_networks_standin.h"
+#include "platform/device/ad_networks_standin.h"
 #include "platform/engine/random.h"
 #include "shell/message_panel.h"
 #include "state/config.h"

@@ -7,7 +7,7 @@
 #include "guild/guild_seams.h"
 #include "net/chat_server.h"
 #include "net/server.h"
-#include "ads/ad_networks_standin.h"
+#include "platform/device/ad_networks_standin.h"
 #include "platform/device/audio.h"
 #include "platform/device/device.h"
 #include "platform/device/notifications.h"

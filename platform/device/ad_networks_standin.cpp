@@ -1,12 +1,12 @@
 // The stand-ins of the three ad networks' SDKs (see ad_networks_standin.h).
-#include "ads/ad_networks_standin.h"
+#include "platform/device/ad_networks_standin.h"
 
 #include <functional>
 #include <memory>
 #include <set>
 #include <utility>
 
-#include "ads/ad_networks.h"
+#include "platform/device/ad_networks.h"
 #include "platform/engine/poll.h"
 
 namespace platform::ad_standins {
