@@ -1,7 +1,6 @@
 #include <memory>
 #include <string>
 
-#include "guild/guild_shop_panel.h"
 #include "net/parse_rows.h"
 #include "net/server.h"
 #include "state/data.h"
@@ -219,7 +218,7 @@ void Server::ParseGuild(const JsonValue& record) {
   // Both marks are judged on the merged record and only ever set here; the raid and shop
   // screens clear them.
   if (guild.m_RaidId != 0 && guild.m_RaidAttack < kRaidAttacks) Data::m_NewRaid = true;
-  if (GuildShopPanel::IsRefreshActive()) Data::m_NewGuildShop = true;
+  if (guild.IsShopRefreshDue()) Data::m_NewGuildShop = true;
 }
 
 void Server::ParseUserInfo(const JsonValue& record) {

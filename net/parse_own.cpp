@@ -4,9 +4,9 @@
 
 #include "net/parse_fields.h"
 #include "net/server.h"
-#include "shell/notification.h"
 #include "state/data.h"
 #include "state/language.h"
+#include "state/notification.h"
 
 using parse::Field;
 using platform::JsonValue;

@@ -2,8 +2,8 @@
 
 #include "net/parse_fields.h"
 #include "net/server.h"
-#include "shell/notification.h"
 #include "state/data.h"
+#include "state/notification.h"
 
 namespace {
 

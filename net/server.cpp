@@ -1,20 +1,17 @@
 #include "net/server.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "net/utf8.h"
+#include "net/answer_merged.h"
+#include "net/transport_screen.h"
+#include "state/utf8.h"
 #include "platform/device/device.h"
 #include "platform/device/http.h"
-#include "platform/engine/log.h"
 #include "platform/json/json_keys.h"
-#include "shell/message_panel.h"
-#include "state/config.h"
 #include "state/data.h"
 #include "state/json_read.h"
 #include "state/language.h"
@@ -22,7 +19,6 @@
 
 namespace {
 
-constexpr std::string_view kMask = "***";
 constexpr std::string_view kAsync = "Response.Server.Async";
 
 // Merge order. Later parsers see what earlier ones merged from the same answer: the user record
@@ -79,102 +75,6 @@ std::array<Server::Dispatch, Server::kDispatchCount> g_Dispatch{{
     {"TavernRaradoved", &Server::ParseTavernRaradoved},
 }};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The session ids of this login: the stored one it was sent with, the current one, and every
-// "sid" value a line has shown since. A session the user record has since replaced stays secret.
-std::vector<std::string>& LoginSessions() {
-  static std::vector<std::string> ids;
-  return ids;
-}
-
-void AddSession(std::string_view id) {
-  // "0-NONE" stands for no session and is no secret.
-  auto& ids = LoginSessions();
-  if (!id.empty() && id != "0-NONE" && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.emplace_back(id);
-}
-
-// The index of the quote that closes the JSON string opened at `open`; the text's size when none.
-size_t StringEnd(std::string_view text, size_t open) {
-  size_t i = open + 1;
-  while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-  return std::min(i, text.size());
-}
-
-// The inside of a JSON string with its escapes undone (each code unit as UTF-8): enough to
-// compare a key and to find the value elsewhere.
-std::string Unescape(std::string_view raw) {
-  std::string out;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\\' || i + 1 >= raw.size()) {
-      out += raw[i];
-      continue;
-    }
-    const char c = raw[++i];
-    unsigned code = 0;
-    const char* hex = raw.data() + i + 1;
-    if (c == 'u' && i + 4 < raw.size() && std::from_chars(hex, hex + 4, code, 16).ptr == hex + 4) {
-      i += 4;
-      AppendUtf8(out, code);
-      continue;
-    }
-    static constexpr std::string_view kFrom = "bfnrt", kTo = "\b\f\n\r\t";
-    const size_t simple = kFrom.find(c);
-    out += simple == std::string_view::npos ? c : kTo[simple];
-  }
-  return out;
-}
-
-// Replaces the value of every member whose key reads "sid" once its escapes are undone: a JSON
-// string keeps its quotes, a bare value runs to the next delimiter. Each value found joins the
-// ids of this login, so that it is hidden wherever else it appears.
-void MaskSidMembers(std::string& text) {
-  for (size_t at = text.find('"'); at != std::string::npos;) {
-    const size_t close = StringEnd(text, at);
-    if (close >= text.size()) return;
-    const std::string_view key(text.data() + at + 1, close - at - 1);
-    size_t i = close + 1;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    const bool isSid = i < text.size() && text[i] == ':' &&
-                       (key == "sid" || (key.find('\\') != std::string_view::npos && Unescape(key) == "sid"));
-    if (!isSid) {
-      at = text.find('"', close + 1);
-      continue;
-    }
-    ++i;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    size_t begin = i, end = i;
-    const bool quoted = i < text.size() && text[i] == '"';
-    if (quoted) {
-      begin = i + 1;
-      end = StringEnd(text, i);
-      AddSession(Unescape(std::string_view(text).substr(begin, end - begin)));
-    } else {
-      while (end < text.size() && text[end] != ',' && text[end] != '}' && text[end] != ']' && !IsBlank(text[end]))
-        ++end;
-      AddSession(std::string_view(text).substr(begin, end - begin));
-    }
-    text.replace(begin, end - begin, kMask);
-    at = text.find('"', begin + kMask.size() + (quoted ? 1 : 0));
-  }
-}
-
-// A form or query field "sid=..." up to the next "&".
-void MaskSidFields(std::string& text) {
-  constexpr std::string_view kField = "sid=";
-  for (size_t at = text.find(kField); at != std::string::npos; at = text.find(kField, at + kField.size())) {
-    if (at > 0 && text[at - 1] != '&' && text[at - 1] != '?' && !IsBlank(text[at - 1])) continue;
-    const size_t begin = at + kField.size();
-    const size_t end = std::min(text.find('&', begin), text.size());
-    text.replace(begin, end - begin, kMask);
-  }
-}
-
-void MaskOccurrences(std::string& text, std::string_view secret) {
-  for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMask.size()))
-    text.replace(at, secret.size(), kMask);
-}
-
 std::string TrimQuotes(std::string text) {
   const size_t begin = text.find_first_not_of('"');
   if (begin == std::string::npos) return {};
@@ -196,25 +96,6 @@ void Server::SetUp() {
   }();
   (void)done;
 }
-
-void Server::ForgetSessions() { LoginSessions().clear(); }
-
-std::string Server::MaskSession(std::string_view text) {
-  std::string out(text);
-  AddSession(Data::m_SessionId);
-  AddSession(Config::m_SessionId);
-  MaskSidMembers(out);
-  for (const std::string& id : LoginSessions()) MaskOccurrences(out, id);
-  MaskSidFields(out);
-  return out;
-}
-
-
-void Server::Log(std::string_view text) {
-  if (LOGGING) platform::log::Debug(MaskSession(text));
-}
-void Server::LogWarning(std::string_view text) { platform::log::Warning(MaskSession(text)); }
-void Server::LogError(std::string_view text) { platform::log::Error(MaskSession(text)); }
 
 bool Server::Parse(const platform::HttpTransfer& transfer) {
   m_ErrorMessage.clear();
@@ -244,8 +125,8 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
   if (m_RC != 1) {
     m_ErrorMessage = "Invalid";
     if (answer.Has("msg")) m_ErrorMessage = TrimQuotes(JsonRead::Text(answer["msg"]));
-    MessagePanel* message = MessagePanel::Show(Language::Get(m_ErrorMessage));
-    if (message && m_ErrorMessage == kAsync) message->OnClose.AddListener(&Server::OnAsyncContinue);
+    transport_screen::ShowMessage(std::nullopt, Language::Get(m_ErrorMessage),
+                                  m_ErrorMessage == kAsync ? &Server::OnAsyncContinue : nullptr);
     return false;
   }
   Parse(answer);
@@ -261,9 +142,13 @@ void Server::Parse(const platform::JsonValue& answer) {
   // The answer's members are walked once; the records then merge in the table's order.
   std::array<platform::JsonValue, kDispatchCount> records;
   platform::ForEachKnownMember(answer, index, [&](size_t i, const platform::JsonValue& v) { records[i] = v; });
+  AnswerMerged merged;
   for (size_t i = 0; i < kDispatchCount; ++i) {
-    if (g_Dispatch[i].parse && !records[i].IsMissing()) g_Dispatch[i].parse(records[i]);
+    if (!g_Dispatch[i].parse || records[i].IsMissing()) continue;
+    g_Dispatch[i].parse(records[i]);
+    merged.Add(i);
   }
+  AnswerMerged::Merged.Invoke(merged);
 }
 
 void Server::OnAsyncContinue() {

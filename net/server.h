@@ -7,16 +7,17 @@
 
 #include "build_config.h"
 #include "platform/json/json.h"
+#include "state/client_log.h"
 
 namespace platform {
 class HttpTransfer;
 }
 class ServerAsset;
 
-// The response side of the game-server connection: build flags, base address, the client's
-// logging, the envelope check of every answer and the dispatcher that merges its records into
-// `Data`.
-class Server {
+// The response side of the game-server connection: build flags, base address, the envelope check
+// of every answer and the dispatcher that merges its records into `Data`. The client's logging is
+// its base's, so `Server::Log` reads as it always has.
+class Server : public ClientLog {
  public:
   Server() = delete;
 
@@ -37,9 +38,6 @@ class Server {
   static constexpr bool AMAZON_APK = false;  // the build for the second Android store
   static constexpr bool RELEASE = true;      // the build's address is the release server's
   static constexpr bool LIVE_ADS = true;     // advertising in live mode rather than test mode
-  // Debug lines of `Log`. Off in shipped builds; a development run or a test switches it on
-  // before its first request.
-  static inline bool LOGGING = false;
 
   // The game server's base address, ending in "/"; pages are appended directly. The build's
   // VARNHOLD_HOST; development runs and tests point it elsewhere with SetHost.
@@ -54,17 +52,6 @@ class Server {
   // The first-use set-up: frame rate 30, vertical sync on every second refresh. Runs once;
   // the start scene calls it first, every request makes sure of it.
   static void SetUp();
-
-  // Logging for the whole client. Every line has the session id masked, whichever way it got
-  // into the text.
-  static void Log(std::string_view text);  // debug log, only while LOGGING
-  static void LogWarning(std::string_view text);
-  static void LogError(std::string_view text);
-  // The text with the current session id, the value of every "sid" JSON member and every
-  // "sid=" form field replaced.
-  static std::string MaskSession(std::string_view text);
-  // A login begins: the session ids seen so far are no longer looked for.
-  static void ForgetSessions();
 
   // The envelope check of a finished transfer: true when the answer is accepted and merged. A
   // refusal shows its message and merges nothing; an answer that is not a JSON object gives

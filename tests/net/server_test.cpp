@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_helper.h"
 #include "net/server_request.h"
 #include "platform/engine/scene.h"
 #include "shell/message_panel.h"
+#include "state/ads_helper.h"
 #include "state/data.h"
 #include "state/language.h"
 #include "tests/support/game_fixture.h"
