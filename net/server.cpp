@@ -1,5 +1,6 @@
 #include "net/server.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "net/answer_merged.h"
+#include "net/parse_dispatch.h"
 #include "net/transport_screen.h"
 #include "state/utf8.h"
 #include "platform/device/device.h"
@@ -23,57 +25,57 @@ constexpr std::string_view kAsync = "Response.Server.Async";
 
 // Merge order. Later parsers see what earlier ones merged from the same answer: the user record
 // comes before the lists, so they see the new account values.
-std::array<Server::Dispatch, Server::kDispatchCount> g_Dispatch{{
-    {"aServerAsset", &Server::ParseServerAssetArray},
-    {"Security", &Server::ParseSecurity},
-    {"User", &Server::ParseUser},
-    {"Validation", &Server::ParseValidation},
-    {"aItem", &Server::ParseItemArray},
-    {"aCraftsman", &Server::ParseCraftsmanArray},
-    {"aHero", &Server::ParseHeroArray},
-    {"aHeroSkill", &Server::ParseHeroSkillArray},
-    {"aMail", &Server::ParseMailArray},
-    {"aSell", &Server::ParseSellArray},
-    {"aMission", &Server::ParseMissionArray},
-    {"aEnemy", &Server::ParseEnemyArray},
-    {"Present", &Server::ParsePresent},
-    {"aNews", &Server::ParseNewsArray},
-    {"aNotify", &Server::ParseNotifyArray},
-    {"aDuelResult", &Server::ParseDuelResultArray},
-    {"aBuff", &Server::ParseBuffArray},
-    {"aDuelTop", &Server::ParseDuelTopArray},
-    {"aCalendar", &Server::ParseCalendarArray},
-    {"ResultListChest", &Server::ParseResultListChest},
-    {"ResultTask", &Server::ParseResultTask},
-    {"ResultMission", &Server::ParseResultMission},
-    {"ResultPresent", &Server::ParseResultPresent},
-    {"ResultRaid", &Server::ParseResultRaid},
-    {"aGuildSearch", &Server::ParseGuildSearchArray},
-    {"aGuildRequest", &Server::ParseGuildRequestArray},
-    {"aGuildMember", &Server::ParseGuildMemberArray},
-    {"aGuildLog", &Server::ParseGuildLogArray},
-    {"aGuildShop", &Server::ParseGuildShopArray},
-    {"aGuildRaidPlan", &Server::ParseGuildRaidPlanArray},
-    {"aGuildExchange", &Server::ParseGuildExchangeArray},
-    {"aGuildNews", &Server::ParseGuildNewsArray},
-    {"GuildTask", &Server::ParseGuildTask},
-    {"Guild", &Server::ParseGuild},
-    {"UserInfo", &Server::ParseUserInfo},
-    {"GuildInfo", &Server::ParseGuildInfo},
-    {"Raid", &Server::ParseRaid},
-    {"Competition", &Server::ParseCompetition},
-    {"CompetitionResults", &Server::ParseCompetitionResults},
-    {"aAdventure", &Server::ParseAdventureArray},
-    {"aAdventureLoot", &Server::ParseAdventureLootArray},
-    {"aAdventureDrop", &Server::ParseAdventureDropArray},
-    {"Dungeon", &Server::ParseDungeon},
-    {"aEvent", &Server::ParseEventArray},
-    {"aShow", &Server::ParseShowArray},
-    {"aUserIcon", &Server::ParseUserIconArray},
-    {"aGuildIcon", &Server::ParseGuildIconArray},
-    {"aTavernTask", &Server::ParseTavernTaskArray},
-    {"TavernRaradoved", &Server::ParseTavernRaradoved},
-}};
+constexpr std::string_view kMergeOrder[Server::kDispatchCount] = {
+    "aServerAsset", "Security", "User", "Validation", "aItem", "aCraftsman", "aHero", "aHeroSkill", "aMail",
+    "aSell", "aMission", "aEnemy", "Present", "aNews", "aNotify", "aDuelResult", "aBuff", "aDuelTop",
+    "aCalendar", "ResultListChest", "ResultTask", "ResultMission", "ResultPresent", "ResultRaid",
+    "aGuildSearch", "aGuildRequest", "aGuildMember", "aGuildLog", "aGuildShop", "aGuildRaidPlan",
+    "aGuildExchange", "aGuildNews", "GuildTask", "Guild", "UserInfo", "GuildInfo", "Raid", "Competition",
+    "CompetitionResults", "aAdventure", "aAdventureLoot", "aAdventureDrop", "Dungeon", "aEvent", "aShow",
+    "aUserIcon", "aGuildIcon", "aTavernTask", "TavernRaradoved"};
+
+void ParseSecurity(const platform::JsonValue& record) { JsonRead::Get(record, "arc", Data::m_AdsRequestCode); }
+
+void ParseValidation(const platform::JsonValue& record) {
+  Data::m_EmailRequest.clear();
+  JsonRead::Get(record, "mail_request", Data::m_EmailRequest);
+}
+
+std::span<const Server::Dispatch> ServerRows() {
+  static constexpr Server::Dispatch kRows[] = {
+      {"aServerAsset", &Server::ParseServerAssetArray},
+      {"Security", &ParseSecurity},
+      {"Validation", &ParseValidation},
+  };
+  return kRows;
+}
+
+// The rows every parse_*.cpp hands in, put in merge order. A key no file serves keeps an empty
+// slot, and a row of no key in the order is left out; both are logged, as they are wiring faults.
+std::array<Server::Dispatch, Server::kDispatchCount> BuildTable() {
+  std::array<Server::Dispatch, Server::kDispatchCount> table{};
+  for (size_t i = 0; i < table.size(); ++i) table[i].key = kMergeOrder[i];
+  const std::span<const Server::Dispatch> files[] = {ServerRows(),        parse::UserRows(),  parse::OwnRows(),
+                                                     parse::ResultRows(), parse::GuildRows(), parse::WorldRows(),
+                                                     parse::DungeonRows()};
+  for (std::span<const Server::Dispatch> rows : files)
+    for (const Server::Dispatch& row : rows) {
+      const auto slot =
+          std::find_if(table.begin(), table.end(), [&](const Server::Dispatch& e) { return e.key == row.key; });
+      if (slot == table.end())
+        Server::LogError("Server: the parser row \"" + std::string(row.key) + "\" has no place in the merge order");
+      else
+        slot->parse = row.parse;
+    }
+  for (const Server::Dispatch& entry : table)
+    if (!entry.parse) Server::LogError("Server: no parser serves \"" + std::string(entry.key) + "\"");
+  return table;
+}
+
+std::array<Server::Dispatch, Server::kDispatchCount>& Table() {
+  static std::array<Server::Dispatch, Server::kDispatchCount> table = BuildTable();
+  return table;
+}
 
 std::string TrimQuotes(std::string text) {
   const size_t begin = text.find_first_not_of('"');
@@ -136,16 +138,17 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
 void Server::Parse(const platform::JsonValue& answer) {
   static const platform::JsonKeyIndex index = [] {
     std::vector<std::string_view> keys;
-    for (const Dispatch& entry : g_Dispatch) keys.push_back(entry.key);
+    for (const Dispatch& entry : Table()) keys.push_back(entry.key);
     return platform::JsonKeyIndex(std::move(keys));
   }();
   // The answer's members are walked once; the records then merge in the table's order.
   std::array<platform::JsonValue, kDispatchCount> records;
   platform::ForEachKnownMember(answer, index, [&](size_t i, const platform::JsonValue& v) { records[i] = v; });
+  const auto& table = Table();
   AnswerMerged merged;
   for (size_t i = 0; i < kDispatchCount; ++i) {
-    if (!g_Dispatch[i].parse || records[i].IsMissing()) continue;
-    g_Dispatch[i].parse(records[i]);
+    if (!table[i].parse || records[i].IsMissing()) continue;
+    table[i].parse(records[i]);
     merged.Add(i);
   }
   AnswerMerged::Merged.Invoke(merged);
@@ -156,17 +159,10 @@ void Server::OnAsyncContinue() {
   MySceneManager::LoadScene(MySceneManager::SCENE_WELCOME);
 }
 
-void Server::ParseSecurity(const platform::JsonValue& record) { JsonRead::Get(record, "arc", Data::m_AdsRequestCode); }
-
-void Server::ParseValidation(const platform::JsonValue& record) {
-  Data::m_EmailRequest.clear();
-  JsonRead::Get(record, "mail_request", Data::m_EmailRequest);
-}
-
-std::span<const Server::Dispatch> Server::DispatchTable() { return g_Dispatch; }
+std::span<const Server::Dispatch> Server::DispatchTable() { return Table(); }
 
 Server::RecordParser Server::ReplaceParser(std::string_view key, RecordParser parse) {
-  for (Dispatch& entry : g_Dispatch)
+  for (Dispatch& entry : Table())
     if (entry.key == key) return std::exchange(entry.parse, parse);
   return nullptr;
 }

@@ -148,6 +148,9 @@ TEST_F(ServerTest, DispatcherMergesInItsFixedOrderWhateverTheJsonOrder) {
       "aGuildExchange", "aGuildNews", "GuildTask", "Guild", "UserInfo", "GuildInfo", "Raid", "Competition",
       "CompetitionResults", "aAdventure", "aAdventureLoot", "aAdventureDrop", "Dungeon", "aEvent", "aShow",
       "aUserIcon", "aGuildIcon", "aTavernTask", "TavernRaradoved"};
+  // Every parse_*.cpp handed its rows in: no key of the order is left without its parser.
+  ASSERT_EQ(Server::DispatchTable().size(), order.size());
+  for (const Server::Dispatch& entry : Server::DispatchTable()) EXPECT_NE(entry.parse, nullptr) << entry.key;
   RecordingParsers recording;
 
   EXPECT_EQ(Send(R"({"aItem":[],"unknown":1,"User":{},"rc":1})"), true);
