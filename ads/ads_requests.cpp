@@ -5,10 +5,10 @@
 #include <string>
 
 #include "ads/ads_controller.h"
-#include "ads/ads_helper.h"
 #include "platform/device/device.h"
 #include "platform/device/http.h"
 #include "platform/json/json.h"
+#include "state/ads_helper.h"
 
 namespace {
 // A present value that is no JSON integer fails the reading; an absent one is 0.

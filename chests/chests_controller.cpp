@@ -9,7 +9,6 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/registry.h"
 #include "shell/approval_panel.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/config.h"
@@ -306,7 +305,6 @@ void ChestsController::RequestChestOpen(bool result) {
   if (!result) return;
   if (m_SelectedOpen == 1) ChestResultPanel::Show();
   else ChestResult10Panel::Show();
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   Refresh();
 }
 

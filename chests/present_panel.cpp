@@ -9,7 +9,6 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "shell/effects.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -190,7 +189,6 @@ void PresentPanel::OnAdsComplete() {
 void PresentPanel::RequestPresentOpen(bool result) {
   if (!result) return;
   Refresh();
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   if (m_Type == 3) {
     if (DuelRows()) DuelRows()();
     else platform::log::Debug("DuelResultElement.Refresh()");

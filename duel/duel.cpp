@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "duel/duel_controller.h"
 #include "duel/duel_start_panel.h"
@@ -34,6 +35,29 @@ DuelController* Scene() { return DuelController::Instance.Get(); }
 std::shared_ptr<DuelHero>& Hero(DuelUser& user, int index) {
   return index == 1 ? user.m_Hero1 : index == 2 ? user.m_Hero2 : user.m_Hero3;
 }
+
+// The duels' messages reach the socket client's dispatch when the program starts, before any
+// message can arrive.
+const bool routed = [] {
+  constexpr std::pair<int32_t, ChatServer::MessageHandler> kRoutes[] = {
+      {CoreMsgType::RESPONSE_DUEL_SEARCH, &Duel::ResponseDuelSearch},
+      {CoreMsgType::RESPONSE_DUEL_START, &Duel::ResponseDuelStart},
+      {CoreMsgType::RESPONSE_DUEL_CANCEL, &Duel::ResponseDuelCancel},
+      {CoreMsgType::RESPONSE_DUEL_ATTACK, &Duel::ResponseDuelAttack},
+      {CoreMsgType::RESPONSE_DUEL_DEFEND, &Duel::ResponseDuelDefend},
+      {CoreMsgType::RESPONSE_DUEL_TARGET, &Duel::ResponseDuelTarget},
+      {CoreMsgType::RESPONSE_DUEL_SKILL_ACTIVATE, &Duel::ResponseDuelSkillActivate},
+      {CoreMsgType::RESPONSE_DUEL_SKILL_TARGET, &Duel::ResponseDuelSkillTarget},
+      {CoreMsgType::RESPONSE_DUEL_SKILL_EFFECT_INSERT, &Duel::ResponseDuelSkillEffectInsert},
+      {CoreMsgType::RESPONSE_DUEL_SKILL_EFFECT_REMOVE, &Duel::ResponseDuelSkillEffectRemove},
+      {CoreMsgType::RESPONSE_DUEL_END, &Duel::ResponseDuelEnd},
+      {CoreMsgType::RESPONSE_DUEL_RECONNECT, &Duel::ResponseDuelReconnect},
+      {CoreMsgType::RESPONSE_DUEL_HEAL, &Duel::ResponseDuelHeal},
+      {CoreMsgType::RESPONSE_DUEL_EVADE, &Duel::ResponseDuelEvade},
+  };
+  for (const auto& [code, handler] : kRoutes) ChatServer::AddRoute(code, handler);
+  return true;
+}();
 
 }  // namespace
 

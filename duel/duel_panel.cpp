@@ -14,7 +14,6 @@
 #include "platform/engine/scene.h"
 #include "chests/present_panel.h"
 #include "shell/sound.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -133,7 +132,6 @@ void DuelResultElement::OnButtonClick() {
 void DuelResultElement::RequestDuelResult(bool result) {
   if (!result) return;
   Refresh();
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   if (const std::shared_ptr<DataDuelResult> record = Record()) OpenPresent(*record);
 }
 

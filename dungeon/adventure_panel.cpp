@@ -12,7 +12,6 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "chests/present_panel.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/config.h"
 #include "state/data.h"
@@ -88,7 +87,6 @@ void AdventureElement::OnButtonClick() {
 void AdventureElement::RequestAdventureLoot(bool result) {
   if (!result) return;
   Refresh();
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   if (const std::shared_ptr<DataAdventure> record = Record())
     PresentPanel::Show(kPresentKind, record->m_PresentId, false);
 }

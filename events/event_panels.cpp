@@ -11,7 +11,6 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "shell/menu_seams.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -468,7 +467,6 @@ void EventTradePanel::ButtonClick() {
 
 void EventTradePanel::OnTrade(bool ok) {
   if (ok) {
-    if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
     if (EventPanel* panel = EventPanel::Instance.Get()) {
       panel->RefreshPoints();
       panel->RefreshContent();

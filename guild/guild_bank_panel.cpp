@@ -4,7 +4,6 @@
 
 #include "net/request_factory.h"
 #include "platform/engine/callback.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "shell/yes_no_panel.h"
 #include "state/data.h"
@@ -63,7 +62,6 @@ void GuildBankPanel::Start() { RequestFactory::GuildBank(platform::Bind(this, &G
 
 void GuildBankPanel::RequestGuildBank(bool result) {
   if (!result) return;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   m_Donation = 0;
   Refresh();
 }

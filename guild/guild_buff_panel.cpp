@@ -12,7 +12,6 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "shell/approval_panel.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -207,7 +206,6 @@ void GuildBuffPanel::RequestGuildBuffStart(bool result) {
   if (!result) return;
   Refresh();
   RefreshBuffs();
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
 }
 
 void GuildBuffPanel::RequestGuildBuffRenewal(bool result) {

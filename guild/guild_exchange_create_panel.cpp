@@ -10,7 +10,6 @@
 #include "net/request_factory.h"
 #include "platform/engine/callback.h"
 #include "platform/engine/registry.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -194,7 +193,6 @@ void GuildExchangeCreatePanel::ButtonCreateOnClick() {
 void GuildExchangeCreatePanel::RequestGuildExchangeCreate(bool result) {
   // A refusal keeps the panel with its choice; the request layer showed why.
   if (!result) return;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   if (GuildExchangePanel* list = GuildExchangePanel::Instance.Get()) list->Refresh();
   ClosePanel();
 }

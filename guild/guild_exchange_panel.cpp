@@ -9,7 +9,6 @@
 #include "net/request_factory.h"
 #include "platform/engine/callback.h"
 #include "platform/engine/registry.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/config.h"
@@ -217,7 +216,6 @@ void GuildExchangePanel::ExecuteRequest(const DataGuildExchange& element) {
 void GuildExchangePanel::RequestGuildExchangeItem(bool result) {
   // A refusal keeps both panels; the request layer showed why.
   if (!result) return;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   if (GuildExchangeInfoPanel* info = GuildExchangeInfoPanel::Instance.Get()) info->ClosePanel();
   Refresh();
 }

@@ -11,7 +11,6 @@
 #include "platform/engine/log.h"
 #include "shell/ui.h"
 #include "shell/user_icon.h"
-#include "home/user_panel.h"
 #include "shell/yes_no_panel.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -38,11 +37,11 @@ void SetProfile(std::function<void(int64_t)> showAdmin, std::function<void()> cl
 }
 void ShowAdmin(int64_t userId) {
   if (ShowOpener()) ShowOpener()(userId);
-  else UserPanel::Show(userId, true);
+  else platform::log::Error("guild_profile.ShowAdmin(): no profile opener installed (player " + std::to_string(userId) + ")");
 }
 void Close() {
+  // Installed with the opener: without one there is no profile to close.
   if (Closer()) Closer()();
-  else if (UserPanel::Instance) UserPanel::Instance->ClosePanel();
 }
 }  // namespace guild_profile
 

@@ -42,8 +42,8 @@ class GuildMemberPanel : public DefaultPanel<GuildMemberPanel> {
   platform::Ref<platform::Text> m_Headline, m_HeadlineRequest, m_LeaveText, m_MaxText, m_Count;
 };
 
-// The player's profile in guild-admin mode (UserPanel::Show(userId, true)) and its closing;
-// a test may replace both.
+// The player's profile in guild-admin mode (UserPanel::Show(userId, true)) and its closing, which
+// live in home/ above: home/ installs both when the program starts; a test may replace them.
 namespace guild_profile {
 void SetProfile(std::function<void(int64_t userId)> showAdmin, std::function<void()> close);
 void ShowAdmin(int64_t userId);

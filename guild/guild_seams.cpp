@@ -1,6 +1,8 @@
 #include "guild/guild_seams.h"
 
-#include "home/blocked_panel.h"
+#include <utility>
+
+#include "platform/engine/log.h"
 
 namespace guild_seams {
 namespace {
@@ -14,6 +16,6 @@ void SetShowReport(std::function<void(const std::string&, const std::string&)> s
 
 void ShowReport(const std::string& type, const std::string& data) {
   if (ReportOpener()) ReportOpener()(type, data);
-  else ReportPanel::Show(type, data);
+  else platform::log::Error("guild_seams.ShowReport(): no report opener installed (\"" + type + "\")");
 }
 }  // namespace guild_seams

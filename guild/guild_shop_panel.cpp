@@ -8,7 +8,6 @@
 #include "platform/engine/callback.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/registry.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -19,14 +18,13 @@ VARNHOLD_COMPONENT(GuildShopPanel);
 
 namespace {
 constexpr const char* kPlacement = "rvGuildShop";
-constexpr auto kRefreshEvery = std::chrono::hours(4);
 
 void SetShown(const platform::GameObject* root, std::string_view path, bool on) {
   if (platform::GameObject* go = root ? root->TryFind(path) : nullptr) go->SetActive(on);
 }
 }  // namespace
 
-bool GuildShopPanel::IsRefreshActive() { return Data::m_Guild->m_ShopTimestamp + kRefreshEvery < platform::clock::Now(); }
+bool GuildShopPanel::IsRefreshActive() { return Data::m_Guild->IsShopRefreshDue(); }
 
 GuildShopPanel* GuildShopPanel::Show() { return Open(); }
 
@@ -67,7 +65,6 @@ void GuildShopPanel::RequestGuildShop(bool result) {
     return;
   }
   m_Loaded = true;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   Refresh();
 }
 
@@ -124,8 +121,8 @@ void GuildShopPanel::RefreshButton() {
     ui::SetText(info, "Button/Text", Language::Get("GuildShopPanel.Info.Button"));
     return;
   }
-  const auto left = std::chrono::duration_cast<std::chrono::seconds>(Data::m_Guild->m_ShopTimestamp + kRefreshEvery -
-                                                                     platform::clock::Now()).count();
+  const auto next = Data::m_Guild->m_ShopTimestamp + DataGuild::kShopRefreshEvery;
+  const auto left = std::chrono::duration_cast<std::chrono::seconds>(next - platform::clock::Now()).count();
   ui::SetText(info, "Button/Text",
               Language::Get("GuildShopPanel.Info.Timer", (left / 3600) % 24, (left / 60) % 60, left % 60));
 }

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "heroes/hero_panel.h"
-#include "heroes/heroes_controller.h"
 #include "net/request_factory.h"
 #include "platform/engine/callback.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -86,10 +83,7 @@ void HealingPanel::ButtonHealOnClick() {
   if (m_Hero) RequestFactory::HeroHeal(platform::Bind(this, &HealingPanel::RequestHeroHeal), m_Hero->m_Id, kModeHealing);
 }
 
+// The hero dialog and the heroes scene have redrawn the hero from the answer by now.
 void HealingPanel::RequestHeroHeal(bool result) {
-  if (!result) return;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
-  if (HeroPanel* hero = HeroPanel::Instance.Get()) hero->RefreshLife();
-  if (HeroesController* scene = HeroesController::Instance.Get()) scene->Refresh();
-  ClosePanel();
+  if (result) ClosePanel();
 }

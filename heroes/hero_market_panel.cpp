@@ -7,7 +7,6 @@
 #include "platform/engine/callback.h"
 #include "shell/approval_panel.h"
 #include "shell/message_panel.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -96,7 +95,6 @@ void HeroMarketPanel::ButtonHeroHireApprove() {
 
 void HeroMarketPanel::RequestHeroHire(bool result) {
   if (!result) return;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   if (HeroesController* scene = HeroesController::Instance.Get()) scene->Refresh();
   ClosePanel();
 }

@@ -10,6 +10,7 @@
 #include "heroes/hero_upgrade_panel.h"
 #include "heroes/heroes_controller.h"
 #include "items/item_info_control.h"
+#include "net/answer_merged.h"
 #include "net/request_factory.h"
 #include "net/server.h"
 #include "platform/engine/callback.h"
@@ -116,6 +117,9 @@ void HeroPanel::DeclareParts(platform::Parts& parts) {
 
 void HeroPanel::Awake() {
   PreparePanel(this, true);
+  AnswerMerged::Merged.AddListener(this, [this](const AnswerMerged& answer) {
+    if (answer.Has("aHero")) RefreshLife();
+  });
   ui::SetText(m_Headline, Language::Get("HeroPanel.Headline"));
   if (platform::GameObject* buttons = m_Buttons.Get()) {
     for (const Tab& tab : kTabs) ui::SetText(buttons, std::string(tab.button) + "/Text", Language::Get(tab.label));

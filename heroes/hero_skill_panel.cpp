@@ -7,7 +7,6 @@
 #include "platform/engine/callback.h"
 #include "shell/approval_panel.h"
 #include "shell/color_helper.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -266,7 +265,6 @@ void HeroSkillControl::RequestHeroSkill(bool result) {
   if (SkillSelectionPanel* selection = SkillSelectionPanel::Instance.Get()) selection->Refresh();
   if (HeroSkillPanel* panel = HeroSkillPanel::Instance.Get()) panel->Refresh();
   if (HeroPanel* hero = HeroPanel::Instance.Get()) hero->Refresh();
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
 }
 
 // ---- HeroSkillPanel ----

@@ -1,22 +1,20 @@
 #include "heroes/heroes_controller.h"
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "heroes/hero_element.h"
 #include "heroes/hero_market_panel.h"
 #include "heroes/hero_panel.h"
 #include "heroes/mercenary.h"
+#include "net/answer_merged.h"
 #include "net/request_factory.h"
 #include "net/server.h"
 #include "platform/engine/callback.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/ui/parts.h"
-#include "missions/mission_element.h"
-#include "missions/mission_selection_panel.h"
 #include "shell/approval_panel.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -25,6 +23,20 @@
 #include "state/my_scene_manager.h"
 
 VARNHOLD_COMPONENT(HeroesController);
+
+namespace {
+std::function<HeroesController::MissionsFill()>& MissionsView() {
+  static std::function<HeroesController::MissionsFill()> make;
+  return make;
+}
+std::function<void()>& MissionMap() {
+  static std::function<void()> show;
+  return show;
+}
+}  // namespace
+
+void HeroesController::SetMissionsView(std::function<MissionsFill()> make) { MissionsView() = std::move(make); }
+void HeroesController::SetShowMissionMap(std::function<void()> show) { MissionMap() = std::move(show); }
 
 void HeroesController::Awake() {
   DefaultController::Awake();
@@ -47,8 +59,14 @@ void HeroesController::Awake() {
     ui::SetText(panel, "HeadlineHeroes/Text", Language::Get("Heroes.List.Headline"));
     ui::SetText(panel, "HeroControl/Button/Text", Language::Get("Heroes.Overview.NewMission"));
   }
-  m_TemplateMission = platform::LoadTemplate("prefab/MissionElement");
+  if (MissionsView()) m_FillMissions = MissionsView()();
+  else platform::log::Error("HeroesController.Awake(): no running missions view installed");
   m_TemplateHero = platform::LoadTemplate("prefab/HeroElement");
+  // Only the hero tiles: each mission row waits for its own answer, which rebuilding the rows
+  // here, before that answer's callback, would cut off. The mission screens redraw them after.
+  AnswerMerged::Merged.AddListener(this, [this](const AnswerMerged& answer) {
+    if (answer.Has("aHero")) RefreshHeroSlots();
+  });
 }
 
 void HeroesController::Start() {
@@ -73,18 +91,9 @@ void HeroesController::Refresh() {
 void HeroesController::RefreshMissions() {
   if (platform::GameObject* panel = m_Panel.Get())
     ui::SetText(panel, "MissionTickets/Amount", Language::Format("{0}", Helper::GetItemAmount(12)));
-  Helper::DestroyChilds(m_MissionList.Get());
-  if (Data::m_Mission.empty()) return;
-  std::vector<std::shared_ptr<DataMission>> missions;
-  for (const auto& [id, mission] : Data::m_Mission) {
-    if (mission) missions.push_back(mission);
-  }
-  std::sort(missions.begin(), missions.end(), [](const auto& a, const auto& b) { return a->m_Timestamp < b->m_Timestamp; });
-  if (!m_TemplateMission || !m_MissionList) return;
-  for (const auto& mission : missions) {
-    platform::GameObject* copy = platform::Instantiate(*m_TemplateMission, m_MissionList.Get());
-    if (auto* row = copy->GetComponent<MissionElement>()) row->Initialize(mission);
-  }
+  platform::GameObject* list = m_MissionList.Get();
+  Helper::DestroyChilds(list);
+  if (list && m_FillMissions) m_FillMissions(*list);
 }
 
 void HeroesController::RefreshMercenary() {
@@ -128,7 +137,10 @@ void HeroesController::RefreshHeroSlots() {
   }
 }
 
-void HeroesController::OnClickMap() { MissionSelectionPanel::Show(); }
+void HeroesController::OnClickMap() {
+  if (MissionMap()) MissionMap()();
+  else platform::log::Error("HeroesController.OnClickMap(): no mission map installed");
+}
 
 int32_t HeroesController::GetMercenaryBuffValue() {
   const auto now = platform::clock::Now();
@@ -182,7 +194,6 @@ void HeroesController::ClickHeroSlotBuy() {
 
 void HeroesController::RequestHeroSlot(bool result) {
   if (!result) return;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   RefreshHeroSlots();
 }
 

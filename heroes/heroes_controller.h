@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/engine/resources.h"
@@ -14,9 +15,17 @@ class HeroesController : public DefaultController {
  public:
   static inline platform::Ref<HeroesController> Instance;
 
+  // Fills the emptied list of running missions.
+  using MissionsFill = std::function<void(platform::GameObject& list)>;
+  // The running missions' rows and the mission map live in missions/, above this folder, which
+  // installs both when the program starts. The view is made as the scene wakes (it loads its row
+  // template then) and fills the list at each refresh.
+  static void SetMissionsView(std::function<MissionsFill()> make);
+  static void SetShowMissionMap(std::function<void()> show);
+
   platform::ObjectRef m_Panel, m_MissionControl, m_MissionList, m_HeroControl, m_HeroList;
   platform::Ref<HeroElement> m_Mercenary;
-  std::shared_ptr<const platform::Template> m_TemplateMission, m_TemplateHero;
+  std::shared_ptr<const platform::Template> m_TemplateHero;
 
   void Refresh();
   void RefreshMissions();
@@ -36,4 +45,7 @@ class HeroesController : public DefaultController {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  MissionsFill m_FillMissions;
 };

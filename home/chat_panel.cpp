@@ -78,6 +78,8 @@ void ChatPanel::Awake() {
   ui::OnClick(m_ChatGuild, this, [this] { ButtonChatGuildOnClick(); });
   ui::OnClick(m_Report, this, [this] { OnButtonReport(); });
   ui::OnClick(m_Blocked, this, [this] { OnButtonBlocked(); });
+  // The channels start again from line 1 after a new chat login: the window lists them anew.
+  ChatServer::OnLoggedIn.AddListener(this, [this] { ServerReconnect(); });
 }
 
 void ChatPanel::Start() {

@@ -8,7 +8,6 @@
 #include "platform/engine/clock.h"
 #include "shell/color_helper.h"
 #include "home/main_controller.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -159,6 +158,5 @@ void MailElement::OnClickTake() { RequestFactory::MailGet(platform::Bind(this, &
 
 void MailElement::RequestMailGet(bool result) {
   if (!result) return;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   platform::Destroy(Object());
 }

@@ -16,7 +16,6 @@
 #include "platform/engine/scene.h"
 #include "shell/approval_panel.h"
 #include "shell/effects.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -323,12 +322,10 @@ void ArtisanElement::RequestTaskDone(bool result) {
   if (!result) return;
   StopPulse();
   ItemDonePanel::Show();
-  if (TopMenu::Instance) TopMenu::Instance->Refresh();
   if (ArtisanController::Instance) ArtisanController::Instance->Refresh();
 }
 
 void ArtisanElement::RequestArtisanActivate(bool result) {
   if (!result) return;
-  if (TopMenu::Instance) TopMenu::Instance->Refresh();
   if (ArtisanController::Instance) ArtisanController::Instance->Refresh();
 }

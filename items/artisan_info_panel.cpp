@@ -8,7 +8,6 @@
 #include "net/request_factory.h"
 #include "platform/engine/callback.h"
 #include "shell/approval_panel.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -174,12 +173,10 @@ void ArtisanInfoPanel::RequestArtisanMax() {
 
 void ArtisanInfoPanel::RequestArtisanSkillCallback(bool result) {
   if (!result) return;
-  if (TopMenu::Instance) TopMenu::Instance->Refresh();
   Refresh();
 }
 
 void ArtisanInfoPanel::RequestArtisanMaxCallback(bool result) {
   if (!result) return;
-  if (TopMenu::Instance) TopMenu::Instance->Refresh();
   Refresh();
 }

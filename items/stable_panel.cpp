@@ -8,7 +8,6 @@
 #include "net/server.h"
 #include "platform/engine/callback.h"
 #include "shell/approval_panel.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base_records.h"
 #include "state/data.h"
@@ -169,7 +168,6 @@ void StablePanel::ApproveHire() {
 
 void StablePanel::RequestStablemaster(bool result) {
   if (!result) return;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   if (ArtisanController* scene = ArtisanController::Instance.Get()) scene->Refresh();
   ClosePanel();
 }

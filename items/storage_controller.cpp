@@ -10,7 +10,6 @@
 #include "platform/engine/resources.h"
 #include "shell/approval_panel.h"
 #include "shell/message_panel.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -106,7 +105,6 @@ void StorageController::ClickItemButton(int64_t itemId) {
 void StorageController::RedrawAfterChange() {
   if (m_ItemInfoControl) m_ItemInfoControl->Clear();
   if (m_StorageControl) m_StorageControl->Refresh();
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   UpdateStorageInfo();
 }
 

@@ -11,7 +11,6 @@
 #include "shell/approval_panel.h"
 #include "shell/message_panel.h"
 #include "shell/sound.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -19,12 +18,6 @@
 #include "state/my_scene_manager.h"
 
 VARNHOLD_COMPONENT(TradingController);
-
-namespace {
-void RefreshTopMenu() {
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
-}
-}  // namespace
 
 void TradingController::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_Panel, "Panel");
@@ -132,12 +125,10 @@ void TradingController::RequestSellDone(bool result) {
   if (!result) return;
   SoundHelper::Play(Sound::TradingCollectEarnings);
   Refresh();
-  RefreshTopMenu();
 }
 
 void TradingController::RequestSellSlot(bool result) {
   if (!result) return;
   RefreshOverview();
   if (m_StorageControl) m_StorageControl->Refresh();
-  RefreshTopMenu();
 }

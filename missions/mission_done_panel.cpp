@@ -10,7 +10,6 @@
 #include "platform/engine/clock.h"
 #include "shell/approval_panel.h"
 #include "shell/color_helper.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -82,7 +81,6 @@ void MissionDonePanel::Awake() {
 
 void MissionDonePanel::Start() {
   StartPanel();
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   const DataResultMission& result = *Data::m_ResultMission;
   m_BaseId = result.m_BaseId;
   const std::shared_ptr<const BaseMission> mission = Base::m_Mission.Find(m_BaseId);

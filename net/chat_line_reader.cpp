@@ -9,7 +9,7 @@
 
 #include "net/chat_stream.h"
 #include "net/core_msg_type.h"
-#include "net/utf8.h"
+#include "state/utf8.h"
 #include "state/json_read.h"
 
 using Result = ChatLineReader::Result;

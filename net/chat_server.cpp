@@ -4,13 +4,11 @@
 #include <utility>
 
 #include "build_config.h"
-#include "duel/duel.h"
 #include "net/core_msg_type.h"
 #include "net/server.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/json/json_keys.h"
-#include "home/chat_panel.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/json_read.h"
@@ -449,36 +447,31 @@ void ChatServer::HandleObjects(const std::vector<std::string_view>& objects, uin
   }
 }
 
-void ChatServer::Dispatch(const JsonValue& entry) {
-  using Handler = void (*)(const JsonValue&);
-  struct Route {
-    int32_t code;
-    Handler handler;
-  };
-  static constexpr Route kRoutes[] = {
+std::vector<ChatServer::Route>& ChatServer::Routes() {
+  static std::vector<Route> routes = {
       {CoreMsgType::RESPONSE_LOGIN, &ChatServer::ResponseLogin},
       {CoreMsgType::RESPONSE_CHAT_GLOBAL, &ChatServer::ResponseChatGlobal},
       {CoreMsgType::RESPONSE_CHAT_GUILD, &ChatServer::ResponseChatGuild},
       {CoreMsgType::RESPONSE_CHAT_NOTIFICATION, &ChatServer::ResponseChatNotification},
-      {CoreMsgType::RESPONSE_DUEL_SEARCH, &Duel::ResponseDuelSearch},
-      {CoreMsgType::RESPONSE_DUEL_START, &Duel::ResponseDuelStart},
-      {CoreMsgType::RESPONSE_DUEL_CANCEL, &Duel::ResponseDuelCancel},
-      {CoreMsgType::RESPONSE_DUEL_ATTACK, &Duel::ResponseDuelAttack},
-      {CoreMsgType::RESPONSE_DUEL_DEFEND, &Duel::ResponseDuelDefend},
-      {CoreMsgType::RESPONSE_DUEL_TARGET, &Duel::ResponseDuelTarget},
-      {CoreMsgType::RESPONSE_DUEL_SKILL_ACTIVATE, &Duel::ResponseDuelSkillActivate},
-      {CoreMsgType::RESPONSE_DUEL_SKILL_TARGET, &Duel::ResponseDuelSkillTarget},
-      {CoreMsgType::RESPONSE_DUEL_SKILL_EFFECT_INSERT, &Duel::ResponseDuelSkillEffectInsert},
-      {CoreMsgType::RESPONSE_DUEL_SKILL_EFFECT_REMOVE, &Duel::ResponseDuelSkillEffectRemove},
-      {CoreMsgType::RESPONSE_DUEL_END, &Duel::ResponseDuelEnd},
-      {CoreMsgType::RESPONSE_DUEL_RECONNECT, &Duel::ResponseDuelReconnect},
-      {CoreMsgType::RESPONSE_DUEL_HEAL, &Duel::ResponseDuelHeal},
-      {CoreMsgType::RESPONSE_DUEL_EVADE, &Duel::ResponseDuelEvade},
   };
+  return routes;
+}
+
+void ChatServer::AddRoute(int32_t code, MessageHandler handler) {
+  std::vector<Route>& routes = Routes();
+  if (!handler || std::any_of(routes.begin(), routes.end(), [code](const Route& route) { return route.code == code; })) {
+    platform::log::Error("Socket: message type " + std::to_string(code) + (handler ? " already has a handler" : " without a handler") +
+                         "; refused");
+    return;
+  }
+  routes.push_back({code, handler});
+}
+
+void ChatServer::Dispatch(const JsonValue& entry) {
   const JsonValue code = entry["msg"];
   if (code.IsMissing()) return;
   const int32_t msg = JsonRead::Int(code);
-  for (const Route& route : kRoutes) {
+  for (const Route& route : Routes()) {
     if (route.code == msg) {
       route.handler(entry);
       return;
@@ -493,8 +486,7 @@ void ChatServer::ResponseLogin(const JsonValue&) {
     channel.AddSystemMessage(Language::Get("ChatServer.ChatReady"));
     channel.m_Notify = true;
   });
-  // The channels start again from line 1: an open chat window lists them anew.
-  if (ChatPanel* chat = ChatPanel::Instance.Get()) chat->ServerReconnect();
+  OnLoggedIn.Invoke();
 }
 
 void ChatServer::ResponseChatGlobal(const JsonValue& entry) {

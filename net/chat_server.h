@@ -11,6 +11,7 @@
 #include "net/chat_stream.h"
 #include "platform/device/socket.h"
 #include "platform/engine/clock.h"
+#include "platform/engine/event.h"
 #include "platform/json/json.h"
 
 // The client of the chat and duel socket server: one TCP connection, reconnected with a back-off,
@@ -40,6 +41,15 @@ class ChatServer {
   static void RequestRefresh();
   // The duels' requests: the object's text is queued as it is.
   static void AddSending(const platform::JsonNode& message);
+
+  // The server has taken the login: the channels start again from line 1. A listener bound to its
+  // owner (the open chat window) hears it while the owner lives.
+  static inline platform::Event<> OnLoggedIn;
+
+  // A kind of server message handled outside the chat (the duels register theirs when the program
+  // starts). A code that already has a handler keeps it; the second is refused with an error line.
+  using MessageHandler = void (*)(const platform::JsonValue& entry);
+  static void AddRoute(int32_t code, MessageHandler handler);
 
   static bool IsConnected() { return m_IsConnected; }
   static void SetActive(bool active) { m_Active = active; }
@@ -78,6 +88,13 @@ class ChatServer {
   static void SendQueued();
   static void ReceiveMessages();
   static void Dispatch(const platform::JsonValue& entry);
+  struct Route {
+    int32_t code;
+    MessageHandler handler;
+  };
+  // The chat's own routes, then the registered ones. Made at first use: a registrar elsewhere may
+  // run before this file's statics are set up.
+  static std::vector<Route>& Routes();
   // One message's entries into the channels; false once a handler has dropped `connection`.
   static bool HandleMessage(const platform::JsonValue& root, uint64_t connection);
   // The lines the line reader has just read, into the channels; false once a handler has dropped

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "net/parse_rows.h"
+#include "net/parse_dispatch.h"
 #include "net/server.h"
 #include "state/data.h"
 
@@ -81,9 +82,8 @@ std::vector<int32_t> DecodeCells(std::string_view text, size_t cells) {
   return map;
 }
 
-}  // namespace
 
-void Server::ParseDungeon(const JsonValue& record) {
+void ParseDungeon(const JsonValue& record) {
   if (!parse::IsObject("Dungeon", record)) return;
   // Every level replaces the one before, a refused one too: the previous run's level must not be
   // played in its place.
@@ -92,7 +92,7 @@ void Server::ParseDungeon(const JsonValue& record) {
   int32_t size = 0;
   JsonRead::Get(record, "size", size);
   if (size < 0 || size > kMaxSize) {
-    LogError("Server.ParseDungeon: the level's size " + std::to_string(size) + " lies outside 0 to " +
+    Server::LogError("Server.ParseDungeon: the level's size " + std::to_string(size) + " lies outside 0 to " +
              std::to_string(kMaxSize) + "; the level is refused");
     return;
   }
@@ -104,7 +104,7 @@ void Server::ParseDungeon(const JsonValue& record) {
   std::string text;
   const bool sent = JsonRead::Get(record, "data", text);
   if (text.size() * kCellsPerDigit < cells) {
-    LogWarning("Server.ParseDungeon: the cell map holds " + std::to_string(text.size() * kCellsPerDigit) +
+    Server::LogWarning("Server.ParseDungeon: the cell map holds " + std::to_string(text.size() * kCellsPerDigit) +
                " cells for a level of " + std::to_string(cells) + "; the missing cells are closed");
   }
   // Without "data" there is no map, unless the level needs cells.
@@ -113,7 +113,7 @@ void Server::ParseDungeon(const JsonValue& record) {
   // Later code indexes the map by these cells. A level without cells has no map to index.
   const auto inside = [size](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < size && y < size; };
   if (size > 0 && !inside(dungeon.m_StartX, dungeon.m_StartY)) {
-    LogError("Server.ParseDungeon: the start cell " + std::to_string(dungeon.m_StartX) + "," +
+    Server::LogError("Server.ParseDungeon: the start cell " + std::to_string(dungeon.m_StartX) + "," +
              std::to_string(dungeon.m_StartY) + " lies outside the level of size " + std::to_string(size) +
              "; the level is refused");
     dungeon.Reset();
@@ -124,7 +124,7 @@ void Server::ParseDungeon(const JsonValue& record) {
   if (size > 0) {
     std::erase_if(dungeon.m_MonsterList, [&](const std::shared_ptr<DataDungeonMonster>& monster) {
       if (inside(monster->m_X, monster->m_Y)) return false;
-      LogWarning("Server.ParseDungeon: skipped the monster " + std::to_string(monster->m_Id) + " at " +
+      Server::LogWarning("Server.ParseDungeon: skipped the monster " + std::to_string(monster->m_Id) + " at " +
                  std::to_string(monster->m_X) + "," + std::to_string(monster->m_Y) + ", outside the level of size " +
                  std::to_string(size));
       return true;
@@ -134,4 +134,13 @@ void Server::ParseDungeon(const JsonValue& record) {
   if (const JsonValue hero = record["hero"]; !hero.IsMissing() && parse::IsObject("Dungeon.hero", hero))
     parse::Read(hero, *dungeon.m_Hero, kHeroFields);
   dungeon.m_TaskList = parse::NestedRows<DataDungeonTask>(record, "aTask", kTaskFields);
+}
+
+}  // namespace
+
+std::span<const Server::Dispatch> parse::DungeonRows() {
+  static constexpr Server::Dispatch kRows[] = {
+      {"Dungeon", &ParseDungeon},
+  };
+  return kRows;
 }

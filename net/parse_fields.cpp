@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "net/server.h"
-#include "shell/notification.h"
 #include "state/data_player.h"
+#include "state/notification.h"
 
 namespace parse {
 

@@ -1,8 +1,8 @@
 #include <memory>
 #include <string>
 
-#include "guild/guild_shop_panel.h"
 #include "net/parse_rows.h"
+#include "net/parse_dispatch.h"
 #include "net/server.h"
 #include "state/data.h"
 
@@ -141,25 +141,24 @@ constexpr Field<DataRaidLog> kRaidLogFields[] = {
 // Attacks a member may make in one raid.
 constexpr int64_t kRaidAttacks = 3;
 
-}  // namespace
 
-void Server::ParseGuildSearchArray(const JsonValue& list) {
+void ParseGuildSearchArray(const JsonValue& list) {
   parse::Replace<DataGuildSearch>("aGuildSearch", list, Data::m_GuildSearch, kSearchFields);
 }
 
-void Server::ParseGuildRequestArray(const JsonValue& list) {
+void ParseGuildRequestArray(const JsonValue& list) {
   parse::Replace<DataGuildRequest>("aGuildRequest", list, Data::m_GuildRequest, kRequestFields);
 }
 
-void Server::ParseGuildMemberArray(const JsonValue& list) {
+void ParseGuildMemberArray(const JsonValue& list) {
   parse::Replace<DataGuildMember>("aGuildMember", list, Data::m_GuildMember, kMemberFields);
 }
 
-void Server::ParseGuildLogArray(const JsonValue& list) {
+void ParseGuildLogArray(const JsonValue& list) {
   parse::Replace<DataGuildLog>("aGuildLog", list, Data::m_GuildLog, kLogFields);
 }
 
-void Server::ParseGuildShopArray(const JsonValue& list) {
+void ParseGuildShopArray(const JsonValue& list) {
   // The offer number is the position in the server's list, which the buy action names.
   parse::Replace<DataGuildShop>("aGuildShop", list, Data::m_GuildShop, kShopFields,
                                 [](const JsonValue&, DataGuildShop& offer, size_t position) {
@@ -167,7 +166,7 @@ void Server::ParseGuildShopArray(const JsonValue& list) {
                                 });
 }
 
-void Server::ParseGuildRaidPlanArray(const JsonValue& list) {
+void ParseGuildRaidPlanArray(const JsonValue& list) {
   if (!parse::IsList("aGuildRaidPlan", list)) return;
   Data::m_GuildRaidPlan.clear();
   parse::ForEachObject("aGuildRaidPlan", list, [](const JsonValue& e, size_t) {
@@ -176,20 +175,20 @@ void Server::ParseGuildRaidPlanArray(const JsonValue& list) {
     auto [at, added] = Data::m_GuildRaidPlan.try_emplace(plan->m_Entry, plan);
     if (added) return;
     // The server's last word on an entry counts.
-    LogWarning("Server.Parse: \"aGuildRaidPlan\" names entry " + std::to_string(plan->m_Entry) +
+    Server::LogWarning("Server.Parse: \"aGuildRaidPlan\" names entry " + std::to_string(plan->m_Entry) +
                " twice; the later one is kept");
     at->second = std::move(plan);
   });
 }
 
-void Server::ParseGuildExchangeArray(const JsonValue& list) {
+void ParseGuildExchangeArray(const JsonValue& list) {
   parse::Replace<DataGuildExchange>("aGuildExchange", list, Data::m_GuildExchange, kExchangeFields,
                                     [](const JsonValue& e, DataGuildExchange& entry, size_t) {
                                       parse::ReadItem(e, *entry.m_Item);
                                     });
 }
 
-void Server::ParseGuildNewsArray(const JsonValue& list) {
+void ParseGuildNewsArray(const JsonValue& list) {
   parse::ForEachObject("aGuildNews", list, [](const JsonValue& e, size_t) {
     const int64_t id = JsonRead::Int64(e["id"]);
     std::shared_ptr<DataGuildNews>& news = Data::m_GuildNews[id];
@@ -203,7 +202,7 @@ void Server::ParseGuildNewsArray(const JsonValue& list) {
   });
 }
 
-void Server::ParseGuildTask(const JsonValue& record) {
+void ParseGuildTask(const JsonValue& record) {
   if (!parse::IsObject("GuildTask", record)) return;
   DataGuildTask& task = *Data::m_GuildTask;
   task.Reset();
@@ -212,17 +211,17 @@ void Server::ParseGuildTask(const JsonValue& record) {
   task.m_Rewards = parse::NestedRows<DataGuildTaskReward>(record, "aReward", kTaskRewardFields);
 }
 
-void Server::ParseGuild(const JsonValue& record) {
+void ParseGuild(const JsonValue& record) {
   if (!parse::IsObject("Guild", record)) return;
   DataGuild& guild = *Data::m_Guild;
   parse::Read(record, guild, kGuildFields);
   // Both marks are judged on the merged record and only ever set here; the raid and shop
   // screens clear them.
   if (guild.m_RaidId != 0 && guild.m_RaidAttack < kRaidAttacks) Data::m_NewRaid = true;
-  if (GuildShopPanel::IsRefreshActive()) Data::m_NewGuildShop = true;
+  if (guild.IsShopRefreshDue()) Data::m_NewGuildShop = true;
 }
 
-void Server::ParseUserInfo(const JsonValue& record) {
+void ParseUserInfo(const JsonValue& record) {
   if (!parse::IsObject("UserInfo", record)) return;
   DataUserInfo& info = *Data::m_UserInfo;
   info.Reset();
@@ -230,7 +229,7 @@ void Server::ParseUserInfo(const JsonValue& record) {
   info.m_Heroes = parse::NestedRows<DataUserInfoHero>(record, "aHero", kUserInfoHeroFields);
 }
 
-void Server::ParseGuildInfo(const JsonValue& record) {
+void ParseGuildInfo(const JsonValue& record) {
   if (!parse::IsObject("GuildInfo", record)) return;
   DataGuildInfo& info = *Data::m_GuildInfo;
   info.Reset();
@@ -238,10 +237,31 @@ void Server::ParseGuildInfo(const JsonValue& record) {
   info.m_Members = parse::NestedRows<DataGuildMember>(record, "aMember", kProfileMemberFields);
 }
 
-void Server::ParseRaid(const JsonValue& record) {
+void ParseRaid(const JsonValue& record) {
   if (!parse::IsObject("Raid", record)) return;
   DataRaid& raid = *Data::m_Raid;
   raid.Reset();
   parse::Read(record, raid, kRaidFields);
   raid.m_Logs = parse::NestedRows<DataRaidLog>(record, "aLog", kRaidLogFields);
+}
+
+}  // namespace
+
+std::span<const Server::Dispatch> parse::GuildRows() {
+  static constexpr Server::Dispatch kRows[] = {
+      {"aGuildSearch", &ParseGuildSearchArray},
+      {"aGuildRequest", &ParseGuildRequestArray},
+      {"aGuildMember", &ParseGuildMemberArray},
+      {"aGuildLog", &ParseGuildLogArray},
+      {"aGuildShop", &ParseGuildShopArray},
+      {"aGuildRaidPlan", &ParseGuildRaidPlanArray},
+      {"aGuildExchange", &ParseGuildExchangeArray},
+      {"aGuildNews", &ParseGuildNewsArray},
+      {"GuildTask", &ParseGuildTask},
+      {"Guild", &ParseGuild},
+      {"UserInfo", &ParseUserInfo},
+      {"GuildInfo", &ParseGuildInfo},
+      {"Raid", &ParseRaid},
+  };
+  return kRows;
 }

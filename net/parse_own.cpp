@@ -3,10 +3,11 @@
 #include <memory>
 
 #include "net/parse_fields.h"
+#include "net/parse_dispatch.h"
 #include "net/server.h"
-#include "shell/notification.h"
 #include "state/data.h"
 #include "state/language.h"
+#include "state/notification.h"
 
 using parse::Field;
 using platform::JsonValue;
@@ -203,29 +204,28 @@ std::string LocalTimeText(platform::WallTime t) {
   return text;
 }
 
-}  // namespace
 
-void Server::ParseItemArray(const JsonValue& list) {
+void ParseItemArray(const JsonValue& list) {
   MergeById<Keep::WhileBaseId, DataItem>("aItem", list, Data::m_Item, kItemFields);
 }
 
-void Server::ParseCraftsmanArray(const JsonValue& list) {
+void ParseCraftsmanArray(const JsonValue& list) {
   MergeById<Keep::Always, DataCraftsman>(
       "aCraftsman", list, Data::m_Craftsman, kCraftsmanFields, [](const JsonValue&, DataCraftsman& c) {
         parse::Track(NOTIFICATION_CRAFTSMAN, c.m_Id, c.m_TaskBaseId != 0, c.m_TaskTimestamp, Data::m_NewCraftsmen);
       });
 }
 
-void Server::ParseHeroArray(const JsonValue& list) {
+void ParseHeroArray(const JsonValue& list) {
   MergeById<Keep::WhileBaseId, DataHero>("aHero", list, Data::m_Hero, kHeroFields);
 }
 
-void Server::ParseHeroSkillArray(const JsonValue& list) {
+void ParseHeroSkillArray(const JsonValue& list) {
   Refill("aHeroSkill", list, Data::m_HeroSkill,
          [](const JsonValue& e, size_t) { Data::m_HeroSkill[JsonRead::Int(e["id"])] = JsonRead::Int(e["level"]); });
 }
 
-void Server::ParseMailArray(const JsonValue& list) {
+void ParseMailArray(const JsonValue& list) {
   Refill("aMail", list, Data::m_Mail, [](const JsonValue& e, size_t) {
     auto mail = std::make_shared<DataMail>();
     parse::Read(e, *mail, kMailFields);
@@ -234,24 +234,24 @@ void Server::ParseMailArray(const JsonValue& list) {
   });
 }
 
-void Server::ParseSellArray(const JsonValue& list) {
+void ParseSellArray(const JsonValue& list) {
   MergeById<Keep::WhileBaseId, DataItem>("aSell", list, Data::m_Sell, kSellFields, [](const JsonValue&, DataItem& s) {
     parse::Track(NOTIFICATION_SELL, s.m_Id, s.m_BaseId != 0, s.m_Timestamp, Data::m_NewTrading);
   });
 }
 
-void Server::ParseMissionArray(const JsonValue& list) {
+void ParseMissionArray(const JsonValue& list) {
   MergeById<Keep::WhileBaseId, DataMission>(
       "aMission", list, Data::m_Mission, kMissionFields, [](const JsonValue&, DataMission& m) {
         parse::Track(NOTIFICATION_MISSION, m.m_Id, m.m_BaseId != 0, m.m_Timestamp, Data::m_NewHeroes);
       });
 }
 
-void Server::ParseEnemyArray(const JsonValue& list) {
+void ParseEnemyArray(const JsonValue& list) {
   MergeById<Keep::WhileBaseId, DataEnemy>("aEnemy", list, Data::m_Enemy, kEnemyFields);
 }
 
-void Server::ParsePresent(const JsonValue& record) {
+void ParsePresent(const JsonValue& record) {
   if (!parse::IsObject("Present", record)) return;
   // Set key by key on the one record, so the reward-box panel holding it sees the box's new state.
   DataPresent& present = *Data::m_Present;
@@ -266,7 +266,7 @@ void Server::ParsePresent(const JsonValue& record) {
   }
 }
 
-void Server::ParseNewsArray(const JsonValue& list) {
+void ParseNewsArray(const JsonValue& list) {
   Refill("aNews", list, Data::m_News, [](const JsonValue& e, size_t i) {
     auto news = std::make_shared<DataNews>();
     news->m_Id = static_cast<int32_t>(i + 1);
@@ -275,7 +275,7 @@ void Server::ParseNewsArray(const JsonValue& list) {
   });
 }
 
-void Server::ParseNotifyArray(const JsonValue& list) {
+void ParseNotifyArray(const JsonValue& list) {
   for (const JsonValue& e : parse::Elements("aNotify", list)) {
     std::string title = "XX", body = "XX";
     platform::WallTime delivery = platform::clock::Now();
@@ -286,19 +286,19 @@ void Server::ParseNotifyArray(const JsonValue& list) {
     if (NotificationsConsole::instance)
       NotificationsConsole::instance->SendNotification(Language::Get(title), Language::Get(body), delivery, true, {},
                                                        {});
-    Log("New Notification: " + title + ", " + body + ", " + LocalTimeText(delivery));
+    Server::Log("New Notification: " + title + ", " + body + ", " + LocalTimeText(delivery));
   }
 }
 
-void Server::ParseDuelResultArray(const JsonValue& list) {
+void ParseDuelResultArray(const JsonValue& list) {
   MergeById<Keep::Always, DataDuelResult>("aDuelResult", list, Data::m_DuelResult, kDuelResultFields);
 }
 
-void Server::ParseBuffArray(const JsonValue& list) {
+void ParseBuffArray(const JsonValue& list) {
   MergeById<Keep::WhileBaseId, DataBuff>("aBuff", list, Data::m_Buff, kBuffFields);
 }
 
-void Server::ParseDuelTopArray(const JsonValue& list) {
+void ParseDuelTopArray(const JsonValue& list) {
   Refill("aDuelTop", list, Data::m_DuelTops, [](const JsonValue& e, size_t) {
     auto top = std::make_shared<DataDuelTop>();
     parse::Read(e, *top, kDuelTopFields);
@@ -306,10 +306,33 @@ void Server::ParseDuelTopArray(const JsonValue& list) {
   });
 }
 
-void Server::ParseCalendarArray(const JsonValue& list) {
+void ParseCalendarArray(const JsonValue& list) {
   Refill("aCalendar", list, Data::m_Calendar, [](const JsonValue& e, size_t) {
     auto day = std::make_shared<DataCalendar>();
     parse::Read(e, *day, kCalendarFields);
     Data::m_Calendar[day->m_Day] = std::move(day);
   });
+}
+
+}  // namespace
+
+std::span<const Server::Dispatch> parse::OwnRows() {
+  static constexpr Server::Dispatch kRows[] = {
+      {"aItem", &ParseItemArray},
+      {"aCraftsman", &ParseCraftsmanArray},
+      {"aHero", &ParseHeroArray},
+      {"aHeroSkill", &ParseHeroSkillArray},
+      {"aMail", &ParseMailArray},
+      {"aSell", &ParseSellArray},
+      {"aMission", &ParseMissionArray},
+      {"aEnemy", &ParseEnemyArray},
+      {"Present", &ParsePresent},
+      {"aNews", &ParseNewsArray},
+      {"aNotify", &ParseNotifyArray},
+      {"aDuelResult", &ParseDuelResultArray},
+      {"aBuff", &ParseBuffArray},
+      {"aDuelTop", &ParseDuelTopArray},
+      {"aCalendar", &ParseCalendarArray},
+  };
+  return kRows;
 }

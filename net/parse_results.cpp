@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "net/parse_fields.h"
+#include "net/parse_dispatch.h"
 #include "net/server.h"
 #include "state/data.h"
 
@@ -62,9 +63,8 @@ bool AppendRows(std::string_view key, const JsonValue& list, RecordList<R>& rows
   return ok;
 }
 
-}  // namespace
 
-void Server::ParseResultListChest(const JsonValue& list) {
+void ParseResultListChest(const JsonValue& list) {
   RecordList<DataResultChest> rows;
   // A single row may come as one object instead of a list of one.
   if (list.IsObject()) {
@@ -76,7 +76,7 @@ void Server::ParseResultListChest(const JsonValue& list) {
   Data::m_ResultChest = std::move(rows);
 }
 
-void Server::ParseResultTask(const JsonValue& record) {
+void ParseResultTask(const JsonValue& record) {
   if (!parse::IsObject("ResultTask", record)) return;
   DataResultTask& result = *Data::m_ResultTask;
   result.Reset();
@@ -84,7 +84,7 @@ void Server::ParseResultTask(const JsonValue& record) {
   if (const JsonValue item = record["item"]; item.IsObject()) parse::ReadItem(item, *result.m_Item);
 }
 
-void Server::ParseResultMission(const JsonValue& record) {
+void ParseResultMission(const JsonValue& record) {
   if (!parse::IsObject("ResultMission", record)) return;
   DataResultMission& result = *Data::m_ResultMission;
   result.Reset();
@@ -95,7 +95,7 @@ void Server::ParseResultMission(const JsonValue& record) {
     AppendRows<DataResultMissionReward>("ResultMission.aReward", rewards, result.m_Reward, kMissionRewardFields);
 }
 
-void Server::ParseResultPresent(const JsonValue& record) {
+void ParseResultPresent(const JsonValue& record) {
   if (!parse::IsObject("ResultPresent", record)) return;
   DataResultPresent& result = *Data::m_ResultPresent;
   result.Reset();
@@ -103,10 +103,23 @@ void Server::ParseResultPresent(const JsonValue& record) {
   if (const JsonValue item = record["item"]; item.IsObject()) parse::ReadBoxItem(item, *result.m_Item);
 }
 
-void Server::ParseResultRaid(const JsonValue& record) {
+void ParseResultRaid(const JsonValue& record) {
   if (!parse::IsObject("ResultRaid", record)) return;
   DataResultRaid& result = *Data::m_ResultRaid;
   result.Reset();
   parse::ReadNumbered(record, "hero_id", "", result.m_HeroId);
   parse::Read(record, result, kRaidFields);
+}
+
+}  // namespace
+
+std::span<const Server::Dispatch> parse::ResultRows() {
+  static constexpr Server::Dispatch kRows[] = {
+      {"ResultListChest", &ParseResultListChest},
+      {"ResultTask", &ParseResultTask},
+      {"ResultMission", &ParseResultMission},
+      {"ResultPresent", &ParseResultPresent},
+      {"ResultRaid", &ParseResultRaid},
+  };
+  return kRows;
 }

@@ -1,9 +1,10 @@
 #include <variant>
 
 #include "net/parse_fields.h"
+#include "net/parse_dispatch.h"
 #include "net/server.h"
-#include "shell/notification.h"
 #include "state/data.h"
+#include "state/notification.h"
 
 namespace {
 
@@ -60,9 +61,8 @@ constexpr UserKey kUserKeys[] = {
     {"adventure_free_dur", &Data::m_AdventureFreeDur},
 };
 
-}  // namespace
 
-void Server::ParseUser(const platform::JsonValue& record) {
+void ParseUser(const platform::JsonValue& record) {
   if (!parse::IsObject("User", record)) return;
   for (const UserKey& k : kUserKeys) std::visit([&](auto* field) { JsonRead::Get(record, k.key, *field); }, k.field);
   // The calendar's next day also opens the avatar ticket video again, whatever "icon_ts" said.
@@ -80,4 +80,13 @@ void Server::ParseUser(const platform::JsonValue& record) {
   JsonRead::Get(record, "mailbox_new", Data::m_NewMailbox);
   JsonRead::Get(record, "guild_invite_new", Data::m_NewGuild);
   parse::Track(NOTIFICATION_COPPERCHEST, 1, true, Data::m_CopperTimestamp, Data::m_NewChests);
+}
+
+}  // namespace
+
+std::span<const Server::Dispatch> parse::UserRows() {
+  static constexpr Server::Dispatch kRows[] = {
+      {"User", &ParseUser},
+  };
+  return kRows;
 }

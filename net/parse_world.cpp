@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "net/parse_rows.h"
+#include "net/parse_dispatch.h"
 #include "net/server.h"
 #include "state/data.h"
 
@@ -125,9 +126,8 @@ void ReadBag(const JsonValue& bag, DataAdventure& adventure) {
   });
 }
 
-}  // namespace
 
-void Server::ParseCompetition(const JsonValue& record) {
+void ParseCompetition(const JsonValue& record) {
   if (!parse::IsObject("Competition", record)) return;
   DataCompetition& competition = *Data::m_Competition;
   competition.Reset();
@@ -140,7 +140,7 @@ void Server::ParseCompetition(const JsonValue& record) {
   competition.m_Rewards = parse::NestedRows<DataCompetitionReward>(record, "aReward", kCompetitionRewardFields);
 }
 
-void Server::ParseCompetitionResults(const JsonValue& record) {
+void ParseCompetitionResults(const JsonValue& record) {
   if (!parse::IsObject("CompetitionResults", record)) return;
   DataCompetitionResults& results = *Data::m_CompetitionResults;
   results.Reset();
@@ -149,7 +149,7 @@ void Server::ParseCompetitionResults(const JsonValue& record) {
   results.m_Users = parse::NestedRows<DataCompetitionUser>(record, "aUser", kCompetitionUserFields);
 }
 
-void Server::ParseAdventureArray(const JsonValue& list) {
+void ParseAdventureArray(const JsonValue& list) {
   parse::ForEachObject("aAdventure", list, [](const JsonValue& e, size_t) {
     const int64_t id = JsonRead::Int64(e["id"]);
     std::shared_ptr<DataAdventure>& adventure = Data::m_Adventure[id];
@@ -162,21 +162,21 @@ void Server::ParseAdventureArray(const JsonValue& list) {
   });
 }
 
-void Server::ParseAdventureLootArray(const JsonValue& list) {
+void ParseAdventureLootArray(const JsonValue& list) {
   parse::ForEachObject("aAdventureLoot", list, [](const JsonValue& e, size_t) {
     if (const int32_t level = IntOr(e, "level"); level != 0)
       Data::m_AdventureLoot[level] = JsonRead::Float(e["reward"]);
   });
 }
 
-void Server::ParseAdventureDropArray(const JsonValue& list) {
+void ParseAdventureDropArray(const JsonValue& list) {
   // Only ever grows: the drop screen asks for the list while it is empty.
   parse::ForEachObject("aAdventureDrop", list, [](const JsonValue& e, size_t) {
     Data::m_AdventureDrop.push_back(std::make_shared<DataAdventureDrop>(IntOr(e, "type"), IntOr(e, "base_id")));
   });
 }
 
-void Server::ParseEventArray(const JsonValue& list) {
+void ParseEventArray(const JsonValue& list) {
   if (!parse::IsList("aEvent", list)) return;
   Data::m_NewEvents = true;
   parse::ForEachObject("aEvent", list, [](const JsonValue& e, size_t) {
@@ -190,17 +190,17 @@ void Server::ParseEventArray(const JsonValue& list) {
   });
 }
 
-void Server::ParseShowArray(const JsonValue& list) {
+void ParseShowArray(const JsonValue& list) {
   parse::Replace<DataShow>("aShow", list, Data::m_Show, kShowFields, [](const JsonValue& e, DataShow& show, size_t) {
     if (const JsonValue paths = e["img_path"]; !paths.IsMissing()) show.m_ImgPath = Texts("img_path", paths);
   });
 }
 
-void Server::ParseUserIconArray(const JsonValue& list) { ReplaceTexts("aUserIcon", list, Data::m_UserIcon); }
+void ParseUserIconArray(const JsonValue& list) { ReplaceTexts("aUserIcon", list, Data::m_UserIcon); }
 
-void Server::ParseGuildIconArray(const JsonValue& list) { ReplaceTexts("aGuildIcon", list, Data::m_GuildIcon); }
+void ParseGuildIconArray(const JsonValue& list) { ReplaceTexts("aGuildIcon", list, Data::m_GuildIcon); }
 
-void Server::ParseTavernTaskArray(const JsonValue& list) {
+void ParseTavernTaskArray(const JsonValue& list) {
   if (!parse::IsList("aTavernTask", list)) return;
   Data::m_TavernTask.clear();
   parse::ForEachObject("aTavernTask", list, [](const JsonValue& e, size_t) {
@@ -208,8 +208,27 @@ void Server::ParseTavernTaskArray(const JsonValue& list) {
   });
 }
 
-void Server::ParseTavernRaradoved(const JsonValue& record) {
+void ParseTavernRaradoved(const JsonValue& record) {
   if (!parse::IsObject("TavernRaradoved", record)) return;
   // A new record: a screen holding the old one must take it again.
   Data::m_TavernRaradoved = std::make_shared<DataTavernRaradoved>(record);
+}
+
+}  // namespace
+
+std::span<const Server::Dispatch> parse::WorldRows() {
+  static constexpr Server::Dispatch kRows[] = {
+      {"Competition", &ParseCompetition},
+      {"CompetitionResults", &ParseCompetitionResults},
+      {"aAdventure", &ParseAdventureArray},
+      {"aAdventureLoot", &ParseAdventureLootArray},
+      {"aAdventureDrop", &ParseAdventureDropArray},
+      {"aEvent", &ParseEventArray},
+      {"aShow", &ParseShowArray},
+      {"aUserIcon", &ParseUserIconArray},
+      {"aGuildIcon", &ParseGuildIconArray},
+      {"aTavernTask", &ParseTavernTaskArray},
+      {"TavernRaradoved", &ParseTavernRaradoved},
+  };
+  return kRows;
 }

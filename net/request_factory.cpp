@@ -2,10 +2,10 @@
 
 #include <ctime>
 
-#include "ads/ads_helper.h"
 #include "net/server_request.h"
 #include "platform/device/device.h"
 #include "platform/engine/clock.h"
+#include "state/ads_helper.h"
 #include "state/helper.h"
 
 ServerRequest* RequestFactory::Make(Callback callback, std::string_view page) {

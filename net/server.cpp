@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "net/utf8.h"
+#include "net/answer_merged.h"
+#include "net/parse_dispatch.h"
+#include "net/transport_screen.h"
+#include "state/utf8.h"
 #include "platform/device/device.h"
 #include "platform/device/http.h"
-#include "platform/engine/log.h"
 #include "platform/json/json_keys.h"
-#include "shell/message_panel.h"
-#include "state/config.h"
 #include "state/data.h"
 #include "state/json_read.h"
 #include "state/language.h"
@@ -22,157 +21,60 @@
 
 namespace {
 
-constexpr std::string_view kMask = "***";
 constexpr std::string_view kAsync = "Response.Server.Async";
 
 // Merge order. Later parsers see what earlier ones merged from the same answer: the user record
 // comes before the lists, so they see the new account values.
-std::array<Server::Dispatch, Server::kDispatchCount> g_Dispatch{{
-    {"aServerAsset", &Server::ParseServerAssetArray},
-    {"Security", &Server::ParseSecurity},
-    {"User", &Server::ParseUser},
-    {"Validation", &Server::ParseValidation},
-    {"aItem", &Server::ParseItemArray},
-    {"aCraftsman", &Server::ParseCraftsmanArray},
-    {"aHero", &Server::ParseHeroArray},
-    {"aHeroSkill", &Server::ParseHeroSkillArray},
-    {"aMail", &Server::ParseMailArray},
-    {"aSell", &Server::ParseSellArray},
-    {"aMission", &Server::ParseMissionArray},
-    {"aEnemy", &Server::ParseEnemyArray},
-    {"Present", &Server::ParsePresent},
-    {"aNews", &Server::ParseNewsArray},
-    {"aNotify", &Server::ParseNotifyArray},
-    {"aDuelResult", &Server::ParseDuelResultArray},
-    {"aBuff", &Server::ParseBuffArray},
-    {"aDuelTop", &Server::ParseDuelTopArray},
-    {"aCalendar", &Server::ParseCalendarArray},
-    {"ResultListChest", &Server::ParseResultListChest},
-    {"ResultTask", &Server::ParseResultTask},
-    {"ResultMission", &Server::ParseResultMission},
-    {"ResultPresent", &Server::ParseResultPresent},
-    {"ResultRaid", &Server::ParseResultRaid},
-    {"aGuildSearch", &Server::ParseGuildSearchArray},
-    {"aGuildRequest", &Server::ParseGuildRequestArray},
-    {"aGuildMember", &Server::ParseGuildMemberArray},
-    {"aGuildLog", &Server::ParseGuildLogArray},
-    {"aGuildShop", &Server::ParseGuildShopArray},
-    {"aGuildRaidPlan", &Server::ParseGuildRaidPlanArray},
-    {"aGuildExchange", &Server::ParseGuildExchangeArray},
-    {"aGuildNews", &Server::ParseGuildNewsArray},
-    {"GuildTask", &Server::ParseGuildTask},
-    {"Guild", &Server::ParseGuild},
-    {"UserInfo", &Server::ParseUserInfo},
-    {"GuildInfo", &Server::ParseGuildInfo},
-    {"Raid", &Server::ParseRaid},
-    {"Competition", &Server::ParseCompetition},
-    {"CompetitionResults", &Server::ParseCompetitionResults},
-    {"aAdventure", &Server::ParseAdventureArray},
-    {"aAdventureLoot", &Server::ParseAdventureLootArray},
-    {"aAdventureDrop", &Server::ParseAdventureDropArray},
-    {"Dungeon", &Server::ParseDungeon},
-    {"aEvent", &Server::ParseEventArray},
-    {"aShow", &Server::ParseShowArray},
-    {"aUserIcon", &Server::ParseUserIconArray},
-    {"aGuildIcon", &Server::ParseGuildIconArray},
-    {"aTavernTask", &Server::ParseTavernTaskArray},
-    {"TavernRaradoved", &Server::ParseTavernRaradoved},
-}};
+constexpr std::string_view kMergeOrder[Server::kDispatchCount] = {
+    "aServerAsset", "Security", "User", "Validation", "aItem", "aCraftsman", "aHero", "aHeroSkill", "aMail",
+    "aSell", "aMission", "aEnemy", "Present", "aNews", "aNotify", "aDuelResult", "aBuff", "aDuelTop",
+    "aCalendar", "ResultListChest", "ResultTask", "ResultMission", "ResultPresent", "ResultRaid",
+    "aGuildSearch", "aGuildRequest", "aGuildMember", "aGuildLog", "aGuildShop", "aGuildRaidPlan",
+    "aGuildExchange", "aGuildNews", "GuildTask", "Guild", "UserInfo", "GuildInfo", "Raid", "Competition",
+    "CompetitionResults", "aAdventure", "aAdventureLoot", "aAdventureDrop", "Dungeon", "aEvent", "aShow",
+    "aUserIcon", "aGuildIcon", "aTavernTask", "TavernRaradoved"};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+void ParseSecurity(const platform::JsonValue& record) { JsonRead::Get(record, "arc", Data::m_AdsRequestCode); }
 
-// The session ids of this login: the stored one it was sent with, the current one, and every
-// "sid" value a line has shown since. A session the user record has since replaced stays secret.
-std::vector<std::string>& LoginSessions() {
-  static std::vector<std::string> ids;
-  return ids;
+void ParseValidation(const platform::JsonValue& record) {
+  Data::m_EmailRequest.clear();
+  JsonRead::Get(record, "mail_request", Data::m_EmailRequest);
 }
 
-void AddSession(std::string_view id) {
-  // "0-NONE" stands for no session and is no secret.
-  auto& ids = LoginSessions();
-  if (!id.empty() && id != "0-NONE" && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.emplace_back(id);
+std::span<const Server::Dispatch> ServerRows() {
+  static constexpr Server::Dispatch kRows[] = {
+      {"aServerAsset", &Server::ParseServerAssetArray},
+      {"Security", &ParseSecurity},
+      {"Validation", &ParseValidation},
+  };
+  return kRows;
 }
 
-// The index of the quote that closes the JSON string opened at `open`; the text's size when none.
-size_t StringEnd(std::string_view text, size_t open) {
-  size_t i = open + 1;
-  while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-  return std::min(i, text.size());
-}
-
-// The inside of a JSON string with its escapes undone (each code unit as UTF-8): enough to
-// compare a key and to find the value elsewhere.
-std::string Unescape(std::string_view raw) {
-  std::string out;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\\' || i + 1 >= raw.size()) {
-      out += raw[i];
-      continue;
+// The rows every parse_*.cpp hands in, put in merge order. A key no file serves keeps an empty
+// slot, and a row of no key in the order is left out; both are logged, as they are wiring faults.
+std::array<Server::Dispatch, Server::kDispatchCount> BuildTable() {
+  std::array<Server::Dispatch, Server::kDispatchCount> table{};
+  for (size_t i = 0; i < table.size(); ++i) table[i].key = kMergeOrder[i];
+  const std::span<const Server::Dispatch> files[] = {ServerRows(),        parse::UserRows(),  parse::OwnRows(),
+                                                     parse::ResultRows(), parse::GuildRows(), parse::WorldRows(),
+                                                     parse::DungeonRows()};
+  for (std::span<const Server::Dispatch> rows : files)
+    for (const Server::Dispatch& row : rows) {
+      const auto slot =
+          std::find_if(table.begin(), table.end(), [&](const Server::Dispatch& e) { return e.key == row.key; });
+      if (slot == table.end())
+        Server::LogError("Server: the parser row \"" + std::string(row.key) + "\" has no place in the merge order");
+      else
+        slot->parse = row.parse;
     }
-    const char c = raw[++i];
-    unsigned code = 0;
-    const char* hex = raw.data() + i + 1;
-    if (c == 'u' && i + 4 < raw.size() && std::from_chars(hex, hex + 4, code, 16).ptr == hex + 4) {
-      i += 4;
-      AppendUtf8(out, code);
-      continue;
-    }
-    static constexpr std::string_view kFrom = "bfnrt", kTo = "\b\f\n\r\t";
-    const size_t simple = kFrom.find(c);
-    out += simple == std::string_view::npos ? c : kTo[simple];
-  }
-  return out;
+  for (const Server::Dispatch& entry : table)
+    if (!entry.parse) Server::LogError("Server: no parser serves \"" + std::string(entry.key) + "\"");
+  return table;
 }
 
-// Replaces the value of every member whose key reads "sid" once its escapes are undone: a JSON
-// string keeps its quotes, a bare value runs to the next delimiter. Each value found joins the
-// ids of this login, so that it is hidden wherever else it appears.
-void MaskSidMembers(std::string& text) {
-  for (size_t at = text.find('"'); at != std::string::npos;) {
-    const size_t close = StringEnd(text, at);
-    if (close >= text.size()) return;
-    const std::string_view key(text.data() + at + 1, close - at - 1);
-    size_t i = close + 1;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    const bool isSid = i < text.size() && text[i] == ':' &&
-                       (key == "sid" || (key.find('\\') != std::string_view::npos && Unescape(key) == "sid"));
-    if (!isSid) {
-      at = text.find('"', close + 1);
-      continue;
-    }
-    ++i;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    size_t begin = i, end = i;
-    const bool quoted = i < text.size() && text[i] == '"';
-    if (quoted) {
-      begin = i + 1;
-      end = StringEnd(text, i);
-      AddSession(Unescape(std::string_view(text).substr(begin, end - begin)));
-    } else {
-      while (end < text.size() && text[end] != ',' && text[end] != '}' && text[end] != ']' && !IsBlank(text[end]))
-        ++end;
-      AddSession(std::string_view(text).substr(begin, end - begin));
-    }
-    text.replace(begin, end - begin, kMask);
-    at = text.find('"', begin + kMask.size() + (quoted ? 1 : 0));
-  }
-}
-
-// A form or query field "sid=..." up to the next "&".
-void MaskSidFields(std::string& text) {
-  constexpr std::string_view kField = "sid=";
-  for (size_t at = text.find(kField); at != std::string::npos; at = text.find(kField, at + kField.size())) {
-    if (at > 0 && text[at - 1] != '&' && text[at - 1] != '?' && !IsBlank(text[at - 1])) continue;
-    const size_t begin = at + kField.size();
-    const size_t end = std::min(text.find('&', begin), text.size());
-    text.replace(begin, end - begin, kMask);
-  }
-}
-
-void MaskOccurrences(std::string& text, std::string_view secret) {
-  for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMask.size()))
-    text.replace(at, secret.size(), kMask);
+std::array<Server::Dispatch, Server::kDispatchCount>& Table() {
+  static std::array<Server::Dispatch, Server::kDispatchCount> table = BuildTable();
+  return table;
 }
 
 std::string TrimQuotes(std::string text) {
@@ -196,25 +98,6 @@ void Server::SetUp() {
   }();
   (void)done;
 }
-
-void Server::ForgetSessions() { LoginSessions().clear(); }
-
-std::string Server::MaskSession(std::string_view text) {
-  std::string out(text);
-  AddSession(Data::m_SessionId);
-  AddSession(Config::m_SessionId);
-  MaskSidMembers(out);
-  for (const std::string& id : LoginSessions()) MaskOccurrences(out, id);
-  MaskSidFields(out);
-  return out;
-}
-
-
-void Server::Log(std::string_view text) {
-  if (LOGGING) platform::log::Debug(MaskSession(text));
-}
-void Server::LogWarning(std::string_view text) { platform::log::Warning(MaskSession(text)); }
-void Server::LogError(std::string_view text) { platform::log::Error(MaskSession(text)); }
 
 bool Server::Parse(const platform::HttpTransfer& transfer) {
   m_ErrorMessage.clear();
@@ -244,8 +127,8 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
   if (m_RC != 1) {
     m_ErrorMessage = "Invalid";
     if (answer.Has("msg")) m_ErrorMessage = TrimQuotes(JsonRead::Text(answer["msg"]));
-    MessagePanel* message = MessagePanel::Show(Language::Get(m_ErrorMessage));
-    if (message && m_ErrorMessage == kAsync) message->OnClose.AddListener(&Server::OnAsyncContinue);
+    transport_screen::ShowMessage(std::nullopt, Language::Get(m_ErrorMessage),
+                                  m_ErrorMessage == kAsync ? &Server::OnAsyncContinue : nullptr);
     return false;
   }
   Parse(answer);
@@ -255,15 +138,20 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
 void Server::Parse(const platform::JsonValue& answer) {
   static const platform::JsonKeyIndex index = [] {
     std::vector<std::string_view> keys;
-    for (const Dispatch& entry : g_Dispatch) keys.push_back(entry.key);
+    for (const Dispatch& entry : Table()) keys.push_back(entry.key);
     return platform::JsonKeyIndex(std::move(keys));
   }();
   // The answer's members are walked once; the records then merge in the table's order.
   std::array<platform::JsonValue, kDispatchCount> records;
   platform::ForEachKnownMember(answer, index, [&](size_t i, const platform::JsonValue& v) { records[i] = v; });
+  const auto& table = Table();
+  AnswerMerged merged;
   for (size_t i = 0; i < kDispatchCount; ++i) {
-    if (g_Dispatch[i].parse && !records[i].IsMissing()) g_Dispatch[i].parse(records[i]);
+    if (!table[i].parse || records[i].IsMissing()) continue;
+    table[i].parse(records[i]);
+    merged.Add(i);
   }
+  AnswerMerged::Merged.Invoke(merged);
 }
 
 void Server::OnAsyncContinue() {
@@ -271,17 +159,10 @@ void Server::OnAsyncContinue() {
   MySceneManager::LoadScene(MySceneManager::SCENE_WELCOME);
 }
 
-void Server::ParseSecurity(const platform::JsonValue& record) { JsonRead::Get(record, "arc", Data::m_AdsRequestCode); }
-
-void Server::ParseValidation(const platform::JsonValue& record) {
-  Data::m_EmailRequest.clear();
-  JsonRead::Get(record, "mail_request", Data::m_EmailRequest);
-}
-
-std::span<const Server::Dispatch> Server::DispatchTable() { return g_Dispatch; }
+std::span<const Server::Dispatch> Server::DispatchTable() { return Table(); }
 
 Server::RecordParser Server::ReplaceParser(std::string_view key, RecordParser parse) {
-  for (Dispatch& entry : g_Dispatch)
+  for (Dispatch& entry : Table())
     if (entry.key == key) return std::exchange(entry.parse, parse);
   return nullptr;
 }

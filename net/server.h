@@ -7,16 +7,17 @@
 
 #include "build_config.h"
 #include "platform/json/json.h"
+#include "state/client_log.h"
 
 namespace platform {
 class HttpTransfer;
 }
 class ServerAsset;
 
-// The response side of the game-server connection: build flags, base address, the client's
-// logging, the envelope check of every answer and the dispatcher that merges its records into
-// `Data`.
-class Server {
+// The response side of the game-server connection: build flags, base address, the envelope check
+// of every answer and the dispatcher that merges its records into `Data`. The client's logging is
+// its base's, so `Server::Log` reads as it always has.
+class Server : public ClientLog {
  public:
   Server() = delete;
 
@@ -37,9 +38,6 @@ class Server {
   static constexpr bool AMAZON_APK = false;  // the build for the second Android store
   static constexpr bool RELEASE = true;      // the build's address is the release server's
   static constexpr bool LIVE_ADS = true;     // advertising in live mode rather than test mode
-  // Debug lines of `Log`. Off in shipped builds; a development run or a test switches it on
-  // before its first request.
-  static inline bool LOGGING = false;
 
   // The game server's base address, ending in "/"; pages are appended directly. The build's
   // VARNHOLD_HOST; development runs and tests point it elsewhere with SetHost.
@@ -55,17 +53,6 @@ class Server {
   // the start scene calls it first, every request makes sure of it.
   static void SetUp();
 
-  // Logging for the whole client. Every line has the session id masked, whichever way it got
-  // into the text.
-  static void Log(std::string_view text);  // debug log, only while LOGGING
-  static void LogWarning(std::string_view text);
-  static void LogError(std::string_view text);
-  // The text with the current session id, the value of every "sid" JSON member and every
-  // "sid=" form field replaced.
-  static std::string MaskSession(std::string_view text);
-  // A login begins: the session ids seen so far are no longer looked for.
-  static void ForgetSessions();
-
   // The envelope check of a finished transfer: true when the answer is accepted and merged. A
   // refusal shows its message and merges nothing; an answer that is not a JSON object gives
   // false with no message.
@@ -76,63 +63,8 @@ class Server {
   // Draws a new request validation code and loads the start scene, which logs in again.
   static void OnAsyncContinue();
 
-  static void ParseSecurity(const platform::JsonValue& record);
-  static void ParseValidation(const platform::JsonValue& record);
-
-  // The player's own account and objects, and the outcomes of the player's actions; each takes
-  // the value of its top-level key (net/parse_user.cpp, parse_own.cpp, parse_results.cpp).
-  static void ParseUser(const platform::JsonValue& record);
-  static void ParseItemArray(const platform::JsonValue& list);
-  static void ParseCraftsmanArray(const platform::JsonValue& list);
-  static void ParseHeroArray(const platform::JsonValue& list);
-  static void ParseHeroSkillArray(const platform::JsonValue& list);
-  static void ParseMailArray(const platform::JsonValue& list);
-  static void ParseSellArray(const platform::JsonValue& list);
-  static void ParseMissionArray(const platform::JsonValue& list);
-  static void ParseEnemyArray(const platform::JsonValue& list);
-  static void ParsePresent(const platform::JsonValue& record);
-  static void ParseNewsArray(const platform::JsonValue& list);
-  static void ParseNotifyArray(const platform::JsonValue& list);
-  static void ParseDuelResultArray(const platform::JsonValue& list);
-  static void ParseBuffArray(const platform::JsonValue& list);
-  static void ParseDuelTopArray(const platform::JsonValue& list);
-  static void ParseCalendarArray(const platform::JsonValue& list);
-  static void ParseResultListChest(const platform::JsonValue& list);
-  static void ParseResultTask(const platform::JsonValue& record);
-  static void ParseResultMission(const platform::JsonValue& record);
-  static void ParseResultPresent(const platform::JsonValue& record);
-  static void ParseResultRaid(const platform::JsonValue& record);
-
-  // The guild and raid records, the competitions, dungeon runs, events, banners, icon lists, the
-  // tavern and the dungeon level; each takes the value of its top-level key
-  // (net/parse_guild.cpp, parse_world.cpp, parse_dungeon.cpp).
-  static void ParseGuildSearchArray(const platform::JsonValue& list);
-  static void ParseGuildRequestArray(const platform::JsonValue& list);
-  static void ParseGuildMemberArray(const platform::JsonValue& list);
-  static void ParseGuildLogArray(const platform::JsonValue& list);
-  static void ParseGuildShopArray(const platform::JsonValue& list);
-  static void ParseGuildRaidPlanArray(const platform::JsonValue& list);
-  static void ParseGuildExchangeArray(const platform::JsonValue& list);
-  static void ParseGuildNewsArray(const platform::JsonValue& list);
-  static void ParseGuildTask(const platform::JsonValue& record);
-  static void ParseGuild(const platform::JsonValue& record);
-  static void ParseUserInfo(const platform::JsonValue& record);
-  static void ParseGuildInfo(const platform::JsonValue& record);
-  static void ParseRaid(const platform::JsonValue& record);
-  static void ParseCompetition(const platform::JsonValue& record);
-  static void ParseCompetitionResults(const platform::JsonValue& record);
-  static void ParseAdventureArray(const platform::JsonValue& list);
-  static void ParseAdventureLootArray(const platform::JsonValue& list);
-  static void ParseAdventureDropArray(const platform::JsonValue& list);
-  static void ParseDungeon(const platform::JsonValue& record);
-  static void ParseEventArray(const platform::JsonValue& list);
-  static void ParseShowArray(const platform::JsonValue& list);
-  static void ParseUserIconArray(const platform::JsonValue& list);
-  static void ParseGuildIconArray(const platform::JsonValue& list);
-  static void ParseTavernTaskArray(const platform::JsonValue& list);
-  static void ParseTavernRaradoved(const platform::JsonValue& record);
-
-  // One entry of the dispatcher's table; a slot a test has emptied is skipped.
+  // One entry of the dispatcher's table; a slot a test has emptied is skipped. The record parsers
+  // are private to the parse_*.cpp that read them, each handing its rows to this table.
   using RecordParser = void (*)(const platform::JsonValue&);
   struct Dispatch {
     std::string_view key;
@@ -156,23 +88,4 @@ class Server {
   static void ParseJsonFromAsset(std::string_view assetName, std::string_view fileName);
   // The definitions dispatcher: the readers of its keys, in their fixed order.
   static void ParseAsset(const platform::JsonValue& object);
-  // The readers of the definitions keys, each taking the key's list.
-  static void ParseBaseItemArray(const platform::JsonValue& list);
-  static void ParseBaseHeroArray(const platform::JsonValue& list);
-  static void ParseBaseLootArray(const platform::JsonValue& list);
-  static void ParseBaseRecipeArray(const platform::JsonValue& list);
-  static void ParseBaseMissionArray(const platform::JsonValue& list);
-  static void ParseBaseDuelArray(const platform::JsonValue& list);
-  static void ParseBaseChestArray(const platform::JsonValue& list);
-  static void ParseBaseCostsArray(const platform::JsonValue& list);
-  static void ParseBaseLevelArray(const platform::JsonValue& list);
-  static void ParseBaseRaidArray(const platform::JsonValue& list);
-  static void ParseBaseExchangeArray(const platform::JsonValue& list);
-  static void ParseBaseCalendarArray(const platform::JsonValue& list);
-  static void ParseBaseSetArray(const platform::JsonValue& list);
-  static void ParseBaseSkillArray(const platform::JsonValue& list);
-  static void ParseBaseIconArray(const platform::JsonValue& list);  // images from the bundle "icon"
-  static void ParseLangArray(const platform::JsonValue& list);
-  static void ParseBaseDungeonEnemyArray(const platform::JsonValue& list);
-  static void ParseBaseDungeonDecorationArray(const platform::JsonValue& list);
 };

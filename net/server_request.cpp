@@ -6,10 +6,9 @@
 
 #include "net/answer_waiter.h"
 #include "net/server.h"
+#include "net/transport_screen.h"
 #include "platform/device/device.h"
 #include "platform/engine/callback.h"
-#include "shell/loading_panel.h"
-#include "shell/message_panel.h"
 #include "state/data.h"
 #include "state/language.h"
 
@@ -31,7 +30,7 @@ std::string TaggedLine(std::string_view tag, std::string_view text) {
   return line;
 }
 
-bool NoMessageShown() { return !MessagePanel::IsOpen(); }
+bool NoMessageShown() { return !transport_screen::MessageOpen(); }
 
 }  // namespace
 
@@ -61,7 +60,7 @@ void ServerRequest::Start() {
 platform::Task ServerRequest::Execute(platform::HttpForm form) {
   for (;;) {
     if (platform::device::NetworkReachability() == platform::device::Reachability::None) {
-      MessagePanel::Show(Language::Get("Notification"), Language::Get("Error.NetworkUnavailable"));
+      transport_screen::ShowMessage(Language::Get("Notification"), Language::Get("Error.NetworkUnavailable"));
       // However the message goes (its button, the back key, or another message replacing it),
       // the request tries again once no message is left; a network wait uses up no retry. At
       // least a frame apart, even when no message could be shown.
@@ -69,12 +68,12 @@ platform::Task ServerRequest::Execute(platform::HttpForm form) {
       co_await platform::Until(&NoMessageShown);
       continue;
     }
-    if (m_ShowLoading) LoadingPanel::Show(true);
+    if (m_ShowLoading) transport_screen::ShowLoading();
 
     const std::shared_ptr<platform::HttpTransfer> transfer = co_await platform::Await(platform::http::Post(m_Url, form));
     if (transfer->Succeeded()) {
       Server::Log(TaggedLine(std::to_string(transfer->StatusCode()), transfer->Body()));
-      LoadingPanel::Close();
+      transport_screen::CloseLoading();
       const bool accepted = Server::Parse(*transfer);
       // A callback may change the scene, which ends this request at once.
       const platform::Ref<ServerRequest> self(this);
@@ -88,7 +87,7 @@ platform::Task ServerRequest::Execute(platform::HttpForm form) {
     ++m_Retry;
     co_await platform::Seconds(1.0);
   }
-  LoadingPanel::Close();
+  transport_screen::CloseLoading();
   platform::Destroy(Object());
   if (auto* waiter = dynamic_cast<AnswerWaiter*>(platform::detail::LiveComponent(m_AnswerFor))) waiter->OnAnswerGivenUp();
 }

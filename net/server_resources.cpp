@@ -331,7 +331,6 @@ void AppendEach(const JsonValue& list, std::vector<P>& out, std::span<const Fiel
   for (const JsonValue object : list.EachItem()) order.Read(object, out.emplace_back());
 }
 
-
 // ---- the special fields ----
 
 // A "1" at position i sets wear flag i, for the first seven; nothing clears a flag.
@@ -593,9 +592,7 @@ std::shared_ptr<platform::Bundle> OpenBundle(std::string_view name) {
   return bundle;
 }
 
-}  // namespace
-
-void Server::ParseBaseIconArray(const JsonValue& list) {
+void ParseBaseIconArray(const JsonValue& list) {
   Base::m_Icon.Clear();
   IconImages().clear();
   auto bundle = OpenBundle("icon");
@@ -618,43 +615,41 @@ void Server::ParseBaseIconArray(const JsonValue& list) {
   bundle->Close(false);  // the parts go on using their images
 }
 
-void Server::ParseLangArray(const JsonValue& list) {
+void ParseLangArray(const JsonValue& list) {
   Language::Clear();
   for (const JsonValue entry : list.EachItem()) Language::Add(JsonRead::Text(entry["k"]), JsonRead::Text(entry["v"]));
 }
 
-void Server::ParseBaseItemArray(const JsonValue& l) { ReadTable<BaseItem>(l, Base::m_Item, kItem, Fill::Merge); }
-void Server::ParseBaseHeroArray(const JsonValue& l) { ReadTable<BaseHero>(l, Base::m_Hero, kHero, Fill::Merge); }
-void Server::ParseBaseLootArray(const JsonValue& l) { ReadTable<BaseLoot>(l, Base::m_Loot, kLoot, Fill::Rows); }
-void Server::ParseBaseRecipeArray(const JsonValue& l) {
+void ParseBaseItemArray(const JsonValue& l) { ReadTable<BaseItem>(l, Base::m_Item, kItem, Fill::Merge); }
+void ParseBaseHeroArray(const JsonValue& l) { ReadTable<BaseHero>(l, Base::m_Hero, kHero, Fill::Merge); }
+void ParseBaseLootArray(const JsonValue& l) { ReadTable<BaseLoot>(l, Base::m_Loot, kLoot, Fill::Rows); }
+void ParseBaseRecipeArray(const JsonValue& l) {
   ReadTable<BaseRecipe>(l, Base::m_Recipe, kRecipe, Fill::Merge);
 }
-void Server::ParseBaseMissionArray(const JsonValue& l) {
+void ParseBaseMissionArray(const JsonValue& l) {
   ReadTable<BaseMission>(l, Base::m_Mission, kMission, Fill::Merge);
 }
-void Server::ParseBaseDuelArray(const JsonValue& l) { ReadTable<BaseDuel>(l, Base::m_Duel, kDuel, Fill::Rows); }
-void Server::ParseBaseChestArray(const JsonValue& l) { ReadTable<BaseChest>(l, Base::m_Chest, kChest, Fill::Rows); }
-void Server::ParseBaseCostsArray(const JsonValue& l) { ReadTable<BaseCosts>(l, Base::m_Costs, kCosts, Fill::Rows); }
-void Server::ParseBaseLevelArray(const JsonValue& l) {
+void ParseBaseDuelArray(const JsonValue& l) { ReadTable<BaseDuel>(l, Base::m_Duel, kDuel, Fill::Rows); }
+void ParseBaseChestArray(const JsonValue& l) { ReadTable<BaseChest>(l, Base::m_Chest, kChest, Fill::Rows); }
+void ParseBaseCostsArray(const JsonValue& l) { ReadTable<BaseCosts>(l, Base::m_Costs, kCosts, Fill::Rows); }
+void ParseBaseLevelArray(const JsonValue& l) {
   ReadTable<BaseLevel>(l, Base::m_Level, kLevel, Fill::ByKey, "level");
 }
-void Server::ParseBaseRaidArray(const JsonValue& l) { ReadTable<BaseRaid>(l, Base::m_Raid, kRaid, Fill::ByKey); }
-void Server::ParseBaseExchangeArray(const JsonValue& l) {
+void ParseBaseRaidArray(const JsonValue& l) { ReadTable<BaseRaid>(l, Base::m_Raid, kRaid, Fill::ByKey); }
+void ParseBaseExchangeArray(const JsonValue& l) {
   ReadTable<BaseExchange>(l, Base::m_Exchange, kExchange, Fill::ByKey);
 }
-void Server::ParseBaseCalendarArray(const JsonValue& l) {
+void ParseBaseCalendarArray(const JsonValue& l) {
   ReadTable<BaseCalendar>(l, Base::m_Calendar, kCalendar, Fill::ByKey);
 }
-void Server::ParseBaseSetArray(const JsonValue& l) { ReadTable<BaseSet>(l, Base::m_Set, kSet, Fill::ByKey); }
-void Server::ParseBaseSkillArray(const JsonValue& l) { ReadTable<BaseSkill>(l, Base::m_Skill, kSkill, Fill::ByKey); }
-void Server::ParseBaseDungeonEnemyArray(const JsonValue& l) {
+void ParseBaseSetArray(const JsonValue& l) { ReadTable<BaseSet>(l, Base::m_Set, kSet, Fill::ByKey); }
+void ParseBaseSkillArray(const JsonValue& l) { ReadTable<BaseSkill>(l, Base::m_Skill, kSkill, Fill::ByKey); }
+void ParseBaseDungeonEnemyArray(const JsonValue& l) {
   ReadTable<BaseDungeonEnemy>(l, Base::m_DungeonEnemy, kDungeonEnemy, Fill::ByKey);
 }
-void Server::ParseBaseDungeonDecorationArray(const JsonValue& l) {
+void ParseBaseDungeonDecorationArray(const JsonValue& l) {
   ReadTable<BaseDungeonDecoration>(l, Base::m_DungeonDecoration, kDungeonDecoration, Fill::ByKey);
 }
-
-namespace {
 
 struct Reader {
   std::string_view key;
@@ -663,24 +658,24 @@ struct Reader {
 
 // The fixed order of the keys, whatever text carries them and in whatever order.
 constexpr Reader kReaders[] = {
-    {"aBaseItem", &Server::ParseBaseItemArray},
-    {"aBaseHero", &Server::ParseBaseHeroArray},
-    {"aBaseLoot", &Server::ParseBaseLootArray},
-    {"aBaseRecipe", &Server::ParseBaseRecipeArray},
-    {"aBaseMission", &Server::ParseBaseMissionArray},
-    {"aBaseDuel", &Server::ParseBaseDuelArray},
-    {"aBaseChest", &Server::ParseBaseChestArray},
-    {"aBaseCosts", &Server::ParseBaseCostsArray},
-    {"aBaseLevel", &Server::ParseBaseLevelArray},
-    {"aBaseRaid", &Server::ParseBaseRaidArray},
-    {"aBaseExchange", &Server::ParseBaseExchangeArray},
-    {"aBaseCalendar", &Server::ParseBaseCalendarArray},
-    {"aBaseSet", &Server::ParseBaseSetArray},
-    {"aBaseSkill", &Server::ParseBaseSkillArray},
-    {"aBaseIcon", &Server::ParseBaseIconArray},
-    {"aLang", &Server::ParseLangArray},
-    {"aBaseDungeonEnemy", &Server::ParseBaseDungeonEnemyArray},
-    {"aBaseDungeonDecoration", &Server::ParseBaseDungeonDecorationArray},
+    {"aBaseItem", &ParseBaseItemArray},
+    {"aBaseHero", &ParseBaseHeroArray},
+    {"aBaseLoot", &ParseBaseLootArray},
+    {"aBaseRecipe", &ParseBaseRecipeArray},
+    {"aBaseMission", &ParseBaseMissionArray},
+    {"aBaseDuel", &ParseBaseDuelArray},
+    {"aBaseChest", &ParseBaseChestArray},
+    {"aBaseCosts", &ParseBaseCostsArray},
+    {"aBaseLevel", &ParseBaseLevelArray},
+    {"aBaseRaid", &ParseBaseRaidArray},
+    {"aBaseExchange", &ParseBaseExchangeArray},
+    {"aBaseCalendar", &ParseBaseCalendarArray},
+    {"aBaseSet", &ParseBaseSetArray},
+    {"aBaseSkill", &ParseBaseSkillArray},
+    {"aBaseIcon", &ParseBaseIconArray},
+    {"aLang", &ParseLangArray},
+    {"aBaseDungeonEnemy", &ParseBaseDungeonEnemyArray},
+    {"aBaseDungeonDecoration", &ParseBaseDungeonDecorationArray},
 };
 
 // The texts file of a language id; "qv_en" for English and every id without a file of its own.

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/engine/log.h"
-#include "home/user_panel.h"
 
 namespace menu_seams {
 namespace {
@@ -26,6 +25,6 @@ void RefreshMenuNew() {
 void SetShowUserProfile(std::function<void(int64_t)> show) { ProfileOpener() = std::move(show); }
 void ShowUserProfile(int64_t userId) {
   if (ProfileOpener()) ProfileOpener()(userId);
-  else UserPanel::Show(userId, false);
+  else platform::log::Error("menu_seams.ShowUserProfile(): no profile opener installed (player " + std::to_string(userId) + ")");
 }
 }  // namespace menu_seams

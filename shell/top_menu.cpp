@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "net/answer_merged.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/widgets.h"
 #include "shell/effects.h"
@@ -31,6 +32,10 @@ void TopMenu::DeclareParts(platform::Parts& parts) {
 void TopMenu::Awake() {
   Instance = this;
   BindParts("prefab/TopMenu");
+  // Level, experience and the three amounts all come with the user record.
+  AnswerMerged::Merged.AddListener(this, [this](const AnswerMerged& answer) {
+    if (answer.Has("User")) Refresh();
+  });
 }
 
 void TopMenu::OnDestroy() {

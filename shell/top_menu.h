@@ -6,6 +6,7 @@
 #include "platform/ui/widgets.h"
 
 // The top bar: level, progress to the next level, and the amounts of gold, cash and guild coins.
+// It refreshes itself whenever an answer merges the user record.
 class TopMenu : public platform::PartsOwner {
  public:
   static inline platform::Ref<TopMenu> Instance;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "net/server.h"
+#include "platform/engine/event.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
@@ -89,6 +90,7 @@ void TutorialPanel::Awake() {
   ui::OnClick(m_Skip, this, [this] { ClickSkip(); });
   ui::OnClick(m_Continue, this, [this] { ClickContinue(); });
   ui::OnClick(m_Guide, this, [this] { ClickGuide(); });
+  Data::OnTutorialStep().AddListener(this, [this] { Refresh(); });
 }
 
 void TutorialPanel::Start() { Refresh(); }

@@ -19,7 +19,8 @@ class Tutorial {
 // The tutorial overlay: a text box with the step's headline and text, a skip and a continue
 // button, a guide button that shows and hides the box, and markers on what to tap. It reads
 // the scene and the top panel on each refresh and shows the current step for them; the step
-// itself advances only through Data::TutorialStepDone. Not on the panel stack.
+// itself advances only through Data::TutorialStepDone, after which the overlay refreshes itself.
+// Not on the panel stack.
 class TutorialPanel : public PanelBase {
  public:
   static inline platform::Ref<TutorialPanel> Instance;

@@ -1,7 +1,7 @@
 #include "state/base_records.h"
 
-#include "net/server.h"
 #include "platform/engine/log.h"
+#include "state/client_log.h"
 #include "state/helper.h"
 #include "state/language.h"
 
@@ -81,7 +81,7 @@ std::shared_ptr<const ObjectTemplate> LoadTemplate(std::shared_ptr<const ObjectT
   if (assets::Exists(AssetSource::Resources, path)) {
     cache = std::make_shared<const ObjectTemplate>(ObjectTemplate{path});
   } else if (logMissing) {
-    Server::Log("Template not found: " + path);
+    ClientLog::Log("Template not found: " + path);
   }
   return cache;
 }

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <variant>
 
-#include "net/server.h"
 #include "platform/device/files.h"
 #include "platform/device/protected_storage.h"
 #include "platform/engine/log.h"
 #include "platform/json/json.h"
+#include "state/client_log.h"
 
 namespace {
 
@@ -145,19 +145,19 @@ platform::JsonNode Node(const T& value) {
 void Config::SetUp() {
   if (s_SetUp) return;
   s_SetUp = true;
-  Server::Log("Config.Config()");
+  ClientLog::Log("Config.Config()");
   SetDefaultValues();
   Load();
 }
 
 void Config::SetDefaultValues() {
-  Server::Log("Config.SetDefaultValues()");
+  ClientLog::Log("Config.SetDefaultValues()");
   for (const auto& setting : Settings())
     std::visit([](const auto& f) { *f.member = f.fallback; }, setting.field);
 }
 
 void Config::Load() {
-  Server::Log("Config.Load()");
+  ClientLog::Log("Config.Load()");
   m_SessionId = platform::protected_storage::Read(kSessionEntry);
   if (!platform::files::Exists(kFile)) return;
   // An unusable file is kept aside for a look rather than overwritten by the next save, and the
@@ -193,7 +193,7 @@ int32_t Config::ChatFontSize() { return std::clamp(m_ChatFontSize, kChatFontSize
 
 void Config::Save() {
   SetUp();
-  Server::Log("Config.Save()");
+  ClientLog::Log("Config.Save()");
   platform::JsonNode object = platform::JsonNode::Object();
   for (const auto& setting : Settings()) {
     if (!setting.written) continue;

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "build_config.h"
-#include "net/server.h"
 #include "platform/device/bundle.h"
+#include "platform/engine/event.h"
 #include "platform/engine/log.h"
-#include "shell/notification.h"
-#include "shell/tutorial_panel.h"
+#include "state/client_log.h"
 #include "state/config.h"
+#include "state/notification.h"
 
 namespace {
 template <class T>
@@ -147,7 +147,7 @@ void Data::RefreshRequestValidationCode() {
 }
 
 void Data::UnloadAssets() {
-  Server::Log("Data.UnloadAssets()");
+  ClientLog::Log("Data.UnloadAssets()");
   // Mission, raid, item: each closed together with the images taken from it.
   for (auto* bundle : {&m_BundleMission, &m_BundleRaid, &m_BundleItem}) {
     if (*bundle && (*bundle)->IsOpen()) (*bundle)->Close(true);
@@ -159,10 +159,15 @@ void Data::TutorialStepDone(int stepId) {
   if (stepId != Config::m_TutorialStep) return;
   Config::m_TutorialStep = stepId + 1;
   m_TutorialVisible = true;
-  Server::Log("TutorialStepDone(" + std::to_string(stepId) + ")");
-  if (TutorialPanel* overlay = TutorialPanel::Instance.Get()) overlay->Refresh();
+  ClientLog::Log("TutorialStepDone(" + std::to_string(stepId) + ")");
+  OnTutorialStep().Invoke();
   if (Config::m_TutorialStep == 17) Config::m_TutorialDone = 1;
   Config::Save();
+}
+
+platform::Event<>& Data::OnTutorialStep() {
+  static platform::Event<> event;
+  return event;
 }
 
 void Data::UpdateNotifications(int sceneId) {

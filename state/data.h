@@ -17,7 +17,9 @@
 
 namespace platform {
 class Bundle;
-}
+template <class... Args>
+class Event;
+}  // namespace platform
 
 // Everything the client knows about the signed-in player and the player's world. A static
 // holder for the whole process: the response parsers and the socket client fill it, screens
@@ -164,6 +166,9 @@ class Data {
   static void RefreshRequestValidationCode();
   static void UnloadAssets();
   static void TutorialStepDone(int stepId);
+  // Raised when TutorialStepDone advances the step, before it is saved: the overlay redraws
+  // itself for the new step.
+  static platform::Event<>& OnTutorialStep();
   static void UpdateNotifications(int sceneId);
   // The marker of a due in-app notification of `kind`, unless the player is in its scene.
   static void SetNotificationMarker(int kind, int sceneId);

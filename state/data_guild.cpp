@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+bool DataGuild::IsShopRefreshDue() const { return m_ShopTimestamp + kShopRefreshEvery < platform::clock::Now(); }
+
 bool DataGuildRaidPlan::IsEqual(const DataGuildRaidPlan& o) const {
   auto key = [](const DataGuildRaidPlan& p) {
     return std::tie(p.m_Entry, p.m_Active, p.m_BaseId, p.m_Day0, p.m_Day1, p.m_Day2, p.m_Day3, p.m_Day4, p.m_Day5,

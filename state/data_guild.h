@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ class DataGuild {
   platform::WallTime m_ShopTimestamp = platform::clock::Now();  // last shop refresh
   int32_t m_BuffPoints = 0;
   int32_t m_MembersMax = 0;
+
+  // New shop offers may be drawn once this has passed since the last shop refresh.
+  static constexpr std::chrono::hours kShopRefreshEvery{4};
+  bool IsShopRefreshDue() const;
 };
 
 class DataGuildMember {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "net/server.h"
+#include "state/client_log.h"
 #include "state/json_read.h"
 
 DataTavernTask::DataTavernTask(const platform::JsonValue& json) : m_Timestamp(kMinTime) {
@@ -55,7 +55,7 @@ DataTavernRaradoved::DataTavernRaradoved(const platform::JsonValue& json) {
       if (move.IsObject()) {
         target->push_back(std::make_shared<DataTavernRaradovedMove>(move));
       } else {
-        Server::LogWarning(std::string("TavernRaradoved: an element of \"") + key + "\" is no object; skipped");
+        ClientLog::LogWarning(std::string("TavernRaradoved: an element of \"") + key + "\" is no object; skipped");
       }
     }
   }

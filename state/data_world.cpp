@@ -1,10 +1,10 @@
 #include "state/data_world.h"
 
-#include "net/server.h"
 #include "platform/device/bundle.h"
 #include "platform/device/device.h"
 #include "platform/device/files.h"
 #include "platform/engine/log.h"
+#include "state/client_log.h"
 #include "state/data.h"
 
 void DataEvent::LoadAssets() {
@@ -14,13 +14,13 @@ void DataEvent::LoadAssets() {
   auto bundle = platform::files::Exists(kPath) ? platform::Bundle::Open(kPath) : nullptr;
   if (!bundle) {
     // Stays unloaded: the next call tries again, once the file has been downloaded.
-    Server::Log("Bundle event not found!");
+    ClientLog::Log("Bundle event not found!");
     return;
   }
   if (bundle->Contains(m_Icon)) {
     m_AssetIcon = bundle->LoadSprite(m_Icon);
   } else {
-    Server::Log("File " + m_Icon + " not found in bundle + event!");
+    ClientLog::Log("File " + m_Icon + " not found in bundle + event!");
   }
   bundle->Close(false);
   m_AssetLoaded = true;

@@ -1,6 +1,6 @@
-#include "net/server.h"
 #include "platform/engine/log.h"
 #include "state/base.h"
+#include "state/client_log.h"
 #include "state/helper.h"
 #include "state/language.h"
 
@@ -13,7 +13,7 @@ Image Helper::GetQualityBackground(int32_t quality) {
 std::shared_ptr<BaseIcon> Helper::GetBaseIcon(BaseIconType type, std::string_view name) {
   std::string key = Language::Format("{0}_{1}", BaseIcon::GetTypePrefix(type), name);
   auto icon = Base::m_Icon.Find(key);
-  if (!icon) Server::Log("Id not found: " + key);
+  if (!icon) ClientLog::Log("Id not found: " + key);
   return icon;
 }
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "net/server.h"
 #include "state/base.h"
 #include "state/clamped_int.h"
+#include "state/client_log.h"
 #include "state/data.h"
 #include "state/helper.h"
 #include "state/language.h"
@@ -39,7 +39,7 @@ Image Helper::GetItemBackground(int32_t baseId) {
   if (baseId >= kGold && baseId <= kHealing) return GetQualityBackground(0);
   if (baseId == kGuildBuffPoints) return assets::Resource("gbg");
   if (auto base = Base::m_Item.Find(baseId)) return GetQualityBackground(base->m_Quality);
-  Server::LogWarning("BaseItem[" + std::to_string(baseId) + "] does not exist!");
+  ClientLog::LogWarning("BaseItem[" + std::to_string(baseId) + "] does not exist!");
   return GetQualityBackground(0);
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/registry.h"
 #include "platform/engine/scene.h"
-#include "shell/fade.h"
+#include "state/fade.h"
 
 VARNHOLD_COMPONENT(MySceneManager);
 

@@ -7,7 +7,6 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/engine/properties.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/helper.h"
@@ -338,7 +337,6 @@ void TavernRaradovedPanel::OnClickStart() {
 
 void TavernRaradovedPanel::RequestStart(bool result) {
   if (!result) return;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   RefreshAmounts();
   ShowGroup(m_CanvasGroupStart.Get(), false);
   ShowGroup(m_CanvasGroupGame.Get(), true);

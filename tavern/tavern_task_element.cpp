@@ -11,7 +11,6 @@
 #include "platform/engine/callback.h"
 #include "platform/engine/clock.h"
 #include "tavern/tavern_panel.h"
-#include "shell/top_menu.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -299,7 +298,6 @@ void TavernTaskElement::OnClickItemSelect() { TavernTaskItemPanel::Show(this); }
 
 void TavernTaskElement::RequestTavernTask(bool result) {
   if (!result) return;
-  if (TopMenu* top = TopMenu::Instance.Get()) top->Refresh();
   if (TavernPanel* tavern = TavernPanel::Instance.Get()) tavern->Refresh();
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_helper.h"
 #include "platform/device/device.h"
 #include "platform/engine/scene.h"
+#include "state/ads_helper.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace {

@@ -136,9 +136,12 @@ TEST(FolderOrder, EveryIncludeFollowsTheReadmeTable) {
   for (const auto& [key, reason] : exceptions)
     if (!used.count(key)) ADD_FAILURE() << "folder_order_exceptions.txt: \"" << key << "\" is no longer included; remove the entry";
 
-  std::cout << "folder order: " << upward.size() << " include(s) against the order, each with a written reason"
-            << (upward.empty() ? "" : ":") << "\n";
-  for (const auto& line : upward) std::cout << "  " << line << "\n";
+  if (upward.empty()) {
+    std::cout << "folder order: no include runs up\n";
+  } else {
+    std::cout << "folder order: " << upward.size() << " include(s) against the order, each with a written reason:\n";
+    for (const auto& line : upward) std::cout << "  " << line << "\n";
+  }
 }
 
 // The table itself: every game folder that builds is in it, and each may include only folders

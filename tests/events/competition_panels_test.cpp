@@ -6,6 +6,7 @@
 #include "platform/engine/scene.h"
 #include "platform/ui/widgets.h"
 #include "events/competition_panels.h"
+#include "home/home_seams.h"
 #include "shell/menu_seams.h"
 #include "shell/message_panel.h"
 #include "state/base.h"
@@ -99,7 +100,7 @@ TEST_F(CompetitionPanelsTest, TheRunningCompetitionShowsItsTaskTimeAndRankingWit
   std::vector<int64_t> profiles;
   menu_seams::SetShowUserProfile([&](int64_t id) { profiles.push_back(id); });
   platform::FindObject(kRanking)->Child(1)->GetComponent<platform::Button>()->onClick.Invoke();
-  menu_seams::SetShowUserProfile(nullptr);
+  home_seams::Install();  // the real opener back
   EXPECT_THAT(profiles, ElementsAre(6));
 
   // The two buttons open the last results (of competition 11) and the rewards.

@@ -49,7 +49,6 @@ class GuildAdminTest : public GuildTest {
     guild_profile::SetProfile([this](int64_t id) { profiles.push_back(id); }, [this] { ++profileClosed; });
     Data::m_Id = 5;
   }
-  ~GuildAdminTest() override { guild_profile::SetProfile(nullptr, nullptr); }
 
   void EnterGuild(int32_t rank) {
     Data::m_GuildId = 4;

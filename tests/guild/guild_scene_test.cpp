@@ -11,9 +11,9 @@
 #include "net/server.h"
 #include "platform/device/device.h"
 #include "platform/ui/input.h"
-#include "shell/notification.h"
 #include "shell/ui.h"
 #include "state/my_scene_manager.h"
+#include "state/notification.h"
 #include "tests/guild/guild_fixture.h"
 
 namespace {

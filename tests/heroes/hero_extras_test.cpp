@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,9 +12,12 @@
 #include "heroes/hero_panel.h"
 #include "heroes/hero_skill_panel.h"
 #include "heroes/hero_upgrade_panel.h"
+#include "heroes/heroes_controller.h"
 #include "items/stable_panel.h"
 #include "items/artisan_controller.h"
+#include "net/server.h"
 #include "platform/engine/clock.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "shell/approval_panel.h"
 #include "state/base.h"
@@ -424,6 +428,54 @@ TEST_F(HeroExtrasTest, AHealSendsItsModeAndARefusalKeepsTheDialog) {
   ASSERT_TRUE(RunUntil([&] { return !HealingPanel::Instance; }));
   EXPECT_EQ(Field(1, "mode"), "1");
   EXPECT_EQ(Field(1, "id"), "5");
+}
+
+// The heal's answer redraws the hero dialog's life and the scene's hero tile before the healing
+// dialog closes: when it leaves the panel stack, both already show the hero whole.
+TEST_F(HeroExtrasTest, AHealRedrawsTheHeroScreensBeforeItsDialogCloses) {
+  auto hero = AddHero(5, 1);
+  hero->m_Life = 40;
+  Data::m_Cash = 3;
+  ASSERT_TRUE(HeroesController::Instance);
+  HeroesController::Instance->Refresh();
+  ASSERT_TRUE(HeroPanel::Show(5));
+  driver.Step();
+  ASSERT_TRUE(HealingPanel::Show(hero));
+  driver.Step();
+  const std::string life = "Canvas/HeroPanel/Panel/InfoControl/Equipment/Life/Value";
+  const auto tileLife = [] {
+    // The tile now in the list; a replaced one stays until the end of the frame.
+    platform::GameObject* list = platform::FindObject("Canvas/Panel/HeroControl/List");
+    for (size_t i = 0; list && i < list->ChildCount(); ++i) {
+      platform::GameObject* tile = list->Child(i);
+      if (!tile->IsDestroyed() && tile->Name() == "HeroSlot:1")
+        return tile->Find<platform::Image>("LifeBorder/LifeBar")->FillAmount();
+    }
+    return -1.0f;
+  };
+  ASSERT_NE(Text(life), "100 / 100");
+  ASSERT_LT(tileLife(), 1.0f);
+
+  std::optional<std::string> lifeAtClose;
+  std::optional<float> tileAtClose;
+  Server::LOGGING = true;
+  const platform::log::Receiver previous = platform::log::SetReceiver(nullptr);
+  platform::log::SetReceiver([&](platform::LogLevel level, std::string_view line) {
+    if (line == "DefaultController.UnregisterPanel(): HealingPanel unregistered.") {
+      lifeAtClose = Text(life);
+      tileAtClose = tileLife();
+    }
+    previous(level, line);
+  });
+  server.SetJson("hero_heal.php",
+                 R"({"rc": 1, "aHero": [{"id": 5, "base_id": 1, "life": 100, "life_max": 100}], "User": {"cash": 2}})");
+  ASSERT_TRUE(driver.Tap(std::string(kHealing) + "Button1"));
+  const bool closed = RunUntil([&] { return !HealingPanel::Instance; });
+  platform::log::SetReceiver(previous);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(lifeAtClose, "100 / 100");
+  EXPECT_EQ(tileAtClose, 1.0f);
+  EXPECT_TRUE(HeroPanel::Instance);
 }
 
 TEST(StablePrices, GrowWithTheHireTime) {

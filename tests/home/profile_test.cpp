@@ -7,9 +7,12 @@
 #include "net/chat_server.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/widgets.h"
+#include "guild/guild_member_panel.h"
+#include "guild/guild_seams.h"
 #include "shell/menu_seams.h"
 #include "home/blocked_panel.h"
 #include "home/chat_panel.h"
+#include "home/home_seams.h"
 #include "shell/message_panel.h"
 #include "shell/user_icon.h"
 #include "home/user_panel.h"
@@ -238,6 +241,46 @@ TEST_F(ProfileTest, FeatureScreensOpenTheProfileThroughTheirSeam) {
   ASSERT_TRUE(UserPanel::Instance);
   EXPECT_EQ(UserPanel::Instance->m_UserId, 8);
   EXPECT_FALSE(UserPanel::Instance->m_Admin);
+  ASSERT_TRUE(Answered());
+
+  // The guild's member list opens it in administration mode, and the administration closes it.
+  UserPanel::Instance->ClosePanel();
+  driver.Step();
+  guild_profile::ShowAdmin(9);
+  ASSERT_TRUE(UserPanel::Instance);
+  EXPECT_EQ(UserPanel::Instance->m_UserId, 9);
+  EXPECT_TRUE(UserPanel::Instance->m_Admin);
+  ASSERT_TRUE(Answered());
+  guild_profile::Close();
+  driver.Step();
+  EXPECT_FALSE(UserPanel::Instance);
+
+  guild_seams::ShowReport("guild-description", "Wolves");
+  ASSERT_TRUE(ReportPanel::Instance);
+  EXPECT_EQ(ReportPanel::Instance->m_Type, "guild-description");
+  EXPECT_EQ(ReportPanel::Instance->m_Data, "Wolves");
+  EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+}
+
+TEST_F(ProfileTest, ASeamWithoutItsDialogSaysSoAndOpensNothingUntilTheRealOneIsBack) {
+  menu_seams::SetShowUserProfile(nullptr);
+  guild_profile::SetProfile(nullptr, nullptr);
+  guild_seams::SetShowReport(nullptr);
+  menu_seams::ShowUserProfile(8);
+  guild_profile::ShowAdmin(9);
+  guild_profile::Close();
+  guild_seams::ShowReport("guild-description", "Wolves");
+  driver.Step();
+  EXPECT_FALSE(UserPanel::Instance);
+  EXPECT_FALSE(ReportPanel::Instance);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "no profile opener installed (player 8)"));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "no profile opener installed (player 9)"));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "no report opener installed (\"guild-description\")"));
+
+  home_seams::Install();
+  server.SetJson("user_info.php", Profile(8, "Eight", 0, 0));
+  menu_seams::ShowUserProfile(8);
+  EXPECT_TRUE(UserPanel::Instance);
 }
 
 TEST_F(ProfileTest, TheChatReportSendsTheShownChannelsLinesWithTheTrimmedReason) {

@@ -14,6 +14,7 @@
 #include "duel/duel.h"
 #include "net/core_msg_type.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "tests/net/chat_test_support.h"
@@ -197,6 +198,39 @@ TEST_F(ChatServerTest, EveryDuelCodeReachesItsHandler) {
     if (!name.empty()) expected.push_back("Duel." + name + R"(({"msg":")" + std::to_string(code) + "\"})");
   }
   EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ChatTest, ARouteForACodeAlreadyHandledIsRefusedAndTheFirstHandlerStays) {
+  platform::LogCapture log;
+  const ChatServer::MessageHandler stray = [](const platform::JsonValue&) { ADD_FAILURE() << "a refused route was called"; };
+  ChatServer::AddRoute(CoreMsgType::RESPONSE_LOGIN, stray);
+  ChatServer::AddRoute(CoreMsgType::RESPONSE_DUEL_SEARCH, stray);
+  ChatServer::AddRoute(99, nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 3u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Socket: message type 20 already has a handler; refused"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Socket: message type 41 already has a handler; refused"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Socket: message type 99 without a handler; refused"));
+
+  ChatServer::HandleReceived(R"({"r":[{"msg":"20"},{"msg":"41"},{"msg":"99"}]})");
+  EXPECT_EQ(SystemTexts(*Data::m_ChatGlobal), std::vector<std::string>{"ChatServer.ChatReady"});
+  EXPECT_NE(Duel::m_SearchTimestamp, platform::WallTime{});
+}
+
+TEST_F(ChatServerTest, TheLoginAnswerTellsTheListenersWhoseOwnersLive) {
+  struct Owner : platform::Component {};
+  Owner* open = platform::GameObject::Create("Open")->AddComponent<Owner>();
+  Owner* closed = platform::GameObject::Create("Closed")->AddComponent<Owner>();
+  int toldOpen = 0, toldClosed = 0;
+  ChatServer::OnLoggedIn.AddListener(open, [&toldOpen] { ++toldOpen; });
+  ChatServer::OnLoggedIn.AddListener(closed, [&toldClosed] { ++toldClosed; });
+  platform::Destroy(closed->Object());
+  Connect();
+  ASSERT_TRUE(Deliver(R"({"r":[{"msg":"20"}]})", [&] { return toldOpen > 0; }));
+  ASSERT_TRUE(Deliver(R"({"r":[{"msg":"21","id":"1"},{"msg":"20"}]})", [&] { return toldOpen > 1; }));
+  EXPECT_EQ(toldOpen, 2);
+  EXPECT_EQ(toldClosed, 0);
+  platform::Destroy(open->Object());
+  EXPECT_EQ(ChatServer::OnLoggedIn.ListenerCount(), 1u) << "the closed owner's listener is dropped";
 }
 
 TEST_F(ChatServerTest, ADroppedConnectionIsFoundAndReopenedWithTheQueueFirst) {

@@ -9,7 +9,7 @@
 #include "platform/device/notifications.h"
 #include "platform/engine/clock.h"
 #include "platform/json/json.h"
-#include "shell/notification.h"
+#include "state/notification.h"
 #include "tests/support/game_fixture.h"
 
 // The game on the virtual clock with an empty in-app queue and no phone notifications; answers

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_helper.h"
 #include "net/server_request.h"
 #include "platform/device/device.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"
+#include "state/ads_helper.h"
 #include "state/data.h"
 #include "state/data_guild.h"
 #include "state/helper.h"

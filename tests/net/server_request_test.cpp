@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/server.h"
+#include "net/transport_screen.h"
 #include "platform/device/device.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"
@@ -188,6 +189,44 @@ TEST_F(ServerRequestTest, ANetworkWaitWithoutAMessageStillGivesTheFrameBack) {
   driver.RunFrames(3);
   EXPECT_TRUE(server.Requests().empty());
   platform::device::SetNetworkReachability(platform::device::Reachability::MobileData);
+  ASSERT_TRUE(RunUntil([&] { return !results.empty(); }));
+  EXPECT_EQ(results, std::vector<bool>{true});
+}
+
+TEST_F(ServerRequestTest, WithoutAScreenTheTransportLogsItsMessagesAndGoesOn) {
+  // A program that links no shell registers no screen.
+  struct NoScreen {
+    TransportScreen shell = SetTransportScreen({});
+    ~NoScreen() { SetTransportScreen(shell); }
+  } noScreen;
+  ASSERT_NE(noScreen.shell.showMessage, nullptr) << "the shell registers its dialogs in every program";
+  Language::Add("Error.Gold", "Not enough gold");
+  Language::Add("Error.NetworkUnavailable", "No network");
+  const std::string scene = platform::SceneName();
+
+  server.SetJson("refused.php", R"({"rc":0,"msg":"Error.Gold"})");
+  server.SetJson("async.php", R"({"rc":0,"msg":"Response.Server.Async"})");
+  Build("refused.php");
+  Build("async.php");
+  bool spinner = false;
+  ASSERT_TRUE(RunUntil([&] {
+    spinner = spinner || LoadingPanel::IsVisible();
+    return results.size() == 2;
+  }));
+  EXPECT_EQ(results, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(spinner);
+  EXPECT_FALSE(MessagePanel::IsOpen());
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, R"(Transport: no screen for the message "Not enough gold")"));
+  EXPECT_EQ(platform::SceneName(), scene) << "no message, so no button to continue from";
+
+  results.clear();
+  server.SetJson("p.php", R"({"rc":1})");
+  platform::device::SetNetworkReachability(platform::device::Reachability::None);
+  Build("p.php");
+  driver.RunFrames(3);
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, R"(Transport: no screen for the message "No network")"));
+  platform::device::SetNetworkReachability(platform::device::Reachability::LocalNetwork);
   ASSERT_TRUE(RunUntil([&] { return !results.empty(); }));
   EXPECT_EQ(results, std::vector<bool>{true});
 }

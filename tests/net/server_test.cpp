@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_helper.h"
 #include "net/server_request.h"
 #include "platform/engine/scene.h"
 #include "shell/message_panel.h"
+#include "state/ads_helper.h"
 #include "state/data.h"
 #include "state/language.h"
 #include "tests/support/game_fixture.h"
@@ -148,6 +148,9 @@ TEST_F(ServerTest, DispatcherMergesInItsFixedOrderWhateverTheJsonOrder) {
       "aGuildExchange", "aGuildNews", "GuildTask", "Guild", "UserInfo", "GuildInfo", "Raid", "Competition",
       "CompetitionResults", "aAdventure", "aAdventureLoot", "aAdventureDrop", "Dungeon", "aEvent", "aShow",
       "aUserIcon", "aGuildIcon", "aTavernTask", "TavernRaradoved"};
+  // Every parse_*.cpp handed its rows in: no key of the order is left without its parser.
+  ASSERT_EQ(Server::DispatchTable().size(), order.size());
+  for (const Server::Dispatch& entry : Server::DispatchTable()) EXPECT_NE(entry.parse, nullptr) << entry.key;
   RecordingParsers recording;
 
   EXPECT_EQ(Send(R"({"aItem":[],"unknown":1,"User":{},"rc":1})"), true);

@@ -3,9 +3,9 @@
 #include "platform/device/audio.h"
 #include "platform/ui/draw.h"
 #include "shell/color_helper.h"
-#include "shell/fade.h"
 #include "shell/sound.h"
 #include "shell/standard_shader_utils.h"
+#include "state/fade.h"
 #include "tests/shell/shell_fixture.h"
 
 class SoundTest : public ShellTest {

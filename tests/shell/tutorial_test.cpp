@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "net/server.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "shell/effects.h"
 #include "shell/message_panel.h"
@@ -226,6 +228,22 @@ TEST_F(TutorialTest, SkippingEndsTheTutorialForGoodAndKeepsTheStep) {
   Controller()->ShowTutorial();
   EXPECT_EQ(Config::m_TutorialStep, 2);
   EXPECT_FALSE(TutorialPanel::Instance);
+}
+
+// A step completed in the frame the overlay is skipped reaches no overlay: the one skipped is on
+// its way out and no other is made.
+TEST_F(TutorialTest, AStepDoneAsTheOverlayLeavesDoesNotRefreshIt) {
+  Open(kCraftsmen, 1, {"Craftsman:1/Button"});
+  ASSERT_TRUE(driver_.Tap("Canvas/TutorialPanel/PanelControl/ButtonSkip"));
+  Server::LOGGING = true;
+  platform::LogCapture lines;
+  Data::TutorialStepDone(1);
+  EXPECT_EQ(Config::m_TutorialStep, 2);
+  EXPECT_TRUE(lines.Contains("TutorialStepDone(1)"));
+  EXPECT_FALSE(lines.Contains("TutorialPanel.Refresh("));
+  EXPECT_TRUE(Marked().empty());
+  driver_.Step();
+  EXPECT_FALSE(platform::FindObject("Canvas/TutorialPanel"));
 }
 
 // Once the tutorial is skipped and its message closed, nothing of either stays over the bottom

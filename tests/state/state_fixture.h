@@ -7,11 +7,11 @@
 #include "platform/device/protected_storage.h"
 #include "platform/engine/clock.h"
 #include "platform/ui/driver.h"
-#include "shell/notification.h"
 #include "state/base.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"
+#include "state/notification.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/test_support.h"
 

@@ -2,32 +2,33 @@
 
 #include "ads/ads_config.h"
 #include "ads/ads_user_consent_panel.h"
+#include "chests/present_panel.h"
 #include "duel/duel.h"
 #include "dungeon/end_panels.h"
-#include "guild/guild_seams.h"
+#include "home/home_seams.h"
+#include "home/user_panel.h"
+#include "net/answer_merged.h"
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "platform/device/ad_networks_standin.h"
 #include "platform/device/audio.h"
 #include "platform/device/device.h"
 #include "platform/device/notifications.h"
+#include "platform/engine/event.h"
 #include "platform/engine/random.h"
 #include "platform/engine/sprite.h"
 #include "platform/space/camera.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/input.h"
-#include "shell/menu_seams.h"
-#include "chests/present_panel.h"
 #include "shell/default_controller.h"
-#include "shell/notification.h"
-#include "home/settings_panel.h"
-#include "home/user_panel.h"
+#include "shell/menu_seams.h"
 #include "state/base.h"
 #include "state/base_image.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/data_chat.h"
 #include "state/language.h"
+#include "state/notification.h"
 
 namespace test_support {
 
@@ -46,6 +47,8 @@ void ResetStaticHolders() {
   Server::LOGGING = false;
   Server::m_RC = 0;
   Server::m_ErrorMessage.clear();
+  AnswerMerged::Merged.RemoveAllListeners();
+  Data::OnTutorialStep().RemoveAllListeners();
   ChatServer::Reset();
   Duel::Reset();
 
@@ -63,11 +66,10 @@ void ResetStaticHolders() {
   DefaultController::SetTutorialOverlay(nullptr);
 
   menu_seams::SetRefreshMenuNew(nullptr);
-  menu_seams::SetShowUserProfile(nullptr);
   PresentPanel::SetDuelRowsRefresh(nullptr);
   DungeonExitPanel::instanceActivity = 0;
 
-  guild_seams::SetShowReport(nullptr);
+  home_seams::Install();
   profile_seams::SetShowGuild(nullptr);
   profile_seams::SetShowGuildAdmin(nullptr);
 }

@@ -24,11 +24,11 @@
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/ui/widgets.h"
-#include "shell/notification.h"
 #include "state/base.h"
 #include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"
+#include "state/notification.h"
 
 namespace test_support {
 

@@ -1,4 +1,4 @@
-#include "ads/ads_helper.h"
+#include "state/ads_helper.h"
 
 #include "platform/engine/random.h"
 #include "state/data.h"

@@ -1,12 +1,12 @@
-#include "shell/notification.h"
+#include "state/notification.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "net/server.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "state/client_log.h"
 
 VARNHOLD_COMPONENT(NotificationsConsole);
 
@@ -52,7 +52,7 @@ std::optional<NotificationElement> Notification::Get() {
 }
 
 void Notification::Log() {
-  for (const auto& e : Queue()) Server::Log(std::to_string(e.m_EventId));
+  for (const auto& e : Queue()) ClientLog::Log(std::to_string(e.m_EventId));
 }
 
 void NotificationsConsole::Awake() {
@@ -106,7 +106,7 @@ void NotificationsConsole::OnDestroy() {
 void NotificationsConsole::CancelPendingNotifications() {
   const std::vector<platform::notifications::Scheduled> pending = platform::notifications::Pending();
   for (const auto& item : pending) {
-    Server::Log("Cancel Pending Notification: " + std::to_string(item.id));
+    ClientLog::Log("Cancel Pending Notification: " + std::to_string(item.id));
     CancelPendingNotificationItem(item);
   }
 }

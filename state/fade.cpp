@@ -1,4 +1,4 @@
-#include "shell/fade.h"
+#include "state/fade.h"
 
 #include <algorithm>
 

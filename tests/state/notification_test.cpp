@@ -1,4 +1,4 @@
-#include "shell/notification.h"
+#include "state/notification.h"
 
 #include <gtest/gtest.h>
 
