@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs the client with command lines it must refuse: each gives a message naming the option and
-# exit status 2, before anything is loaded or sent.
+# exit status 2, before anything is loaded or sent. And --help and --version, which answer and
+# end with status 0 as early.
 set -u
 app="$1"
+version="$2"
+source="$3"  # main.cpp, whose flags the help must name
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 : >"$scratch/a-file"
@@ -34,4 +37,54 @@ for phone in "" Android ios windows; do
 done
 refuse "--data-dir $scratch/a-file" --data-dir "$scratch/a-file"
 refuse "--data-dir $scratch/a-file/below" --data-dir "$scratch/a-file/below"
+# An option the client does not take, or a stray word, gets the usage.
+for unknown in --bogus "--bogus 5" -h --HELP stray "--help=1"; do
+  # shellcheck disable=SC2086
+  refuse "usage: varnhold " $unknown
+done
+
+# Answers on the standard output alone, and before the data directory is made.
+answer() {
+  local out status
+  out="$("$app" --data-dir "$scratch/answer-data" "$@" 2>"$scratch/stderr")"
+  status=$?
+  if [ "$status" -ne 0 ] || [ -s "$scratch/stderr" ] || [ -e "$scratch/answer-data" ]; then
+    echo "FAILED: varnhold $* gave status $status, stderr: $(cat "$scratch/stderr"), data directory made: $([ -e "$scratch/answer-data" ] && echo yes || echo no)"
+    failed=1
+  fi
+  printf '%s\n' "$out"
+}
+
+out="$(answer --version)"
+if [ "$out" != "varnhold $version" ]; then
+  echo "FAILED: varnhold --version printed \"$out\", not \"varnhold $version\""
+  failed=1
+fi
+
+# The usage line first, then a line of its own for every flag that the usage names, each saying
+# what it does.
+help="$(answer --help)"
+usage="$(head -n 1 <<<"$help")"
+if [[ "$usage" != "usage: varnhold "* ]]; then
+  echo "FAILED: varnhold --help begins with \"$usage\""
+  failed=1
+fi
+flags=$(grep -o -- '\[--[a-z-]*' <<<"$usage" | tr -d '[')
+for flag in $flags; do
+  if ! grep -qE -- "^  $flag( [^ ]+)? +[a-z(].{10,}" <<<"$help"; then
+    echo "FAILED: varnhold --help has no line saying what $flag does:"
+    echo "$help"
+    failed=1
+  fi
+done
+# Every flag the client's parser takes.
+for flag in $(grep -o 'arg == "--[a-z-]*"' "$source" | grep -o -- '--[a-z-]*' | sort -u); do
+  grep -qE -- "\[$flag[] ]" <<<"$usage" || { echo "FAILED: the usage does not name $flag: $usage"; failed=1; }
+done
+lines=$(($(wc -l <<<"$help") - 1))
+if [ "$lines" -ne "$(wc -w <<<"$flags")" ]; then
+  echo "FAILED: varnhold --help has $lines lines below the usage for the usage's $(wc -w <<<"$flags") flags:"
+  echo "$help"
+  failed=1
+fi
 exit "$failed"

@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 const fs::path kRoot = VARNHOLD_SOURCE_DIR;
 
 // The client's own sources; tests and tools ask for no texts a player sees.
-constexpr const char* kClientFolders[] = {"ads",   "chests", "duel",  "dungeon", "events",  "guild",  "heroes",
-                                          "home",  "items",  "missions", "net", "shell", "state", "tavern", "platform"};
+constexpr const char* kClientFolders[] = {"ads",    "chests", "duel",   "dungeon", "events", "guild",
+                                          "heroes", "home",   "items",  "missions", "net",  "shell",
+                                          "state",  "tavern", "platform"};
 
 bool IsKeyShaped(std::string_view s) {
   // "Panel.Part.Name": capitalised words joined by dots, the first a name. A lower-case word marks
