@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 const fs::path kRoot = VARNHOLD_SOURCE_DIR;
 
 // The client's own sources; tests and tools ask for no texts a player sees.
-constexpr const char* kClientFolders[] = {"ads",   "duel",  "dungeon",     "guild", "heroes",  "items",
-                                          "net",   "progression", "shell", "state", "platform"};
+constexpr const char* kClientFolders[] = {"ads",     "chests", "duel",  "dungeon", "events", "guild",  "heroes", "home",
+                                          "items",   "missions", "net", "platform", "shell", "state", "tavern"};
 
 bool IsKeyShaped(std::string_view s) {
   // "Panel.Part.Name": capitalised words joined by dots, the first a name. A lower-case word marks
