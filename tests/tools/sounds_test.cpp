@@ -22,7 +22,8 @@ const std::filesystem::path kSource(VARNHOLD_SOURCE_DIR);
 std::set<std::string> NamedClips() {
   std::set<std::string> named;
   for (int i = 0; i < SoundHelper::kSoundCount; ++i) named.insert(SoundHelper::ResourcePath(static_cast<Sound>(i)));
-  for (const char* folder : {"resources", "shell", "items", "heroes", "progression", "guild", "duel", "dungeon", "ads", "net", "state"}) {
+  for (const char* folder : {"resources", "shell", "items", "heroes", "home", "missions", "chests", "tavern", "events",
+                             "guild", "duel", "dungeon", "ads", "net", "state"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kSource / folder)) {
       const auto ext = entry.path().extension();
       if (ext != ".json" && ext != ".cpp" && ext != ".h") continue;
