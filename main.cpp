@@ -225,6 +225,19 @@ int main(int argc, char** argv) {
     }
     platform::files::SetDataDir(options.dataDir);
   }
+  // A second client on the folder would put back a session the first has had replaced.
+  std::string lockFailure;
+  switch (platform::files::LockDataDir(lockFailure)) {
+    case platform::files::DirLock::Held:
+      break;
+    case platform::files::DirLock::InUse:
+      std::fprintf(stderr, "varnhold: the data folder %s is in use by another client\n",
+                   platform::files::DataDir().c_str());
+      return 2;
+    case platform::files::DirLock::Failed:
+      platform::log::Warning("varnhold: the data folder cannot be locked (" + lockFailure + "), going on without");
+      break;
+  }
   if (!options.server.empty()) Server::SetHost(options.server);
   if (!options.socketHost.empty()) ChatServer::SetEndpoint(options.socketHost, options.socketPort);
   platform::clock::UseSystem();

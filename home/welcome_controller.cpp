@@ -46,6 +46,10 @@ constexpr SystemLanguageId kSystemLanguages[] = {
     {SystemLanguage::Thai, Server::LANG_TH},
 };
 
+// The stored session's refusal, and the recovery's when the server knows no account of the device.
+constexpr std::string_view kSessionRefused = "Response.Login.Session";
+constexpr std::string_view kRecoveryRefused = "Response.Login.Recovery";
+
 constexpr std::string_view kDownloadFailedKey = "Welcome.DownloadFailed";
 // Until a texts file is on the device the key has no text of its own.
 constexpr std::string_view kDownloadFailedEnglish =
@@ -177,14 +181,18 @@ void WelcomeController::SetVisibleLoginButton(bool visible) { SetGroupVisible(m_
 
 platform::Callback<bool> WelcomeController::LoginResult(LoginKind kind) {
   m_LoginPending = true;
+  ++m_Login;
   return platform::Bind(this, [this, kind](bool success) { OnLoginResult(kind, success); });
 }
 
-void WelcomeController::WatchLogin(ServerRequest* request, LoginKind kind) { StartTask(WaitForLogin(request, kind)); }
+void WelcomeController::WatchLogin(ServerRequest* request, LoginKind kind) {
+  StartTask(WaitForLogin(request, kind, m_Login));
+}
 
-platform::Task WelcomeController::WaitForLogin(platform::Ref<ServerRequest> request, LoginKind kind) {
+platform::Task WelcomeController::WaitForLogin(platform::Ref<ServerRequest> request, LoginKind kind, uint32_t login) {
   co_await platform::Until([request] { return !request; });
-  if (!m_LoginPending) co_return;
+  // Answered, or its answer sent the next login.
+  if (!m_LoginPending || login != m_Login) co_return;
   // The transport spent its retries without an answer and calls nobody back.
   m_LoginPending = false;
   platform::log::Warning("WelcomeController: the login got no answer");
@@ -197,6 +205,8 @@ platform::Task WelcomeController::WaitForLogin(platform::Ref<ServerRequest> requ
 }
 
 void WelcomeController::RequestLogin() {
+  m_RecoveryTried = false;
+  m_SessionLost = false;
   if (Config::m_UserId == 0) m_IsNewUser = true;
   WatchLogin(RequestFactory::Login(LoginResult(LoginKind::Automatic), Config::m_UserId, Data::m_LangId, Config::m_SessionId),
              LoginKind::Automatic);
@@ -205,22 +215,43 @@ void WelcomeController::RequestLogin() {
 void WelcomeController::OnLoginResult(LoginKind kind, bool success) {
   platform::log::Debug("RequestLoginResult()");
   m_LoginPending = false;
+  if (success && kind == LoginKind::Recovery && Data::m_Id != Config::m_UserId) {
+    // The server knows the device by the account it made; taking another one would replace the
+    // player's account behind his back.
+    platform::log::Warning("WelcomeController: the device's recovery gives account " + std::to_string(Data::m_Id) +
+                           ", not the stored " + std::to_string(Config::m_UserId) + "; the stored one is kept");
+    Data::Clear();
+    success = false;
+    m_SessionLost = true;
+  }
   if (success) {
     TakeLogin();
-    if (kind == LoginKind::Automatic) {
+    if (kind != LoginKind::Panel) {
       SetVisibleLoading(true);
       SetVisibleLoginButton(false);
     }
     LoadingAssets();
-  } else if (kind == LoginKind::Panel) {
+    return;
+  }
+  if (kind == LoginKind::Panel) {
     // The refusal's message is already showing; the inputs kept what was typed.
     LoginPanel::Show();
-  } else {
-    Config::m_SessionId.clear();
-    Config::m_UserId = 0;
-    SetVisibleLoading(false);
-    SetVisibleLoginButton(true);
+    return;
   }
+  if (kind == LoginKind::Automatic && Config::m_UserId != 0 && Server::m_ErrorMessage == kSessionRefused &&
+      !m_RecoveryTried) {
+    // A login whose answer was lost after the server renewed the session leaves the stored one
+    // refused for good; the device's own recovery brings the account back.
+    m_RecoveryTried = true;
+    platform::log::Warning("WelcomeController: the stored session was refused, recovering the device's account");
+    WatchLogin(RequestFactory::LoginRecovery(LoginResult(LoginKind::Recovery)), LoginKind::Recovery);
+    return;
+  }
+  if (kind == LoginKind::Recovery && Server::m_ErrorMessage == kRecoveryRefused) m_SessionLost = true;
+  // The account stays: a refusal may pass and an answer may be lost. Only a logout or a login at
+  // the panel replaces it.
+  SetVisibleLoading(false);
+  SetVisibleLoginButton(true);
 }
 
 // Saved at once: a download that fails must not lose a new account or a new session.
@@ -234,7 +265,9 @@ void WelcomeController::TakeLogin() {
 void WelcomeController::ClickButtonLogin() {
   SetVisibleLoading(true);
   SetVisibleLoginButton(false);
-  if (Config::m_UserId != 0) {
+  // The panel where a person must sign in: no account on the device, or its session is gone and
+  // the device's recovery could not bring it back.
+  if (Config::m_UserId != 0 && !m_SessionLost) {
     RequestLogin();
   } else {
     LoginPanel::Show();

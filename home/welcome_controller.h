@@ -67,14 +67,15 @@ class WelcomeController : public platform::Component {
   void OnDestroy() override;
 
  private:
-  enum class LoginKind { Automatic, Panel };
+  // Recovery: the automatic login's fall-back when the stored session is refused.
+  enum class LoginKind { Automatic, Recovery, Panel };
   // The result handler of a login about to be sent.
   platform::Callback<bool> LoginResult(LoginKind kind);
   // Watches a login's request: when the transport gives up without an answer, the player gets a
   // way back to a login.
   void WatchLogin(ServerRequest* request, LoginKind kind);
   void OnLoginResult(LoginKind kind, bool success);
-  platform::Task WaitForLogin(platform::Ref<ServerRequest> request, LoginKind kind);
+  platform::Task WaitForLogin(platform::Ref<ServerRequest> request, LoginKind kind, uint32_t login);
   void BeginPanelLogin();
   void TakeLogin();
   static void SetGroupVisible(platform::CanvasGroup* group, bool visible);
@@ -85,5 +86,10 @@ class WelcomeController : public platform::Component {
 
   int32_t m_StartLangId = 0;  // the language chosen when the scene started
   bool m_LoginPending = false;
+  uint32_t m_Login = 0;  // counts the logins sent, so a watcher knows whether its own is the latest
+  bool m_RecoveryTried = false;
+  // The stored session was refused and the device's recovery did not bring the account back: the
+  // login button leads to the login panel, though the account stays stored.
+  bool m_SessionLost = false;
   bool m_DownloadStarted = false;
 };

@@ -225,7 +225,14 @@ void ChatServer::OpenFailed() {
   });
 }
 
+void ChatServer::EndWarnings() {
+  m_Stream.EndWarnings();
+  m_NotJson.End();
+  m_WithoutList.End();
+}
+
 void ChatServer::Close() {
+  EndWarnings();
   m_Lookup.reset();
   m_Connecting.reset();
   if (m_Socket) {
@@ -285,6 +292,13 @@ void ChatServer::ReceiveMessages() {
     const std::string_view bytes(m_RecvBuffer.data(), static_cast<size_t>(got));
     Server::Log("Socket.recv(): " + std::string(bytes));
     HandleReceived(bytes);
+    if (m_Socket && m_Stream.Oversized()) {
+      // Skipping it would take reading all of it; a new connection starts clean at once.
+      platform::log::Warning("Socket: a message is longer than " + std::to_string(ChatStream::kMaxObject) +
+                             " bytes, the connection is closed");
+      Close();
+      return;
+    }
     if (!m_Socket || m_Socket->Available() <= 0) return;
   }
 }
@@ -292,9 +306,10 @@ void ChatServer::ReceiveMessages() {
 bool ChatServer::HandleMessage(const JsonValue& root, uint64_t connection) {
   const JsonValue list = root["r"];
   if (list.IsMissing()) {
-    platform::log::Warning("Socket: skipped a message without \"r\"");
+    m_WithoutList.Warn("Socket: skipped a message without \"r\"");
     return true;
   }
+  EndWarnings();
   for (const JsonValue entry : list.EachItem()) {
     Dispatch(entry);
     if (m_Connection != connection) return false;
@@ -369,6 +384,7 @@ void ChatServer::HandleReceived(std::string_view bytes) {
 }
 
 bool ChatServer::HandleLines(uint64_t connection) {
+  EndWarnings();
   for (const ChatLineReader::Line& line : m_LineReader.Lines()) {
     switch (line.msg) {
       case CoreMsgType::RESPONSE_CHAT_GLOBAL:
@@ -439,7 +455,7 @@ void ChatServer::HandleObjects(const std::vector<std::string_view>& objects, uin
     }
     // The message where the run stopped, on its own: a broken one is skipped with the reason.
     if (!m_Document.Parse(objects[at])) {
-      platform::log::Warning("Socket: skipped a message that is not JSON (" + m_Document.Error() + ")");
+      m_NotJson.Warn("Socket: skipped a message that is not JSON (" + m_Document.Error() + ")");
     } else if (!HandleMessage(m_Document.Root(), connection)) {
       return;
     }

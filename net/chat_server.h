@@ -12,6 +12,7 @@
 #include "platform/device/socket.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/event.h"
+#include "platform/engine/repeated_warning.h"
 #include "platform/json/json.h"
 
 // The client of the chat and duel socket server: one TCP connection, reconnected with a back-off,
@@ -105,6 +106,8 @@ class ChatServer {
   // Messages cut by the framer.
   static void HandleObjects(const std::vector<std::string_view>& objects, uint64_t connection);
   static void Close();
+  // A message was read well, or the connection ends: the counts of the warnings held back.
+  static void EndWarnings();
   static double GetWaitRetry();
   static void Enqueue(const platform::JsonNode& message);
 
@@ -127,6 +130,9 @@ class ChatServer {
   static inline ChatStream m_Stream;
   static inline platform::JsonDocument m_Document;
   static inline ChatLineReader m_LineReader;
+  // A peer can send these without end; the log shows the first and then their count.
+  static inline platform::RepeatedWarning m_NotJson{"Socket: skipped a message that is not JSON"};
+  static inline platform::RepeatedWarning m_WithoutList{"Socket: skipped a message without \"r\""};
   // The open message carried over from the last read, completed from the one being handled.
   static inline std::string m_Run;
   // When the read being handled arrived: its lines are dated from it.

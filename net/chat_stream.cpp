@@ -92,11 +92,16 @@ const std::vector<std::string_view>& ChatStream::Feed(std::string_view bytes) {
   discarding_ = discarding;
   start_ = start;
   scanned_ = size;
-  if (stray > 0) platform::log::Warning("Socket: skipped " + std::to_string(stray) + " bytes outside any message");
+  if (stray > 0) {
+    stray_.Warn("Socket: skipped " + std::to_string(stray) + " bytes outside any message", stray);
+  } else if (!objects_.empty()) {
+    stray_.End();
+  }
   return objects_;
 }
 
 void ChatStream::Reset() {
+  stray_.End();
   buffer_.clear();
   objects_.clear();
   scanned_ = start_ = 0;

@@ -117,7 +117,8 @@ bool Server::Parse(const platform::HttpTransfer& transfer) {
   } release{sharedInUse ? nullptr : &sharedInUse};
   sharedInUse = true;
   if (!document.Parse(transfer.Body()) || !document.Root().IsObject()) {
-    LogWarning("Server.Parse: the answer of " + transfer.Url() + " is no JSON object");
+    const std::string why = document.Ok() ? "another JSON value" : document.Error();
+    LogWarning("Server.Parse: the answer of " + transfer.Url() + " is no JSON object (" + why + ")");
     return false;
   }
   const platform::JsonValue answer = document.Root();

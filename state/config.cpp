@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -159,17 +160,31 @@ void Config::SetDefaultValues() {
 void Config::Load() {
   ClientLog::Log("Config.Load()");
   m_SessionId = platform::protected_storage::Read(kSessionEntry);
-  if (!platform::files::Exists(kFile)) return;
+  // Whatever became of the file, the account stays the device's: a login without it would make
+  // a new one and overwrite the stored id.
+  const int32_t storedUser = ParseNumber<int32_t>(platform::protected_storage::Read(kUserEntry)).value_or(0);
+  const std::string account = ", using the defaults and the stored account " + std::to_string(storedUser);
+  if (!platform::files::Exists(kFile)) {
+    m_UserId = storedUser;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(GetPath()), ec)) {
+      platform::log::Error("Config.Load(): " + GetPath() + " is no file, left in place" + account);
+    } else if (storedUser != 0) {
+      platform::log::Warning("Config.Load(): " + GetPath() + " is missing" + account);
+    }
+    return;
+  }
   // An unusable file is kept aside for a look rather than overwritten by the next save, and the
   // account survives it.
-  auto fallBack = [](const std::string& why) {
+  auto fallBack = [&](const std::string& why) {
     const bool moved = platform::files::Rename(kFile, kBrokenFile);
-    m_UserId = ParseNumber<int32_t>(platform::protected_storage::Read(kUserEntry)).value_or(0);
+    m_UserId = storedUser;
     platform::log::Error("Config.Load(): " + GetPath() + " " + why + "; " +
                          (moved ? "moved aside as " + std::string(kBrokenFile.substr(1)) : std::string("left in place")) +
-                         ", using the defaults and the stored account " + std::to_string(m_UserId));
+                         account);
   };
-  auto text = platform::files::Read(kFile);
+  // A settings file is a few KB; a huge one is damaged, and must not fill the memory.
+  auto text = platform::files::Read(kFile, kMaxFileBytes);
   if (!text) return fallBack("cannot be read");
   platform::JsonDocument doc;
   if (!doc.Parse(*text)) return fallBack("is no valid JSON (" + doc.Error() + ")");
@@ -205,7 +220,15 @@ void Config::Save() {
   platform::protected_storage::Write(kUserEntry, m_UserId == 0 ? std::string() : std::to_string(m_UserId));
   platform::JsonWriteOptions options;
   options.scalarsAsStrings = true;
-  platform::files::Write(kFile, platform::WriteJson(object, options));  // the file layer logs failures
+  std::string failure;
+  if (platform::files::Write(kFile, platform::WriteJson(object, options), failure)) {
+    s_SaveFailed = false;
+  } else if (!s_SaveFailed) {
+    // Screens save after every change; one line says it, until a save works again.
+    s_SaveFailed = true;
+    platform::log::Error("Config.Save(): " + failure + "; the settings are kept in memory only, the account " +
+                         std::to_string(m_UserId) + " in the protected storage");
+  }
 }
 
 std::string Config::GetPath() {
@@ -215,5 +238,6 @@ std::string Config::GetPath() {
 
 void Config::Reset() {
   s_SetUp = false;
+  s_SaveFailed = false;
   SetDefaultValues();
 }

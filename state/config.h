@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class Config {
   static void Save();
   static std::string GetPath();
 
+  // A longer settings file is taken as damaged.
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
   static constexpr int32_t kChatFontSizeMin = 24;
   static constexpr int32_t kChatFontSizeMax = 36;
   // The chat's font size as its screens use it: a value outside its range (a damaged file can
@@ -59,4 +63,6 @@ class Config {
 
  private:
   static inline bool s_SetUp = false;
+  // The last save could not write the file (it is reported once).
+  static inline bool s_SaveFailed = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/device/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,15 +84,47 @@ bool Exists(std::string_view path) {
   return file && fs::is_regular_file(*file, ec);
 }
 
-std::optional<std::string> Read(std::string_view path) {
+std::optional<std::string> Read(std::string_view path, size_t maxBytes) {
   auto file = Resolve(path);
   if (!file) return std::nullopt;
-  return ReadFile(*file);
+  return ReadFile(*file, maxBytes);
 }
 
 bool Write(std::string_view path, std::string_view bytes) {
   auto file = Resolve(path);
   return file && WriteFileAtomic(*file, bytes, 0644);
+}
+
+bool Write(std::string_view path, std::string_view bytes, std::string& failure) {
+  auto file = Resolve(path);
+  if (!file) {
+    failure = "no path in the data directory";
+    return false;
+  }
+  return WriteFileAtomic(*file, bytes, 0644, &failure);
+}
+
+DirLock LockDataDir(std::string& failure) {
+  // Kept open for the rest of the process: closing it would let the lock go.
+  static int held = -1;
+  if (held >= 0) return DirLock::Held;
+  std::error_code ec;
+  fs::create_directories(DataDir(), ec);
+  const fs::path file = DataDir() / ".lock";
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    failure = file.string() + ": " + Reason(errno);
+    return DirLock::Failed;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return DirLock::InUse;
+    failure = file.string() + ": " + Reason(error);
+    return DirLock::Failed;
+  }
+  held = fd;
+  return DirLock::Held;
 }
 
 bool Delete(std::string_view path) {
@@ -117,35 +150,47 @@ bool Rename(std::string_view from, std::string_view to) {
   return true;
 }
 
-std::optional<std::string> ReadFile(const fs::path& file) {
+std::optional<std::string> ReadFile(const fs::path& file, size_t maxBytes) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) log::Error("files: cannot read " + file.string() + ": " + Reason(errno));
     return std::nullopt;
   }
+  const auto fail = [&](const std::string& why) {
+    log::Error("files: cannot read " + file.string() + ": " + why);
+    ::close(fd);
+    return std::nullopt;
+  };
+  const std::string tooLong = "longer than " + std::to_string(maxBytes) + " bytes";
+  // The size first, so that a huge file is refused unread; the reads are bounded too, for a file
+  // that grows meanwhile or tells no size (a pipe).
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > maxBytes) return fail(tooLong);
   std::string bytes;
   char buffer[64 * 1024];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const size_t room = maxBytes - bytes.size();
+    ssize_t n = ::read(fd, buffer, room < sizeof buffer ? room + 1 : sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      log::Error("files: cannot read " + file.string() + ": " + Reason(errno));
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (n < 0) return fail(Reason(errno));
     if (n == 0) break;
+    if (static_cast<size_t>(n) > room) return fail(tooLong);
     bytes.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
   return bytes;
 }
 
-bool WriteFileAtomic(const fs::path& file, std::string_view bytes, mode_t mode) {
+bool WriteFileAtomic(const fs::path& file, std::string_view bytes, mode_t mode, std::string* failure) {
+  const auto report = [failure](const std::string& line) {
+    if (failure) *failure = line;
+    else log::Error("files: " + line);
+  };
   const fs::path dir = file.parent_path();
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    log::Error("files: cannot create " + dir.string() + ": " + ec.message());
+    report("cannot create " + dir.string() + ": " + ec.message());
     return false;
   }
   // A hidden name beside the target, so the rename stays within one file system.
@@ -153,7 +198,7 @@ bool WriteFileAtomic(const fs::path& file, std::string_view bytes, mode_t mode) 
   temp.append("/.").append(file.filename().string()).append(".XXXXXX");
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    log::Error("files: cannot write " + file.string() + ": " + Reason(errno));
+    report("cannot write " + file.string() + ": " + Reason(errno));
     return false;
   }
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
@@ -168,7 +213,7 @@ bool WriteFileAtomic(const fs::path& file, std::string_view bytes, mode_t mode) 
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    log::Error("files: cannot write " + file.string() + ": " + Reason(error));
+    report("cannot write " + file.string() + ": " + Reason(error));
     return false;
   }
   SyncDirectory(dir);

@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "platform/engine/log.h"
 #include "platform/engine/poll.h"
@@ -164,12 +166,21 @@ void Poll() {
   }
 }
 
+// The deadline of a transfer: the settings' own, and for a GET of a known length, the time those
+// bytes take at the slow speed on top.
+long DeadlineMilliseconds(const HttpSettings& settings, std::optional<size_t> length) {
+  double seconds = settings.deadlineSeconds;
+  if (length && settings.deadlineBytesPerSecond > 0)
+    seconds += static_cast<double>(std::min(*length, settings.maxBodyBytes)) / settings.deadlineBytesPerSecond;
+  return std::max(1L, std::lround(seconds * 1000));
+}
+
 std::shared_ptr<HttpTransfer> Start(std::string url, const std::string* postBody, bool image,
-                                    size_t maxBody = SIZE_MAX) {
+                                    std::optional<size_t> length = std::nullopt) {
   Client& c = TheClient();
   auto transfer = std::make_shared<HttpTransfer>(std::move(url));
   if (image) Access::WantImage(*transfer);
-  Access::Limit(*transfer, std::min(maxBody, c.settings.maxBodyBytes));
+  Access::Limit(*transfer, std::min(length.value_or(SIZE_MAX), c.settings.maxBodyBytes));
   CURL* easy = c.multi ? curl_easy_init() : nullptr;
   if (!easy) {
     Access::FailAtStart(*transfer);
@@ -185,6 +196,7 @@ std::shared_ptr<HttpTransfer> Start(std::string url, const std::string* postBody
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, c.settings.connectTimeoutSeconds);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, c.settings.lowSpeedBytesPerSecond);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, c.settings.lowSpeedSeconds);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, DeadlineMilliseconds(c.settings, length));
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, run.error.get());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnData);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());

@@ -27,6 +27,11 @@ struct HttpSettings {
   // An answer longer than this is given up as a data-processing error: no server answer or file
   // of this game comes near it, and an endless one must not fill the memory.
   size_t maxBodyBytes = size_t{256} << 20;
+  // Every transfer ends within this, however the server drips its bytes.
+  double deadlineSeconds = 30;
+  // A GET of a known length (a bundle) gets as long again as that many bytes take at this
+  // speed, a slow phone connection's.
+  double deadlineBytesPerSecond = 32 * 1024;
 };
 
 // Form fields, posted url-encoded (UTF-8) in the order they were added.
@@ -77,7 +82,8 @@ const HttpSettings& Settings();
 
 std::shared_ptr<HttpTransfer> Post(std::string url, const HttpForm& form);
 std::shared_ptr<HttpTransfer> Get(std::string url);
-// A GET whose answer may be at most `maxBytes` long (and never over the settings' cap).
+// A GET whose answer may be at most `maxBytes` long (and never over the settings' cap); its
+// deadline grows with that length.
 std::shared_ptr<HttpTransfer> Get(std::string url, size_t maxBytes);
 // A GET whose answer must be a PNG image; anything else ends as a data-processing error.
 std::shared_ptr<HttpTransfer> GetImage(std::string url);

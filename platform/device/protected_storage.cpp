@@ -53,7 +53,7 @@ const fs::path& Directory() { return CurrentDirectory(); }
 std::string Read(std::string_view name) {
   auto file = EntryFile(name);
   if (!file) return {};
-  return files::ReadFile(*file).value_or(std::string());
+  return files::ReadFile(*file, kMaxSecretBytes).value_or(std::string());
 }
 
 bool Write(std::string_view name, std::string_view secret) {
@@ -64,6 +64,12 @@ bool Write(std::string_view name, std::string_view secret) {
     fs::remove(*file, ec);
     if (ec) log::Error("protected storage: cannot remove " + file->string() + ": " + ec.message());
     return !ec;
+  }
+  if (secret.size() > kMaxSecretBytes) {
+    // It could not be read back.
+    log::Error("protected storage: " + std::string(name) + " is longer than " + std::to_string(kMaxSecretBytes) +
+               " bytes and is not kept");
+    return false;
   }
   return MakeDirectory() && files::WriteFileAtomic(*file, secret, 0600);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,8 +13,11 @@ std::filesystem::path DefaultDirectory();
 void SetDirectory(std::filesystem::path dir);
 const std::filesystem::path& Directory();
 
+// Every secret is short (a session, an id); a longer entry is damaged and reads as none.
+inline constexpr size_t kMaxSecretBytes = 4096;
+
 // Names are letters, digits, "-", "_" and "." (not first), at most 64 characters.
-std::string Read(std::string_view name);  // empty when none is kept
+std::string Read(std::string_view name);  // empty when none is kept, or when it cannot be read
 // An empty secret removes the entry. False, with an error line, when it cannot be kept.
 bool Write(std::string_view name, std::string_view secret);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the client with command lines it must refuse: each gives a message naming the option and
-# exit status 2, before anything is loaded or sent. And --help and --version, which answer and
-# end with status 0 as early.
+# exit status 2, before anything is loaded or sent; so does a second client on a data folder in use.
+# And --help and --version, which answer and end with status 0 as early.
 set -u
 app="$1"
 version="$2"
@@ -85,6 +85,34 @@ lines=$(($(wc -l <<<"$help") - 1))
 if [ "$lines" -ne "$(wc -w <<<"$flags")" ]; then
   echo "FAILED: varnhold --help has $lines lines below the usage for the usage's $(wc -w <<<"$flags") flags:"
   echo "$help"
+  failed=1
+fi
+
+# A second client on a data folder that a running one holds says so and goes; the lock of a
+# client that was killed does not outlive it. Each run has a protected storage of its own.
+export XDG_CONFIG_HOME="$scratch/config"
+folder="$scratch/shared"
+resources="$(cd "$(dirname "$0")/../.." && pwd)/resources"
+run() { "$app" --server http://127.0.0.1:9/ --resources "$resources" --data-dir "$folder" "$@"; }
+"$app" --server http://127.0.0.1:9/ --resources "$resources" --data-dir "$folder" --time-limit 60 >/dev/null 2>&1 &
+first=$!
+# Its first login makes the device id, well after it took the lock.
+for _ in $(seq 1 600); do
+  [ -e "$XDG_CONFIG_HOME/varnhold/secrets/device-id" ] || ! kill -0 "$first" 2>/dev/null && break
+  sleep 0.05
+done
+out="$(run --time-limit 1 2>&1)"
+status=$?
+if [ "$status" -ne 2 ] || ! grep -qF "the data folder $folder is in use by another client" <<<"$out"; then
+  echo "FAILED: a second client on a locked folder gave status $status and: $out"
+  failed=1
+fi
+kill -KILL "$first"
+wait "$first" 2>/dev/null
+out="$(run --time-limit 1 2>&1)"
+status=$?
+if [ "$status" -eq 2 ] || grep -qF "in use by another client" <<<"$out"; then
+  echo "FAILED: the folder of a killed client stayed locked (status $status): $out"
   failed=1
 fi
 exit "$failed"

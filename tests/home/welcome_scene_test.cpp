@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +28,11 @@
 #include "state/config.h"
 #include "state/data.h"
 #include "state/language.h"
+#include "platform/device/http.h"
+#include "platform/json/json.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/sandbox_process.h"
+#include "tools/sandbox/faults.h"
 #include "tools/sandbox/world.h"
 
 namespace {
@@ -182,23 +189,164 @@ TEST_F(WelcomeTest, NoListedFileJumpsToTheClosingSteps) {
 
 // ---- automatic login failures ----
 
-TEST_F(WelcomeTest, RefusedAutomaticLoginForgetsTheAccountAndOffersTheLoginButton) {
-  Config::m_UserId = 7;
-  Config::m_SessionId = "7-old";
-  server.SetJson("login.php", R"({"rc":0,"msg":"Response.Login.Session"})");
+// A device with a stored account, as its last start left it.
+void StoreAccount(int32_t id, const std::string& sid) {
+  Config::m_UserId = id;
+  Config::m_SessionId = sid;
+  Config::Save();
+}
+
+// A refusal that may pass or an answer that was lost is no reason to forget the account: the
+// login button tries the same one again, and the login panel, whose "Start" would make a new
+// account, is not where it leads.
+TEST_F(WelcomeTest, AFailedAutomaticLoginKeepsTheAccountAndTheLoginButtonTriesItAgain) {
+  const struct {
+    const char* what;
+    Answer answer;
+    bool message;
+  } cases[] = {
+      {"a transient refusal", Answer(R"({"rc":0,"msg":"Error.Refused"})"), true},
+      {"another refusal", Answer(R"({"rc":0,"msg":"Response.Login.Device"})"), true},
+      {"a cut answer", Answer(Accepted(7, "7-lost", 2, "[]").substr(0, 30)), false},
+      {"an empty answer", Answer(""), false},
+      {"an error page", Answer("<html>busy</html>"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    StoreAccount(7, "7-old");
+    const size_t before = Posts("login.php").size();
+    server.Script("login.php", {c.answer, Answer(Accepted(7, "7-new", 2, "[]"))});
+    Enter();
+    ASSERT_TRUE(RunUntil([&] { return AlphaOf("Canvas/LoginButton") == 1; }));
+    EXPECT_EQ(AlphaOf("Canvas/Loading"), 0);
+    EXPECT_EQ(Config::m_UserId, 7);
+    EXPECT_EQ(Config::m_SessionId, "7-old");
+    EXPECT_EQ(platform::protected_storage::Read("userId"), "7");
+    ASSERT_EQ(MessagePanel::IsOpen(), c.message);
+    if (c.message) {
+      EXPECT_TRUE(driver.Tap("Canvas/MessagePanel/Panel/Content/Button"));
+    }
+
+    EXPECT_TRUE(driver.Tap("Canvas/LoginButton"));
+    EXPECT_FALSE(LoginPanel::Instance);
+    ASSERT_TRUE(RunUntil([&] { return EulaAcceptancePanel::Instance.Get() != nullptr; }));
+    const auto logins = Posts("login.php");
+    ASSERT_EQ(logins.size(), before + 2);
+    for (size_t i = before; i < logins.size(); ++i) {
+      EXPECT_EQ(Field(logins[i].fields, "mode"), "1");
+      EXPECT_EQ(Field(logins[i].fields, "uid"), "7");
+      EXPECT_EQ(Field(logins[i].fields, "sid"), "7-old");
+    }
+    EXPECT_EQ(Config::m_UserId, 7);
+    EXPECT_EQ(platform::protected_storage::Read("sessionId"), "7-new");
+  }
+}
+
+// A session the server has replaced (its answer lost on the way) is refused for good; the
+// device's own recovery, once, brings the same account back. It never brings another.
+TEST_F(WelcomeTest, ARefusedStoredSessionFallsBackOnceToTheDevicesRecovery) {
+  const std::string refused = R"({"rc":0,"msg":"Response.Login.Session"})";
+  const struct {
+    const char* what;
+    std::vector<Answer> answers;  // of login.php, the first the stored session's
+    bool loggedIn;
+    const char* modes;  // of the logins sent before the login button
+  } cases[] = {
+      {"the same account", {Answer(refused), Answer(Accepted(7, "7-recovered", 2, "[]"))}, true, "13"},
+      {"no account of the device", {Answer(refused), Answer(R"({"rc":0,"msg":"Response.Login.Recovery"})")}, false, "13"},
+      {"another account", {Answer(refused), Answer(Accepted(8, "8-other", 2, "[]"))}, false, "13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    StoreAccount(7, "7-stale");
+    const size_t before = Posts("login.php").size();
+    server.Script("login.php", c.answers);
+    Enter();
+    ASSERT_TRUE(RunUntil([&] { return EulaAcceptancePanel::Instance || AlphaOf("Canvas/LoginButton") == 1; }));
+    std::string modes;
+    const auto logins = Posts("login.php");
+    for (size_t i = before; i < logins.size(); ++i) modes += Field(logins[i].fields, "mode").value_or("?");
+    EXPECT_EQ(modes, c.modes);
+    EXPECT_EQ(Field(logins.back().fields, "did"), platform::device::DeviceId());
+    EXPECT_FALSE(Field(logins.back().fields, "uid"));
+    EXPECT_EQ(Config::m_UserId, 7);
+    EXPECT_EQ(platform::protected_storage::Read("userId"), "7");
+    EXPECT_EQ(static_cast<bool>(EulaAcceptancePanel::Instance), c.loggedIn);
+    if (c.loggedIn) {
+      EXPECT_EQ(platform::protected_storage::Read("sessionId"), "7-recovered");
+      continue;
+    }
+    EXPECT_EQ(Data::m_Id, 0) << "nothing of another account stays";
+    EXPECT_EQ(platform::protected_storage::Read("sessionId"), "7-stale");
+    // Now a person must sign in: the button leads to the login panel, still without a new account.
+    if (MessagePanel::IsOpen()) {
+      EXPECT_TRUE(driver.Tap("Canvas/MessagePanel/Panel/Content/Button"));
+    }
+    EXPECT_TRUE(driver.Tap("Canvas/LoginButton"));
+    EXPECT_TRUE(LoginPanel::Instance);
+    EXPECT_EQ(Posts("login.php").size(), logins.size());
+    EXPECT_EQ(Config::m_UserId, 7);
+  }
+}
+
+TEST_F(WelcomeTest, ARecoveryWhoseAnswerIsLostIsTriedAgainByTheLoginButton) {
+  StoreAccount(7, "7-stale");
+  const std::string refused = R"({"rc":0,"msg":"Response.Login.Session"})";
+  server.Script("login.php",
+                {Answer(refused), Answer("{\"rc\":1,"), Answer(refused), Answer(Accepted(7, "7-recovered", 2, "[]"))});
   Enter();
   ASSERT_TRUE(RunUntil([&] { return AlphaOf("Canvas/LoginButton") == 1; }));
-  EXPECT_EQ(Config::m_UserId, 0);
-  EXPECT_EQ(Config::m_SessionId, "");
-  EXPECT_EQ(AlphaOf("Canvas/Loading"), 0);
-  EXPECT_TRUE(MessagePanel::IsOpen());
-  EXPECT_FALSE(LoginPanel::Instance);
-
   EXPECT_TRUE(driver.Tap("Canvas/MessagePanel/Panel/Content/Button"));
   EXPECT_TRUE(driver.Tap("Canvas/LoginButton"));
-  // No user id is left, so the button leads to the login panel.
-  EXPECT_TRUE(LoginPanel::Instance);
-  EXPECT_EQ(Posts("login.php").size(), 1u);
+  EXPECT_FALSE(LoginPanel::Instance);
+  ASSERT_TRUE(RunUntil([&] { return EulaAcceptancePanel::Instance.Get() != nullptr; }));
+  std::string modes;
+  for (const auto& login : Posts("login.php")) modes += Field(login.fields, "mode").value_or("?");
+  EXPECT_EQ(modes, "1313");
+  EXPECT_EQ(platform::protected_storage::Read("sessionId"), "7-recovered");
+}
+
+// However the settings file went, the next start logs in to the stored account.
+TEST_F(WelcomeTest, ALostOrDamagedSettingsFileLogsInToTheStoredAccount) {
+  const std::filesystem::path file = dataDir.Path() / "config.json";
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"missing", [&] { std::filesystem::remove(file); }},
+      {"a folder",
+       [&] {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+       }},
+      {"cut", [&] { test_support::WriteWholeFile(file, test_support::ReadWholeFile(file).substr(0, 40)); }},
+      {"huge", [&] { ASSERT_EQ(::truncate(file.c_str(), off_t{200} << 20), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    std::filesystem::remove_all(file);
+    StoreAccount(1001, "1001-s");
+    c.damage();
+    Restart();
+    log.Clear();
+    server.SetJson("login.php", Accepted(1001, "1001-next", 2, "[]"));
+    Enter();
+    ASSERT_TRUE(RunUntil([&] { return EulaAcceptancePanel::Instance.Get() != nullptr; }));
+    const auto login = Posts("login.php").back().fields;
+    EXPECT_EQ(Field(login, "uid"), "1001");
+    EXPECT_EQ(Field(login, "sid"), "1001-s");
+    EXPECT_FALSE(Field(login, "lang")) << "no new account";
+    EXPECT_EQ(Config::m_UserId, 1001);
+    EXPECT_EQ(platform::protected_storage::Read("userId"), "1001");
+    EXPECT_EQ(platform::protected_storage::Read("sessionId"), "1001-next");
+    size_t saveErrors = 0;
+    for (const auto& line : log.Lines()) saveErrors += line.text.starts_with("Config.Save()");
+    EXPECT_EQ(saveErrors, std::filesystem::is_directory(file) ? 1u : 0u) << "saved twice, told once";
+  }
+  std::filesystem::remove_all(file);
 }
 
 TEST_F(WelcomeTest, LoginThatTheTransportGivesUpOnShowsTheLoginButton) {
@@ -486,6 +634,85 @@ TEST_F(WelcomeTest, TermsTextReplacesEveryButtonAndDatePlaceholder) {
   EXPECT_NE(first, second);
   EXPECT_EQ(EulaPanel::Instance.Get(), second);
   EXPECT_EQ(platform::FindObjectsOfType<EulaPanel>().size(), 1u);
+}
+
+// ---- against the faulty sandbox ----
+
+#ifdef VARNHOLD_SANDBOX_SERVER
+constexpr const char* kSandboxServer = VARNHOLD_SANDBOX_SERVER;
+#else
+constexpr const char* kSandboxServer = "";
+#endif
+
+using sandbox::faults::FaultOf;
+using sandbox::faults::Kind;
+
+// A rate of faults so low that a seed is found whose request 0 passes, whose request 1 loses
+// its answer after the page has run (cut or empty: the server renewed the session), and whose
+// next 300 requests pass.
+constexpr double kRarely = 0.005;
+uint64_t SeedLosingTheSecondAnswer() {
+  for (uint64_t seed = 1;; ++seed) {
+    const sandbox::faults::Plan plan{seed, kRarely};
+    const Kind second = FaultOf(plan, 1, false);
+    if (FaultOf(plan, 0, false) != Kind::None || (second != Kind::CutShort && second != Kind::Empty)) continue;
+    bool rest = true;
+    for (uint64_t i = 2; i < 300 && rest; ++i) rest = FaultOf(plan, i, false) == Kind::None;
+    if (rest) return seed;
+  }
+}
+
+class WelcomeSandboxTest : public WelcomeTest {
+ protected:
+  WelcomeSandboxTest()
+      : sandbox_(kSandboxServer, {"--faults", std::to_string(SeedLosingTheSecondAnswer()) + ":" + std::to_string(kRarely)}) {}
+  void SetUp() override {
+    if (sandbox_.BaseUrl().empty()) GTEST_SKIP() << sandbox_.Reason();
+    Server::SetHost(sandbox_.BaseUrl());
+  }
+  test_support::SandboxProcess sandbox_;
+};
+
+TEST_F(WelcomeSandboxTest, ALostLoginAnswerLeavesTheNextStartOnTheSameAccountWithoutAPerson) {
+  // The device's account, made as its first start would (request 0).
+  platform::HttpForm form;
+  form.Add("init", "1");
+  form.Add("lang", "2");
+  form.Add("did", platform::device::DeviceId());
+  auto made = platform::http::Post(sandbox_.BaseUrl() + "login.php", form);
+  ASSERT_TRUE(driver.WaitFor([&] { return made->IsDone(); }));
+  platform::JsonDocument answer;
+  ASSERT_TRUE(answer.Parse(made->Body())) << made->Body();
+  const int32_t id = static_cast<int32_t>(answer.Root()["User"]["id"].GetInt64().value_or(0));
+  ASSERT_GT(id, 0) << made->Body();
+  Config::m_Eula = sandbox::kEulaDate;
+  StoreAccount(id, std::string(answer.Root()["User"]["sid"].GetString().value_or("")));
+
+  // The next login's answer is lost after the server renewed the session.
+  Enter();
+  ASSERT_TRUE(RunUntil([&] { return AlphaOf("Canvas/LoginButton") == 1; }, 30)) << sandbox_.Output();
+  ASSERT_NE(sandbox_.Output().find("sandbox: login mode 1: known account " + std::to_string(id)), std::string::npos);
+  ASSERT_NE(sandbox_.Output().find("sandbox: fault 1: "), std::string::npos) << sandbox_.Output();
+  EXPECT_EQ(Config::m_UserId, id);
+
+  // The next start: refused as stale, then the device's recovery, and on to the main scene.
+  Restart();
+  Enter();
+  bool panel = false;
+  ASSERT_TRUE(RunUntil([&] { return panel |= static_cast<bool>(LoginPanel::Instance), InScene("Main"); }, 60))
+      << sandbox_.Output();
+  EXPECT_FALSE(panel);
+  EXPECT_EQ(Data::m_Id, id);
+  EXPECT_EQ(Config::m_UserId, id);
+  EXPECT_EQ(platform::protected_storage::Read("userId"), std::to_string(id));
+  EXPECT_NE(sandbox_.Output().find("sandbox: login mode 3: known account " + std::to_string(id)), std::string::npos)
+      << sandbox_.Output();
+
+  // And the one after that goes in with the session the recovery gave.
+  Restart();
+  Enter();
+  ASSERT_TRUE(RunUntil([&] { return InScene("Main"); }, 60)) << sandbox_.Output();
+  EXPECT_EQ(Data::m_Id, id);
 }
 
 }  // namespace

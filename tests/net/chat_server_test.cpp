@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -131,6 +133,65 @@ TEST_F(ChatServerTest, BadMessagesAreSkippedAndTheRestOfTheReadIsDispatched) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, R"(skipped a message without "r")"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "skipped a message that is not JSON"));
   EXPECT_TRUE(ChatServer::IsConnected());
+}
+
+// A peer sending rubbish without end writes a few lines, not one per read or message.
+TEST_F(ChatServerTest, RepeatedRubbishGivesItsFirstWarningAndThenOneCount) {
+  Connect();
+  platform::LogCapture log;
+  const std::string stray(3 << 20, 'x');
+  std::string messages;
+  for (int i = 0; i < 1000; ++i) messages += R"({"x":1})";
+  for (int i = 0; i < 500; ++i) messages += "{broken}";
+  std::thread writer([&] { server_.Write(stray + messages + ChatLineJson(21, 1, "after")); });
+  const bool read = PumpUntil([&] { return Data::m_ChatGlobal->m_LastMsgId == 1; });
+  writer.join();
+  ASSERT_TRUE(read);
+  std::vector<std::string> warnings;
+  for (const auto& line : log.Lines())
+    if (line.level == LogLevel::Warning) warnings.push_back(line.text);
+  ASSERT_EQ(warnings.size(), 6u) << ::testing::PrintToString(warnings);
+  const auto has = [&](const std::string& text) {
+    return std::find(warnings.begin(), warnings.end(), text) != warnings.end();
+  };
+  EXPECT_TRUE(has(R"(Socket: skipped a message without "r")"));
+  EXPECT_TRUE(has(R"(Socket: skipped a message without "r" 999 more times)"));
+  EXPECT_TRUE(has("Socket: skipped a message that is not JSON 499 more times"));
+  // The stray bytes: the first read's, then the rest of them in one count.
+  size_t first = 0, rest = 0, notJson = 0;
+  for (const std::string& w : warnings) {
+    size_t n = 0;
+    if (std::sscanf(w.c_str(), "Socket: skipped %zu bytes outside any message", &n) == 1) first += n;
+    if (std::sscanf(w.c_str(), "Socket: skipped bytes outside any message %*u more times (%zu bytes)", &n) == 1) rest += n;
+    notJson += w.starts_with("Socket: skipped a message that is not JSON (");
+  }
+  EXPECT_GT(first, 0u);
+  EXPECT_EQ(first + rest, stray.size());
+  EXPECT_EQ(notJson, 1u);
+  EXPECT_EQ(server_.Connections(), 1);
+}
+
+// Skipping a message over the bound would mean reading all of it, at the pumps' pace: the
+// connection goes instead, and the next one works at once.
+TEST_F(ChatServerTest, AnOversizedMessageClosesTheConnectionAndTheNextOneWorks) {
+  Connect();
+  platform::LogCapture log;
+  const std::string huge = R"({"r":[{"msg":"21","text":")" + std::string(64 << 20, 'y') + R"("}]})";
+  bool written = true;
+  std::thread writer([&] { written = server_.Write(huge); });
+  const double start = platform::clock::Time();
+  // Only the client is asked while the server writes: the server's state waits for the write.
+  const bool closed = PumpUntil(
+      [&] { return log.Contains(LogLevel::Warning, "a message is longer than 1048576 bytes, the connection is closed"); });
+  writer.join();
+  ASSERT_TRUE(closed);
+  EXPECT_LT(platform::clock::Time() - start, 5.0) << "reading 64 MB takes 32 s of pumps";
+  EXPECT_FALSE(written) << "the client read it all";
+  ASSERT_TRUE(PumpUntil([&] { return server_.Connections() == 2; }));
+  ASSERT_TRUE(server_.WaitForReceived(kLogin + kLogin));
+  ASSERT_TRUE(Deliver(ChatLineJson(21, 1, "next"), [&] { return Data::m_ChatGlobal->m_LastMsgId == 1; }));
+  EXPECT_EQ(UserTexts(*Data::m_ChatGlobal), std::vector<std::string>{"next"});
+  EXPECT_EQ(ChatServer::m_FailedConnect, 0);
 }
 
 TEST_F(ChatServerTest, LoginAnswerClearsAndReadiesTheChannelsAndRepeatsAreDropped) {

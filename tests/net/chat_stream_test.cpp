@@ -73,6 +73,29 @@ TEST(ChatStream, SkipsStrayBytesWithAWarning) {
   EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "skipped 13 bytes"));
 }
 
+// A peer sending rubbish read after read gets its first warning and then one line with the
+// count, once a message comes or the stream starts again; the next rubbish starts a new run.
+TEST(ChatStream, StrayBytesOfManyReadsGiveTheFirstWarningThenTheirCount) {
+  platform::LogCapture log;
+  ChatStream framer;
+  const std::string rubbish(1000, 'x');
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(framer.Feed(rubbish).empty());
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "skipped 1000 bytes outside any message"));
+  EXPECT_EQ(Copy(framer.Feed(R"({"a":1})")), std::vector<std::string>{R"({"a":1})"});
+  ASSERT_EQ(log.Count(platform::LogLevel::Warning), 2u);
+  EXPECT_EQ(log.Lines().back().text, "Socket: skipped bytes outside any message 99 more times (99000 bytes)");
+
+  framer.Feed("yy");
+  framer.Feed("yyy");
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning), 3u);
+  framer.Reset();
+  ASSERT_EQ(log.Count(platform::LogLevel::Warning), 4u);
+  EXPECT_EQ(log.Lines().back().text, "Socket: skipped bytes outside any message 1 more time (3 bytes)");
+  framer.Feed(R"({"b":2})");
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning), 4u) << "nothing held back";
+}
+
 TEST(ChatStream, DropsAnOversizedObjectAndResynchronises) {
   platform::LogCapture log;
   ChatStream framer;
@@ -82,10 +105,12 @@ TEST(ChatStream, DropsAnOversizedObjectAndResynchronises) {
     for (auto piece : framer.Feed(filler)) got.emplace_back(piece);
     EXPECT_LE(framer.Pending(), ChatStream::kMaxObject);
   }
+  EXPECT_TRUE(framer.Oversized());
   auto tail = FeedAll(framer, {R"(}{"}"}{"ok":1})"});
   got.insert(got.end(), tail.begin(), tail.end());
   EXPECT_EQ(got, std::vector<std::string>{R"({"ok":1})"});
   EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "dropped a message longer than"));
+  EXPECT_FALSE(framer.Oversized());
 }
 
 TEST(ChatStream, ResetForgetsTheTail) {

@@ -8,6 +8,7 @@
 #include "net/server.h"
 #include "net/transport_screen.h"
 #include "platform/device/device.h"
+#include "platform/device/http.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"
 #include "shell/loading_panel.h"
@@ -135,6 +136,25 @@ TEST_F(ServerRequestTest, FourFailuresEndSilentlyWithTheSpinnerClosed) {
     EXPECT_FALSE(LoadingPanel::IsVisible());
     EXPECT_EQ(LinesStartingWith(c.line + url), 4u);
   }
+}
+
+// The deadline is made short for the test: the dripping answer would take 4 s.
+TEST_F(ServerRequestTest, AnAnswerDrippedPastTheDeadlineEndsInTheUsualRetry) {
+  const std::string answer = R"({"rc":1,"Security":{"arc":1234},"pad":")" + std::string(300, 'x') + R"("})";
+  server.Script("p.php", {Answer(answer).Drip(1, std::chrono::milliseconds(10)), Answer(answer)});
+  const platform::HttpSettings previous = platform::http::Settings();
+  platform::HttpSettings quick = previous;
+  quick.deadlineSeconds = 0.3;
+  platform::http::SetSettings(quick);
+  Build("p.php");
+  const bool gone = RunUntil([&] { return RequestGone(); });
+  platform::http::SetSettings(previous);
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(results, std::vector<bool>{true});
+  EXPECT_EQ(Data::m_AdsRequestCode, 1234);
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(LinesStartingWith("[DataProcessingError] " + server.BaseUrl() + "p.php"), 1u);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "timed out"));
 }
 
 TEST_F(ServerRequestTest, WithoutNetworkTheMessageComesBackUntilTheNetworkDoes) {

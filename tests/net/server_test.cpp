@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <set>
 #include <string>
@@ -84,6 +85,30 @@ TEST_F(ServerTest, OutOfStepAnswerReturnsToTheStartSceneWhenItsMessageCloses) {
   EXPECT_TRUE(driver.Tap("MessagePanel/Panel/Content/Button"));
   EXPECT_EQ(platform::SceneName(), "Welcome");
   EXPECT_NE(Data::m_RequestValidationCode, code);
+}
+
+TEST_F(ServerTest, AnAnswerThatIsNoJsonObjectIsLoggedWithTheParsersReason) {
+  const struct {
+    const char* what;
+    std::string body;
+    const char* reason;  // a word of the reason, in lower case
+  } cases[] = {
+      {"too deep", R"({"rc":1,"a":)" + std::string(2000, '[') + std::string(2000, ']') + "}", "deep"},
+      {"a number out of range", R"({"rc":123456789012345678901234567890})", "number"},
+      {"a broken number", R"({"rc":1.e})", "number"},
+      {"invalid UTF-8", "{\"rc\":1,\"msg\":\"\xc3\x28\"}", "utf-8"},
+      {"another value", "[1]", "another json value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    EXPECT_EQ(Send(c.body), false);
+    ASSERT_EQ(log.Count(platform::LogLevel::Warning), 1u);
+    std::string line = log.Lines().back().text;
+    EXPECT_NE(line.find("p.php is no JSON object ("), std::string::npos) << line;
+    for (char& ch : line) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+  }
 }
 
 TEST_F(ServerTest, ARefusalMergesNothingOfItsAnswer) {

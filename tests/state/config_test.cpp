@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
+#include <filesystem>
+#include <functional>
 #include <locale>
 #include <string>
 
@@ -195,6 +199,91 @@ TEST_F(ConfigTest, TruncatedFileKeepsTheAccountFromTheProtectedStorage) {
   WriteFile("{");
   Restart();
   EXPECT_EQ(Config::m_UserId, 0);
+}
+
+// However the file is lost or damaged, the account comes from the protected storage: a login
+// without it would make a new account and overwrite the stored one.
+TEST_F(ConfigTest, AMissingOrUnusableFileKeepsTheStoredAccount) {
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&, const std::string&)> damage;
+    const char* line;  // of the error, or of the warning for a missing file
+    bool movedAside;
+    size_t lines;  // the file layer tells why it read nothing
+  } cases[] = {
+      {"missing", [](const auto& file, const auto&) { std::filesystem::remove(file); }, "config.json is missing", false, 1},
+      {"a folder",
+       [](const auto& file, const auto&) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+       },
+       "config.json is no file, left in place", false, 1},
+      {"cut", [](const auto& file, const auto& whole) { WriteWholeFile(file, whole.substr(0, whole.size() / 3)); },
+       "config.json is no valid JSON", true, 1},
+      {"huge",
+       [](const auto& file, const auto& whole) {
+         // Sparse, and so never read: the size alone makes it damaged.
+         WriteWholeFile(file, whole);
+         ASSERT_EQ(::truncate(file.c_str(), off_t{200} << 20), 0);
+       },
+       "config.json cannot be read", true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(File());
+    Restart();
+    Config::m_UserId = 1001;
+    Config::m_SessionId = "1001-sid";
+    Config::m_LangId = 5;
+    Config::Save();
+    c.damage(File(), ReadFile());
+    platform::LogCapture log;
+    Restart();
+    EXPECT_EQ(Config::m_UserId, 1001);
+    EXPECT_EQ(Config::m_SessionId, "1001-sid");
+    EXPECT_EQ(Config::m_LangId, 0) << "only the account is kept outside the file";
+    EXPECT_EQ(log.Lines().size(), c.lines);
+    if (c.lines == 2) {
+      EXPECT_TRUE(log.Contains("longer than 1048576 bytes"));
+    }
+    EXPECT_TRUE(log.Contains("Config.Load(): " + File().string() + " ")) << c.line;
+    EXPECT_TRUE(log.Contains(c.line));
+    EXPECT_TRUE(log.Contains("using the defaults and the stored account 1001"));
+    EXPECT_EQ(std::filesystem::exists(data_.Path() / "config.json.broken"), c.movedAside);
+    std::filesystem::remove(data_.Path() / "config.json.broken");
+  }
+  // A fresh device says nothing.
+  std::filesystem::remove_all(File());
+  Config::m_UserId = 0;
+  Config::Save();
+  std::filesystem::remove(File());
+  platform::LogCapture log;
+  Restart();
+  EXPECT_EQ(Config::m_UserId, 0);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ConfigTest, ASettingsPathThatCannotBeWrittenIsReportedOnceAndTheAccountIsStillKept) {
+  std::filesystem::create_directory(File());
+  platform::LogCapture log;
+  Config::SetUp();
+  log.Clear();
+  Config::m_UserId = 1001;
+  for (int i = 0; i < 5; ++i) Config::Save();
+  ASSERT_EQ(log.Count(platform::LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Config.Save(): cannot write " + File().string()));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "the account 1001 in the protected storage"));
+  EXPECT_EQ(platform::protected_storage::Read("userId"), "1001");
+  EXPECT_TRUE(std::filesystem::is_directory(File())) << "what is there is not ours to remove";
+
+  // Once a save works again, a later failure is told again.
+  std::filesystem::remove(File());
+  Config::Save();
+  EXPECT_EQ(ReadFile().find(R"("userId":"1001")") != std::string::npos, true);
+  std::filesystem::remove(File());
+  std::filesystem::create_directory(File());
+  Config::Save();
+  EXPECT_EQ(log.Count(platform::LogLevel::Error), 2u);
 }
 
 TEST_F(ConfigTest, SessionIdLivesInProtectedStorageOnly) {

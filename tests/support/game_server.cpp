@@ -69,6 +69,19 @@ GameServer::GameServer() : server_(std::make_unique<httplib::Server>()) {
     }
     Pause(a->delay);
     res.status = a->status;
+    if (a->drip > 0) {
+      auto body = std::make_shared<std::string>(a->body);
+      res.set_content_provider(body->size(), "application/json",
+                               [this, body, drip = a->drip, pause = a->dripPause](size_t offset, size_t length,
+                                                                                 httplib::DataSink& sink) {
+                                 const size_t n = std::min(length, drip);
+                                 if (!sink.write(body->data() + offset, n)) return false;
+                                 if (offset + n < body->size()) Pause(pause);
+                                 std::lock_guard lock(mutex_);
+                                 return !stopping_;
+                               });
+      return;
+    }
     if (!a->cutAfter) {
       res.set_content(a->body, "application/json");
       return;

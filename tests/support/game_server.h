@@ -31,12 +31,16 @@ struct Answer {
   Answer(std::string json = "", int httpStatus = 200) : body(std::move(json)), status(httpStatus) {}
   Answer& Delay(std::chrono::milliseconds d) { return delay = d, *this; }
   Answer& CutAfter(size_t bytes) { return cutAfter = bytes, *this; }
+  Answer& Drip(size_t bytes, std::chrono::milliseconds pause) { return drip = bytes, dripPause = pause, *this; }
 
   std::string body;  // the JSON text
   int status;
   std::chrono::milliseconds delay{0};  // before the answer starts
   // Announce the whole body's length, send only this many bytes, then close the connection.
   std::optional<size_t> cutAfter;
+  // Announce the whole body's length and send it this many bytes at a time, `dripPause` apart.
+  size_t drip = 0;
+  std::chrono::milliseconds dripPause{0};
 };
 
 struct RecordedRequest {

@@ -4,8 +4,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
+
+#include "platform/device/files_io.h"
 
 #include "platform/engine/log.h"
 #include "tests/support/test_support.h"
@@ -70,6 +73,53 @@ TEST(Files, MissingFileReadsAsNoneQuietlyButADirectoryIsAnError) {
   EXPECT_FALSE(files::Exists("/folder"));
   EXPECT_FALSE(files::Read("/folder"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "folder"));
+}
+
+// A bounded read keeps no byte of a file over its bound: the size decides before anything is
+// read, and where no size is told (a device, a pipe) the reads stop one byte past the bound.
+TEST(Files, AReadOverItsBoundKeepsNothingAndSaysWhy) {
+  test_support::DataDir dir;
+  ASSERT_TRUE(files::Write("/four.json", "1234"));
+  {
+    // Sparse: 200 MB that take no disk and, unread, no memory.
+    const fs::path huge = dir.Path() / "huge.json";
+    test_support::WriteWholeFile(huge, "{");
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{200} << 20), 0);
+  }
+  const struct {
+    std::string path;
+    size_t bound;
+    std::optional<std::string> read;
+  } cases[] = {
+      {"/four.json", 4, "1234"}, {"/four.json", 100000, "1234"}, {"/four.json", 3, std::nullopt},
+      {"/four.json", 0, std::nullopt}, {"/huge.json", size_t{1} << 20, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.bound));
+    LogCapture log;
+    EXPECT_EQ(files::Read(c.path, c.bound), c.read);
+    EXPECT_EQ(log.Count(LogLevel::Error), c.read ? 0u : 1u);
+    if (!c.read) {
+      EXPECT_TRUE(log.Contains(LogLevel::Error, "longer than " + std::to_string(c.bound) + " bytes"));
+    }
+  }
+  LogCapture log;
+  EXPECT_FALSE(files::ReadFile("/dev/zero", 4096));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "/dev/zero: longer than 4096 bytes"));
+}
+
+TEST(Files, AWriteCanTellItsFailureInsteadOfLoggingIt) {
+  test_support::DataDir dir;
+  fs::create_directory(dir.Path() / "config.json");
+  LogCapture log;
+  std::string failure;
+  EXPECT_FALSE(files::Write("/config.json", "{}", failure));
+  EXPECT_NE(failure.find("cannot write " + (dir.Path() / "config.json").string()), std::string::npos) << failure;
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(fs::is_directory(dir.Path() / "config.json"));
+  failure.clear();
+  EXPECT_TRUE(files::Write("/other.json", "{}", failure));
+  EXPECT_EQ(failure, "");
 }
 
 // A write cut short (here by the file size limit, as by a full disk) never reaches the rename:

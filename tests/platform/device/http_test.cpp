@@ -189,6 +189,38 @@ TEST(Http, DefaultTimeLimitsAreSound) {
   EXPECT_EQ(s.connectTimeoutSeconds, 15);
   EXPECT_EQ(s.lowSpeedBytesPerSecond, 1);
   EXPECT_EQ(s.lowSpeedSeconds, 30);
+  EXPECT_EQ(s.deadlineSeconds, 30);
+  EXPECT_EQ(s.deadlineBytesPerSecond, 32 * 1024);
+}
+
+// A server that drips its answer passes the low-speed rule for ever; the deadline ends it, and a
+// GET of a known length gets the time its bytes take on top (the deadline made short here).
+TEST(Http, EveryTransferEndsByItsDeadlineEvenWhenTheServerDrips) {
+  GameServer server;
+  const std::string body(200, 'd');
+  server.SetAnswer("drip.php", Answer(body).Drip(4, std::chrono::milliseconds(10)));
+  server.ServeFile("files/drip", body, 4, std::chrono::milliseconds(10));
+  const platform::HttpSettings previous = http::Settings();
+  platform::HttpSettings quick = previous;
+  quick.deadlineSeconds = 0.3;
+  quick.deadlineBytesPerSecond = 100;  // 200 bytes: 2 s more
+  http::SetSettings(quick);
+  auto post = http::Post(server.BaseUrl() + "drip.php", HttpForm());
+  auto get = http::Get(server.BaseUrl() + "files/drip");
+  auto sized = http::Get(server.BaseUrl() + "files/drip", body.size());
+  http::SetSettings(previous);
+
+  Finish(post);
+  Finish(get);
+  // Given up before the 0.5 s the drip takes.
+  for (const auto& t : {post, get}) {
+    EXPECT_EQ(t->Result(), HttpResult::DataProcessingError) << t->Url();
+    EXPECT_NE(t->Error().find("timed out"), std::string::npos) << t->Error();
+    EXPECT_LT(t->Body().size(), body.size());
+  }
+  Finish(sized);
+  EXPECT_EQ(sized->Result(), HttpResult::Success) << sized->Error();
+  EXPECT_EQ(sized->Body(), body);
 }
 
 // A server whose certificate nobody vouches for is not talked to.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/device/device.h"
 #include "platform/device/files.h"
 #include "platform/engine/log.h"
 #include "tests/support/test_support.h"
@@ -74,4 +76,34 @@ TEST_F(ProtectedStorage, AWriteThatCannotBeDoneIsReportedWithoutTheSecret) {
   EXPECT_GE(log.Count(platform::LogLevel::Error), 1u);
   EXPECT_FALSE(log.Contains("new-secret"));
   EXPECT_EQ(storage::Read("sessionId"), "");
+}
+
+// Secrets are short: a huge entry is damaged and reads as none, unread, so it costs no memory;
+// the device id then starts afresh, as after any damage.
+TEST_F(ProtectedStorage, AnEntryOverItsBoundReadsAsNoneAndATooLongSecretIsNotKept) {
+  ASSERT_TRUE(storage::Write("sessionId", "s"));
+  ASSERT_TRUE(storage::Write("device-id", "d"));
+  for (const char* name : {"sessionId", "device-id"}) {
+    test_support::WriteWholeFile(storage::Directory() / name, "0123456789abcdef0123456789abcdef");
+    ASSERT_EQ(::truncate((storage::Directory() / name).c_str(), off_t{200} << 20), 0);
+  }
+  platform::LogCapture log;
+  EXPECT_EQ(storage::Read("sessionId"), "");
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "longer than 4096 bytes"));
+
+  platform::device::Reset();
+  const std::string id = platform::device::DeviceId();
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_NE(id, "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(storage::Read("device-id"), id);
+  platform::device::Reset();
+
+  log.Clear();
+  const std::string exact(storage::kMaxSecretBytes, 's');
+  EXPECT_TRUE(storage::Write("sessionId", exact));
+  EXPECT_EQ(storage::Read("sessionId"), exact);
+  EXPECT_FALSE(storage::Write("sessionId", exact + "s"));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "sessionId is longer than 4096 bytes and is not kept"));
+  EXPECT_EQ(storage::Read("sessionId"), exact) << "the kept one stays";
+  EXPECT_FALSE(log.Contains(exact));
 }
