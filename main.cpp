@@ -18,6 +18,7 @@
 #include "platform/device/files.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/frame.h"
+#include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/driver.h"
