@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/device/device.h"
@@ -20,6 +22,22 @@ namespace platform::window {
 namespace {
 // Canvas units one notch of the wheel scrolls.
 constexpr float kWheelStep = 120;
+
+// Which renderer SDL gave: the graphics card's (for OpenGL, whose driver: Mesa's llvmpipe is
+// accelerated to SDL, yet runs on the processor) or the software one.
+void LogRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+  std::string line = std::string("window: the \"") + (info.name ? info.name : "unknown") + "\" renderer, ";
+  line += (info.flags & SDL_RENDERER_ACCELERATED) ? "accelerated" : "in software";
+  if (info.name && std::string_view(info.name) == "opengl")
+    if (auto* getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString")))
+      if (const unsigned char* name = getString(0x1F01))  // GL_RENDERER
+        line += std::string(" (") + reinterpret_cast<const char*>(name) + ")";
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  log::Debug(line + ", " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+}
 }  // namespace
 
 Window::Window(const Options& options) {
@@ -52,6 +70,7 @@ Window::Window(const Options& options) {
     window_ = nullptr;
     return;
   }
+  LogRenderer(renderer_);
   draw_ = std::make_unique<SdlDraw>(renderer_);
   draw::SetBackend(draw_.get());
   SDL_StartTextInput();
@@ -98,6 +117,11 @@ void Window::PumpEvents() {
     switch (e.type) {
       case SDL_QUIT:
         device::Quit();
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // The kept frame's texture lost what it held.
+        if (draw_) draw_->Invalidate();
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
