@@ -196,6 +196,28 @@ int RunWindow(const Options& options, tour::Observer& observer) {
     return 1;
   }
   observer.AfterFrame();
+  if (options.visitScenes) {
+    // The visit as headless, each frame drawn in the window: what the window spends on every scene.
+    using Steady = std::chrono::steady_clock;
+    const auto start = Steady::now();
+    auto last = start;
+    bool goOn = true;
+    while (goOn && !observer.InGame() && !platform::device::QuitRequested() &&
+           std::chrono::duration<double>(Steady::now() - start).count() < options.timeLimit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(33));
+      window.PumpEvents();
+      const auto now = Steady::now();
+      platform::RunFrame(std::chrono::duration<double>(now - last).count());
+      last = now;
+      goOn = observer.AfterFrame();
+    }
+    bool ok = observer.InGame();
+    if (ok) platform::RunFrame(1.0 / 30);  // the first scene's objects start
+    ok = ok && VisitScenes(observer, 1.0 / 30);
+    Config::Save();
+    platform::ResetWorld();
+    return ok ? 0 : 1;
+  }
   window.Run(options.timeLimitGiven ? options.timeLimit : 0, [&observer] { observer.AfterFrame(); });
   Config::Save();
   platform::ResetWorld();

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -99,6 +100,49 @@ void BM_DungeonFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DungeonFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame with the level drawn by the graphics card: SDL's OpenGL renderer in a hidden
+// window of that size on the display in DISPLAY (under Xvfb Mesa's llvmpipe, on the processor's
+// threads: the time is the wall clock's, each frame waited for by reading a pixel back).
+void BM_DungeonFrameOpenGL(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (DISPLAY is not set)");
+    return;
+  }
+  Level level;
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  SDL_Window* window = SDL_CreateWindow("dungeon", 0, 0, 1280, 900, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+  if (!renderer) {
+    state.SkipWithError((std::string("no OpenGL renderer: ") + SDL_GetError()).c_str());
+  } else {
+    platform::window::SdlDraw draw(renderer);
+    if (!draw.SceneOnGraphicsCard()) {
+      state.SkipWithError("the 3D scene is not drawn by the graphics card here (see the log)");
+    } else {
+      draw.present = false;
+      platform::draw::Walk(draw);
+      const SDL_Rect middle{640, 450, 1, 1};
+      Uint32 pixel = 0;
+      int frame = 0;
+      for (auto _ : state) {
+        level.Turn(++frame);
+        platform::draw::Walk(draw);
+        SDL_RenderReadPixels(renderer, &middle, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        benchmark::DoNotOptimize(pixel);
+      }
+      SDL_RendererInfo info{};
+      SDL_GetRendererInfo(renderer, &info);
+      state.SetLabel(info.name ? info.name : "");
+    }
+  }
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_DungeonFrameOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The view alone: what the walk pays before anything is drawn.
 void BM_DungeonView(benchmark::State& state) {

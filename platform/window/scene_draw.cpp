@@ -12,7 +12,7 @@
 
 namespace platform::window {
 
-SceneDraw::SceneDraw(SDL_Renderer* renderer) : renderer_(renderer) {}
+SceneDraw::SceneDraw(SDL_Renderer* renderer) : renderer_(renderer), gl_(SceneGl::For(renderer)) {}
 
 SceneDraw::~SceneDraw() {
   if (output_) SDL_DestroyTexture(output_);
@@ -67,7 +67,9 @@ void SceneDraw::Render(float scale, Vec2 offset) {
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
       for (Uint32 i = 0; i < info.num_texture_formats; ++i)
         if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_RGB888;
-    output_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    // The card draws into a texture of its own; the rasteriser into one it writes.
+    output_ = SDL_CreateTexture(renderer_, gl_ ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888) : format,
+                                gl_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING, w, h);
     outputWidth_ = w;
     outputHeight_ = h;
     if (!output_) {
@@ -76,14 +78,31 @@ void SceneDraw::Render(float scale, Vec2 offset) {
     }
     SDL_SetTextureBlendMode(output_, SDL_BLENDMODE_NONE);
   }
+  const SceneRaster::Pictures pictures = [this](const std::shared_ptr<const Sprite>& s) { return PixelsOf(s); };
+  if (gl_) {
+    if (gl_->Draw(drawn_, output_, w, h, pictures)) {
+      Show(offset);
+      return;
+    }
+    log::Error("window: the graphics card does not draw the 3D scene; the engine's rasteriser does from now on");
+    gl_.reset();
+    SDL_DestroyTexture(output_);
+    output_ = nullptr;
+    Render(scale, offset);
+    return;
+  }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(output_, nullptr, &pixels, &pitch) != 0) return;
-  raster_.Draw(drawn_, w, h, [this](const std::shared_ptr<const Sprite>& s) { return PixelsOf(s); }, static_cast<uint32_t*>(pixels),
-               pitch / 4);
+  raster_.Draw(drawn_, w, h, pictures, static_cast<uint32_t*>(pixels), pitch / 4);
   SDL_UnlockTexture(output_);
+  Show(offset);
+}
+
+void SceneDraw::Show(Vec2 offset) {
+  if (!output_ || drawn_.vertices.empty()) return;
   // Only the canvas shows the scene: the bars beside it stay black.
-  const SDL_Rect area{static_cast<int>(std::lround(offset.x)), static_cast<int>(std::lround(offset.y)), w, h};
+  const SDL_Rect area{static_cast<int>(std::lround(offset.x)), static_cast<int>(std::lround(offset.y)), outputWidth_, outputHeight_};
   SDL_RenderCopy(renderer_, output_, nullptr, &area);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/types.h"
 #include "platform/space/scene_raster.h"
 #include "platform/space/scene_view.h"
+#include "platform/window/scene_gl.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -14,7 +15,8 @@ namespace platform::window {
 
 // The 3D scene behind the canvas: what the main camera sees, drawn with a depth buffer into
 // pixels of the canvas's rectangle of the output, under everything the screen draws. Without a
-// camera nothing.
+// camera nothing. On SDL's OpenGL renderer the graphics card draws it, elsewhere (and where that
+// fails) the engine's own rasteriser.
 class SceneDraw {
  public:
   explicit SceneDraw(SDL_Renderer* renderer);
@@ -29,7 +31,12 @@ class SceneDraw {
   // Draws the view into the canvas's rectangle: `scale` output pixels per canvas unit, the
   // canvas's top-left corner at `offset`.
   void Render(float scale, Vec2 offset);
+  // The view last rendered again, as it was (under the renderer's clip): the canvas over it
+  // changed, the scene did not.
+  void Show(Vec2 offset);
   const SceneView& View() const { return view_; }
+  // The graphics card draws it (until a draw there fails).
+  bool OnGraphicsCard() const { return gl_ != nullptr; }
 
  private:
   struct Picture {
@@ -42,6 +49,7 @@ class SceneDraw {
   SceneView view_, drawn_;
   bool shown_ = false;
   SceneRaster raster_;
+  std::unique_ptr<SceneGl> gl_;
   SDL_Texture* output_ = nullptr;
   int outputWidth_ = 0, outputHeight_ = 0;
   std::map<const Sprite*, Picture> pictures_;

@@ -150,6 +150,14 @@ bool SameWalk(const std::vector<draw::Recorder::Item>& a, const std::vector<draw
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string fontDir)
     : renderer_(renderer), scene_(renderer), fontDir_(std::move(fontDir)) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    // A software renderer draws into its surface, which stays as drawn; the window's surface is
+    // shown a rectangle at a time. Other renderers' output is gone after presenting.
+    software_ = info.name && std::string_view(info.name) == "software";
+    if (software_) surfaceWindow_ = SDL_RenderGetWindow(renderer_);
+    else targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && SDL_RenderGetWindow(renderer_);
+  }
   if (TTF_Init() != 0) {  // counted: each back end starts and ends it once
     log::Error(std::string("window: the font library does not start: ") + TTF_GetError());
     return;
@@ -160,6 +168,7 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string fontDir)
 }
 
 SdlDraw::~SdlDraw() {
+  if (kept_) SDL_DestroyTexture(kept_);
   for (auto& [_, t] : sprites_) {
     for (auto& [key, b] : t.baked)
       if (b.texture) SDL_DestroyTexture(b.texture);
@@ -201,25 +210,31 @@ void SdlDraw::Prepare(int w, int h) {
 }
 
 void SdlDraw::Clear() {
-  SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (covers_.empty()) {
+  if (covers_.empty() && !damageClip_) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
     return;
   }
+  Clip(std::nullopt);
   // What the covers paint over need not be cleared first.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  FillAround({0, 0, static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)}, 0);
+  const SDL_Rect& r = clipRect_;
+  FillAround({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)}, 0);
 }
 
 Vec2 SdlDraw::ToCanvas(Vec2 pixel) const { return {(pixel.x - offset_.x) / scale_, (pixel.y - offset_.y) / scale_}; }
 Vec2 SdlDraw::ToPixel(Vec2 canvas) const { return {offset_.x + canvas.x * scale_, offset_.y + canvas.y * scale_}; }
 
 bool SdlDraw::Clip(const std::optional<Rect>& clip) {
-  const std::optional<SDL_Rect> r = PixelClip(clip);
+  std::optional<SDL_Rect> r = PixelClip(clip);
+  if (r && damageClip_) {
+    SDL_Rect both{};
+    r = SDL_IntersectRect(&*r, &*damageClip_, &both) ? std::optional(both) : std::nullopt;
+  }
   if (!r) return false;
   clipRect_ = *r;
-  SDL_RenderSetClipRect(renderer_, clip ? &*r : nullptr);
+  SDL_RenderSetClipRect(renderer_, clip || damageClip_ ? &*r : nullptr);
   return true;
 }
 
@@ -560,8 +575,8 @@ std::vector<SdlDraw::Line> SdlDraw::Measure(const TextDraw& text, float maxWidth
   return lines;
 }
 
-void SdlDraw::Render(const TextDraw& text) {
-  if (!hasFonts_ || !Clip(text.clip)) return;
+template <typename OnPiece, typename OnCaret>
+void SdlDraw::PlaceText(const TextDraw& text, OnPiece&& onPiece, OnCaret&& onCaret) {
   const Vec2 origin = ToPixel({text.rect.x, text.rect.y});
   const float w = text.rect.w * scale_, h = text.rect.h * scale_;
   const std::vector<Line>& lines = Layout(text, w, h);
@@ -578,8 +593,10 @@ void SdlDraw::Render(const TextDraw& text) {
       const float top = y + line.ascent - static_cast<float>(font ? TTF_FontAscent(font) : 0);
       const Baked* t = Rendered(piece.text, piece.px, piece.style, Rgba(piece.color));
       if (!t->texture) continue;
-      const SDL_FRect dst{x + piece.x, top, static_cast<float>(t->width), static_cast<float>(t->height)};
-      if (Meet(Pixels(dst), clipRect_)) SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+      // At a whole pixel: a copy at a fraction may land a pixel narrower than the text, and
+      // the renderer then scales a column of its strokes away.
+      const SDL_Rect dst{static_cast<int>(std::floor(x + piece.x)), static_cast<int>(std::floor(top)), t->width, t->height};
+      onPiece(*t, dst);
     }
     caretX = x + line.width;
     caretY = y;
@@ -589,13 +606,22 @@ void SdlDraw::Render(const TextDraw& text) {
   if (text.caret && !text.runs.empty()) {
     if (caretH <= 0) caretH = text.runs.front().size * text.scale * scale_ * 1.2f;
     if (lines.size() <= 1 && total <= 0) caretY = origin.y + (h - caretH) * alignY;
-    Fill({caretX + 1, caretY, std::max(2.0f, scale_ * 3), caretH}, text.runs.front().color);
+    onCaret(SDL_FRect{caretX + 1, caretY, std::max(2.0f, scale_ * 3), caretH});
   }
 }
 
+void SdlDraw::Render(const TextDraw& text) {
+  if (!hasFonts_ || !Clip(text.clip)) return;
+  PlaceText(
+      text,
+      [this](const Baked& t, const SDL_Rect& dst) {
+        if (Meet(dst, clipRect_)) SDL_RenderCopy(renderer_, t.texture, nullptr, &dst);
+      },
+      [&](const SDL_FRect& caret) { Fill(caret, text.runs.front().color); });
+}
+
 void SdlDraw::Render(const FullScreenDraw& overlay) {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  clipRect_ = {0, 0, outputWidth_, outputHeight_};
+  if (!Clip(std::nullopt)) return;
   SpriteTexture* entry = EntryOf(overlay.texture);
   if (!entry || !entry->pixels) {
     Color c = overlay.color;
@@ -729,23 +755,166 @@ void SdlDraw::Trim() {
   }
 }
 
+namespace {
+// A rectangle of output pixels around the canvas points a to b, a pixel or two wide of them so
+// that rounding never leaves one out.
+SDL_Rect Around(Vec2 a, Vec2 b, int margin) {
+  const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x))) - margin, y0 = static_cast<int>(std::floor(std::min(a.y, b.y))) - margin;
+  return {x0, y0, static_cast<int>(std::ceil(std::max(a.x, b.x))) + margin - x0, static_cast<int>(std::ceil(std::max(a.y, b.y))) + margin - y0};
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u{};
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+int64_t Area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+}  // namespace
+
+std::optional<SDL_Rect> SdlDraw::BoundsOf(const Item& item) {
+  std::optional<SDL_Rect> bound = std::visit([this](const auto& d) { return Bounds(d); }, item);
+  SDL_Rect kept{};
+  const SDL_Rect output{0, 0, outputWidth_, outputHeight_};
+  if (!bound || !SDL_IntersectRect(&*bound, &output, &kept)) return std::nullopt;
+  return kept;
+}
+
+std::optional<SDL_Rect> SdlDraw::Bounds(const ImageDraw& image) const {
+  const std::optional<SDL_Rect> clip = PixelClip(image.clip);
+  if (!clip) return std::nullopt;
+  const Rect& r = image.rect;
+  // A spinner's dots may stand out of a small rectangle.
+  const int margin = 2 + (image.spin >= 0 ? static_cast<int>(std::ceil(std::max(2.0f, std::min(r.w, r.h) * scale_ * 0.12f))) : 0);
+  SDL_Rect bound = Around(ToPixel({r.x, r.y}), ToPixel({r.x + r.w, r.y + r.h}), margin);
+  if (image.shadow) {
+    const Vec2 o = image.shadow->offset;
+    bound = Union(bound, Around(ToPixel({r.x + o.x, r.y + o.y}), ToPixel({r.x + o.x + r.w, r.y + o.y + r.h}), margin));
+  }
+  SDL_Rect kept{};
+  if (!SDL_IntersectRect(&bound, &*clip, &kept)) return std::nullopt;
+  return kept;
+}
+
+std::optional<SDL_Rect> SdlDraw::Bounds(const TextDraw& text) {
+  const std::optional<SDL_Rect> clip = PixelClip(text.clip);
+  if (!hasFonts_ || !clip) return std::nullopt;
+  std::optional<SDL_Rect> bound;
+  auto add = [&bound](const SDL_Rect& r) { bound = bound ? Union(*bound, r) : r; };
+  // A glyph may lean out of its piece's box (an italic's overhang): a few pixels more.
+  PlaceText(
+      text, [&](const Baked&, const SDL_Rect& dst) { add({dst.x - 3, dst.y - 1, dst.w + 6, dst.h + 2}); },
+      [&](const SDL_FRect& caret) { add(Around({caret.x, caret.y}, {caret.x + caret.w, caret.y + caret.h}, 2)); });
+  SDL_Rect kept{};
+  if (!bound || !SDL_IntersectRect(&*bound, &*clip, &kept)) return std::nullopt;
+  return kept;
+}
+
+std::optional<SDL_Rect> SdlDraw::Bounds(const FullScreenDraw&) const { return SDL_Rect{0, 0, outputWidth_, outputHeight_}; }
+
+void SdlDraw::AddDamage(const SDL_Rect& rect) {
+  // Those that meet become one: a draw is then drawn once for them.
+  SDL_Rect r = rect;
+  for (size_t i = 0; i < damage_.size();) {
+    if (Meet(r, damage_[i])) {
+      r = Union(r, damage_[i]);
+      damage_[i] = damage_.back();
+      damage_.pop_back();
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  damage_.push_back(r);
+}
+
+bool SdlDraw::Damage() {
+  damage_.clear();
+  // Another number of draws is another layout (a dialog opened, a list grew): drawn whole.
+  const size_t n = walk_.size();
+  if (n != drawn_.size()) return false;
+  auto same = [](const Item& a, const Item& b) {
+    return a.index() == b.index() &&
+           std::visit([&](const auto& x) { return Same(x, std::get<std::remove_cvref_t<decltype(x)>>(b)); }, a);
+  };
+  // Where a draw changed, both where it was and where it is now.
+  for (size_t i = 0; i < n; ++i)
+    if (!same(walk_[i], drawn_[i])) {
+      if (const std::optional<SDL_Rect> r = BoundsOf(walk_[i])) AddDamage(*r);
+      if (const std::optional<SDL_Rect> r = BoundsOf(drawn_[i])) AddDamage(*r);
+    }
+  int64_t area = 0;
+  for (const SDL_Rect& r : damage_) area += Area(r);
+  // Most of the output changed: drawing it whole costs no more.
+  return area * 2 < static_cast<int64_t>(outputWidth_) * outputHeight_;
+}
+
+bool SdlDraw::KeepFrame(int w, int h) {
+  if (software_) return true;
+  if (!targets_) return false;
+  if (!kept_ || frameWidth_ != w || frameHeight_ != h) {
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    frameWidth_ = w;
+    frameHeight_ = h;
+    if (!kept_) {
+      log::Error(std::string("window: no texture to keep the frame in, every frame is drawn whole: ") + SDL_GetError());
+      targets_ = false;
+      return false;
+    }
+    SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+    drawn_.clear();  // a new texture holds nothing yet
+  }
+  return SDL_SetRenderTarget(renderer_, kept_) == 0;
+}
+
 void SdlDraw::End() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  bool partial = false;
   if (!immediate) {
+    // The last walk's rectangles are placed by its fit: only under the same fit do they still say
+    // where it drew.
+    const bool sameOutput = w == drawnWidth_ && h == drawnHeight_ && screen_.x == drawnScreen_.x && screen_.y == drawnScreen_.y;
+    const bool sceneKept = scene_.Unchanged();
     // An idle screen hands over the same walk every frame: the output already shows it.
-    if (present && w == drawnWidth_ && h == drawnHeight_ && SameWalk(walk_, drawn_) && scene_.Unchanged()) {
+    if (present && sameOutput && sceneKept && SameWalk(walk_, drawn_)) {
       ++skippedFrames_;
       return;
     }
     Prepare(w, h);
+    const bool kept = KeepFrame(w, h);
+    // The last frame stands where it was drawn: only what changed is drawn again over it.
+    partial = kept && present && sameOutput && sceneKept && !drawn_.empty() && Damage();
     const std::vector<bool> hidden = Hidden();
-    Clear();
-    scene_.Render(scale_, offset_);
-    for (drawing_ = 0; drawing_ < walk_.size(); ++drawing_)
-      if (hidden[drawing_]) ++hiddenDraws_;
-      else std::visit([this](const auto& d) { Render(d); }, walk_[drawing_]);
+    if (partial) {
+      redrawnPixels_ = 0;
+      std::vector<std::optional<SDL_Rect>> bounds(walk_.size());
+      for (size_t i = 0; i < walk_.size(); ++i)
+        if (!hidden[i]) bounds[i] = BoundsOf(walk_[i]);
+      for (const SDL_Rect& rect : damage_) {
+        damageClip_ = rect;
+        redrawnPixels_ += Area(rect);
+        Clear();
+        if (Clip(std::nullopt)) scene_.Show(offset_);
+        for (drawing_ = 0; drawing_ < walk_.size(); ++drawing_)
+          if (bounds[drawing_] && Meet(*bounds[drawing_], rect)) std::visit([this](const auto& d) { Render(d); }, walk_[drawing_]);
+      }
+      damageClip_.reset();
+      ++partialFrames_;
+    } else {
+      redrawnPixels_ = static_cast<int64_t>(w) * h;
+      Clear();
+      scene_.Render(scale_, offset_);
+      for (drawing_ = 0; drawing_ < walk_.size(); ++drawing_)
+        if (hidden[drawing_]) ++hiddenDraws_;
+        else std::visit([this](const auto& d) { Render(d); }, walk_[drawing_]);
+    }
     covers_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (kept_ && kept) {
+      // The kept frame onto the output, which is what is presented and read back.
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+    }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   Trim();
@@ -759,7 +928,14 @@ void SdlDraw::End() {
   std::swap(drawn_, walk_);
   drawnWidth_ = w;
   drawnHeight_ = h;
-  SDL_RenderPresent(renderer_);
+  drawnScreen_ = screen_;
+  if (partial && surfaceWindow_) {
+    // The window's surface shows the redrawn rectangles alone.
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(surfaceWindow_, damage_.data(), static_cast<int>(damage_.size()));
+  } else {
+    SDL_RenderPresent(renderer_);
+  }
 }
 
 }  // namespace platform::window

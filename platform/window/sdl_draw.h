@@ -16,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
 struct SDL_Surface;
+struct SDL_Window;
 typedef struct _TTF_Font TTF_Font;
 
 namespace platform::window {
@@ -43,13 +44,20 @@ class SdlDraw : public DrawBackend {
   void Invalidate() { drawn_.clear(); }
   // Walks that drew and presented, and walks that found nothing changed and left the output alone.
   uint64_t DrawnFrames() const { return drawnFrames_; }
+  // Of the drawn walks, those that redrew only the rectangles whose draws changed; and the output
+  // pixels the last drawn walk redrew (the whole output for a full one).
+  uint64_t PartialFrames() const { return partialFrames_; }
+  int64_t RedrawnPixels() const { return redrawnPixels_; }
   uint64_t SkippedFrames() const { return skippedFrames_; }
   // Draws left out of drawn walks because a later opaque one paints over them whole.
   uint64_t HiddenDraws() const { return hiddenDraws_; }
   // Pictures and texts kept at the size and in the colour they are drawn.
   size_t BakedTextures() const;
 
-  // A walk is kept whole and drawn at its end, unless it is the same as the last one drawn.
+  // A walk is kept whole and drawn at its end, not at all when it is the same as the last one
+  // drawn; else only the rectangles of the draws that changed are drawn again over the last frame
+  // and presented, unless the number of draws, the output's size or the 3D scene changed or they
+  // cover most of the output.
   void Begin(Vec2 screen) override;
   // Each draw rendered as it is handed over, for a capture that reads the pixels around one
   // draw; the walk is then not compared with the last one drawn.
@@ -60,6 +68,8 @@ class SdlDraw : public DrawBackend {
   void End() override;
   std::optional<Color> AverageColor(const std::shared_ptr<const Sprite>& sprite) override;
   bool ShowsScene() const override { return !scene_.View().vertices.empty(); }
+  // The graphics card draws the 3D scene (SDL's OpenGL renderer), not the engine's rasteriser.
+  bool SceneOnGraphicsCard() const { return scene_.OnGraphicsCard(); }
 
   // Output pixels and canvas units, by the fit of the last walk.
   Vec2 ToCanvas(Vec2 pixel) const;
@@ -106,6 +116,22 @@ class SdlDraw : public DrawBackend {
   }
   void Prepare(int w, int h);  // the fit of the canvas into the output
   void Clear();                // black, but for what the walk's covers paint over
+  // Where the last frame is kept between walks: the output itself, or a texture the size of the
+  // output for a renderer whose output is not kept after presenting. False: not kept.
+  bool KeepFrame(int w, int h);
+  // The rectangles to redraw for the walk after the one drawn, merged; false when the whole
+  // output is to be drawn.
+  bool Damage();
+  void AddDamage(const SDL_Rect& rect);
+  // The output pixels a draw of the walk may touch; none when it touches none.
+  std::optional<SDL_Rect> BoundsOf(const Item& item);
+  std::optional<SDL_Rect> Bounds(const ImageDraw& image) const;
+  std::optional<SDL_Rect> Bounds(const TextDraw& text);
+  std::optional<SDL_Rect> Bounds(const FullScreenDraw& overlay) const;
+  // Every piece of a text where it is drawn (its texture, at whole pixels and its own size), and
+  // the caret's rectangle when the text has one.
+  template <typename Piece, typename Caret>
+  void PlaceText(const TextDraw& text, Piece&& piece, Caret&& caret);
   void Render(const ImageDraw& image);
   void Render(const TextDraw& text);
   void Render(const FullScreenDraw& overlay);
@@ -152,7 +178,19 @@ class SdlDraw : public DrawBackend {
   Vec2 screen_;
   std::vector<Item> walk_, drawn_;
   int drawnWidth_ = 0, drawnHeight_ = 0;
-  uint64_t drawnFrames_ = 0, skippedFrames_ = 0, hiddenDraws_ = 0;
+  Vec2 drawnScreen_;
+  uint64_t drawnFrames_ = 0, skippedFrames_ = 0, hiddenDraws_ = 0, partialFrames_ = 0;
+  int64_t redrawnPixels_ = 0;
+  // The renderer draws into the window's own surface, which keeps the last frame: only the
+  // redrawn rectangles are presented.
+  bool software_ = false;
+  SDL_Window* surfaceWindow_ = nullptr;
+  // The kept frame of a renderer whose output is not kept.
+  bool targets_ = false;
+  SDL_Texture* kept_ = nullptr;
+  int frameWidth_ = 0, frameHeight_ = 0;
+  std::vector<SDL_Rect> damage_;
+  std::optional<SDL_Rect> damageClip_;  // the rectangle being redrawn
   float scale_ = 1;
   Vec2 offset_;
   int outputWidth_ = 0, outputHeight_ = 0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/device/device.h"
@@ -20,6 +22,37 @@ namespace platform::window {
 namespace {
 // Canvas units one notch of the wheel scrolls.
 constexpr float kWheelStep = 120;
+
+// The OpenGL driver's name, empty for another renderer.
+std::string GlDriver(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string_view(info.name) != "opengl") return {};
+  if (auto* getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString")))
+    if (const unsigned char* name = getString(0x1F01))  // GL_RENDERER
+      return reinterpret_cast<const char*>(name);
+  return {};
+}
+
+// Mesa's rasterisers are accelerated to SDL, yet run on the processor, with threads of their own
+// and whole frames presented: the software renderer costs a tenth of that.
+bool RunsOnProcessor(const std::string& glDriver) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (glDriver.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// Which renderer SDL gave: the graphics card's (for OpenGL, with its driver) or the software one.
+void LogRenderer(SDL_Renderer* renderer, const std::string& passedOver) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+  std::string line = std::string("window: the \"") + (info.name ? info.name : "unknown") + "\" renderer, ";
+  line += (info.flags & SDL_RENDERER_ACCELERATED) ? "accelerated" : "in software";
+  if (const std::string driver = GlDriver(renderer); !driver.empty()) line += " (" + driver + ")";
+  if (!passedOver.empty()) line += " (OpenGL runs on the processor here: " + passedOver + ")";
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  log::Debug(line + ", " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+}
 }  // namespace
 
 Window::Window(const Options& options) {
@@ -44,7 +77,16 @@ Window::Window(const Options& options) {
     error_ = std::string("no window: ") + SDL_GetError();
     return;
   }
+  std::string passedOver;
   if (!options.software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // A renderer asked for by name (SDL_RENDER_DRIVER) is kept as it is.
+  if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RunsOnProcessor(passedOver = GlDriver(renderer_))) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    passedOver.clear();
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
@@ -52,6 +94,7 @@ Window::Window(const Options& options) {
     window_ = nullptr;
     return;
   }
+  LogRenderer(renderer_, passedOver);
   draw_ = std::make_unique<SdlDraw>(renderer_);
   draw::SetBackend(draw_.get());
   SDL_StartTextInput();
@@ -98,6 +141,11 @@ void Window::PumpEvents() {
     switch (e.type) {
       case SDL_QUIT:
         device::Quit();
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // The kept frame's texture lost what it held.
+        if (draw_) draw_->Invalidate();
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

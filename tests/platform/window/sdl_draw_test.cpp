@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/clock.h"
 #include "platform/engine/sprite.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/shadow.h"
+#include "platform/ui/tween.h"
 #include "platform/window/sdl_draw.h"
 #include "tests/platform/engine/engine_test_fixture.h"
 #include "tests/support/png.h"
@@ -439,6 +441,162 @@ TEST_F(SdlDrawTest, AnUnchangedScreenIsNotDrawnAgain) {
   backend_->Invalidate();
   platform::draw::Walk(*backend_);
   EXPECT_EQ(backend_->DrawnFrames(), 3u);
+}
+
+// Ink of a text in a canvas rectangle: the green it adds over the red background.
+long InkIn(SDL_Surface* s, const platform::window::SdlDraw& draw, platform::Rect r) {
+  const platform::Vec2 a = draw.ToPixel({r.x, r.y}), b = draw.ToPixel({r.x + r.w, r.y + r.h});
+  long ink = 0;
+  for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+    for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
+      ink += static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 1];
+  return ink;
+}
+
+// A text lands at a whole pixel in its own size wherever its rectangle falls: a stroke one pixel
+// wide is never scaled away by a copy at a fraction of a pixel, alone or in a scrolled list.
+TEST_F(SdlDrawTest, EveryGlyphKeepsItsInkAtFractionsOfAPixel) {
+  ASSERT_TRUE(backend_->HasFonts());
+  // At half size a canvas unit is half a pixel: 0.2 units is a tenth of one. At 12 pixels the
+  // stems of these are one pixel wide.
+  const std::string glyphs = "Inkmeprsowbdhu|l1!ijIWM";
+  std::vector<platform::Text*> texts;
+  auto cell = [](size_t i) { return platform::Rect{40 + 80.0f * static_cast<float>(i % 12), 200 + 100.0f * static_cast<float>(i / 12), 80, 100}; };
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const platform::Rect c = cell(i);
+    platform::Text* t = AddText("Glyph", {c.x + 10, c.y + 10, 60, 80}, std::string(1, glyphs[i]));
+    t->fontSize = 24;
+    t->color = {1, 1, 1, 1};
+    texts.push_back(t);
+  }
+  Draw();
+  std::vector<long> whole;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    whole.push_back(InkIn(surface_, *backend_, cell(i)));
+    ASSERT_GT(whole.back(), 255) << glyphs[i];
+  }
+  for (int tenth = 1; tenth <= 9; ++tenth) {
+    const float shift = 0.2f * static_cast<float>(tenth);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      const platform::Rect c = cell(i);
+      texts[i]->Object()->SetRect({c.x + 10 + shift, c.y + 10 + shift, 60, 80});
+    }
+    Draw();
+    for (size_t i = 0; i < glyphs.size(); ++i)
+      EXPECT_EQ(InkIn(surface_, *backend_, cell(i)), whole[i]) << "'" << glyphs[i] << "' moved by 0." << tenth << " pixel";
+  }
+  for (platform::Text* t : texts) t->Object()->SetActive(false);
+
+  // List rows as the tavern's tasks show them, the list scrolled by fractions of a pixel.
+  GameObject* list = GameObject::Create("List", canvas_);
+  list->SetRect({0, 600, 1080, 600});
+  GameObject* viewport = GameObject::Create("Viewport", list);
+  viewport->SetRect({0, 0, 1080, 600});
+  GameObject* content = GameObject::Create("Content", viewport);
+  content->SetRect({0, 0, 1080, 3000});
+  for (int r = 0; r < 5; ++r) {
+    GameObject* row = GameObject::Create("Row", content);
+    row->SetRect({40, 40 + 100.0f * static_cast<float>(r), 1000, 80});
+    auto* t = row->AddComponent<platform::Text>();
+    t->SetText(r % 2 ? "Innkeeper: missions won" : "Guild members in the list");
+    t->fontSize = 24;
+    t->color = {1, 1, 1, 1};
+  }
+  auto* scroll = list->AddComponent<platform::ScrollRect>();
+  Draw();
+  const platform::Rect view{0, 600, 1080, 600};
+  const long still = InkIn(surface_, *backend_, view);
+  ASSERT_GT(still, 255 * 100);
+  for (int tenth = 1; tenth <= 9; ++tenth) {
+    scroll->ScrollBy({0, -0.2f * static_cast<float>(tenth)});  // as a finger drags
+    ASSERT_LT(content->LocalRect().y, 0) << "scrolled";
+    Draw();
+    EXPECT_EQ(InkIn(surface_, *backend_, view), still) << "scrolled by 0." << tenth << " pixel";
+    content->SetRect({0, 0, 1080, 3000});
+  }
+}
+
+// Only the rectangles whose draws changed are drawn again over the kept frame; frame by frame it
+// shows what drawing the same walk whole shows: a tween's object, a timer's text, a caret.
+TEST_F(SdlDrawTest, APartialRedrawShowsWhatAWholeOneDraws) {
+  ASSERT_TRUE(backend_->HasFonts());
+  SDL_Surface* pattern = Pattern(40, 30);
+  WriteResource("item/pattern.png", PngOf(pattern));
+  SDL_FreeSurface(pattern);
+  SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 540, 1080, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* referenceRenderer = SDL_CreateSoftwareRenderer(reference);
+  {
+    platform::window::SdlDraw whole(referenceRenderer);
+    whole.present = false;  // read back: every walk drawn whole
+    backend_->present = true;
+    auto same = [&](const std::string& when) {
+      ASSERT_EQ(surface_->pitch, reference->pitch);
+      const auto* a = static_cast<const Uint8*>(surface_->pixels);
+      const auto* b = static_cast<const Uint8*>(reference->pixels);
+      int differing = 0;
+      for (int i = 0; i < surface_->pitch * surface_->h; ++i) differing += a[i] != b[i];
+      EXPECT_EQ(differing, 0) << when;
+    };
+
+    Add("Panel", {60, 300, 960, 1200}, {0.2f, 0.3f, 0.4f, 1});
+    platform::Image* marker = Add("Marker", {100, 400, 200, 150}, {1, 1, 1, 1});
+    marker->SetSprite("item/pattern");
+    platform::Image* pulse = Add("Pulse", {600, 400, 300, 300}, {1, 1, 0, 1});
+    AddText("Title", {100, 320, 880, 60}, "Craftsmen")->fontSize = 40;
+    platform::Text* timer = AddText("Timer", {100, 1000, 500, 80}, "");
+    timer->fontSize = 40;
+    GameObject* list = GameObject::Create("List", canvas_);
+    list->SetRect({60, 1100, 960, 300});
+    GameObject* viewport = GameObject::Create("Viewport", list);
+    viewport->SetRect({0, 0, 960, 300});
+    GameObject* content = GameObject::Create("Content", viewport);
+    content->SetRect({0, 0, 960, 1000});
+    Add("Row", {0, 50, 960, 100}, {0, 0.5f, 0, 1}, content);
+    list->AddComponent<platform::ScrollRect>();
+    platform::tween::Move(marker->Object(), {400, 700}, 2);
+    platform::tween::Fade(pulse->Object(), 0.1f, 1.5f);
+
+    uint64_t partial = 0;
+    for (int frame = 0; frame < 75; ++frame) {
+      driver_.Step();
+      const int left = 90 - static_cast<int>(platform::clock::Time());
+      timer->SetText("0:" + std::to_string(left / 10) + std::to_string(left % 10) + " left");
+      platform::draw::Walk(*backend_);
+      platform::draw::Walk(whole);
+      same("frame " + std::to_string(frame));
+      if (backend_->PartialFrames() > partial) {
+        partial = backend_->PartialFrames();
+        EXPECT_LT(backend_->RedrawnPixels(), 540 * 1080 / 2) << "frame " << frame;
+      }
+    }
+    EXPECT_GT(backend_->PartialFrames(), 40u) << "the tweens ran 2 s of the 2.5";
+    EXPECT_GT(backend_->SkippedFrames(), 5u) << "standing still after them";
+
+    // A field's caret that comes and goes, and letters typed before it, handed over directly.
+    for (int step = 0; step < 8; ++step) {
+      platform::TextDraw field;
+      field.rect = {100, 1600, 600, 80};
+      field.runs = {{std::string("Rowan").substr(0, static_cast<size_t>(step) / 2 + 1), {1, 1, 1, 1}, 40}};
+      field.caret = step % 2 == 0;
+      for (platform::window::SdlDraw* d : {backend_.get(), &whole}) {
+        d->Begin({1080, 1920});
+        platform::ImageDraw back;
+        back.rect = {0, 0, 1080, 1920};
+        back.color = {1, 0, 0, 1};
+        d->Draw(back);
+        platform::ImageDraw box;
+        box.rect = {80, 1580, 640, 120};
+        box.color = {0.1f, 0.1f, 0.1f, 1};
+        d->Draw(box);
+        d->Draw(field);
+        d->End();
+      }
+      same("caret step " + std::to_string(step));
+    }
+    EXPECT_LT(backend_->RedrawnPixels(), 540 * 1080 / 8) << "the field alone";
+  }
+  SDL_DestroyRenderer(referenceRenderer);
+  SDL_FreeSurface(reference);
 }
 
 }  // namespace

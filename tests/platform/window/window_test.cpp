@@ -100,8 +100,12 @@ class WindowTest : public test_support::GameFixture {
 TEST_F(WindowTest, ShowsTheStartSceneAndAClickOnAgreeOpensTheFirstGameScene) {
   test_support::Xvfb display;
   if (!display.Running()) GTEST_SKIP() << "no virtual display: " << display.Reason();
+  const size_t before = log.Lines().size();
   platform::window::Window window({540, 960, "Varnhold", true, false});
   ASSERT_TRUE(window.IsOpen()) << window.Error();
+  // Its first line says which renderer it got; the tests keep the software one.
+  ASSERT_GT(log.Lines().size(), before);
+  EXPECT_EQ(log.Lines()[before].text.rfind("window: the \"software\" renderer, in software, ", 0), 0u) << log.Lines()[before].text;
 
   ASSERT_TRUE(platform::LoadScene("Welcome"));
   ASSERT_TRUE(Play(window, [] { return static_cast<bool>(EulaAcceptancePanel::Instance); }));
