@@ -213,7 +213,7 @@ int RunWindow(const Options& options, tour::Observer& observer) {
     }
     bool ok = observer.InGame();
     if (ok) platform::RunFrame(1.0 / 30);  // the first scene's objects start
-    ok = ok && VisitScenes(observer, 1.0 / 30);
+    ok = ok && tour::VisitScenes(observer, 1.0 / 30);
     Config::Save();
     platform::ResetWorld();
     return ok ? 0 : 1;
