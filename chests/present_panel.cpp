@@ -85,6 +85,15 @@ void PresentPanel::Start() {
   else RequestFactory::PresentStart(platform::Bind(this, &PresentPanel::RequestPresentStart), m_Type, m_Id);
 }
 
+// The record outlives the panel, and the tavern opens whatever box it holds: a box seen and done
+// with goes, or the tavern would bring it back on every visit. A bag still unopened keeps waiting.
+void PresentPanel::OnDestroy() {
+  DataPresent& present = *Data::m_Present;
+  const bool waiting = IsBag(present.m_Type) && present.m_Open == 0;
+  if (m_ShownId != 0 && present.m_Id == m_ShownId && !waiting) present = DataPresent{};
+  DefaultPanel::OnDestroy();
+}
+
 void PresentPanel::RequestPresentStart(bool result) {
   if (!result) {
     ClosePanel();
@@ -132,6 +141,7 @@ void PresentPanel::ShowSlot(platform::GameObject* slot, int32_t baseId, int32_t 
 void PresentPanel::Refresh() {
   SetVisible(true);
   const DataPresent& present = *Data::m_Present;
+  m_ShownId = present.m_Id;
   ui::SetText(m_Headline, Language::Get(IsBag(m_Type) ? "PresentPanel.Headline.Bag" : "PresentPanel.Headline"));
   ui::SetText(m_Info, Language::Get(present.m_Open < 1 ? "PresentPanel.Info" : "PresentPanel.InfoAds"));
   if (platform::Image* picture = m_Present.Get()) picture->SetSprite(GetPresentIcon(present.m_Type));

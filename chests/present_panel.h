@@ -49,6 +49,7 @@ class PresentPanel : public DefaultPanel<PresentPanel> {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   static void ShowSlot(platform::GameObject* slot, int32_t baseId, int32_t amount);
@@ -58,4 +59,5 @@ class PresentPanel : public DefaultPanel<PresentPanel> {
   platform::Ref<platform::Image> m_Present;
   platform::Ref<platform::Button> m_Button;
   platform::ObjectRef m_PanelClose;
+  int64_t m_ShownId = 0;  // the box of the record when last drawn
 };

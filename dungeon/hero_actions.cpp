@@ -64,8 +64,11 @@ void DungeonController::RefreshHeroControls() {
     platform::GameObject* node = m_HeroAttack[k].Get();
     platform::GameObject* icon = node ? node->TryFind("Button/Icon") : nullptr;
     if (!shown || !icon) continue;
-    ui::SetImage(icon->GetComponent<platform::Image>(), k == 0 ? Helper::GetItemIcon(Data::m_Dungeon->m_Hero->m_WeaponBaseId)
-                                                               : Helper::GetSkillIcon(slot.m_Id));
+    // Bare hands have no item picture: their kind of attack stands in for it.
+    const int32_t weapon = Data::m_Dungeon->m_Hero->m_WeaponBaseId;
+    const Image picture = k != 0 ? Helper::GetSkillIcon(slot.m_Id)
+                          : weapon != 0 ? Helper::GetItemIcon(weapon) : Helper::GetAttackIcon(stats->m_Type);
+    ui::SetImage(icon->GetComponent<platform::Image>(), picture);
   }
   const PlayerController* player = m_Player.Get();
   const bool potion = player && player->m_Potion != 0;

@@ -101,6 +101,8 @@ void DungeonController::OnClickButtonDungeonCancel() {
   if (!question) return;
   question->SetHeadline(Language::Get("YesNoPanel.DungeonCancel.Headline"));
   question->SetContent(Language::Get("YesNoPanel.DungeonCancel.Content"));
+  question->SetYes(Language::Get("YesNoPanel.DungeonCancel.Yes"));
+  question->SetNo(Language::Get("All.Cancel"));
   question->OnClickYes.RemoveAllListeners();
   question->OnClickYes.AddListener(this, [this] { DungeonCancel(); });
 }

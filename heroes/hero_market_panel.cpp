@@ -17,7 +17,7 @@ VARNHOLD_COMPONENT(HeroMarketPanel);
 
 void HeroMarketPanel::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_Headline, "Panel/Headline/Text");
-  parts.Bind(m_List, "Panel/List");
+  parts.Bind(m_List, "Panel/Scrollable/Rect/Content");
   parts.Operation("ClosePanel", [this] { ClosePanel(); });
 }
 

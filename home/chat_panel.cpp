@@ -42,6 +42,7 @@ void ChatPanel::Configure(const platform::Properties& p) {
 
 void ChatPanel::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_Panel, "Panel");
+  parts.Bind(m_Scroll, "Panel/TextArea/Scroll View");
   parts.Bind(m_Content, "Panel/TextArea/Scroll View/Viewport/Content");
   parts.Bind(m_InputField, "Panel/InputField");
   parts.Bind(m_Headline, "Panel/Headline/Text");
@@ -104,6 +105,10 @@ void ChatPanel::AddChatElements() {
   const DataChat& channel = Channel();
   if (m_MessageId >= channel.m_MessageId) return;
   platform::GameObject* content = m_Content.Get();
+  // A view at its end (or a list filled anew) moves on with the new lines; one scrolled back to
+  // read stays where the player put it.
+  const bool follow = m_MessageId == 0 || m_FollowOwn || ShowsNewest();
+  m_FollowOwn = false;
   for (const auto& line : channel.m_Messages) {
     if (!line || line->m_Id <= m_MessageId) continue;
     m_MessageId = line->m_Id;
@@ -122,6 +127,15 @@ void ChatPanel::AddChatElements() {
       else platform::Destroy(row);
     }
   }
+  if (platform::ScrollRect* scroll = m_Scroll.Get(); scroll && follow) scroll->SetNormalizedPosition(0);
+}
+
+bool ChatPanel::ShowsNewest() const {
+  const platform::ScrollRect* scroll = m_Scroll.Get();
+  const platform::GameObject* content = scroll ? scroll->Content() : nullptr;
+  if (!content) return true;
+  const float hidden = content->LocalRect().h - scroll->Viewport()->LocalRect().h;
+  return hidden <= 0 || scroll->NormalizedPosition() * hidden <= 1;
 }
 
 void ChatPanel::ClearChatElements() {
@@ -171,6 +185,7 @@ void ChatPanel::ButtonSendOnClick() {
   if (text.empty()) return;
   if (m_View == VIEW_GUILD) ChatServer::RequestChatGuild(text);
   else ChatServer::RequestChatGlobal(text);
+  m_FollowOwn = true;
   input->SetText("");
 }
 

@@ -69,7 +69,10 @@ class ChatPanel : public DefaultPanel<ChatPanel> {
 
  private:
   DataChat& Channel() const;
+  bool ShowsNewest() const;
 
+  platform::Ref<platform::ScrollRect> m_Scroll;
+  bool m_FollowOwn = false;  // the player sent a line: show it when it comes, wherever the view is
   platform::Ref<platform::Text> m_Headline, m_GlobalText, m_GuildText, m_ReportText, m_BlockedText;
   platform::Ref<platform::Button> m_Report, m_Blocked, m_FontMinus, m_FontPlus;
   std::array<platform::Ref<platform::Button>, 3> m_Lang;  // in the order of kLanguages

@@ -229,6 +229,8 @@ void SettingsPanel::ClickButtonTutorialRestart() {
   if (!question) return;
   question->SetHeadline(Language::Get("YesNoPanel.RestartTutorial.Headline"));
   question->SetContent(Language::Get("YesNoPanel.RestartTutorial.Content"));
+  question->SetYes(Language::Get("YesNoPanel.RestartTutorial.Yes"));
+  question->SetNo(Language::Get("All.Cancel"));
   question->OnClickYes.RemoveAllListeners();
   question->OnClickYes.AddListener(this, [this] { OnTutorialRestart(); });
 }
@@ -296,8 +298,13 @@ void SettingsLanguagePanel::Awake() {
   ui::SetText(Object(), "Panel/Headline/Text", Language::Get("SettingsLanguagePanel.Headline"));
   ui::SetText(Object(), "Panel/Button/Text", Language::Get("All.Select"));
   m_SelectedLangId = Config::m_LangId;
-  for (size_t i = 0; i < kLanguages.size(); ++i)
-    if (platform::Toggle* toggle = m_Toggles[i].Get()) toggle->SetIsOnWithoutNotify(kLanguages[i].second == m_SelectedLangId);
+  for (size_t i = 0; i < kLanguages.size(); ++i) {
+    platform::Toggle* toggle = m_Toggles[i].Get();
+    if (!toggle) continue;
+    toggle->SetIsOnWithoutNotify(kLanguages[i].second == m_SelectedLangId);
+    // Each language by its own name, whatever language the player reads now.
+    ui::SetText(toggle->Object(), "Label", Helper::GetLangName(kLanguages[i].second));
+  }
 }
 
 void SettingsLanguagePanel::ClickButton() {

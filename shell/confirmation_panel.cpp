@@ -27,6 +27,7 @@ void ConfirmationPanel::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_ToggleText, "Panel/Toggle/Label");
   parts.Bind(m_Button, "Panel/Button");
   parts.Bind(m_ButtonText, "Panel/Button/Text");
+  parts.Operation("ClosePanel", [this] { ClosePanel(); });
 }
 
 void ConfirmationPanel::Awake() {

@@ -60,6 +60,9 @@ void DefaultController::SetTutorialOverlay(std::function<void()> show) { Tutoria
 void DefaultController::Awake() {
   m_Scene = 0;
   m_BottomMenuActive = false;
+  // A key still held from the scene before is the press that brought the player here: it counts as
+  // this scene's last back action, so one press is one back.
+  if (platform::input::BackKeyHeld()) m_BackTime = platform::clock::Time();
   // Every scene that pumps the socket shows its new chat lines on the ticker.
   if (platform::GameObject* canvas = platform::FindObject("Canvas"); canvas && !canvas->TryFind("ChatControl"))
     platform::Instantiate("prefab/ChatControl", canvas);

@@ -712,8 +712,8 @@ bool ScreenTakes(Vec2 point) {
   if (hit->GetComponent<ScrollRect>()) return true;
   for (const Graphic* g : hit->GetComponents<Graphic>())
     if (g->raycastTarget && g->IsActiveAndEnabled() && g->EffectiveAlpha() > 0) return true;
-  // An invisible control (a transparent button) takes it too; an invisible stick area does not.
-  return dynamic_cast<Selectable*>(FirstUp(hit, [](const Component& c) { return c.WantsPointer(); })) != nullptr;
+  // An invisible control (a transparent button, a stick's area) takes it too: the press is its own.
+  return FirstUp(hit, [](const Component& c) { return c.WantsPointer(); }) != nullptr;
 }
 }  // namespace widgets
 

@@ -312,4 +312,53 @@ TEST_F(DuelOpponentTest, AFightWithSkillsEffectsAndTheOpponentsRule) {
   EXPECT_EQ(Take(), "") << "an ended duel is not restored";
 }
 
+// The sample world's own opponent against a player who only lets his heroes fight, at full life:
+// the first blows fall on the opponent, the fight lasts rounds enough to answer, and it can be won.
+TEST(DuelSampleOpponentTest, AFullStrengthPlayerHasTimeToActAndCanWin) {
+  const sandbox::DuelRules rules = sandbox::DuelRules::FromDefinitions(sandbox::BaseDefinitions());
+  const int32_t classes[] = {1, 2, 2};
+  std::string heroes;
+  for (int i = 0; i < 3; ++i) {
+    const sandbox::DuelRules::Class* c = rules.FindClass(classes[i]);
+    ASSERT_TRUE(c);
+    heroes += (i ? "," : "[") + Record(11 + i, classes[i], c->LifeAt(20), c->LifeAt(20));
+  }
+  const sandbox::DuelEntrant player{7, "Me", heroes + "]"};
+  const auto t0 = DuelClock::time_point{} + 1h;
+  platform::JsonDocument search;
+  ASSERT_TRUE(search.Parse(R"({"msg":"31","id":"7","h1":"11","h2":"12","h3":"13"})"));
+  // Every duel number the opponent gives brings other classes: a few of them in turn.
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    DuelOpponent duels(rules);
+    for (int skip = 0; skip < round; ++skip) {  // earlier duels, fought to their end, move its choice on
+      duels.Search(player, search.Root(), t0 + skip * 250s);
+      duels.Advance(t0 + skip * 250s + 5s);
+      duels.Advance(t0 + skip * 250s + 240s);
+      duels.TakeOutgoing();
+    }
+    const auto start = t0 + 1000s;
+    duels.Search(player, search.Root(), start);
+    std::string all;
+    std::optional<DuelClock::duration> firstHurt, end;
+    for (auto at = 0ms; !end && at < 200s; at += 100ms) {
+      duels.Advance(start + at);
+      for (auto& [who, entries] : duels.TakeOutgoing()) {
+        const std::string text = platform::WriteJson(entries);
+        all += text;
+        for (const char* own : {R"("def_id":11,"dmg")", R"("def_id":12,"dmg")", R"("def_id":13,"dmg")"})
+          if (!firstHurt && text.find(own) != std::string::npos) firstHurt = at;
+        if (text.find(R"("msg":51)") != std::string::npos) end = at;
+      }
+    }
+    ASSERT_TRUE(end) << all;
+    const auto begin = 8s;  // the search wait and the countdown
+    ASSERT_TRUE(firstHurt);
+    EXPECT_GE(*firstHurt - begin, 5s) << "the player's heroes were hurt before they could act";
+    // The player's skills are ready from the start; two rounds of blows leave time to use them.
+    EXPECT_GE(*end - begin, std::chrono::duration<double>(2 * DuelOpponent::kAttackCycle)) << "over before the player could answer";
+    EXPECT_NE(all.find(R"("msg":51,"result":1)"), std::string::npos) << "a full-strength player lost";
+  }
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/transform3d.h"
 #include "platform/json/json.h"
+#include "platform/space/camera.h"
 #include "platform/space/nav.h"
 #include "platform/ui/input.h"
 #include "platform/ui/widgets.h"
@@ -241,6 +242,24 @@ TEST_F(DungeonEntryTest, TheSandboxLevelIsBuiltWithTheSandboxDefinitions) {
   std::vector<platform::Vec3> path;
   EXPECT_TRUE(grid->FindPath(PlayerController::instance->Object()->Position(), enemies->Child(1)->Position(), path));
   EXPECT_LT(platform::Distance(path.back(), enemies->Child(1)->Position()), 0.5f) << "the rooms are joined";
+
+  // A rat that stopped to bite stands in the view, feet to ears, in either screen layout: the
+  // first fight is not fought against something below the screen's edge.
+  auto* rat = enemies->Child(0)->GetComponent<EnemyController>();
+  ASSERT_TRUE(rat);
+  platform::GameObject* hero = PlayerController::instance->Object();
+  const platform::Vec3 ahead = hero->Position() + hero->Forward() * (0.9f * rat->m_AttackRadius);
+  const platform::Camera* camera = platform::Camera::Main();
+  ASSERT_TRUE(camera);
+  for (const platform::Vec2 screen : {platform::Vec2{1920, 1080}, platform::Vec2{1080, 1920}}) {
+    SCOPED_TRACE(screen.x);
+    for (const float height : {0.0f, 1.2f}) {
+      const std::optional<platform::Vec2> shown = camera->WorldToScreenPoint({ahead.x, height, ahead.z}, screen);
+      ASSERT_TRUE(shown) << height;
+      EXPECT_GT(shown->y, 0.05f * screen.y) << height;
+      EXPECT_LT(shown->y, 0.95f * screen.y) << height;
+    }
+  }
 }
 
 TEST_F(DungeonRunTest, ARunIsPlayedByTheSticksTheButtonsAndTapsAndLeftThroughTheExitPanel) {
@@ -281,11 +300,17 @@ TEST_F(DungeonRunTest, ARunIsPlayedByTheSticksTheButtonsAndTapsAndLeftThroughThe
   ASSERT_TRUE(DungeonTaskControl::Instance && DungeonTaskControl::Instance->m_AllTasksDone);
 
   // The barrel: the hero turns to it, walks up to it and taps it where the screen shows it,
-  // below the middle, as it stands lower than his eyes.
+  // below the middle, as it stands lower than his eyes, and above the view stick, which keeps
+  // its own presses from the level.
   const platform::Vec3 barrel{7, 0, -1};
   ASSERT_TRUE(TurnTowards(barrel));
-  ASSERT_TRUE(WalkUntil([&] { return Away(barrel) < 2.4f; }, 10)) << Away(barrel);
-  platform::input::Tap({960, 880});
+  ASSERT_TRUE(WalkUntil([&] { return Away(barrel) < 2.9f; }, 10)) << Away(barrel);
+  const std::optional<platform::Vec2> shown = platform::Camera::Main()->WorldToScreenPoint(
+      barrel + platform::Vec3{0, 0.5f, 0}, scene->GetComponent<platform::Canvas>()->ReferenceResolution());
+  ASSERT_TRUE(shown);
+  EXPECT_GT(shown->y, 540) << "the barrel stands lower than the hero's eyes";
+  ASSERT_FALSE(platform::widgets::ScreenTakes(*shown)) << shown->x << ", " << shown->y;
+  platform::input::Tap(*shown);
   driver.Step();
   EXPECT_EQ(scene->m_Loot, (std::vector<std::pair<int32_t, int32_t>>{{301, 2}, {451, 1}}));
   RunFor(2);  // it fades and goes

@@ -177,9 +177,10 @@ TEST_F(CombatTest, ATapOpensADecorationOnlyWithinReachAndAlwaysPlacesTheMarker) 
   EXPECT_FALSE(Message());
 }
 
-// A tap that a button or panel of the screen takes stays on the screen: the barrel behind it,
-// within reach, neither opens nor answers that it is too far, and the marker is placed all the
-// same. Where nothing drawn lies over the level (the move stick's transparent area) it opens.
+// A tap that a control of the screen takes stays on the screen: the barrel behind it, within
+// reach, neither opens nor answers that it is too far, and the marker is placed all the same. A
+// stick's transparent area is such a control (a push over a door must not leave the run); where
+// no control lies over the level the tap opens it.
 TEST_F(CombatTest, ATapOnAButtonOrPanelOfTheScreenDoesNotReachTheDecorationBehindIt) {
   ServerLogging logging;
   PlaceBarrel(3, 5);  // at (7, 0, 9)
@@ -190,8 +191,7 @@ TEST_F(CombatTest, ATapOnAButtonOrPanelOfTheScreenDoesNotReachTheDecorationBehin
   platform::GameObject* camera = platform::Camera::Main()->Object();
   const platform::Vec2 screen = Scene()->GetComponent<platform::Canvas>()->ReferenceResolution();
   // Taps the middle of the object, the camera turned so that the ray through it meets the barrel.
-  const auto tapThrough = [&](const std::string& path) {
-    const platform::Vec2 point = platform::FindObject(path)->WorldRect().Center();
+  const auto tapAt = [&](platform::Vec2 point) {
     camera->SetRotation({});
     const Vec3 local = platform::Camera::Main()->ScreenPointToRay(point, screen).direction;
     camera->SetRotation(platform::LookRotation(Vec3{7, 0.5f, 9} - camera->Position()) * platform::Inverse(platform::LookRotation(local)));
@@ -200,6 +200,7 @@ TEST_F(CombatTest, ATapOnAButtonOrPanelOfTheScreenDoesNotReachTheDecorationBehin
     driver_.Step();
     EXPECT_EQ(Ripples().size(), ripples + 1);
   };
+  const auto tapThrough = [&](const std::string& path) { tapAt(platform::FindObject(path)->WorldRect().Center()); };
   tapThrough("Canvas/ControllerLandscape/Attack/Button");
   EXPECT_FALSE(loot->m_Looting);
   EXPECT_FALSE(Message());
@@ -213,7 +214,13 @@ TEST_F(CombatTest, ATapOnAButtonOrPanelOfTheScreenDoesNotReachTheDecorationBehin
     EXPECT_FALSE(Message());
   }
   EXPECT_FALSE(platform::FindObject("Canvas/DungeonSettingsPanel"));  // the close button did its work
-  tapThrough("Canvas/ControllerLandscape/MoveStick");
+  for (const char* stick : {"MoveStick", "ViewStick"}) {
+    SCOPED_TRACE(stick);
+    tapThrough(std::string("Canvas/ControllerLandscape/") + stick);
+    EXPECT_FALSE(loot->m_Looting);
+    EXPECT_FALSE(Message());
+  }
+  tapAt({960, 300});
   EXPECT_TRUE(loot->m_Looting);
 }
 

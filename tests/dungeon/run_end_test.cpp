@@ -308,6 +308,8 @@ TEST_F(RunEndTest, CancelAsksFirstSendsItsLogAndStaysAfterARefusalButIsGoneOnceT
   ASSERT_TRUE(YesNoPanel::Instance);
   EXPECT_EQ(driver_.TextOf("Canvas/YesNoPanel/Panel/Headline/Text"), "Give up?");
   EXPECT_EQ(driver_.TextOf("Canvas/YesNoPanel/Panel/Content"), "The run ends.");
+  EXPECT_EQ(driver_.TextOf("Canvas/YesNoPanel/Panel/ButtonYes/Text"), "YesNoPanel.DungeonCancel.Yes");
+  EXPECT_EQ(driver_.TextOf("Canvas/YesNoPanel/Panel/ButtonNo/Text"), "All.Cancel");
   driver_.Tap("Canvas/YesNoPanel/Panel/ButtonNo");
   driver_.Step();
   EXPECT_TRUE(Adventure().empty());

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+#include <functional>
 #include <string>
 
 #include "guild/guild_icon.h"
+#include "platform/json/json.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "state/base.h"
@@ -136,6 +141,41 @@ TEST_F(GuildIconTest, TheNeutralEmblemHidesTheSymbolWhateverWasShownBefore) {
   EXPECT_FALSE(Layer("Rivet")->Enabled());
   icon_->Show(false);
   EXPECT_FALSE(Layer("Symbol")->Enabled());
+}
+
+// An image without a picture is painted as a plain square by the theme: a layer of an emblem drawn
+// so, over the others, hides the whole emblem. The layers the code never draws (the rivet) must
+// bring a picture of their own, in every screen that shows an emblem.
+TEST(GuildIconTemplatesTest, EveryEmblemLayerOfEveryScreenDrawsAPictureOrNothing) {
+  std::vector<std::string> faults;
+  size_t emblems = 0;
+  std::function<void(const platform::JsonValue&, const std::string&)> walk = [&](const platform::JsonValue& node,
+                                                                                 const std::string& where) {
+    const std::string name(node["name"].GetString().value_or(""));
+    bool emblem = false;
+    for (const platform::JsonValue& c : node["components"].Items()) emblem = emblem || c["type"].GetString() == "GuildIcon";
+    if (emblem) {
+      ++emblems;
+      for (const platform::JsonValue& layer : node["children"].Items())
+        for (const platform::JsonValue& c : layer["components"].Items())
+          if (c["type"].GetString() == "Image" && layer["name"].GetString() == "Rivet" && c["sprite"].IsMissing())
+            faults.push_back(where + "/" + name + "/Rivet");
+    }
+    for (const platform::JsonValue& child : node["children"].Items()) walk(child, where + "/" + name);
+  };
+  const std::filesystem::path root = std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources";
+  for (const char* folder : {"prefab", "scene"})
+    for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+      if (entry.path().extension() != ".json") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      platform::JsonDocument doc;
+      ASSERT_TRUE(doc.Parse(text.str())) << entry.path();
+      walk(doc.Root(), entry.path().stem().string());
+    }
+  EXPECT_GE(emblems, 9u) << "the screens that show an emblem were not all found";
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 }  // namespace

@@ -191,6 +191,16 @@ TEST_F(HeroDialogsTest, ATwoHandedWeaponShowsGreyedInTheShieldSlotAndItsCardWhil
 
 TEST_F(HeroDialogsTest, DismissalNeedsTheTickAndRefreshesTheScene) {
   ASSERT_TRUE(Open(12));
+  // A phone without a back key leaves the question through its close control, sending nothing.
+  ASSERT_TRUE(driver.Tap(std::string(kEquipment) + "ButtonDismiss"));
+  driver.Step();
+  ASSERT_TRUE(ConfirmationPanel::Instance);
+  ASSERT_TRUE(driver.Tap("Canvas/ConfirmationPanel/Panel/PanelClose"));
+  driver.Step();
+  EXPECT_FALSE(ConfirmationPanel::Instance);
+  EXPECT_TRUE(HeroPanel::Instance);
+  EXPECT_TRUE(server.Requests().empty());
+
   ASSERT_TRUE(driver.Tap(std::string(kEquipment) + "ButtonDismiss"));
   driver.Step();
   ConfirmationPanel* confirm = ConfirmationPanel::Instance.Get();

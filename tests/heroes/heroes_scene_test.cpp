@@ -245,7 +245,7 @@ TEST_F(HeroesSceneTest, AHeroIsHiredFromTheMarketIntoAFreeSlot) {
   ASSERT_TRUE(driver.Tap(kSlots + std::string("HeroSlot:2")));
   driver.Step();
   ASSERT_TRUE(HeroMarketPanel::Instance);
-  platform::GameObject* list = platform::FindObject("Canvas/HeroMarketPanel/Panel/List");
+  platform::GameObject* list = platform::FindObject("Canvas/HeroMarketPanel/Panel/Scrollable/Rect/Content");
   ASSERT_EQ(list->ChildCount(), 2u);
   EXPECT_EQ(list->Child(0)->Find<platform::Text>("Class")->GetText(), "Warrior");
   EXPECT_EQ(list->Child(0)->Find<platform::Text>("ButtonBuy/Amount")->GetText(), "5000");
@@ -272,7 +272,7 @@ TEST_F(HeroesSceneTest, AHeroIsHiredFromTheMarketIntoAFreeSlot) {
   Language::Add("HeroMarketPanel.NoSlot", "No free slot");
   HeroMarketPanel::Show();
   driver.Step();
-  list = platform::FindObject("Canvas/HeroMarketPanel/Panel/List");
+  list = platform::FindObject("Canvas/HeroMarketPanel/Panel/Scrollable/Rect/Content");
   EXPECT_FALSE(list->Child(0)->Find<platform::Button>("ButtonBuy")->interactable);
   HeroMarketPanel::Instance->ButtonHeroHireOnClick(1);
   driver.Step();
@@ -283,6 +283,35 @@ TEST_F(HeroesSceneTest, AHeroIsHiredFromTheMarketIntoAFreeSlot) {
   ASSERT_TRUE(HeroDetailsPanel::Instance);
   EXPECT_EQ(driver.TextOf("Canvas/HeroDetailsPanel/Panel/InfoControl/Class"), "Ranger");
   EXPECT_EQ(driver.TextOf("Canvas/HeroDetailsPanel/Panel/InfoControl/Damage"), "20");
+}
+
+// Six classes stand taller than the dialog: the list scrolls inside it, and its last class,
+// out of reach at first, is hired after a drag.
+TEST_F(HeroesSceneTest, TheMarketScrollsToItsLastClass) {
+  for (int32_t id = 1; id <= 6; ++id) DefineClass(id, id % 2, 100 * id, 0);
+  AddHero(11, 1, "Ann");
+  Data::m_HeroSlot = 2;
+  Data::m_Gold = 10000;
+  Enter();
+  ASSERT_TRUE(driver.Tap(kSlots + std::string("HeroSlot:2")));
+  driver.Step();
+  const std::string scroll = "Canvas/HeroMarketPanel/Panel/Scrollable";
+  platform::GameObject* list = platform::FindObject(scroll + "/Rect/Content");
+  ASSERT_EQ(list->ChildCount(), 6u);
+  const platform::GameObject* lastBuy = list->Child(5)->Find("ButtonBuy");
+  const platform::Rect view = platform::FindObject(scroll)->WorldRect();
+  const platform::Rect dialog = platform::FindObject("Canvas/HeroMarketPanel/Panel")->WorldRect();
+  EXPECT_GT(lastBuy->WorldRect().y, view.y + view.h) << "the last class starts below the list's end";
+  EXPECT_FALSE(driver.Tap(lastBuy)) << "a row outside the list takes no tap";
+
+  ASSERT_TRUE(driver.Drag(scroll, {0, -3000}));
+  const platform::Rect shown = lastBuy->WorldRect();
+  EXPECT_GE(shown.y, view.y);
+  EXPECT_LE(shown.y + shown.h, view.y + view.h);
+  EXPECT_LE(view.y + view.h, dialog.y + dialog.h) << "the list stays inside its dialog";
+  ASSERT_TRUE(driver.Tap(lastBuy));
+  driver.Step();
+  EXPECT_TRUE(ApprovalPanel::Instance);
 }
 
 }  // namespace

@@ -360,6 +360,42 @@ TEST_F(ChatScreensTest, TheTickerShowsEachNewLineFadesAndMarksUnreadLinesWhileTh
   EXPECT_EQ(icon->color, platform::Color{}) << "the window is open";
 }
 
+// The window opens on the newest lines and moves on with new ones; a view the player scrolled
+// back stays put until the player's own line comes.
+TEST_F(ChatScreensTest, TheWindowOpensAtTheNewestLineAndFollowsNewOnesUnlessScrolledBack) {
+  DataChat& global = *Data::m_ChatGlobal;
+  for (int id = 1; id <= 40; ++id) global.AddUserMessage(5, "Anna", id, "line " + std::to_string(id), 0);
+  Open();
+  const std::string scroll = "Canvas/ChatPanel/Panel/TextArea/Scroll View";
+  const auto inView = [&](size_t index) {
+    platform::layout::Refresh();
+    const platform::Rect view = platform::FindObject(scroll + "/Viewport")->WorldRect();
+    const platform::Rect line = Line(index)->Object()->WorldRect();
+    return line.y >= view.y - 0.5f && line.y + line.h <= view.y + view.h + 0.5f;
+  };
+  ASSERT_EQ(Lines().size(), 40u);
+  EXPECT_FALSE(inView(0)) << "forty lines are taller than the window";
+  EXPECT_TRUE(inView(39));
+
+  global.AddUserMessage(6, "Bo", 41, "new", 0);
+  driver.Step();
+  EXPECT_TRUE(inView(40));
+
+  ASSERT_TRUE(driver.Drag(scroll, {0, 5000}));
+  ASSERT_TRUE(inView(0));
+  global.AddUserMessage(6, "Bo", 42, "while reading", 0);
+  driver.Step();
+  EXPECT_TRUE(inView(0)) << "the view scrolled back jumped away";
+  EXPECT_FALSE(inView(41));
+
+  auto* input = platform::FindObject("Canvas/ChatPanel/Panel/InputField")->GetComponent<platform::InputField>();
+  input->SetText("mine");
+  ASSERT_TRUE(driver.Tap("Canvas/ChatPanel/Panel/ButtonSend"));
+  global.AddUserMessage(7, "Me", 43, "mine", 0);
+  driver.Step();
+  EXPECT_TRUE(inView(42)) << "the player's own line is off-screen";
+}
+
 TEST_F(ChatScreensTest, AChatLoginAnswerListsTheOpenWindowAnew) {
   test_support::SocketServer socket;
   ChatServer::SetEndpoint("127.0.0.1", socket.Port());

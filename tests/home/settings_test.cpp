@@ -156,6 +156,13 @@ TEST_F(SettingsTest, TheLanguageDialogSendsTheFirstToggleOnAndRebuildsTheMainSce
   };
   EXPECT_TRUE(toggle("LangFR")->IsOn());
   EXPECT_FALSE(toggle("LangDE")->IsOn());
+  // Every toggle names its language in that language, whichever the player reads.
+  const std::pair<const char*, const char*> names[] = {
+      {"LangDE", "Deutsch"}, {"LangEN", "English"},  {"LangFR", "Français"},         {"LangES", "Español"},
+      {"LangPT", "Português"}, {"LangRU", "русский"}, {"LangZH", "中文"},             {"LangKO", "한국어"},
+      {"LangJA", "日本語"},   {"LangID", "Bahasa Indonesia"}, {"LangVN", "Tiếng Việt"}, {"LangTH", "ไทย"}};
+  for (const auto& [toggleName, language] : names)
+    EXPECT_EQ(driver.TextOf(std::string("Canvas/SettingsLanguagePanel/Panel/MainControl/") + toggleName + "/Label"), language);
 
   // None on: English. A refusal changes nothing.
   toggle("LangFR")->SetIsOnWithoutNotify(false);
@@ -235,6 +242,8 @@ TEST_F(SettingsTest, RestartingTheTutorialStartsItAgainInTheMainScene) {
   driver.Step();
   ASSERT_TRUE(YesNoPanel::Instance);
   EXPECT_EQ(driver.TextOf("Canvas/YesNoPanel/Panel/Headline/Text"), "YesNoPanel.RestartTutorial.Headline");
+  EXPECT_EQ(driver.TextOf("Canvas/YesNoPanel/Panel/ButtonYes/Text"), "YesNoPanel.RestartTutorial.Yes");
+  EXPECT_EQ(driver.TextOf("Canvas/YesNoPanel/Panel/ButtonNo/Text"), "All.Cancel");
   YesNoPanel::Instance->ApproveButtonOnClick();
   EXPECT_EQ(platform::SceneName(), "Main");
   EXPECT_TRUE(Data::m_TutorialVisible);

@@ -57,6 +57,29 @@ TEST_F(ControllerTest, AHeldBackKeyClosesThePanelsOneByOneAndThenGoesToTheMainSc
   EXPECT_EQ(platform::SceneName(), "Main");
 }
 
+// A press lasts some frames (the window lets the key go a frame after it came up); the main scene
+// it leads to sees the key still down and must not take it as a press of its own.
+TEST_F(ControllerTest, OnePressOfTheBackKeyInASubSceneIsOneBack) {
+  const struct {
+    const char* name;
+    int scene;
+    int frames;
+  } cases[] = {{"storage, one frame", MySceneManager::SCENE_STORAGE, 1},
+               {"storage, a short press", MySceneManager::SCENE_STORAGE, 4},
+               {"craftsmen, a press of 0.4 s", MySceneManager::SCENE_CRAFTSMEN, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnterAndSettle(c.scene);
+    ASSERT_NE(platform::SceneName(), "Main");
+    platform::input::SetBackKey(true);
+    for (int i = 0; i < c.frames; ++i) driver_.Step();
+    platform::input::SetBackKey(false);
+    driver_.RunFor(1);
+    EXPECT_EQ(platform::SceneName(), "Main");
+    EXPECT_FALSE(YesNoPanel::Instance) << "the quit question opened";
+  }
+}
+
 TEST_F(ControllerTest, TheBackKeyInTheMainSceneAsksWhetherToQuit) {
   Language::Add("YesNoPanel.Quit.Headline", "Leave Varnhold?");
   EnterAndSettle(MySceneManager::SCENE_MAIN);

@@ -217,6 +217,37 @@ TEST_F(TavernPanelTest, BagsOpenAtExactlyTheirPriceAndABoughtBagOpensTheRewardBo
   EXPECT_TRUE(ButtonOf(rows[2])->interactable);  // kept until the view is drawn again
 }
 
+// The box record outlives its panel: a bag opened and closed must not come back with the next
+// visit (where it took the first tap), while a bag closed unopened still waits for its opening.
+TEST_F(TavernPanelTest, AnOpenedBagDoesNotComeBackOnTheNextVisitButAnUnopenedOneDoes) {
+  Data::m_Item.clear();
+  Own(900, 19, 7);
+  const std::string waiting = R"(,"Present":{"id":55,"type":12,"open":0,"aItem":[{"base_id":14,"amount":1}]})";
+  Open(TavernAnswer({}, 3600, -10, waiting));
+  ASSERT_TRUE(PresentPanel::Instance);
+  platform::Destroy(PresentPanel::Instance->Object());  // the back key: no close of its own
+  driver.Step();
+  TavernPanel::Instance->ClosePanel();
+  driver.Step();
+  Open(TavernAnswer({}, 3600));
+  ASSERT_TRUE(PresentPanel::Instance) << "an unopened bag waits";
+  EXPECT_EQ(PresentPanel::Instance->m_Id, 55);
+
+  server.SetJson("present_open.php", R"({"rc":1,"Present":{"id":55,"type":12,"open":1,"aItem":[{"base_id":14,"amount":1}]},)"
+                                     R"("ResultPresent":{"present_id":55,"mailbox":0,"item":{"base_id":14,"amount":1}}})");
+  ASSERT_TRUE(driver.Tap("Canvas/PresentPanel/Button"));
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(RequestsOf("present_open.php").size(), 1u);
+  ASSERT_TRUE(driver.Tap("Canvas/PresentPanel/Panel/PanelClose"));
+  driver.Step();
+  EXPECT_FALSE(PresentPanel::Instance);
+  TavernPanel::Instance->ClosePanel();
+  driver.Step();
+  Open(TavernAnswer({}, 3600));
+  EXPECT_FALSE(PresentPanel::Instance) << "the opened bag came back";
+  EXPECT_EQ(Data::m_Present->m_Id, 0);
+}
+
 TEST_F(TavernPanelTest, APassedResetAsksOnceAtATimeAndWaitsBeforeAskingAgain) {
   TavernPanel* panel = Open(TavernAnswer({{1, 1100, 0}}, 2));
   ASSERT_NE(panel, nullptr);

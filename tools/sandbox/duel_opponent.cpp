@@ -222,7 +222,9 @@ void DuelOpponent::Start(Waiting& waiting, Time now) {
     f.baseId = c.id;
     f.level = fight.sides[0][i].level;
     f.lifeMax = f.life = c.LifeAt(f.level);
-    f.damage = c.DamageAt(f.level);
+    // Two thirds of the class's damage: a fight of some rounds, in which the player's choices of
+    // targets and skills decide, not the first blows.
+    f.damage = std::max(1, c.DamageAt(f.level) * 2 / 3);
     f.armor = c.ArmorAt(f.level);
     for (int slot = 1; slot <= 2; ++slot) {
       for (const DuelRules::Skill& s : rules_.skills) {
@@ -239,7 +241,8 @@ void DuelOpponent::Start(Waiting& waiting, Time now) {
   for (int side = 0; side < 2; ++side) {
     for (int i = 0; i < 3; ++i) {
       Fighter& f = fight.sides[side][i];
-      f.nextAttack = fight.start + Scaled(kAttackCycle * (0.4 + 0.1 * i + 0.05 * side));
+      // The player's heroes strike first; the opponent's first blows come a cycle later.
+      f.nextAttack = fight.start + Scaled(kAttackCycle * (0.4 + 0.1 * i + 0.6 * side));
       if (side == 0) std::fill(std::begin(f.skillReady), std::end(f.skillReady), fight.start);
     }
   }

@@ -648,7 +648,7 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"DuelStartPanel.Hero.Tickets", "Duel tickets"},
     {"DuelStartPanel.Hero.Button", "Find opponent"},
     {"DuelStartPanel.Note.Headline", "Note"},
-    {"DuelStartPanel.Note.Text", "Heroes on a mission cannot duel."},
+    {"DuelStartPanel.Note.Text", "Heroes on a mission cannot duel. The red bar is the life a hero brings: a wounded hero falls fast."},
     {"DuelSearchPanel.Headline", "Searching"},
     {"DuelSearchPanel.Timer.Second", "1 second"},
     {"DuelSearchPanel.Timer.Seconds", "{0} seconds"},
@@ -695,6 +695,7 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"DungeonExitPanel.ButtonLeave", "Leave"},
     {"YesNoPanel.DungeonCancel.Headline", "Give up"},
     {"YesNoPanel.DungeonCancel.Content", "Do you want to give up this run? Your bag stays behind."},
+    {"YesNoPanel.DungeonCancel.Yes", "Give up"},
     {"Response.Adventure.Start", "You have no free run and no dungeon ticket."},
     {"Response.Adventure.Log", "The report of the run could not be read."},
     // The chat, the blocked players, reports, profiles and the avatar editor.
@@ -779,6 +780,7 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"ConfirmationPanel.Logout.Button", "Log out"},
     {"YesNoPanel.RestartTutorial.Headline", "Tutorial"},
     {"YesNoPanel.RestartTutorial.Content", "Start the tutorial from the beginning?"},
+    {"YesNoPanel.RestartTutorial.Yes", "Restart"},
     {"UsernamePanel.Headline", "Register"},
     {"UsernamePanel.Access.Headline", "Name and password"},
     {"UsernamePanel.Access.Name.Info", "Your name is shown to other players."},
@@ -1070,9 +1072,9 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     // Duels and the dungeon
     {"Duel.ConnectionLost", "The connection to the duel was lost."},
     {"DuelController.MessageBox.Winner.Headline", "Victory"},
-    {"DuelController.MessageBox.Winner.Content", "You won the duel!"},
+    {"DuelController.MessageBox.Winner.Content", "You won the duel! Your points and a reward box wait among the past duels."},
     {"DuelController.MessageBox.Looser.Headline", "Defeat"},
-    {"DuelController.MessageBox.Looser.Content", "You lost the duel."},
+    {"DuelController.MessageBox.Looser.Content", "You lost the duel. Your heroes keep the life they had left; a reward box waits among the past duels."},
     {"Dungeon.TooFarAway", "That is too far away."},
     {"DungeonSettingsPanel.Headline", "Settings"},
     {"DungeonSettingsPanel.Format.Headline", "Controls"},
@@ -1428,7 +1430,7 @@ std::string Definitions() {
 
 std::string Dungeon() {
   JsonNode dungeon = JsonNode::Object();
-  dungeon.Set("aBaseDungeonEnemy", Rows({Row({{"id", 1}, {"name", "Rat"}, {"prefab", "dungeon/prefab/Rat"}, {"chaseRadius", 6.0}, {"attackRadius", 1.5}, {"attackDelay", 1.2}, {"agentSpeed", 3.0}})}));
+  dungeon.Set("aBaseDungeonEnemy", Rows({Row({{"id", 1}, {"name", "Rat"}, {"prefab", "dungeon/prefab/Rat"}, {"chaseRadius", 6.0}, {"attackRadius", 2.1}, {"attackDelay", 1.2}, {"agentSpeed", 3.0}})}));
   // The barrel stands in the middle of its cell (variant 10) or in its north-east corner (11).
   const auto vector = [](double x, double y, double z) { return Rows({x, y, z}); };
   const JsonNode placements = Rows({Row({{"type", 10}, {"position", vector(1, 0, -1)}, {"rotation", vector(0, 0, 0)}, {"scale", vector(1, 1, 1)}}),
