@@ -287,7 +287,7 @@ void AdventureDropPanel::Awake() {
   ui::SetText(m_HeadlineBox, Language::Get("AdventureDropPanel.Box.Headline"));
   // Hidden until the drops are known; it still takes the taps on what it covers.
   SetVisible(false);
-  GetComponent<platform::CanvasGroup>()->blocksRaycasts = true;
+  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
 }
 
 void AdventureDropPanel::Start() {

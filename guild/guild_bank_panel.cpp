@@ -47,7 +47,7 @@ void GuildBankPanel::DeclareParts(platform::Parts& parts) {
 void GuildBankPanel::Awake() {
   PreparePanel(this, false);
   // Covering the screen while the bank is awaited.
-  GetComponent<platform::CanvasGroup>()->blocksRaycasts = true;
+  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
   ui::SetText(m_Headline, Language::Get("GuildBankPanel.Headline"));
   ui::SetText(m_HeadlineMember, Language::Get("GuildBankPanel.Member.Headline"));
   ui::SetText(m_HeadlineDonation, Language::Get("GuildBankPanel.Donation.Headline"));

@@ -80,7 +80,7 @@ void GuildBuffPanel::Awake() {
   }
   if (platform::GameObject* list = m_List.Get()) Helper::DestroyChilds(list);
   // Still covering the screen while the list is awaited.
-  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = true;
+  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
 }
 
 void GuildBuffPanel::Start() { RequestFactory::GuildBuffList(platform::Bind(this, &GuildBuffPanel::RequestGuildBuffList)); }

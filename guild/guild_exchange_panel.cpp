@@ -89,7 +89,7 @@ std::array<platform::Toggle*, 7> GuildExchangePanel::Toggles() const {
 void GuildExchangePanel::Awake() {
   PreparePanel(this, false);
   // Still covering the screen while the list is awaited.
-  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = true;
+  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
   m_Template = platform::LoadTemplate(kRowTemplate);
   ui::SetText(m_Panel.Get(), "Headline/Text", Language::Get("GuildExchangePanel.Headline"));
   const auto toggles = Toggles();

@@ -1,6 +1,7 @@
 #include "guild/guild_icon_panel.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "guild/guild_icon.h"
@@ -46,7 +47,11 @@ std::shared_ptr<BaseIcon> PickAvailable(int32_t type) {
   std::vector<std::shared_ptr<BaseIcon>> available;
   for (const auto& [id, icon] : Base::m_Icon)
     if (icon && icon->m_Type == type && GuildIconPanel::IconIsAvailable(*icon)) available.push_back(icon);
-  if (available.empty()) return nullptr;
+  if (available.empty()) {
+    platform::log::Warning(std::string("GuildIconPanel: no ") + (type == kBorder ? "shield" : "symbol") +
+                           " is free or owned; the random emblem keeps the one chosen");
+    return nullptr;
+  }
   return available[platform::random::Range(0, static_cast<int>(available.size()))];
 }
 }  // namespace

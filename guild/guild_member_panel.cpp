@@ -140,7 +140,7 @@ void GuildMemberPanel::Refresh(bool visible) {
   SetVisible(visible);
   if (!visible) {
     // Still covering the screen while the list is awaited.
-    GetComponent<platform::CanvasGroup>()->blocksRaycasts = true;
+    if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
     return;
   }
   if (platform::GameObject* list = m_MemberList.Get()) {

@@ -69,7 +69,7 @@ void GuildPanel::Refresh(bool visible) {
   SetVisible(visible);
   if (!visible) {
     // Still covering the screen while the card is awaited.
-    if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = true;
+    if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
   }
   platform::GameObject* list = m_MemberList.Get();
   if (list) Helper::DestroyChilds(list);

@@ -76,7 +76,7 @@ void GuildRaidPanel::Awake() {
   }
   // Hidden until the raid status arrives, still covering the scene.
   SetVisible(false);
-  GetComponent<platform::CanvasGroup>()->blocksRaycasts = true;
+  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
   m_Selection = 0;
 }
 

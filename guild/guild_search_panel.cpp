@@ -36,7 +36,7 @@ void GuildSearchPanel::Awake() {
   ui::SetText(m_SearchButton, Language::Get("GuildSearchPanel.Search.Button"));
   if (platform::GameObject* list = m_GuildSearchList.Get()) Helper::DestroyChilds(list);
   SetVisible(false);
-  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = true;
+  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
 }
 
 void GuildSearchPanel::Start() {

@@ -106,7 +106,7 @@ void GuildSettingsPanel::RequestGuild(bool result) {
 void GuildSettingsPanel::Refresh(bool visible) {
   SetVisible(visible);
   if (!visible) {
-    GetComponent<platform::CanvasGroup>()->blocksRaycasts = true;
+    if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
     return;
   }
   const DataGuild& guild = *Data::m_Guild;

@@ -43,7 +43,7 @@ void GuildShopPanel::DeclareParts(platform::Parts& parts) {
 void GuildShopPanel::Awake() {
   PreparePanel(this, false);
   // Still covering the screen while the shop is awaited.
-  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = true;
+  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
   const platform::GameObject* panel = Object()->TryFind("Panel");
   ui::SetText(panel, "Headline/Text", Language::Get("GuildShopPanel.Headline"));
   ui::SetText(panel, "HeadlineOffer/Text", Language::Get("GuildShopPanel.Offer.Headline"));

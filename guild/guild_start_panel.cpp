@@ -59,7 +59,7 @@ void GuildStartPanel::Awake() {
   m_GuildRequestMode = 0;
   // Still covering the screen while the first answer is awaited.
   SetVisible(false);
-  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = true;
+  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
 }
 
 void GuildStartPanel::Start() { SendStart(""); }

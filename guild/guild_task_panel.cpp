@@ -43,7 +43,7 @@ void GuildTaskPanel::DeclareParts(platform::Parts& parts) {
 void GuildTaskPanel::Awake() {
   PreparePanel(this, false);
   // Still covering the screen while the week is awaited.
-  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = true;
+  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
   const platform::GameObject* panel = Object()->TryFind("Panel");
   ui::SetText(panel, "Headline/Text", Language::Get("GuildTaskPanel.Headline"));
   ui::SetText(panel, "HeadlineProgress/Text", Language::Get("GuildTaskPanel.Progress.Headline"));

@@ -115,7 +115,7 @@ void RaidPanel::Awake() {
   }
   // Hidden until the raid arrives, still covering the scene.
   SetVisible(false);
-  GetComponent<platform::CanvasGroup>()->blocksRaycasts = true;
+  if (auto* group = GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = group->coversWhenClear = true;
 }
 
 void RaidPanel::Start() {

@@ -66,10 +66,19 @@ void ShowControl::DeclareParts(platform::Parts& parts) {
 void ShowControl::Awake() {
   BindParts("scene/Main ShowControl");
   if (platform::CanvasGroup* group = m_CanvasGroup.Get()) group->alpha = 0;
+  OfferClick();
+}
+
+// The control itself is transparent: while no banner shows it has no click, so a tap there
+// reaches what is drawn below it.
+void ShowControl::OfferClick() {
+  const bool showing = m_Initialized && !Data::m_Show.empty();
+  if (auto* button = GetComponent<platform::Button>(); button && button->Enabled() != showing) button->SetEnabled(showing);
 }
 
 void ShowControl::Initialize() {
   m_Initialized = !Data::m_Show.empty();
+  OfferClick();
   if (!m_Initialized) return;
   const auto count = static_cast<int32_t>(Data::m_Show.size());
   Data::m_ShowPosition %= count;
@@ -80,6 +89,7 @@ void ShowControl::Initialize() {
 }
 
 void ShowControl::Update() {
+  OfferClick();
   if (!m_Initialized || Data::m_Show.empty()) return;
   if (Now() - m_StartTime > m_ShowDuration) {
     const auto count = static_cast<int32_t>(Data::m_Show.size());

@@ -30,6 +30,7 @@ class ShowControl : public platform::PartsOwner {
 
  private:
   void SetPicture(const DataShow& element, const std::string& path);
+  void OfferClick();
   platform::Ref<platform::Image> m_Image;
   platform::Ref<platform::Text> m_Text;
 };

@@ -103,7 +103,8 @@ void UserIconPanel::DeclareParts(platform::Parts& parts) {
 }
 
 void UserIconPanel::Awake() {
-  PreparePanel(this, true);
+  // Hidden until the editor's data arrives.
+  PreparePanel(this, false);
   platform::GameObject* panel = m_Panel.Get();
   platform::GameObject* config = m_ConfigControl.Get();
   if (panel) {
@@ -121,7 +122,6 @@ void UserIconPanel::Awake() {
   ui::OnClick(m_BuyButton, this, [this] { ButtonBuyOnClick(); });
   ui::OnClick(m_TicketButton, this, [this] { ButtonTickets(); });
   for (const Category& c : kCategories) (this->*c.list).clear();
-  m_IsVisible = false;
   m_IsEvent = false;
   Refresh();
 }
@@ -173,10 +173,7 @@ const BaseIcon* UserIconPanel::Selected(const IconList& list, int32_t select) {
 }
 
 void UserIconPanel::Refresh() {
-  auto* group = GetComponent<platform::CanvasGroup>();
-  group->alpha = m_IsVisible ? 1.0f : 0.0f;
-  group->interactable = m_IsVisible;
-  group->blocksRaycasts = m_IsVisible;
+  SetVisible(m_IsVisible);
   if (!m_IsVisible) return;
 
   std::string code;

@@ -23,7 +23,6 @@ class UserIconPanel : public DefaultPanel<UserIconPanel> {
   static constexpr int32_t kSkinColors = 13;  // 0 to 12
   static constexpr const char* kPlacement = "rvOptic";
 
-  bool m_IsVisible = false;
   bool m_IsEvent = false;
   platform::ObjectRef m_Panel;
   platform::Ref<platform::Button> m_TicketButton;

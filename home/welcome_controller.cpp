@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "ads/ads_config.h"
@@ -335,17 +336,23 @@ void WelcomeController::OnAssetsContinue() {
 
 platform::Task WelcomeController::RequestServerAsset() {
   size_t failures = 0;
+  // The digest of the bytes last refused for this file: the same bytes again are stored.
+  std::string refusedName, refusedDigest;
   while (m_ServerAsset < static_cast<int32_t>(Server::m_ServerAssets.size())) {
     const ServerAsset asset = Server::m_ServerAssets[static_cast<size_t>(m_ServerAsset)];
-    const std::shared_ptr<platform::HttpTransfer> transfer =
-        platform::http::Get(asset.GetPath(), asset.MaxDownloadBytes());
+    if (asset.GetName() != refusedName) {
+      refusedName = asset.GetName();
+      refusedDigest.clear();
+    }
+    const std::shared_ptr<platform::HttpTransfer> transfer = platform::http::Get(asset.GetPath());
     m_IsDownloading = true;
     StartTask(UpdateDownloadProgress(transfer, m_ServerAsset));
     co_await platform::Await(transfer);
     m_IsDownloading = false;
     Server::Log(asset.GetPath());
-    // A transfer that succeeded but whose bytes are not the listed file is not stored either.
-    const ServerAsset::SaveResult saved = transfer ? asset.Save(*transfer) : ServerAsset::SaveResult::Refused;
+    // Bytes that are not the listed file are fetched again once before they are taken.
+    const ServerAsset::SaveResult saved =
+        transfer ? asset.Save(*transfer, refusedDigest) : ServerAsset::SaveResult::Refused;
     if (saved == ServerAsset::SaveResult::Saved) {
       failures = 0;
       ++m_ServerAsset;

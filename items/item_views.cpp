@@ -22,8 +22,9 @@ void ShowSelectionOnCard(StorageControl& grid, ItemInfoControl* card) {
 }
 
 void EmbedCardAndGrid(platform::GameObject* panel) {
-  Embed(panel, "prefab/ItemInfoControl", {40, 120, 1000, 640});
-  Embed(panel, "prefab/StorageControl", {40, 550, 1000, 1200});
+  // Below the top bar and the scene's headline and info row, the grid ending above the bottom menu.
+  Embed(panel, "prefab/ItemInfoControl", {40, 314, 1000, 640}, 0.7f);
+  Embed(panel, "prefab/StorageControl", {40, 688, 1000, 1200}, 0.7f);
 }
 
 void StartCardAndGrid(ItemInfoControl* card, int32_t cardPanel, platform::Callback<int64_t> onCard,

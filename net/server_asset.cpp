@@ -48,18 +48,15 @@ bool ServerAsset::ValidateLocal() const {
   return SameDigest(GetMD5HashFromFile(GetLocalPath()), m_MD5);
 }
 
-bool ServerAsset::SaveLocal(const platform::HttpTransfer& transfer) const { return Save(transfer) == SaveResult::Saved; }
+bool ServerAsset::SaveLocal(const platform::HttpTransfer& transfer) const {
+  std::string refusedDigest;
+  return Save(transfer, refusedDigest) == SaveResult::Saved;
+}
 
-size_t ServerAsset::MaxDownloadBytes() const { return m_Size > 0 ? static_cast<size_t>(m_Size) : SIZE_MAX; }
-
-ServerAsset::SaveResult ServerAsset::Save(const platform::HttpTransfer& transfer) const {
+ServerAsset::SaveResult ServerAsset::Save(const platform::HttpTransfer& transfer, std::string& refusedDigest) const {
   const std::string what = "ServerAsset.SaveLocal: " + m_Name + ": ";
   if (!IsPlainName(m_Name)) {
     Server::LogError(what + "no plain file name, nothing written");
-    return SaveResult::Refused;
-  }
-  if (m_MD5.empty()) {
-    Server::LogError(what + "listed without a digest, nothing written");
     return SaveResult::Refused;
   }
   if (!transfer.Succeeded()) {
@@ -67,18 +64,28 @@ ServerAsset::SaveResult ServerAsset::Save(const platform::HttpTransfer& transfer
                      "), the local copy is kept");
     return SaveResult::Refused;
   }
-  if (transfer.Body().size() > MaxDownloadBytes()) {
-    Server::LogError(what + "the download is longer than the listed " + std::to_string(m_Size) +
-                     " bytes, the local copy is kept");
-    return SaveResult::Refused;
+  const std::string& bytes = transfer.Body();
+  const std::string digest = platform::md5::OfBytes(bytes);
+  std::string mismatch;
+  if (m_Size > 0 && bytes.size() > static_cast<size_t>(m_Size)) {
+    mismatch = std::to_string(bytes.size()) + " bytes, more than the listed " + std::to_string(m_Size);
+  } else if (!m_MD5.empty() && !SameDigest(digest, m_MD5)) {
+    mismatch = "not the listed digest";
   }
-  // A cut or altered download must not pass for the listed file.
-  if (!SameDigest(platform::md5::OfBytes(transfer.Body()), m_MD5)) {
-    Server::LogError(what + "the downloaded bytes do not have the listed digest " + m_MD5 +
-                     ", the local copy is kept");
-    return SaveResult::Refused;
+  if (!mismatch.empty()) {
+    // A cut or altered download must not pass for the listed file; but the same bytes twice are
+    // what the server has, and refusing them for good would hold the start for ever.
+    if (digest != refusedDigest) {
+      refusedDigest = digest;
+      Server::LogError(what + "the downloaded bytes have " + mismatch + " (digest " + digest + ", listed " +
+                       (m_MD5.empty() ? std::string("none") : m_MD5) + "), the local copy is kept");
+      return SaveResult::Refused;
+    }
+    Server::LogWarning(what + "the same bytes came twice with " + mismatch + " (digest " + digest + ", listed " +
+                       (m_MD5.empty() ? std::string("none") : m_MD5) + "); stored as the server sends them");
   }
-  if (!platform::files::Write(GetLocalPath(), transfer.Body())) {
+  refusedDigest.clear();
+  if (!platform::files::Write(GetLocalPath(), bytes)) {
     Server::LogError(what + "cannot write " + GetLocalPath());
     return SaveResult::CannotStore;
   }
@@ -94,12 +101,8 @@ void Server::ParseServerAssetArray(const platform::JsonValue& list) {
       LogError("Server.ParseServerAssetArray: skipped the asset \"" + asset.m_Name + "\", no plain file name");
       continue;
     }
-    // Unchecked bytes are never stored, so such an entry could never be fetched.
-    if (asset.m_MD5.empty()) {
-      LogError("Server.ParseServerAssetArray: skipped the asset \"" + asset.m_Name + "\", listed without a digest");
-      continue;
-    }
-    // Valid copies are not fetched again; nothing is ever deleted.
+    // Valid copies are not fetched again (one listed without a digest never is valid); nothing
+    // is ever deleted.
     if (!asset.ValidateLocal()) m_ServerAssets.push_back(std::move(asset));
   }
 }

@@ -23,18 +23,18 @@ class ServerAsset {
   // "/<name>.asset" in the data directory.
   std::string GetLocalPath() const;
   // The local copy exists and its digest equals the listed one, letter case ignored. An empty
-  // listed digest never matches; neither does a name that is no plain file name.
+  // listed digest never matches, so such a file is always fetched; neither does a name that is
+  // no plain file name.
   bool ValidateLocal() const;
-  // Stores the bytes of a finished transfer as the local copy, atomically. Only a successful
-  // transfer whose bytes have the listed digest and are no longer than the listed size (when
-  // one is listed) is stored; anything else leaves the old copy and gives false with an error
-  // line.
+  // Stores the bytes of a successful transfer as the local copy, atomically; false with an error
+  // line when they are not stored. Bytes that are not the listed file (another digest, or more
+  // than the listed size) are never stored by one call.
   bool SaveLocal(const platform::HttpTransfer& transfer) const;
   enum class SaveResult { Saved, Refused, CannotStore };
-  // SaveLocal, telling a refused download from a data directory that takes no file.
-  SaveResult Save(const platform::HttpTransfer& transfer) const;
-  // The most bytes a download of this file may bring: its listed size when one is listed.
-  size_t MaxDownloadBytes() const;
+  // SaveLocal for the download loop, telling a refused download from a data directory that takes
+  // no file. Bytes that are not the listed file are refused once and their digest kept in
+  // `refusedDigest`; the same bytes again mean a stale list, and are stored with a warning.
+  SaveResult Save(const platform::HttpTransfer& transfer, std::string& refusedDigest) const;
 
   // The digest of a data-directory file as 32 lower-case hexadecimal digits; empty when the file
   // cannot be read.

@@ -42,6 +42,7 @@ class DefaultPanel : public PanelBase, public AnswerWaiter {
     group->alpha = isVisible ? 1.0f : 0.0f;
     group->interactable = isVisible;
     group->blocksRaycasts = isVisible;
+    group->coversWhenClear = false;
   }
   bool IsVisible() const { return m_IsVisible; }
   void StartPanel() { SoundHelper::Play(Sound::DefaultOpenMenu); }
@@ -85,6 +86,7 @@ class DefaultPanel : public PanelBase, public AnswerWaiter {
       group->alpha = visible ? 1.0f : 0.0f;
       group->interactable = visible;
       group->blocksRaycasts = true;
+      group->coversWhenClear = true;
     }
     m_IsVisible = visible;
   }

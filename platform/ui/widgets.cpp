@@ -658,10 +658,30 @@ std::vector<Canvas*> ScreenCanvases() {
 
 namespace {
 
+template <class Wants>
+Component* FirstUp(GameObject* o, Wants wants) {
+  for (; o; o = o->Parent())
+    for (size_t i = 0; i < o->ComponentCount(); ++i) {
+      Component* c = o->ComponentAt(i);
+      if (wants(*c) && c->IsActiveAndEnabled()) return c;
+    }
+  return nullptr;
+}
+
+// A graphic that shows nothing takes a touch only for what does something with it there: a
+// control with a click of its own (a transparent button over a picture) or an area that takes
+// presses itself (a stick's).
+bool TakesUnseen(GameObject* o) {
+  Component* target = FirstUp(o, [](const Component& c) { return c.WantsPointer(); });
+  if (const auto* control = dynamic_cast<const Selectable*>(target)) return control->HasClick();
+  return target != nullptr;
+}
+
 GameObject* Hit(GameObject* o, const ScreenFrame& parentFrame, Vec2 p) {
   if (!o->ActiveInHierarchy() || o->IsDestroyed()) return nullptr;
+  // A group faded fully out shows nothing below it, so nothing there takes the touch.
   for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
-    if (g->Enabled() && !g->blocksRaycasts) return nullptr;
+    if (g->Enabled() && (!g->blocksRaycasts || (g->alpha <= 0 && !g->coversWhenClear))) return nullptr;
   const ScreenFrame frame = o->FrameIn(parentFrame);
   const Rect r = frame.ToRect();
   const bool inside = r.Contains(p);
@@ -670,19 +690,9 @@ GameObject* Hit(GameObject* o, const ScreenFrame& parentFrame, Vec2 p) {
       if (GameObject* hit = Hit(o->Child(i), frame, p)) return hit;
   if (!r.Contains(p)) return nullptr;
   for (Graphic* g : o->GetComponents<Graphic>())
-    if (g->raycastTarget && g->IsActiveAndEnabled()) return o;
+    if (g->raycastTarget && g->IsActiveAndEnabled() && (g->color.a > 0 || TakesUnseen(o))) return o;
   // A list takes touches between its rows too, so that the wheel and a finger move it there.
   if (const auto* view = o->GetComponent<ScrollRect>(); view && view->IsActiveAndEnabled()) return o;
-  return nullptr;
-}
-
-template <class Wants>
-Component* FirstUp(GameObject* o, Wants wants) {
-  for (; o; o = o->Parent())
-    for (size_t i = 0; i < o->ComponentCount(); ++i) {
-      Component* c = o->ComponentAt(i);
-      if (wants(*c) && c->IsActiveAndEnabled()) return c;
-    }
   return nullptr;
 }
 }  // namespace

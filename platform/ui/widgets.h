@@ -36,6 +36,8 @@ class CanvasGroup : public Component {
   float alpha = 1;
   bool interactable = true;    // controls below react
   bool blocksRaycasts = true;  // anything below takes touches at all
+  // Faded fully out, a group takes no touches, unless it is a screen held while its data loads.
+  bool coversWhenClear = false;
   std::string DebugText() const override;
 
  protected:
@@ -137,6 +139,9 @@ class Selectable : public Component {
   bool interactable = true;
   bool IsInteractable() const;
   bool WantsPointer() const override { return true; }
+  // Whether a tap does something here of the control's own; a control that shows nothing and
+  // has none lets the tap through to what is drawn below it.
+  virtual bool HasClick() const { return true; }
 
  protected:
   void Configure(const Properties& p) override;
@@ -145,6 +150,7 @@ class Selectable : public Component {
 class Button : public Selectable {
  public:
   Event<> onClick;
+  bool HasClick() const override { return onClick.ListenerCount() > 0; }
   std::string DebugText() const override;
 
  protected:

@@ -16,6 +16,7 @@
 #include "dungeon/player_controller.h"
 #include "dungeon/run_log.h"
 #include "dungeon/stats.h"
+#include "net/request_factory.h"
 #include "net/server.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform3d.h"
@@ -24,9 +25,11 @@
 #include "platform/space/nav.h"
 #include "platform/ui/input.h"
 #include "platform/ui/widgets.h"
+#include "shell/message_panel.h"
 #include "state/base.h"
 #include "state/config.h"
 #include "state/data.h"
+#include "state/language.h"
 #include "tests/dungeon/run_log_reading.h"
 #include "tests/support/ads_server.h"
 #include "tests/support/game_fixture.h"
@@ -189,18 +192,25 @@ TEST_F(DungeonEntryTest, ARefusedStartOrAGoneLobbyOpensNoScene) {
   EXPECT_EQ(DungeonController::Instance.Get(), nullptr);
 }
 
-TEST_F(DungeonEntryTest, AnAcceptedStartWithARefusedLevelIsAFailedStartAndTheLobbyStays) {
+TEST_F(DungeonEntryTest, AnAcceptedStartWithoutAPlayableLevelIsAFailedStartAndTheLobbyStays) {
+  Language::Add("Invalid", "That cannot be done now.");
   const struct {
     const char* what;
     std::string answer;
   } cases[] = {
       {"size above 100", R"({"rc": 1, "Dungeon": {"id": "901", "size": "101", "data": "ff", "hero": {"id": "44"}}})"},
       {"start outside", R"({"rc": 1, "Dungeon": {"id": "902", "size": "2", "start_x": "2", "data": "c"}})"},
+      // The last run's level is still held: it must not be played again nor its id sent.
+      {"no level at all", R"({"rc": 1})"},
   };
   platform::GameObject* lobby = platform::GameObject::Create("Lobby", platform::FindObject("Canvas"));
   auto* owner = lobby->AddComponent<platform::Image>();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    server.SetJson("adventure2.php", kStarted);
+    RequestFactory::AdventureStart(platform::Unowned([](bool) {}), 44, 3, false);
+    ASSERT_TRUE(RunUntil([] { return platform::FindObject("ServerRequest") == nullptr; }));
+    ASSERT_EQ(Data::m_Dungeon->m_Id, 900) << "a played run's level";
     log.Clear();
     server.SetJson("adventure2.php", c.answer);
     StartAdventure(owner, 44, 3, false);
@@ -209,7 +219,13 @@ TEST_F(DungeonEntryTest, AnAcceptedStartWithARefusedLevelIsAFailedStartAndTheLob
     EXPECT_EQ(DungeonController::Instance.Get(), nullptr);
     EXPECT_NE(platform::SceneName(), "Dungeon");
     EXPECT_TRUE(platform::FindObject("Canvas/Lobby"));
+    EXPECT_EQ(Data::m_Dungeon->m_Id, 0);
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "StartAdventure"));
+    // The player hears of it as of any refused start.
+    ASSERT_TRUE(MessagePanel::IsOpen());
+    EXPECT_EQ(driver.TextOf("Canvas/MessagePanel/Panel/Content/Text"), "That cannot be done now.");
+    ASSERT_TRUE(driver.Tap("Canvas/MessagePanel/Panel/Content/Button"));
+    driver.Step();
   }
 }
 

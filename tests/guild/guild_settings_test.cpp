@@ -343,9 +343,14 @@ TEST_F(GuildIconEditorTest, ARandomEmblemUsesOnlyAvailablePartsAndEmptyListsChan
   bare->ClickSymbol(-1);
   EXPECT_EQ(bare->m_SelectShield, 0);
   EXPECT_EQ(bare->m_SelectSymbol, 0);
+  log.Clear();
   platform::random::Script({5, 1, 2, 0});  // rivet, border, inside, symbol colour
   bare->ButtonRandomOnClick();
   EXPECT_EQ(bare->m_Icon, "a1a2a3a1a10000");
+  // Each part with nothing to draw from says so once, as the other fall-backs do.
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning), 2u);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "GuildIconPanel: no shield is free or owned"));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "GuildIconPanel: no symbol is free or owned"));
 }
 
 // ---- the bank ----

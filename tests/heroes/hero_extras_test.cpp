@@ -537,6 +537,7 @@ TEST_F(HeroExtrasTest, TheStableMastersCardOpensTheStableWhileNoMountIsHired) {
   Data::m_Craftsman[12] = stable;
   MySceneManager::LoadScene(MySceneManager::SCENE_CRAFTSMEN);
   driver.Step();
+  ASSERT_TRUE(driver.ScrollTo("Canvas/Panel/List/Craftsman:6/Button"));
   ASSERT_TRUE(driver.Tap("Canvas/Panel/List/Craftsman:6/Button"));
   driver.Step();
   ASSERT_TRUE(StablePanel::Instance);

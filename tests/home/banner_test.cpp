@@ -60,8 +60,17 @@ TEST_F(BannerTest, InvisibleUntilShowsArriveThenRotatesFromTheSavedPosition) {
   RunFor(1);
   EXPECT_FALSE(platform::FindObject("Canvas/ShowControl")->GetComponent<ShowControl>()->m_Initialized);
   EXPECT_EQ(Alpha(), 0.0f);
-  ASSERT_TRUE(driver.Tap("Canvas/ShowControl"));  // an idle banner does nothing on a tap
+  // An idle banner shows nothing and does nothing: a tap there reaches what is drawn below it.
+  platform::GameObject* beneath = platform::GameObject::Create("Beneath", platform::FindObject("Canvas"));
+  beneath->SetRect(platform::FindObject("Canvas/ShowControl")->WorldRect());
+  platform::FindObject("Canvas/ShowControl")->SetAsLastSibling();
+  beneath->AddComponent<platform::Image>();
+  int taps = 0;
+  beneath->AddComponent<platform::Button>()->onClick.AddListener([&taps] { ++taps; });
+  EXPECT_FALSE(driver.Tap("Canvas/ShowControl"));
+  EXPECT_EQ(taps, 1);
   EXPECT_EQ(platform::FindObject("Canvas/NewsPanel"), nullptr);
+  platform::Destroy(beneath);
 
   Data::m_ShowPosition = 4;
   ShowControl* banner = Enter(R"({"img_source":"Resources","text_en":"A"},{"img_source":"Resources","text_en":"B"},)"

@@ -567,14 +567,49 @@ TEST_F(WelcomeTest, AReadOnlyDataFolderIsReportedOnceAndTheLoginButtonTriesAgain
   EXPECT_EQ(test_support::ReadWholeFile(dataDir.Path() / (assets_[0].name + ".asset")), assets_[0].bytes);
 }
 
-TEST_F(WelcomeTest, WrongBytesAreNeverStoredAndTheOldCopyStays) {
+TEST_F(WelcomeTest, ADamagedDownloadIsFetchedAgainAndOnlyTheListedBytesAreStored) {
   test_support::WriteWholeFile(dataDir.Path() / "base.asset", "old copy");
-  server.ServeFile(std::string(sandbox::kAssetPath) + "base", "not the listed bytes");
+  std::string damaged = assets_[0].bytes;
+  damaged[damaged.size() / 2] ^= 0x55;
+  server.ServeFile(std::string(sandbox::kAssetPath) + assets_[0].name, damaged);
   server.SetJson("login.php", Accepted(1001, "1001-s", 2, AssetList({assets_[0]})));
   Enter();
-  ASSERT_TRUE(RunUntil([&] { return Gets() >= 2; }));
+  ASSERT_TRUE(RunUntil([&] { return Gets() == 1 && !Welcome()->m_IsDownloading; }));
   EXPECT_EQ(test_support::ReadWholeFile(dataDir.Path() / "base.asset"), "old copy");
-  EXPECT_EQ(Welcome()->m_ServerAsset, 0);
+  server.ServeFile(std::string(sandbox::kAssetPath) + assets_[0].name, assets_[0].bytes);
+  ASSERT_TRUE(RunUntil([&] { return EulaAcceptancePanel::Instance.Get() != nullptr; }));
+  EXPECT_EQ(Gets(), 2u);
+  EXPECT_EQ(test_support::ReadWholeFile(dataDir.Path() / "base.asset"), assets_[0].bytes);
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u);
+}
+
+// The server lists a digest (or a size) its file no longer has: the start does not ask the
+// player again and again, it takes the bytes that came twice and goes on to the game.
+TEST_F(WelcomeTest, AStaleListTakesTheSameBytesOnTheSecondDownloadAndTheStartGoesOn) {
+  struct Case {
+    const char* what;
+    sandbox::AssetFile listed;
+  };
+  const std::string& bytes = assets_[1].bytes;
+  const Case cases[] = {
+      {"another digest", {assets_[1].name, bytes + "as the file was"}},
+      {"a smaller size", {assets_[1].name, bytes.substr(0, bytes.size() / 2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& name : {assets_[0].name, c.listed.name}) std::filesystem::remove(dataDir.Path() / (name + ".asset"));
+    server.SetJson("login.php", Accepted(1001, "1001-s", 2, AssetList({assets_[0], c.listed})));
+    const size_t before = Gets();
+    log.Clear();
+    Enter();
+    ASSERT_TRUE(RunUntil([&] { return EulaAcceptancePanel::Instance.Get() != nullptr; }, 20));
+    EXPECT_FALSE(MessagePanel::IsOpen()) << "the player is not asked";
+    EXPECT_EQ(Gets() - before, 3u);
+    EXPECT_EQ(test_support::ReadWholeFile(dataDir.Path() / (c.listed.name + ".asset")), bytes);
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "ServerAsset.SaveLocal: " + c.listed.name + ": the same bytes"));
+    Restart();
+  }
 }
 
 TEST_F(WelcomeTest, MobileDataAsksFirstWithTheSizeInWholeMiB) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "heroes/buff_list.h"
 #include "items/artisan_controller.h"
 #include "items/artisan_info_panel.h"
 #include "items/item_done_panel.h"
@@ -13,6 +14,7 @@
 #include "shell/effects.h"
 #include "shell/top_menu.h"
 #include "state/config.h"
+#include "state/data_player.h"
 #include "state/my_scene_manager.h"
 #include "tests/items/items_fixture.h"
 
@@ -471,6 +473,31 @@ TEST_F(CraftsmenTest, TheTopBarShowsTheGoldAndCountsToWhatAnActivationLeft) {
   MySceneManager::LoadScene(MySceneManager::SCENE_MAIN);
   driver.Step();
   EXPECT_FALSE(TopMenu::Instance);
+}
+
+// The scene shows the buffs that help its craftsmen: their potions and the guild's experience
+// buff, and none of the heroes'.
+TEST_F(CraftsmenTest, TheBuffRowShowsTheCraftsmensPotionsAndTheGuildsExperienceBuff) {
+  const auto personal = [](int32_t kind, std::chrono::seconds left) {
+    Data::m_BuffTimestamp[static_cast<size_t>(kind - 1)] = platform::clock::Now() + left;
+    Data::m_BuffValue[static_cast<size_t>(kind - 1)] = 10;
+  };
+  for (int32_t kind : {BuffType::POTION_ARTISAN_EXP, BuffType::POTION_ARTISAN_PRECISION, BuffType::POTION_HERO_DAMAGE})
+    personal(kind, 1h);
+  for (int32_t kind : {BuffType::GUILD_HERO_EXP, BuffType::GUILD_ARTISAN_EXP}) {
+    auto buff = std::make_shared<DataBuff>();
+    buff->m_Id = kind;
+    buff->m_BaseId = kind;
+    buff->m_TimestampEnd = platform::clock::Now() + 2h;
+    Data::m_Buff[kind] = buff;
+  }
+  EnterScene();
+  platform::GameObject* row = platform::FindObject("Canvas/BuffList");
+  ASSERT_NE(row, nullptr);
+  std::vector<int32_t> kinds;
+  for (platform::GameObject* badge : row->ChildrenWithPrefix("BuffElement"))
+    kinds.push_back(badge->GetComponent<BuffElement>()->m_BuffType);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{1, 6, 107}));
 }
 
 }  // namespace

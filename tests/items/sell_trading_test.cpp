@@ -9,6 +9,7 @@
 #include "platform/device/audio.h"
 #include "shell/approval_panel.h"
 #include "shell/message_panel.h"
+#include "shell/top_menu.h"
 #include "state/config.h"
 #include "state/data_guild.h"
 #include "state/my_scene_manager.h"
@@ -262,6 +263,36 @@ TEST_F(SellTradingTest, AnItemOfferedFromStorageIsListedOnTheTradingSceneAndColl
   ASSERT_TRUE(RunUntil([&] { return Data::m_Sell.empty(); }));
   EXPECT_EQ(Form(Sent("sell_done.php").at(0)), (Fields{{"id", "40"}}));
   EXPECT_EQ(Data::m_Gold, 1000);
+}
+
+// The scenes the bottom menu leads to carry the top bar, so the gold a sale brings shows at once.
+TEST_F(SellTradingTest, TheItemHeroAndChestScenesCarryTheTopBarAndItCountsToTheGoldASaleBrought) {
+  const struct {
+    int scene;
+    int32_t gold;
+    const char* shown;
+  } scenes[] = {{MySceneManager::SCENE_STORAGE, 1200, "1.200"},
+                {MySceneManager::SCENE_HEROES, 30, "30"},
+                {MySceneManager::SCENE_CHESTS, 45000, "45.000"},
+                {MySceneManager::SCENE_TRADING, 250, "250"}};
+  for (const auto& s : scenes) {
+    SCOPED_TRACE(s.scene);
+    Data::m_Gold = s.gold;
+    MySceneManager::LoadScene(s.scene);
+    driver.Step();
+    ASSERT_TRUE(TopMenu::Instance);
+    EXPECT_EQ(Text("Canvas/TopMenu/Gold/Text"), s.shown);
+  }
+
+  Sale(12, 1101, std::chrono::seconds(-10), 1000);
+  MySceneManager::LoadScene(MySceneManager::SCENE_TRADING);
+  driver.Step();
+  TradingController::Instance->m_ItemInfoControl->SetItem(int64_t{12});
+  server.SetJson("sell_done.php", R"({"rc": 1, "aSell": [{"id": 12, "base_id": 0}], "User": {"gold": 1250}})");
+  ASSERT_TRUE(driver.Tap("Canvas/Panel/ItemInfoControl/Button"));
+  ASSERT_TRUE(RunUntil([&] { return Data::m_Gold == 1250; }));
+  RunFor(1.2);
+  EXPECT_EQ(Text("Canvas/TopMenu/Gold/Text"), "1.250");
 }
 
 }  // namespace

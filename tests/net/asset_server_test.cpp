@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,13 @@ class AssetServerTest : public test_support::GameFixture {
 
   // One fetch as the start scene makes it: GET the address, then store a finished transfer.
   bool Fetch(const ServerAsset& asset) {
-    auto transfer = platform::http::Get(asset.GetPath(), asset.MaxDownloadBytes());
-    EXPECT_TRUE(RunUntil([&] { return transfer->IsDone(); }));
+    auto transfer = Download(asset);
     return asset.SaveLocal(*transfer);
+  }
+  std::shared_ptr<platform::HttpTransfer> Download(const ServerAsset& asset) {
+    auto transfer = platform::http::Get(asset.GetPath());
+    EXPECT_TRUE(RunUntil([&] { return transfer->IsDone(); }));
+    return transfer;
   }
 };
 
@@ -61,10 +66,8 @@ TEST_F(AssetServerTest, ListsOnlyFilesWhoseCopyIsMissingOrDiffers) {
       {"name": "event", "path": "files/"}
   ]})");
 
-  // An entry without a digest could never be checked, so it is not fetched; order is the answer's.
-  ASSERT_EQ(Listed(), (std::vector<std::string>{"base", "raid"}));
-  EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
-                           "Server.ParseServerAssetArray: skipped the asset \"event\", listed without a digest"));
+  // An entry without a digest never matches its copy, so it is always fetched; order is the answer's.
+  ASSERT_EQ(Listed(), (std::vector<std::string>{"base", "raid", "event"}));
   const ServerAsset& base = Server::m_ServerAssets[0];
   EXPECT_EQ(base.GetPath(), server.BaseUrl() + "files/base");
   EXPECT_EQ(base.GetLocalPath(), "/base.asset");
@@ -142,44 +145,82 @@ TEST_F(AssetServerTest, AFailedOrWrongDownloadKeepsTheOldCopyAndReportsFailure) 
   EXPECT_EQ(files, 1u);
 }
 
-TEST_F(AssetServerTest, WithoutAListedDigestNothingIsStored) {
-  server.SetAnswer("files/event", Answer("event bytes"));
-  EXPECT_FALSE(Fetch(ServerAsset("event", "files/", "", 0)));
-  EXPECT_FALSE(std::filesystem::exists(Local("event")));
-  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "ServerAsset.SaveLocal: event: listed without a digest"));
+TEST_F(AssetServerTest, AnEntryWithoutADigestIsStoredAsItComesAndFetchedAtEveryLogin) {
+  Store("event", "old event bytes");
+  server.ServeFile("files/event", "event bytes");
+  const std::string listed = R"({"aServerAsset": [{"name": "event", "path": "files/"}]})";
+  ParseAnswer(listed);
+  ASSERT_EQ(Listed(), std::vector<std::string>{"event"});
+  ASSERT_TRUE(Fetch(Server::m_ServerAssets[0]));
+  EXPECT_EQ(test_support::ReadWholeFile(Local("event")), "event bytes");
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning) + log.Count(platform::LogLevel::Error), 0u);
+  ParseAnswer(listed);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"event"});
 }
 
-TEST_F(AssetServerTest, ADownloadIsHeldToItsListedSize) {
+// A stale list: the server lists a digest or size that its file no longer has. Such bytes are
+// refused once, as a damaged download is; the same bytes again are stored with one warning.
+TEST_F(AssetServerTest, BytesThatAreNotTheListedFileAreStoredOnlyWhenTheSameComeTwice) {
   const std::string bytes(300000, 'y');
+  const std::string digest = platform::md5::OfBytes(bytes);
+  const std::string stale = platform::md5::OfBytes("the file as it was");
   server.ServeFile("files/item", bytes, 65536);
-  Store("item", "old copy");
   struct Case {
-    int32_t listed;
-    bool stored;
+    const char* what;
+    std::string md5;
+    int32_t size;
   };
-  // A listed size of 0 (none listed) leaves only the transport's own cap.
-  for (const Case& c : {Case{299999, false}, Case{1000, false}, Case{300000, true}, Case{0, true}}) {
-    SCOPED_TRACE(c.listed);
+  const Case cases[] = {
+      {"another digest", stale, 300000},
+      {"longer than listed", digest, 1000},
+      {"without a digest, longer than listed", "", 299999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Store("item", "old copy");
     log.Clear();
-    const ServerAsset asset("item", "files/", platform::md5::OfBytes(bytes), c.listed);
-    auto transfer = platform::http::Get(asset.GetPath(), asset.MaxDownloadBytes());
-    ASSERT_TRUE(RunUntil([&] { return transfer->IsDone(); }));
-    EXPECT_EQ(asset.SaveLocal(*transfer), c.stored);
-    EXPECT_EQ(test_support::ReadWholeFile(Local("item")), c.stored ? bytes : "old copy");
-    if (c.stored) continue;
-    // The transfer stopped at the listed size instead of taking in everything sent.
-    EXPECT_EQ(transfer->Result(), platform::HttpResult::DataProcessingError);
-    EXPECT_LE(transfer->Body().size(), static_cast<size_t>(c.listed));
-    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "ServerAsset.SaveLocal: item: the download failed"));
-  }
+    const ServerAsset asset("item", "files/", c.md5, c.size);
+    std::string refused;
+    EXPECT_EQ(asset.Save(*Download(asset), refused), ServerAsset::SaveResult::Refused);
+    EXPECT_EQ(test_support::ReadWholeFile(Local("item")), "old copy");
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "ServerAsset.SaveLocal: item: "));
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u);
 
-  // Bytes that came in whole but longer than listed are refused as well.
-  auto finished = platform::http::Get(server.BaseUrl() + "files/item");
-  ASSERT_TRUE(RunUntil([&] { return finished->IsDone(); }));
+    EXPECT_EQ(asset.Save(*Download(asset), refused), ServerAsset::SaveResult::Saved);
+    EXPECT_EQ(test_support::ReadWholeFile(Local("item")), bytes);
+    ASSERT_EQ(log.Count(platform::LogLevel::Warning), 1u);
+    std::string warning;
+    for (const auto& line : log.Lines())
+      if (line.level == platform::LogLevel::Warning) warning = line.text;
+    EXPECT_NE(warning.find("item"), std::string::npos) << warning;
+    EXPECT_NE(warning.find(digest), std::string::npos) << warning;
+    EXPECT_NE(warning.find(c.md5.empty() ? std::string("none") : c.md5), std::string::npos) << warning;
+    // One call alone never takes such bytes.
+    Store("item", "old copy");
+    EXPECT_FALSE(Fetch(asset));
+    EXPECT_EQ(test_support::ReadWholeFile(Local("item")), "old copy");
+  }
+}
+
+TEST_F(AssetServerTest, DamagedDownloadsThatDifferEachTimeAreNeverStored) {
+  const std::string good = "the complete bundle, several bytes long";
+  const ServerAsset asset("base", "files/", platform::md5::OfBytes(good), static_cast<int32_t>(good.size()));
+  Store("base", "old copy");
+  std::string refused;
+  for (const char* damaged : {"the complete bundle, several bytes lonG", "tHe complete bundle, several bytes long",
+                              "the complete bundle, several bytes lonG"}) {
+    SCOPED_TRACE(damaged);
+    server.SetAnswer("files/base", Answer(damaged));
+    EXPECT_EQ(asset.Save(*Download(asset), refused), ServerAsset::SaveResult::Refused);
+    EXPECT_EQ(test_support::ReadWholeFile(Local("base")), "old copy");
+  }
+  // The listed bytes after refused ones are stored without a warning, and forget the refusal.
+  server.SetAnswer("files/base", Answer(good));
   log.Clear();
-  EXPECT_FALSE(ServerAsset("item", "files/", platform::md5::OfBytes(bytes), 1000).SaveLocal(*finished));
-  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "longer than the listed 1000 bytes"));
+  EXPECT_EQ(asset.Save(*Download(asset), refused), ServerAsset::SaveResult::Saved);
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u);
+  EXPECT_TRUE(refused.empty());
+  EXPECT_EQ(test_support::ReadWholeFile(Local("base")), good);
 }
 
 TEST_F(AssetServerTest, NamesThatAreNoPlainFileNamesAreSkippedAndNeverWritten) {

@@ -27,13 +27,12 @@ class EffectsTest : public ShellTest {
 class TopMenuTest : public EffectsTest {
  protected:
   void SetUp() override {
-    EffectsTest::SetUp();
     Data::m_Level = 3;
     Data::m_Exp = 450;  // no level table: 1000 needed
     Data::m_Gold = 1250;
     Data::m_Cash = 7;
     Data::m_GuildCoins = 0;
-    platform::Instantiate("prefab/TopMenu", canvas_);
+    EffectsTest::SetUp();  // the trading scene carries the bar
     driver_.Step();
   }
   std::string Shown(const std::string& part) { return driver_.TextOf("Canvas/TopMenu/" + part); }

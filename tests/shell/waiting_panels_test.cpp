@@ -8,6 +8,7 @@
 #include "platform/engine/scene.h"
 #include "platform/ui/widgets.h"
 #include "events/competition_panels.h"
+#include "home/user_icon_panel.h"
 #include "home/user_panel.h"
 #include "state/data.h"
 #include "tests/support/game_fixture.h"
@@ -39,14 +40,28 @@ class WaitingPanelsTest : public test_support::GameFixture {
 }  // namespace
 
 TEST_F(WaitingPanelsTest, AHiddenPanelWhoseAnswerIsGivenUpClosesAndLeavesTheScreenFree) {
-  ASSERT_TRUE(CompetitionPanel::Show());
-  driver.Step();
-  EXPECT_FALSE(CompetitionPanel::Instance->IsVisible());
-  ASSERT_TRUE(GivenUp());
-  EXPECT_FALSE(CompetitionPanel::Instance);
-  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "CompetitionPanel"));
-  EXPECT_TRUE(driver.Tap("Canvas/Beneath"));
-  EXPECT_EQ(taps_, 1);
+  const struct {
+    const char* name;
+    bool (*open)();
+    bool (*isOpen)();
+  } cases[] = {
+      {"CompetitionPanel", [] { return CompetitionPanel::Show() != nullptr; },
+       [] { return static_cast<bool>(CompetitionPanel::Instance); }},
+      {"UserIconPanel", [] { return UserIconPanel::Show() != nullptr; },
+       [] { return static_cast<bool>(UserIconPanel::Instance); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    taps_ = 0;
+    ASSERT_TRUE(c.open());
+    driver.Step();
+    ASSERT_TRUE(GivenUp());
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, std::string(c.name) + ": its answer was given up"));
+    EXPECT_TRUE(driver.Tap("Canvas/Beneath"));
+    EXPECT_EQ(taps_, 1);
+  }
 }
 
 TEST_F(WaitingPanelsTest, ACoveringPanelWhoseAnswerIsGivenUpClosesAndStopsCoveringTheScreen) {

@@ -3,10 +3,12 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/resources.h"
+#include "platform/ui/draw.h"
 #include "platform/ui/widgets.h"
 #include "tavern/tavern_raradoved_panel.h"
 #include "state/data.h"
@@ -107,6 +109,25 @@ TEST_F(RaradovedTest, PointsAndTheFieldsARollOffers) {
     EXPECT_EQ(Selectable(panel), r.offered);
     for (int n : r.offered) EXPECT_EQ(Field(panel, n)->m_Background->color, Field(panel, n)->backgroundHighlight);
   }
+}
+
+// A coin is the gold coin picture, which the board's white tint leaves as it is: without a
+// picture of its own the screen's look would paint it as a square of the board's colour.
+TEST_F(RaradovedTest, ACoinOnAFieldIsDrawnAsTheCoinPictureInItsOwnColours) {
+  TavernRaradovedPanel* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  Field(panel, 7)->ShowCoin(true);
+  platform::draw::Recorder recorder;
+  platform::draw::Walk(recorder);
+  const platform::ImageDraw* coin = nullptr;
+  for (const auto& item : recorder.items)
+    if (const auto* image = std::get_if<platform::ImageDraw>(&item);
+        image && image->object == Field(panel, 7)->m_Coin->Object())
+      coin = image;
+  ASSERT_NE(coin, nullptr) << "the coin is drawn";
+  ASSERT_TRUE(coin->sprite);
+  EXPECT_EQ(coin->sprite->path, "misc/raradoved/coin");
+  EXPECT_EQ(coin->color, (platform::Color{1, 1, 1, 1}));
 }
 
 TEST_F(RaradovedTest, TheOpponentsReplayKeepsItsTimingsAndEndsOnThePlayersFirstRoll) {

@@ -51,6 +51,7 @@ class MonkeyChecks : public EngineTest {
 TEST_F(MonkeyChecks, AFadedOutPanelThatBlocksTouchesIsAStuckScreen) {
   canvas_->Find<Button>("Screen/Blocker/Close")->interactable = true;
   blocker_->alpha = 0;
+  blocker_->coversWhenClear = true;  // held while its data loads
   EXPECT_TRUE(monkey::Reachable().empty());
   monkey::Player player(1);
   const double failed = SecondsUntilFailed(player, 60);

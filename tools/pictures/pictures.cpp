@@ -639,6 +639,8 @@ std::vector<Entry> MakeResources() {
   const uint32_t bags[] = {0xa0683a, 0x9aa4ae, 0xd9b040};
   for (int n = 1; n <= 3; ++n) add("misc/bag" + std::to_string(n), 128, 128, OnDisc("\U0001F4B0", bags[n - 1]));
   for (int n = 1; n <= 6; ++n) add("misc/raradoved/dice" + std::to_string(n), 128, 128, Die(n));
+  // Gold of its own: the game tints a coin white.
+  add("misc/raradoved/coin", 128, 128, Emoji("\U0001FA99"));
   // The menu.
   add("menu/adventure", 192, 192, Emoji("\U0001F3F0"));
   add("menu/competition", 192, 192, Emoji("\U0001F3C6"));

@@ -85,6 +85,60 @@ TEST_F(Widgets, ADialogDrawnAboveBlocksTheButtonUntilItIsGone) {
   EXPECT_TRUE(driver_.Tap("Canvas/Screen/Group/Button"));
 }
 
+// What shows nothing over a control takes the tap only when it does something with it itself.
+TEST_F(Widgets, AnInvisibleCoverLetsTheTapThroughUnlessItHasAClickOfItsOwn) {
+  GameObject* cover = GameObject::Create("Cover", canvas_);
+  cover->SetRect({50, 50, 300, 200});
+  auto* look = cover->AddComponent<Image>();
+  int coverClicks = 0;
+  const auto tapButton = [&] {
+    const Vec2 centre = button_->Object()->WorldRect().Center();
+    input::TouchDown(centre);
+    input::TouchUp(centre);
+    driver_.Step();
+  };
+  struct Case {
+    const char* what;
+    float alpha;
+    bool button, listener, coverTakes;
+  };
+  const Case cases[] = {
+      {"a transparent picture", 0, false, false, false},
+      {"a visible picture (a dimming)", 0.5f, false, false, true},
+      {"a transparent control without a click", 0, true, false, false},
+      {"a transparent control with a click", 0, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clicks_ = coverClicks = 0;
+    look->color.a = c.alpha;
+    if (c.button && !cover->GetComponent<Button>()) cover->AddComponent<Button>();
+    if (c.listener) cover->GetComponent<Button>()->onClick.AddListener([&coverClicks] { ++coverClicks; });
+    tapButton();
+    EXPECT_EQ(clicks_, c.coverTakes ? 0 : 1);
+    EXPECT_EQ(coverClicks, c.coverTakes && c.listener ? 1 : 0);
+  }
+
+  // A group faded fully out takes nothing, whatever its controls; faded in again it takes the tap.
+  auto* group = cover->AddComponent<CanvasGroup>();
+  look->color.a = 1;
+  group->alpha = 0;
+  clicks_ = coverClicks = 0;
+  tapButton();
+  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(coverClicks, 0);
+  group->alpha = 0.01f;
+  tapButton();
+  EXPECT_EQ(coverClicks, 1);
+  // A screen held clear while its data loads keeps covering what lies below.
+  group->alpha = 0;
+  group->coversWhenClear = true;
+  group->interactable = false;
+  tapButton();
+  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(coverClicks, 1);
+}
+
 TEST_F(Widgets, AClickNeedsTheFingerToComeUpOnTheSameControl) {
   const Vec2 centre = button_->Object()->WorldRect().Center();
   input::TouchDown(centre);
