@@ -23,11 +23,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct Member;
+
 struct Node {
   enum Kind { kScalar, kArray, kObject } kind = kScalar;
-  std::string text;                                 // a scalar's bytes as written
-  std::vector<Node> items;                          // an array's elements
-  std::vector<std::pair<std::string, Node>> members;  // an object's members, keys with their quotes
+  std::string text;              // a scalar's bytes as written
+  std::vector<Node> items;       // an array's elements
+  std::vector<Member> members;   // an object's members
+};
+
+// A pair would need Node complete where Node is declared.
+struct Member {
+  std::string first;  // the key, with its quotes
+  Node second;
 };
 
 class Reader {
@@ -114,7 +122,7 @@ class Reader {
       ++at_;
       std::optional<Node> value = Value();
       if (!value) return std::nullopt;
-      node.members.emplace_back(std::move(*key), std::move(*value));
+      node.members.push_back(Member{std::move(*key), std::move(*value)});
       SkipSpace();
       if (at_ < text_.size() && text_[at_] == ',') {
         ++at_;
@@ -196,7 +204,7 @@ void Write(const Node& node, int depth, std::string& out) {
         out += "{}";
         return;
       }
-      std::vector<const std::pair<std::string, Node>*> members;
+      std::vector<const Member*> members;
       for (const auto& member : node.members) members.push_back(&member);
       std::stable_sort(members.begin(), members.end(), [](auto* a, auto* b) { return Rank(a->first) < Rank(b->first); });
       out += "{\n";
