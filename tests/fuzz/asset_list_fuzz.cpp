@@ -1,5 +1,5 @@
-// The asset list of a login answer: whatever it holds, only plain file names with a digest are
-// listed for download.
+// The asset list of a login answer: whatever it holds, only plain file names are listed for
+// download (an entry without a digest is fetched at every login).
 #include "net/server_asset.h"
 #include "platform/json/json.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Server::ParseServerAssetArray(root.IsObject() ? root["aServerAsset"] : root);
   for (const ServerAsset& asset : Server::m_ServerAssets) {
     fuzz::Require(ServerAsset::IsPlainName(asset.GetName()), "a listed name is a plain file name");
-    fuzz::Require(!asset.GetMD5().empty(), "a listed file has a digest");
     (void)asset.GetPath();
     (void)asset.ValidateLocal();
   }
