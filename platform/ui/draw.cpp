@@ -249,15 +249,15 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
         // A button's label left where the default puts it sits in the middle of its face.
         if (Themed(*text) && text->alignment == TextAnchor::UpperLeft && o->Parent() && o->Parent()->GetComponent<Button>())
           draw.alignment = TextAnchor::MiddleCenter;
-        // A title left where the default puts it would sit in its frame's corner: a dialog's or a
-        // scene's "Headline" is centred, a section's headline stays at the left, both inside a margin.
-        if (Themed(*text) && text->alignment == TextAnchor::UpperLeft && theme->headline.width > 0)
-          if (const GameObject* head = NameHas(o, {"Headline"}) ? o : NameHas(o->Parent(), {"Headline"}) ? o->Parent() : nullptr) {
-            const float margin = std::min(theme->headline.width * frame.scale.x, draw.rect.w / 4);
-            draw.rect.x += margin;
-            draw.rect.w -= 2 * margin;
-            draw.alignment = head->Name() == "Headline" ? TextAnchor::MiddleCenter : TextAnchor::MiddleLeft;
-          }
+        // A title left where the default puts it would sit in its frame's corner. It stays at the
+        // left, where the help and close controls at a dialog's right leave it room.
+        if (Themed(*text) && text->alignment == TextAnchor::UpperLeft && theme->headline.width > 0 &&
+            (NameHas(o, {"Headline"}) || NameHas(o->Parent(), {"Headline"}))) {
+          const float margin = std::min(theme->headline.width * std::abs(frame.scale.x), draw.rect.w / 4);
+          draw.rect.x += margin;
+          draw.rect.w -= 2 * margin;
+          draw.alignment = TextAnchor::MiddleLeft;
+        }
         // A toggle's label leaves room for the box the theme draws at the toggle's end.
         if (o->Parent() && o->Parent()->GetComponent<Toggle>()) {
           const Rect box = ToggleBoxRect(parent.ToRect());
