@@ -125,6 +125,8 @@ std::pair<const Look*, Kind> LookOf(const Theme& t, const GameObject* o, const I
   if (o->GetComponent<InputField>()) return {&t.input, Kind::Control};
   if (const Selectable* s = o->GetComponent<Selectable>(); s && !o->GetComponent<Toggle>()) {
     if (t.closePicture && IsBareClose(o)) return {&t.close, Kind::Close};
+    // A tab's own switch, not a group that holds the whole row still, says which page shows.
+    if (o->GetComponent<Tab>() && t.tab && t.tabOn) return {s->interactable ? &*t.tab : &*t.tabOn, Kind::Control};
     return {s->IsInteractable() ? &t.button : &t.buttonOff, Kind::Control};
   }
   if (image.FillAmount() < 1 || NameHas(o, {"Fill"})) {
@@ -247,6 +249,15 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
         // A button's label left where the default puts it sits in the middle of its face.
         if (Themed(*text) && text->alignment == TextAnchor::UpperLeft && o->Parent() && o->Parent()->GetComponent<Button>())
           draw.alignment = TextAnchor::MiddleCenter;
+        // A title left where the default puts it would sit in its frame's corner. It stays at the
+        // left, where the help and close controls at a dialog's right leave it room.
+        if (Themed(*text) && text->alignment == TextAnchor::UpperLeft && theme->headline.width > 0 &&
+            (NameHas(o, {"Headline"}) || NameHas(o->Parent(), {"Headline"}))) {
+          const float margin = std::min(theme->headline.width * std::abs(frame.scale.x), draw.rect.w / 4);
+          draw.rect.x += margin;
+          draw.rect.w -= 2 * margin;
+          draw.alignment = TextAnchor::MiddleLeft;
+        }
         // A toggle's label leaves room for the box the theme draws at the toggle's end.
         if (o->Parent() && o->Parent()->GetComponent<Toggle>()) {
           const Rect box = ToggleBoxRect(parent.ToRect());

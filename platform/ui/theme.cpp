@@ -20,6 +20,7 @@ class ThemeLook : public Component {};
 VARNHOLD_COMPONENT_NAMED(ThemeLook, "Look", ThemeLook);
 }  // namespace
 VARNHOLD_COMPONENT_NAMED(Spinner, "Spinner", Spinner);
+VARNHOLD_COMPONENT_NAMED(Tab, "Tab", Tab);
 namespace {
 
 constexpr Color kNone{0, 0, 0, 0};
@@ -62,6 +63,9 @@ Theme Parse(const Template& tmpl) {
     theme.darkText = text.back;
     theme.minTextSize = std::max(1.0f, text.width);
   }
+  if (const Properties* p = lookOf("Headline", false)) theme.headline = Read(*p);
+  if (const Properties* p = lookOf("Tab", false)) theme.tab = Read(*p);
+  if (const Properties* p = lookOf("TabOn", false)) theme.tabOn = Read(*p);
   if (const Properties* p = lookOf("Close", false)) {
     theme.close = Read(*p);
     // A picture the resources lack leaves the close control a button face; LoadSprite says so.

@@ -178,6 +178,16 @@ Drawer ArrowSign(bool right, uint32_t colour) {
   };
 }
 
+// White, for the template to tint: a ring with the knob in its middle.
+Drawer Stick() {
+  return [](Canvas& c, Studio&) {
+    const float s = Side(c), cx = MidX(c), cy = MidY(c);
+    c.Fill(Subtract(Circle(cx, cy, s * 0.48f), Circle(cx, cy, s * 0.42f)), Hex(0xffffff));
+    c.Fill(Circle(cx, cy, s * 0.42f), Hex(0xffffff, 0.35f));
+    c.Fill(Circle(cx, cy, s * 0.2f), Radial(Hex(0xffffff), Hex(0xd8d8d8), cx - s * 0.06f, cy - s * 0.06f, s * 0.26f));
+  };
+}
+
 Drawer CheckMark() {
   return [](Canvas& c, Studio&) {
     Disc(c, Hex(0x3aa04a));
@@ -747,6 +757,13 @@ std::vector<Entry> MakeResources() {
   add("misc/topbar_gold", 96, 96, Emoji("\U0001FA99"));
   add("misc/topbar_cash", 96, 96, Emoji("\U0001F48E"));
   add("misc/topbar_coin", 96, 96, OnDisc("\U0001F6E1", 0x6a3a8a));
+  // Holdings and prices the screens name by a picture of their own: the tavern's tokens, the
+  // tickets, the healing points, the dungeon's potion, and the move stick's ring and knob.
+  add("misc/token", 96, 96, OnDisc("\U0001F37A", 0x8a5a2b));
+  add("misc/ticket", 96, 96, Emoji("\U0001F39F"));
+  add("misc/healing", 96, 96, OnDisc("\u2764", 0x3a8a40));
+  add("misc/potion", 128, 128, Emoji("\U0001F9EA", "\u2764"));
+  add("misc/joystick", 200, 200, Stick());
   return e;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -226,6 +227,92 @@ TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
   // The toggle's label ends before its box begins.
   EXPECT_LT(text("Label")->rect.x + text("Label")->rect.w, image("Agree", 1)->rect.x);
   EXPECT_EQ(text("Label")->rect.x, image("Agree", 0)->rect.x);
+}
+
+std::string ReadSource(const char* path) {
+  std::ifstream file(std::filesystem::path(VARNHOLD_SOURCE_DIR) / path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// With the client's theme and a real tab's template: the tab of the page shown (its screen keeps
+// it not interactable) reads as that page, the others as tabs to switch to, and neither looks
+// like a button that is off or a live one; a plain button that is off stays greyed.
+TEST_F(DrawWalkTest, TheSelectedTabReadsAsThePageShownNotAsAButtonThatIsOff) {
+  WriteResource("theme.json", ReadSource("resources/theme.json"));
+  WriteResource("prefab/TavernPanelButton.json", ReadSource("resources/prefab/TavernPanelButton.json"));
+  WriteResource("prefab/Off.json", R"({"name": "Off", "rect": [0, 300, 290, 100], "components": [{"type": "Image"}, {"type": "Button", "interactable": false}]})");
+  GameObject* canvas = MakeCanvas();
+  GameObject* shown = platform::Instantiate("prefab/TavernPanelButton", canvas);
+  GameObject* other = platform::Instantiate("prefab/TavernPanelButton", canvas);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(other, nullptr);
+  shown->SetName("Shown");
+  other->SetName("Other");
+  other->SetRect({300, 0, 290, 100});
+  shown->GetComponent<platform::Button>()->interactable = false;
+  platform::Instantiate("prefab/Off", canvas);
+  driver_.Step();
+  const platform::Theme* t = platform::theme::Current();
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->tab && t->tabOn);
+  Walk();
+  auto face = [this](const std::string& name) -> std::optional<Color> {
+    for (const auto& item : items_)
+      if (auto* i = std::get_if<platform::ImageDraw>(&item); i && i->object->Name() == name) return i->color;
+    return std::nullopt;
+  };
+  ASSERT_TRUE(face("Shown") && face("Other") && face("Off"));
+  EXPECT_EQ(*face("Shown"), t->tabOn->fill);
+  EXPECT_EQ(*face("Other"), t->tab->fill);
+  EXPECT_EQ(*face("Off"), t->buttonOff.fill);
+  for (const Color c : {t->tabOn->fill, t->tab->fill}) {
+    EXPECT_NE(c, t->buttonOff.fill);
+    EXPECT_NE(c, t->button.fill);
+  }
+  EXPECT_NE(t->tabOn->fill, t->tab->fill);
+}
+
+// A title left at the default corner keeps the theme's margin from its frame's sides, at the left
+// of the middle of its height; a title its template aligned, and a text that is no title, keep theirs.
+TEST_F(DrawWalkTest, TitlesKeepAMarginFromTheirFramesSides) {
+  WriteResource("theme.json", ReadSource("resources/theme.json"));
+  WriteResource("prefab/Titled.json", R"({"name": "Titled", "rect": [90, 600, 900, 600], "components": [{"type": "Image"}], "children": [
+    {"name": "Headline", "rect": [0, 0, 900, 120], "children": [{"name": "Text", "components": [{"type": "Text", "text": "Guild"}]}]},
+    {"name": "HeadlineRank", "rect": [0, 150, 900, 60], "components": [{"type": "Text", "text": "Rank"}]},
+    {"name": "HeadlineLog", "rect": [0, 250, 900, 60], "components": [{"type": "Text", "text": "Log", "alignment": "UpperRight"}]},
+    {"name": "Note", "rect": [0, 350, 900, 60], "components": [{"type": "Text", "text": "Note"}]}]})");
+  platform::Instantiate("prefab/Titled", MakeCanvas());
+  driver_.Step();
+  const platform::Theme* t = platform::theme::Current();
+  ASSERT_NE(t, nullptr);
+  ASSERT_GT(t->headline.width, 0);
+  Walk();
+  auto text = [this](const std::string& parent, const std::string& name) -> const platform::TextDraw* {
+    for (const auto& item : items_)
+      if (auto* d = std::get_if<platform::TextDraw>(&item); d && d->object->Name() == name && d->object->Parent()->Name() == parent) return d;
+    return nullptr;
+  };
+  const struct {
+    const char* parent;
+    const char* name;
+    float x, w;
+    platform::TextAnchor alignment;
+  } cases[] = {
+      {"Titled", "HeadlineRank", 90 + t->headline.width, 900 - 2 * t->headline.width, platform::TextAnchor::MiddleLeft},
+      {"Headline", "Text", 90 + t->headline.width, 900 - 2 * t->headline.width, platform::TextAnchor::MiddleLeft},
+      {"Titled", "HeadlineLog", 90, 900, platform::TextAnchor::UpperRight},
+      {"Titled", "Note", 90, 900, platform::TextAnchor::UpperLeft},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::TextDraw* d = text(c.parent, c.name);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FLOAT_EQ(d->rect.x, c.x);
+    EXPECT_FLOAT_EQ(d->rect.w, c.w);
+    EXPECT_EQ(d->alignment, c.alignment);
+  }
 }
 
 // A bare label lying on a small picture (an amount on an item's tile) is read against a plate of

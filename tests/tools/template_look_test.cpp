@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "build_config.h"
+#include "platform/engine/resources.h"
+
+// What the templates under resources/ must say for their screens to read: no screen sets a
+// picture on a tick or on the mark of a holding, so the template names one; a row's label sits
+// on its line.
+namespace {
+
+const std::filesystem::path kResources = std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources";
+
+struct Visit {
+  const std::string& file;
+  const std::string& path;
+  const platform::TemplateNode& node;
+  const platform::TemplateNode* parent;
+  bool inControl;  // below a button, a toggle or a field, whose label the theme centres
+};
+
+void Walk(const std::function<void(const Visit&)>& visit) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kResources)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string file = std::filesystem::relative(entry.path(), kResources).replace_extension().generic_string();
+    if (file == "theme") continue;
+    const auto tmpl = platform::LoadTemplate(file);
+    if (!tmpl) continue;
+    std::function<void(const platform::TemplateNode&, const platform::TemplateNode*, const std::string&, bool)> walk =
+        [&](const platform::TemplateNode& node, const platform::TemplateNode* parent, const std::string& path, bool inControl) {
+          visit({file, path, node, parent, inControl});
+          bool control = inControl;
+          for (const auto& c : node.components) control |= c.type == "Button" || c.type == "Toggle" || c.type == "InputField";
+          for (const auto& child : node.children) walk(child, &node, path + "/" + child.name, control);
+        };
+    walk(tmpl->root, nullptr, tmpl->root.name, false);
+  }
+}
+
+const platform::ComponentSpec* Find(const platform::TemplateNode& node, const char* type) {
+  for (const auto& c : node.components)
+    if (c.type == type) return &c;
+  return nullptr;
+}
+
+bool OneOf(const std::string& name, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (name == n) return true;
+  return false;
+}
+
+class TemplateLook : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::resources::SetRoot(kResources); }
+  void TearDown() override { platform::resources::SetRoot("resources"); }
+};
+
+// A tick the screens only show or hide, and the picture beside a holding or a price (guild
+// coins, tokens, tickets, gold, healing points): an image without a sprite or a colour of its
+// own would be the theme's plain surface where the player looks for a mark.
+TEST_F(TemplateLook, TicksAndTheMarksOfHoldingsNameTheirPicture) {
+  std::vector<std::string> bare;
+  size_t seen = 0;
+  Walk([&](const Visit& v) {
+    const platform::ComponentSpec* image = Find(v.node, "Image");
+    if (!image || !v.parent) return;
+    const bool tick = OneOf(v.node.name, {"Checked", "Check"});
+    const bool holding = (v.node.name == "Icon" && OneOf(v.parent->name, {"Coins", "Gold", "Token", "HealingPoints", "SkillTickets", "UpgradeTickets"})) ||
+                         v.node.name == "Ticket" || (v.node.name == "Item" && v.parent->name == "Button" && !Find(v.node, "Button"));
+    if (!tick && !holding) return;
+    ++seen;
+    if (!image->properties.Has("sprite") && !image->properties.Has("color")) bare.push_back(v.file + ": " + v.path);
+  });
+  EXPECT_GT(seen, 30u);
+  EXPECT_TRUE(bare.empty()) << ::testing::PrintToString(bare);
+}
+
+// The dungeon's potion button and move sticks have nothing set by the run: they show their own.
+TEST_F(TemplateLook, TheDungeonsPotionAndSticksShowTheirPictures) {
+  std::vector<std::string> found;
+  Walk([&](const Visit& v) {
+    if (v.file != "scene/Dungeon") return;
+    const bool potion = v.path.ends_with("/Skill3/Button/Icon"), stick = v.path.ends_with("Stick/Background");
+    if (!potion && !stick) return;
+    const platform::ComponentSpec* image = Find(v.node, "Image");
+    ASSERT_NE(image, nullptr) << v.path;
+    found.push_back(image->properties.String("sprite"));
+  });
+  ASSERT_FALSE(found.empty());
+  for (const std::string& sprite : found) EXPECT_TRUE(sprite == "misc/potion" || sprite == "misc/joystick") << sprite;
+}
+
+// A row's label in a box of one to a few lines left at the default corner would hang at the
+// top of its row; a longer box is a paragraph, which reads from the top.
+TEST_F(TemplateLook, ARowsLabelIsCentredOnItsLine) {
+  std::vector<std::string> top;
+  size_t rows = 0;
+  Walk([&](const Visit& v) {
+    if (v.file.find("Element") == std::string::npos || !v.parent || v.inControl || !v.node.rect) return;
+    const platform::ComponentSpec* text = Find(v.node, "Text");
+    if (!text || v.node.name == "Amount") return;
+    const double size = text->properties.Number("fontSize", 30), h = v.node.rect->h;
+    if (h <= 1.3 * size || h > 4 * size) return;
+    ++rows;
+    const std::string alignment = text->properties.String("alignment");
+    if (alignment.empty() || alignment.starts_with("Upper")) top.push_back(v.file + ": " + v.path);
+  });
+  EXPECT_GT(rows, 50u);
+  EXPECT_TRUE(top.empty()) << ::testing::PrintToString(top);
+}
+
+}  // namespace
