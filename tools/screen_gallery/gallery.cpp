@@ -14,6 +14,7 @@
 #include "heroes/hero_upgrade_panel.h"
 #include "heroes/heroes_controller.h"
 #include "home/login_panel.h"
+#include "home/user_panel.h"
 #include "items/artisan_controller.h"
 #include "items/artisan_info_panel.h"
 #include "items/recipe_panel.h"
@@ -188,6 +189,8 @@ const std::map<std::string, std::function<bool()>>& PlayedOpeners() {
       {"ArtisanInfoPanel", [craftsman] { return craftsman() && ArtisanInfoPanel::Show(craftsman()) != nullptr; }},
       {"RecipePanel", [craftsman] { return craftsman() && RecipePanel::Show(craftsman()) != nullptr; }},
       {"GuildPanel", [] { return Data::m_GuildId != 0 && GuildPanel::Show(Data::m_GuildId) != nullptr; }},
+      // His own profile: a profile of nobody closes at once.
+      {"UserPanel", [] { return UserPanel::Show(Data::m_Id, false) != nullptr; }},
   };
   return openers;
 }
