@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -231,35 +232,36 @@ TEST(ExceptionsTest, AreReadBySubjectOrAnyAndWrittenBackAsRead) {
   }
 }
 
-// Every screen of the gallery, at every shape, passes its checks or has its faults listed in
-// the exceptions file; a ctest entry per screen names it.
+// Every screen of the gallery at each staging, at every shape, passes its checks or has its
+// faults listed in the exceptions file; a ctest entry per screen and staging names it
+// (Main_NewsPanel, played_Main_NewsPanel).
 class GalleryScreenTest : public test_support::FreshProcess, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(GalleryScreenTest, PassesItsChecksAtEveryShape) {
-  const gallery::Screen* screen = gallery::FindScreen(GetParam());
+  const auto [screen, staging] = gallery::FindStaged(GetParam());
   ASSERT_TRUE(screen);
   const auto exceptions = gallery::ReadExceptions(gallery::ExceptionsFile(VARNHOLD_SOURCE_DIR));
-  gallery::Stage stage(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources");
+  gallery::Stage stage(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources", staging);
   std::string reason;
   ASSERT_TRUE(stage.Open(*screen, &reason)) << reason;
   for (const gallery::Shape& shape : gallery::kShapes) {
     SCOPED_TRACE(shape.name);
     for (const Finding& f : stage.Shoot(*screen, shape))
-      EXPECT_TRUE(gallery::Excusing(exceptions, screen->Id(), f))
-          << screen->Id() << " | " << f.check << " | " << f.subject << " | " << f.detail
+      EXPECT_TRUE(gallery::Excusing(exceptions, GetParam(), f))
+          << GetParam() << " | " << f.check << " | " << f.subject << " | " << f.detail
           << "\n(mend it, or list it with its reason in tools/screen_gallery/exceptions.txt: tools/gallery --write-exceptions)";
   }
 }
 
 std::vector<std::string> ScreenIds() {
   std::vector<std::string> ids;
-  for (const gallery::Screen& screen : gallery::Screens()) ids.push_back(screen.Id());
+  for (const auto& [screen, staging] : gallery::StagedScreens()) ids.push_back(gallery::StagedId(*screen, staging));
   return ids;
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GalleryScreenTest, ::testing::ValuesIn(ScreenIds()), [](const auto& info) {
   std::string name = info.param;
-  std::replace(name.begin(), name.end(), '/', '_');
+  std::replace_if(name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
   return name;
 });
 

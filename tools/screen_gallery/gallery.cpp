@@ -5,14 +5,30 @@
 #include <map>
 #include <sstream>
 
+#include "chests/chests_controller.h"
 #include "dungeon/dungeon_screen.h"
 #include "dungeon/end_panels.h"
+#include "heroes/equip_panel.h"
+#include "heroes/hero_panel.h"
+#include "heroes/hero_skill_panel.h"
+#include "heroes/hero_upgrade_panel.h"
+#include "heroes/heroes_controller.h"
+#include "home/login_panel.h"
+#include "home/user_panel.h"
+#include "items/artisan_controller.h"
+#include "items/artisan_info_panel.h"
+#include "items/recipe_panel.h"
+#include "guild/guild_panel.h"
+#include "net/request_factory.h"
 #include "net/asset_loader.h"
 #include "net/server_asset.h"
 #include "net/chat_server.h"
 #include "net/server.h"
+#include "platform/device/bundle.h"
 #include "platform/device/device.h"
 #include "platform/device/files.h"
+#include "platform/device/http.h"
+#include "platform/device/protected_storage.h"
 #include "platform/engine/log.h"
 #include "platform/engine/quoted.h"
 #include "platform/engine/resources.h"
@@ -26,6 +42,7 @@
 #include "tests/support/fresh_process.h"
 #include "tests/support/game_server.h"
 #include "tests/support/panel_openers.h"
+#include "tests/support/sandbox_process.h"
 #include "tests/support/test_support.h"
 #include "tools/sandbox/world.h"
 
@@ -109,6 +126,93 @@ void StartSampleRun() {
   Server::Parse(run.Root());
 }
 
+// States that follow a player's action, each staged through the sandbox's answers before its
+// screen opens; played only.
+std::vector<Screen> ActionScreens() {
+  const auto shown = [](const char* path) { return [path] { return platform::FindObject(path) != nullptr; }; };
+  return {
+      // One of his keys on the chest the scene chooses first; the scene shows what it gave.
+      {"Chests", "ChestResultPanel.AfterOpening", shown("Canvas/ChestResultPanel"), "Canvas/ChestResultPanel",
+       [] {
+         auto* chests = platform::FindObjectOfType<ChestsController>();
+         if (chests) chests->ButtonOpenChestKey(1);
+         return chests != nullptr;
+       }},
+      // A running task finished at once for tickets, as the player approves it on its card.
+      {"Craftsmen", "ItemDonePanel.AfterCrafting", shown("Canvas/ItemDonePanel"), "Canvas/ItemDonePanel",
+       [] {
+         for (ArtisanElement* card : platform::FindObjectsOfType<ArtisanElement>()) {
+           const auto it = Data::m_Craftsman.find(card->m_ArtisanId);
+           if (it == Data::m_Craftsman.end() || !it->second || it->second->m_TaskBaseId == 0) continue;
+           card->OnApproveTickets();
+           return true;
+         }
+         platform::log::Error("gallery: no craftsman's task runs");
+         return false;
+       }},
+      // A hero slot bought and a hero of the first class that costs gold hired on it.
+      {"Heroes", "Scene.AfterHiring", [] { return true; }, "",
+       [] {
+         const auto& classes = sandbox::HeroClasses();
+         const auto bought = std::find_if(classes.begin(), classes.end(), [](const auto& c) { return c.gold > 0; });
+         if (bought == classes.end()) return false;
+         const int32_t hired = bought->id;
+         RequestFactory::HeroSlot(platform::Unowned([hired](bool slot) {
+                                    if (!slot) platform::log::Error("gallery: no hero slot bought");
+                                    RequestFactory::HeroHire(platform::Unowned([](bool granted) {
+                                                               if (!granted) platform::log::Error("gallery: the hire was refused");
+                                                               if (HeroesController* scene = HeroesController::Instance.Get()) scene->Refresh();
+                                                             }),
+                                                             hired);
+                                  }),
+                                  Data::m_HeroSlot + 1);
+         return true;
+       }},
+  };
+}
+
+// The panels that show one of the player's records, opened on his own where he has one.
+const std::map<std::string, std::function<bool()>>& PlayedOpeners() {
+  const auto firstHero = [] { return Data::m_Hero.empty() ? std::shared_ptr<DataHero>() : Data::m_Hero.begin()->second; };
+  const auto skilled = [] {
+    for (const auto& [id, hero] : Data::m_Hero)
+      if (hero && hero->m_SkillId1 != 0) return hero;
+    return std::shared_ptr<DataHero>();
+  };
+  const auto craftsman = [] { return Data::m_Craftsman.empty() ? 0 : static_cast<int32_t>(Data::m_Craftsman.begin()->first); };
+  static const std::map<std::string, std::function<bool()>> openers{
+      {"HeroPanel", [firstHero] { return firstHero() && HeroPanel::Show(firstHero()->m_Id) != nullptr; }},
+      {"EquipPanel", [firstHero] { return firstHero() && EquipPanel::Show(firstHero()->m_Id) != nullptr; }},
+      {"HeroUpgradePanel", [firstHero] { return firstHero() && HeroUpgradePanel::Show(firstHero()->m_Id) != nullptr; }},
+      {"HeroSkillPanel", [skilled] { return skilled() && HeroSkillPanel::Show(skilled()) != nullptr; }},
+      {"SkillSelectionPanel", [skilled] { return skilled() && SkillSelectionPanel::Show(skilled(), 1) != nullptr; }},
+      {"ArtisanInfoPanel", [craftsman] { return craftsman() && ArtisanInfoPanel::Show(craftsman()) != nullptr; }},
+      {"RecipePanel", [craftsman] { return craftsman() && RecipePanel::Show(craftsman()) != nullptr; }},
+      {"GuildPanel", [] { return Data::m_GuildId != 0 && GuildPanel::Show(Data::m_GuildId) != nullptr; }},
+      // His own profile: a profile of nobody closes at once.
+      {"UserPanel", [] { return UserPanel::Show(Data::m_Id, false) != nullptr; }},
+  };
+  return openers;
+}
+
+// Frames until `done` holds or `realLimit` has passed; while a transfer or a bundle opening is in
+// flight the frames take no game time.
+bool RunUntil(platform::HeadlessDriver& driver, const std::function<bool()>& done,
+              std::chrono::seconds realLimit = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + realLimit;
+  const auto inFlight = [] { return platform::http::RunningTransfers() > 0 || platform::Bundle::OpeningsInFlight() > 0; };
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    if (inFlight()) {
+      driver.WaitFor([&] { return done() || !inFlight(); },
+                     std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
+    } else {
+      driver.Step();
+    }
+  }
+  return true;
+}
+
 std::string Trim(std::string s) {
   const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
   s.erase(s.begin(), std::find_if_not(s.begin(), s.end(), space));
@@ -141,6 +245,7 @@ const std::vector<Screen>& Screens() {
       out.push_back({SceneOf(panel), panel, opener->second, panel == "AdsUserConsentPanel" ? panel : "Canvas/" + panel});
     }
     for (Screen& screen : DungeonScreens()) out.push_back(std::move(screen));
+    for (Screen& screen : ActionScreens()) out.push_back(std::move(screen));
     platform::resources::SetRoot(previous);
     return out;
   }();
@@ -153,12 +258,54 @@ const Screen* FindScreen(const std::string& id) {
   return nullptr;
 }
 
+namespace {
+constexpr std::string_view kPlayedPrefix = "played:";
+}
+
+const char* NameOf(Staging staging) { return staging == Staging::Played ? "played" : "new"; }
+
+std::string StagedId(const Screen& screen, Staging staging) {
+  return staging == Staging::Played ? std::string(kPlayedPrefix) + screen.Id() : screen.Id();
+}
+
+std::filesystem::path PictureOf(const Screen& screen, Staging staging, const Shape& shape) {
+  const std::filesystem::path below = std::filesystem::path(shape.name) / screen.scene / (screen.name + ".png");
+  return staging == Staging::Played ? NameOf(staging) / below : below;
+}
+
+std::vector<std::pair<const Screen*, Staging>> StagedScreens() {
+  std::vector<std::pair<const Screen*, Staging>> out;
+  for (const Staging staging : kStagings)
+    for (const Screen& screen : Screens())
+      if (staging == Staging::Played || !screen.act) out.emplace_back(&screen, staging);
+  return out;
+}
+
+std::pair<const Screen*, Staging> FindStaged(const std::string& stagedId) {
+  const bool played = stagedId.rfind(kPlayedPrefix, 0) == 0;
+  const Screen* screen = FindScreen(played ? stagedId.substr(kPlayedPrefix.size()) : stagedId);
+  if (screen && screen->act && !played) screen = nullptr;
+  return {screen, played ? Staging::Played : Staging::NewPlayer};
+}
+
+#ifdef VARNHOLD_SANDBOX_SERVER
+constexpr const char* kSandboxServer = VARNHOLD_SANDBOX_SERVER;
+#else
+constexpr const char* kSandboxServer = "";
+#endif
+
 struct Stage::State {
   // Fresh for every screen, so that no screen starts from settings another saved.
   std::unique_ptr<test_support::DataDir> dataDir;
+  test_support::TempDir protectedDir;
+  std::filesystem::path previousProtectedDir = platform::protected_storage::Directory();
   test_support::RefusedPort refused;
   // Every page answers that it went well and brings nothing new.
   test_support::GameServer server;
+  // Played: the sandbox server, and the data directory as its first login left it (the world's
+  // bundles), which every later login starts from instead of downloading them again.
+  std::unique_ptr<test_support::SandboxProcess> sandbox;
+  std::unique_ptr<test_support::TempDir> downloaded;
   std::unique_ptr<platform::HeadlessDriver> driver;
 };
 
@@ -190,16 +337,42 @@ constexpr std::pair<const char*, const char*> kSampleAnswers[] = {
      R"({"id":3,"base_id":51,"amount":1,"sent":0},{"id":4,"base_id":21,"amount":1,"sent":0},{"id":5,"base_id":22,"amount":1,"sent":0}]}})"},
 };
 
-Stage::Stage(std::filesystem::path resources) : state_(std::make_unique<State>()) {
+Stage::Stage(std::filesystem::path resources, Staging staging) : state_(std::make_unique<State>()), staging_(staging) {
   state_->server.SetFallback(test_support::Answer(R"({"rc":1})"));
   for (const auto& [page, json] : kSampleAnswers) state_->server.SetJson(page, json);
+  platform::protected_storage::SetDirectory(state_->protectedDir.Path());
   platform::resources::SetRoot(std::move(resources));
+  if (staging == Staging::Played) state_->sandbox = std::make_unique<test_support::SandboxProcess>(kSandboxServer);
 }
 
 Stage::~Stage() {
   platform::ResetWorld();
   test_support::ResetStaticHolders();
+  platform::protected_storage::SetDirectory(state_->previousProtectedDir);
   platform::resources::SetRoot("resources");
+}
+
+// As a player signs in on a phone: the start scene's login panel with the sample player's name
+// and password, until the main scene stands.
+bool Stage::LogIn(std::string* reason) {
+  platform::HeadlessDriver& driver = *state_->driver;
+  const auto fail = [&](const std::string& why) {
+    if (reason) *reason = why + "; the sandbox said: " + state_->sandbox->Output().substr(0, 2000);
+    return false;
+  };
+  Data::m_AutoLogin = false;  // the panel, as after a logout
+  MySceneManager::LoadScene(MySceneManager::SCENE_WELCOME);
+  constexpr const char* kLogin = "Canvas/LoginPanel/Panel/LoginControl/";
+  if (!RunUntil(driver, [] { return LoginPanel::Instance.Get() != nullptr; }, std::chrono::seconds(10)))
+    return fail("the start scene showed no login panel");
+  driver.RunFor(1);  // its fade
+  if (!driver.Type(std::string(kLogin) + "NameInputField", "demo") || !driver.Type(std::string(kLogin) + "PassInputField", "demo"))
+    return fail("the login panel took no name or password");
+  driver.Step();
+  if (!driver.Tap(std::string(kLogin) + "Button")) return fail("the login panel's button took no tap");
+  if (!RunUntil(driver, [] { return platform::SceneName() == MySceneManager::GetSceneById(MySceneManager::SCENE_MAIN); }))
+    return fail("the login as \"demo\" did not reach the main scene");
+  return true;
 }
 
 bool Stage::Open(const Screen& screen, std::string* reason) {
@@ -209,15 +382,34 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
   state_->dataDir.reset();
   state_->dataDir = std::make_unique<test_support::DataDir>();
   state_->driver = std::make_unique<platform::HeadlessDriver>();
-  Server::SetHost(state_->server.BaseUrl());
+  const bool played = staging_ == Staging::Played;
+  if (played) {
+    if (state_->sandbox->BaseUrl().empty()) {
+      if (reason) *reason = state_->sandbox->Reason();
+      return false;
+    }
+    if (state_->downloaded)
+      std::filesystem::copy(state_->downloaded->Path(), state_->dataDir->Path(), std::filesystem::copy_options::recursive);
+  }
+  Server::SetHost(played ? state_->sandbox->BaseUrl() : state_->server.BaseUrl());
   ChatServer::SetEndpoint("127.0.0.1", state_->refused.Port());
   Config::SetUp();
   Config::m_TutorialDone = 1;
   Config::m_Eula = sandbox::kEulaDate;
   Data::Init();
   platform::device::SetPlatformId(platform::device::PlatformId::Android);
+  if (played) {
+    platform::LogCapture quiet;
+    if (!LogIn(reason)) return false;
+    if (!state_->downloaded) {
+      state_->downloaded = std::make_unique<test_support::TempDir>();
+      std::filesystem::copy(state_->dataDir->Path(), state_->downloaded->Path(), std::filesystem::copy_options::recursive);
+    }
+    // The start scene again is as the player meets it after a logout: the downloaded texts, the panel.
+    if (screen.scene == "Welcome") Data::m_AutoLogin = false;
+  }
   // A new player meets the start scene before any bundle is downloaded.
-  const bool downloaded = screen.scene != "Welcome";
+  const bool downloaded = !played && screen.scene != "Welcome";
   if (downloaded) {
     InstallSampleWorld();
     // What the sample world's user record gives a new player: the slots and the first portrait.
@@ -227,7 +419,10 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
     Data::m_SellSlot = 4;
   }
   if (screen.scene == "Dungeon") StartSampleRun();
-  for (const auto& [key, text] : sandbox::EnglishTexts()) Language::Add(key, text);
+  const auto addTexts = [] {
+    for (const auto& [key, text] : sandbox::EnglishTexts()) Language::Add(key, text);
+  };
+  if (!played) addTexts();
 
   missing_.clear();
   platform::LogCapture log;
@@ -244,8 +439,20 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
   }
   MySceneManager::LoadScene(SceneId(screen.scene));
   driver.Step();
+  // The start scene begins with its few built-in texts; what it shows next a new player meets
+  // once the download brought the world's: the licence to accept, which he has not yet.
+  if (!played && !downloaded) {
+    Config::m_Eula.clear();
+    addTexts();
+  }
   settle();
-  const bool opened = screen.open();
+  bool opened = true;
+  if (screen.act) {
+    opened = screen.act();
+    settle();
+  }
+  const auto own = played ? PlayedOpeners().find(screen.name) : PlayedOpeners().end();
+  opened = opened && (own != PlayedOpeners().end() ? own->second() : screen.open());
   driver.Step();  // its start step
   settle();
   for (const auto& line : log.Lines()) {

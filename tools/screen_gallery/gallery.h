@@ -11,6 +11,13 @@
 // drawn offscreen by the window's back end at a few phone shapes and checked for legibility.
 namespace gallery {
 
+// Whose client shows the screens: a new player's before anything happened, or the sandbox's
+// sample player "demo" after a login on the sandbox server, with his items, heroes and guild.
+enum class Staging { NewPlayer, Played };
+inline constexpr Staging kStagings[] = {Staging::NewPlayer, Staging::Played};
+// "new" and "played", as the command line names them.
+const char* NameOf(Staging staging);
+
 struct Shape {
   const char* name;
   int width, height;  // output pixels
@@ -25,8 +32,20 @@ struct Screen {
   std::function<bool()> open;
   // What the checks cover: the object of this path (none: the whole screen).
   std::string root;
+  // Only in the played staging: a state that follows a player's action, staged before `open`
+  // through the sandbox's own answers; true when it went through.
+  std::function<bool()> act = {};
   std::string Id() const { return scene + "/" + name; }
 };
+// How the exceptions file and --only name a screen at a staging: the new player's as it is,
+// the played one's with "played:" before it ("played:Main/NewsPanel").
+std::string StagedId(const Screen& screen, Staging staging);
+// Where its pictures go below the output directory, per shape.
+std::filesystem::path PictureOf(const Screen& screen, Staging staging, const Shape& shape);
+// The screens a staging shows: every screen, and for the played one the states after an action.
+std::vector<std::pair<const Screen*, Staging>> StagedScreens();
+// The screen and staging of a staged id, or a null screen.
+std::pair<const Screen*, Staging> FindStaged(const std::string& stagedId);
 inline constexpr const char* kSceneItself = "Scene";
 
 // Every scene, every panel template under "prefab/" and the dungeon's own panels.
@@ -35,9 +54,12 @@ const Screen* FindScreen(const std::string& id);
 
 // The client as a new player meets it, without a game server: fresh settings and state, the
 // sandbox world's English texts, the game's own resources, an Android phone, the virtual clock.
+// Played: the same client logged in as "demo" on a sandbox server of its own, which runs while
+// this lives; every screen after a login of its own through the start scene, from the files
+// the first login downloaded.
 class Stage {
  public:
-  explicit Stage(std::filesystem::path resources);
+  explicit Stage(std::filesystem::path resources, Staging staging = Staging::NewPlayer);
   ~Stage();
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
@@ -49,7 +71,9 @@ class Stage {
 
  private:
   struct State;
+  bool LogIn(std::string* reason);
   std::unique_ptr<State> state_;
+  Staging staging_;
   std::vector<Finding> missing_;  // pictures the screen asked for and did not find
 };
 
