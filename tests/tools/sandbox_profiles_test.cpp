@@ -19,11 +19,15 @@ TEST_F(SandboxProfilesTest, EveryMemberApplicantAndRankedPlayerHasAProfile) {
   const int32_t own = Data::m_Id;
 
   std::map<int64_t, std::string> named;  // id -> the name a list gave him
+  std::map<int64_t, int32_t> duelPoints;  // id -> what the duels' top list gave him
   ASSERT_TRUE(Send([](auto done) { RequestFactory::GuildMembers(std::move(done)); }));
   for (const auto& m : Data::m_GuildMember) named[m->m_Id] = m->m_Name;
   for (const auto& r : Data::m_GuildRequest) named[r->m_UserId] = r->m_Name;
   ASSERT_TRUE(Send([](auto done) { RequestFactory::DuelTop(std::move(done)); }));
-  for (const auto& t : Data::m_DuelTops) named[t->m_Id] = t->m_Name;
+  for (const auto& t : Data::m_DuelTops) {
+    named[t->m_Id] = t->m_Name;
+    duelPoints[t->m_Id] = t->m_Points;
+  }
   ASSERT_TRUE(Send([](auto done) { RequestFactory::Competition(std::move(done)); }));
   for (const auto& u : Data::m_Competition->m_Users) named[u->m_Id] = u->m_Name;
   ASSERT_TRUE(Send([](auto done) { RequestFactory::CompetitionResults(std::move(done), 1); }));
@@ -37,6 +41,9 @@ TEST_F(SandboxProfilesTest, EveryMemberApplicantAndRankedPlayerHasAProfile) {
       EXPECT_EQ(Data::m_UserInfo->m_Name, name) << id;
     }
     EXPECT_GT(Data::m_UserInfo->m_Level, 0) << id;
+    if (duelPoints.contains(id)) {
+      EXPECT_EQ(Data::m_UserInfo->m_DuelPoints, duelPoints[id]) << id;
+    }
   }
 
   // His own profile shows what his own pages show: level, duel points and the guild he leads.

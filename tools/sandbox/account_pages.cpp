@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/sandbox/adventure_pages.h"
+#include "tools/sandbox/duel_pages.h"
 #include "tools/sandbox/event_pages.h"
 #include "tools/sandbox/guild_pages.h"
 #include "tools/sandbox/players.h"
@@ -170,6 +171,7 @@ void AddAccountPages(httplib::Server& server, Players& players) {
       info.Set("icon", w.icon).Set("level", w.level).Set("duel_points", w.duelPoints);
     } else if (inGuilds) {
       info.Set("icon", sampleIcon);
+      if (const int32_t points = sandbox::TopListDuelPoints(id); points >= 0) info.Set("duel_points", points);
     } else {
       return "Response.User.Unknown";
     }
