@@ -261,7 +261,10 @@ int main(int argc, char** argv) {
       platform::log::Warning("varnhold: the data folder cannot be locked (" + lockFailure + "), going on without");
       break;
   }
-  if (!options.server.empty()) Server::SetHost(options.server);
+  if (!options.server.empty()) {
+    Server::SetHost(options.server);
+    Server::SetAdsHost(options.server);
+  }
   if (!options.socketHost.empty()) ChatServer::SetEndpoint(options.socketHost, options.socketPort);
   platform::clock::UseSystem();
   if (options.platformId) platform::device::SetPlatformId(*options.platformId);

@@ -41,7 +41,7 @@ void AdsConfigVarnhold::Initialize(bool live) {
   if (Config::m_AdsUserConsent == 1) agent->SetUserConsent(false);
 
   agent->SetTestAndDebug(!live);
-  agent->SetRemoteConnection(std::string(live ? build::kAdsHost : build::kAdsTestHost) + "ads.php", 3, 0.5);
+  agent->SetRemoteConnection((live ? Server::ADS_HOST : Server::ADS_TEST_HOST) + "ads.php", 3, 0.5);
   if (!live) agent->OnSystemLog.AddListener([](const std::string& line) { Server::Log(line); });
   agent->OnSystemError.AddListener([](const std::string& key) {
     MessagePanel::Show(Language::Format("{0} [{1}]", Language::Get("AdsController.Error"), key));
@@ -73,7 +73,7 @@ void AdsConfigVarnhold::Initialize(bool live) {
   }
   if (CrossAds* cross = CrossAds::Agent.Get()) {
     cross->Init(agent->GetGameId());
-    cross->SetProviderUrl(std::string(build::kAdsHost) + "crossads.php");
+    cross->SetProviderUrl(Server::ADS_HOST + "crossads.php");
   }
   AdsAdapterCrossAds::Register();
   AdsAdapterTest::Register();

@@ -5,7 +5,7 @@
 
 #include "ads/ads_adapter.h"
 #include "ads/cross_ads_views.h"
-#include "build_config.h"
+#include "net/server.h"
 #include "platform/device/device.h"
 #include "platform/device/http.h"
 #include "platform/engine/log.h"
@@ -250,7 +250,7 @@ void CrossAdsBanner::OnRequestsDone() {
 
 // ---- the entry point ----
 
-CrossAds::CrossAds() : providerUrl(std::string(build::kAdsHost) + "crossads.php") {}
+CrossAds::CrossAds() : providerUrl(Server::ADS_HOST + "crossads.php") {}
 
 void CrossAds::Configure(const platform::Properties& props) {
   templateRewardedSlideshow = props.String("templateRewardedSlideshow", templateRewardedSlideshow);

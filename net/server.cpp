@@ -90,6 +90,12 @@ void Server::SetHost(std::string base) {
   HOST = std::move(base);
 }
 
+void Server::SetAdsHost(std::string base) {
+  if (base.empty() || base.back() != '/') base += '/';
+  ADS_HOST = base;
+  ADS_TEST_HOST = std::move(base);
+}
+
 void Server::SetUp() {
   static const bool done = [] {
     platform::device::SetTargetFrameRate(30);

@@ -44,6 +44,13 @@ class Server : public ClientLog {
   static inline std::string HOST = build::kHost;
   static void SetHost(std::string base);  // adds the final "/" when missing
 
+  // The advertising server's base addresses, live and test mode: the build's VARNHOLD_ADS_HOST and
+  // VARNHOLD_ADS_TEST_HOST. A run pointed at another game server (--server) asks that one for its
+  // ads too, so a sandbox on any port answers the watched videos.
+  static inline std::string ADS_HOST = build::kAdsHost;
+  static inline std::string ADS_TEST_HOST = build::kAdsTestHost;
+  static void SetAdsHost(std::string base);  // both modes; adds the final "/" when missing
+
   // "rc" of the last answer examined (0 when absent), and the language key of the last refusal
   // (empty after an accepted answer).
   static inline int32_t m_RC = 0;

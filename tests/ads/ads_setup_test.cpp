@@ -12,6 +12,7 @@
 #include "ads/ads_adapter_ironsrc.h"
 #include "ads/cross_ads.h"
 #include "ads/list_extension.h"
+#include "net/server.h"
 #include "build_config.h"
 #include "platform/device/ad_networks_standin.h"
 #include "platform/engine/random.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using test_support::AdsServer;
+using test_support::FieldOf;
 
 class AdsSetupTest : public AdsTest {
  protected:
@@ -70,6 +72,22 @@ TEST_F(AdsSetupTest, RegistersTheFiveAdaptersOnceInOrderWithTheBuildsValues) {
   EXPECT_EQ(controller->Object()->GetComponents<IAdsAdapter>().size(), components);
   EXPECT_EQ(Registrations().size(), 5u);
   EXPECT_EQ(controller->remoteUrl, ads.Url());
+}
+
+// A run pointed at another game server asks that one for its videos and its sister games' ads, in
+// either mode.
+TEST_F(AdsSetupTest, TheAdsGoToTheServerTheRunWasPointedAt) {
+  const std::string base = ads.Url().substr(0, ads.Url().size() - std::string("ads.php").size());
+  Server::SetAdsHost(base.substr(0, base.size() - 1));  // the final "/" is added
+  for (const bool live : {true, false}) {
+    AdsConfigVarnhold::Initialize(live);
+    EXPECT_EQ(controller->remoteUrl, base + "ads.php") << live;
+    EXPECT_EQ(cross->GetProviderUrl(), base + "crossads.php") << live;
+  }
+  controller->SetUserConsent(true);
+  controller->ShowRewardedVideo("rvCopperChest");
+  ASSERT_TRUE(Settle([&] { return !ads.Placements().empty(); }));
+  EXPECT_EQ(FieldOf(ads.Placements()[0], "pid"), "rvCopperChest");
 }
 
 TEST_F(AdsSetupTest, IphoneGetsItsAppIdUnitsAndKeysAndTheTestBuildItsServer) {

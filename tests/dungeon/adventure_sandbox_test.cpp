@@ -32,7 +32,7 @@ namespace {
 using platform::JsonNode;
 
 constexpr int64_t kHero = 44;
-constexpr int32_t kSword = 201;  // what the hero wears
+constexpr int32_t kSword = 1111;  // what the hero wears
 
 // The sandbox's dungeon pages on a loopback port of their own, for a new player (the pages keep
 // their players for the whole process) who owns the free hero 44 and holds one dungeon ticket;

@@ -63,7 +63,7 @@ class ExchangeSandboxTest : public GuildTest {
  protected:
   ExchangeSandboxTest() {
     for (const auto& [key, text] : sandbox::EnglishTexts()) Language::Add(key, text);
-    for (int32_t base : {101, 102, 201, 202}) Base::m_Item.GetOrAdd(base)->m_Level = 1;
+    for (int32_t base : {101, 102, 1111, 2711}) Base::m_Item.GetOrAdd(base)->m_Level = 1;
     for (int32_t base : {42, 51, 52}) Base::m_Item.GetOrAdd(base);
     for (const sandbox::SampleExchange& e : sandbox::Exchanges()) {
       auto row = Base::m_Exchange.GetOrAdd(e.id);
@@ -159,7 +159,7 @@ TEST_F(ExchangeSandboxTest, AMemberAcceptsAnOfferFulfilsARequestAndMakesAndCance
   ASSERT_TRUE(driver.Tap("Canvas/GuildExchangePanel/Panel/ButtonMode2"));
   ASSERT_TRUE(driver.Tap("Canvas/GuildExchangePanel/Panel/ButtonCreate"));
   driver.Step();
-  GuildExchangeCreatePanel::Instance->SetItem(202);
+  GuildExchangeCreatePanel::Instance->SetItem(2711);
   ASSERT_TRUE(driver.Tap("Canvas/GuildExchangeCreatePanel/Panel/SellControl/SellButton"));
   Settle();
   EXPECT_EQ(Data::m_GuildCoins, 332);

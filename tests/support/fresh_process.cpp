@@ -44,6 +44,8 @@ void ResetStaticHolders() {
   platform::lighting::SetAmbientLight({});
 
   Server::SetHost(build::kHost);
+  Server::ADS_HOST = build::kAdsHost;
+  Server::ADS_TEST_HOST = build::kAdsTestHost;
   Server::LOGGING = false;
   Server::m_RC = 0;
   Server::m_ErrorMessage.clear();

@@ -1,11 +1,13 @@
 #include "tests/support/sandbox_fixture.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "ads/ads_config.h"
 #include "net/chat_server.h"
 #include "net/server.h"
 #include "net/server_asset.h"
+#include "platform/engine/callback.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "state/config.h"
@@ -57,6 +59,14 @@ bool SandboxGameFixture::Settle() {
   const bool done = RunUntil([this] { return Idle(); }, 30);
   RunFor(1);
   return done && RunUntil([this] { return Idle(); }, 30);
+}
+
+bool SandboxGameFixture::Send(const std::function<void(RequestFactory::Callback)>& page) {
+  std::optional<bool> result;
+  page(platform::Unowned([&result](bool granted) { result = granted; }));
+  const bool answered = RunUntil([&result] { return result.has_value(); }, 30);
+  Settle();
+  return answered && *result;
 }
 
 }  // namespace test_support

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+
+#include "net/request_factory.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sandbox_process.h"
 
@@ -18,6 +21,8 @@ class SandboxGameFixture : public GameFixture {
   bool Idle() const;
   // Frames until no request is in flight, and a second more for what the answers start.
   bool Settle();
+  // Sends one page and waits for its answer: whether the server granted it.
+  bool Send(const std::function<void(RequestFactory::Callback)>& page);
 
   RefusedPort refusedSocket_;
   SandboxProcess sandbox_;

@@ -3,13 +3,11 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/request_factory.h"
-#include "platform/engine/callback.h"
 #include "platform/engine/clock.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -30,15 +28,6 @@ class SandboxEconomyTest : public test_support::SandboxGameFixture {
     if (!StartAsNewPlayer()) return false;
     const bool signedIn = Send([](RequestFactory::Callback done) { RequestFactory::LoginNamePass(std::move(done), "demo", "demo"); });
     return signedIn && Data::m_Name == "demo";
-  }
-
-  // Sends one page and waits for its answer: whether the server granted it.
-  bool Send(const Page& page) {
-    std::optional<bool> result;
-    page(platform::Unowned([&result](bool granted) { result = granted; }));
-    const bool answered = RunUntil([&result] { return result.has_value(); }, 30);
-    Settle();
-    return answered && *result;
   }
 
   // The purse and the held items, as the main page answers them.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,7 +57,16 @@ constexpr Family kFamilies[] = {
     {"BaseRaid", "aBaseRaid", "id"},         {"Region", "aBaseMission", "region"},
     {"Region.Short", "aBaseMission", "region"}, {"Craftsman", "aBaseRecipe", "craftsman"},
     {"ItemType", "aBaseItem", "type"},       {"SkillName", "aBaseSkill", "id"}, {"SkillDesc", "aBaseSkill", "id"},
+    {"CompetitionTaskQuality", "aBaseItem", "quality"},
 };
+
+// Families whose numbers come from no definition: the key pattern as the code writes it and the
+// numbers it can be given (the guild pages' task ids, and the week of the year of "GuildTask:{0}0").
+struct NumberedFamily {
+  const char* pattern;
+  int from, to;
+};
+constexpr NumberedFamily kNumberedFamilies[] = {{"GuildTask:{0}", 1, 5}, {"GuildTask:{0}0", 1, 52}};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -123,6 +134,20 @@ std::vector<Literal> Literals(const std::string& source, const std::string& file
   return found;
 }
 
+std::vector<fs::path> SourcesBelow(const fs::path& folder) {
+  std::vector<fs::path> sources;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h") sources.push_back(entry.path());
+  return sources;
+}
+
+std::vector<fs::path> ClientSources() {
+  std::vector<fs::path> sources = {kRoot / "main.cpp"};
+  for (const char* folder : kClientFolders)
+    for (fs::path& path : SourcesBelow(kRoot / folder)) sources.push_back(std::move(path));
+  return sources;
+}
+
 // The keys the client can ask for, each with one place that names it.
 struct AskedKeys {
   std::map<std::string, std::string> keys;
@@ -148,11 +173,7 @@ AskedKeys CollectKeys() {
     if (text.find_first_of("{} /") != std::string::npos || text.empty()) return;
     if (literal.asked || IsKeyShaped(text)) asked.keys.emplace(text, literal.where);
   };
-  std::vector<fs::path> sources = {kRoot / "main.cpp"};
-  for (const char* folder : kClientFolders)
-    for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder))
-      if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h") sources.push_back(entry.path());
-  for (const fs::path& path : sources)
+  for (const fs::path& path : ClientSources())
     for (const Literal& literal : Literals(ReadFile(path), fs::relative(path, kRoot).string())) add(literal);
   // A template names a key wherever one of its texts is key-shaped.
   for (const auto& entry : fs::recursive_directory_iterator(kRoot / "resources"))
@@ -164,9 +185,27 @@ AskedKeys CollectKeys() {
   return asked;
 }
 
-TEST(SandboxTexts, EveryKeyTheClientAsksForHasOneEnglishText) {
+// "CompetitionTaskType:Melee1H": a key of a family that the code names in a table of its own rather
+// than asking for it where it is looked up. A number after the colon names an object
+// ("StorageItem:211") as often as a key, so only named members count.
+bool IsFamilyMember(std::string_view s) {
+  const size_t colon = s.find(':');
+  if (colon == std::string_view::npos || colon + 1 >= s.size() || s.find(':', colon + 1) != std::string_view::npos) return false;
+  const std::string_view name = s.substr(0, colon), member = s.substr(colon + 1);
+  if (!IsKeyShaped(std::string(name) + ".X") || !(member[0] >= 'A' && member[0] <= 'Z')) return false;
+  for (const char c : member)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::map<std::string, int> DefinedKeys() {
   std::map<std::string, int> defined;
   for (const auto& [key, text] : sandbox::EnglishTexts()) ++defined[key];
+  return defined;
+}
+
+TEST(SandboxTexts, EveryKeyTheClientAsksForHasOneEnglishText) {
+  const std::map<std::string, int> defined = DefinedKeys();
   for (const auto& [key, count] : defined) EXPECT_EQ(count, 1) << "\"" << key << "\" is defined " << count << " times";
 
   const AskedKeys asked = CollectKeys();
@@ -189,6 +228,76 @@ TEST(SandboxTexts, EveryKeyTheClientAsksForHasOneEnglishText) {
       EXPECT_TRUE(defined.contains(key)) << "no text for \"" << key << "\" (" << asked.families.at(family.prefix) << ")";
     }
   }
+}
+
+TEST(SandboxTexts, KeysPutTogetherFromNumbersAndTablesHaveTexts) {
+  const std::map<std::string, int> defined = DefinedKeys();
+  std::map<std::string, std::string> listed;
+  std::set<std::string> patterns;
+  for (const fs::path& path : ClientSources())
+    for (const Literal& literal : Literals(ReadFile(path), fs::relative(path, kRoot).string())) {
+      if (literal.text.find("{0}") != std::string::npos) patterns.insert(literal.text);
+      else if (IsFamilyMember(literal.text)) listed.emplace(literal.text, literal.where);
+    }
+  ASSERT_TRUE(listed.contains("CompetitionTaskType:Melee1H")) << "the sources were not found below " << kRoot;
+  for (const auto& [key, where] : listed) EXPECT_TRUE(defined.contains(key)) << "no text for \"" << key << "\" (" << where << ")";
+
+  for (const NumberedFamily& family : kNumberedFamilies) {
+    // A pattern the code no longer writes leaves its numbers unchecked: the table must follow.
+    EXPECT_TRUE(patterns.contains(family.pattern)) << family.pattern;
+    const std::string_view pattern = family.pattern;
+    const size_t at = pattern.find("{0}");
+    for (int n = family.from; n <= family.to; ++n) {
+      const std::string key = std::string(pattern.substr(0, at)) + std::to_string(n) + std::string(pattern.substr(at + 3));
+      EXPECT_TRUE(defined.contains(key)) << "no text for \"" << key << "\"";
+    }
+  }
+}
+
+// The tutorial writes "Tutorial", its step in two digits and an ending: every headline and body
+// text its steps ask for.
+TEST(SandboxTexts, EveryTutorialStepHasItsTexts) {
+  const std::map<std::string, int> defined = DefinedKeys();
+  const std::string source = ReadFile(kRoot / "shell/tutorial_panel.cpp");
+  std::map<std::string, std::string> endings;  // kContent -> ".Content"
+  const std::regex constant(R"re((k\w+) = "(\.\w+)")re");
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), constant); it != std::sregex_iterator(); ++it)
+    endings[(*it)[1]] = (*it)[2];
+  ASSERT_TRUE(endings.contains("kContent")) << source.size();
+  std::set<std::string> keys;
+  const std::regex call(R"((Headline|Body)\((\d+)([^;]*);)"), name(R"(k\w+)");
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator(); ++it) {
+    char step[16];
+    std::snprintf(step, sizeof step, "Tutorial%02d", std::stoi((*it)[2]));
+    if ((*it)[1] == "Headline") {
+      keys.insert(std::string(step) + ".Headline");
+      continue;
+    }
+    // "Body(14, NoPanel() ? kContent : kPanelOther)": each ending it may choose.
+    const std::string rest = (*it)[3];
+    size_t chosen = 0;
+    for (auto n = std::sregex_iterator(rest.begin(), rest.end(), name); n != std::sregex_iterator(); ++n)
+      if (endings.contains(n->str())) {
+        keys.insert(step + endings[n->str()]);
+        ++chosen;
+      }
+    EXPECT_GT(chosen, 0u) << (*it)[0];
+  }
+  EXPECT_GT(keys.size(), 50u);
+  for (const std::string& key : keys) EXPECT_TRUE(defined.contains(key)) << "no text for \"" << key << "\"";
+}
+
+// A refusal of the sandbox is shown as the text of its key.
+TEST(SandboxTexts, EveryRefusalTheSandboxSendsHasAText) {
+  const std::map<std::string, int> defined = DefinedKeys();
+  size_t refusals = 0;
+  for (const fs::path& path : SourcesBelow(kRoot / "tools/sandbox"))
+    for (const Literal& literal : Literals(ReadFile(path), fs::relative(path, kRoot).string()))
+      if (literal.text.starts_with("Response.") && IsKeyShaped(literal.text)) {
+        ++refusals;
+        EXPECT_TRUE(defined.contains(literal.text)) << "no text for \"" << literal.text << "\" (" << literal.where << ")";
+      }
+  EXPECT_GT(refusals, 50u);
 }
 
 }  // namespace

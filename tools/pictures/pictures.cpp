@@ -811,6 +811,8 @@ std::vector<Word> ItemWords() {
       {"necklace", Emoji("\U0001F4FF", "\U0001F48E")},
       {"herb", Emoji("\U0001F33F")},
       {"gem", Emoji("\U0001F48E")},   {"scroll", Emoji("\U0001F4DC")}, {"leather", Emoji("\U0001F45C")},
+      {"ingot", Emoji("\U0001F9F1", "\U0001F525")}, {"haft", Emoji("\U0001FAB5", "\U0001F528")},
+      {"buff_points", Emoji("\u2728")}, {"guild_coin", Emoji("\U0001FA99", "\U0001F6E1")}, {"ticket_reset", Emoji("\U0001F39F", "\U0001F504")},
       {"none", Emoji("\U0001F4CB")},  // no task: an empty list
   };
   words.insert(words.end(), named.begin(), named.end());

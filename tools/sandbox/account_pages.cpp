@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tools/sandbox/adventure_pages.h"
+#include "tools/sandbox/duel_pages.h"
+#include "tools/sandbox/event_pages.h"
 #include "tools/sandbox/guild_pages.h"
 #include "tools/sandbox/players.h"
 
@@ -53,7 +55,7 @@ void SeedSamplePlayer(const Account& a, World& w, HeroRoster& r) {
   }
   // The smith's swords are ready in ten minutes.
   Craftsman& smith = w.craftsmen.front();
-  smith.task = 201;
+  smith.task = 1111;
   smith.taskAmount = 2;
   smith.end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   // Ten ore at their value for another hour, and five wood sold at a discount.
@@ -78,9 +80,9 @@ void SeedSamplePlayer(const Account& a, World& w, HeroRoster& r) {
   const auto wear = [&r](size_t hero, std::initializer_list<int64_t> items) {
     for (int64_t item : items) r.worn[item] = r.heroes[hero].id;
   };
-  wear(0, {201, 202, 211, 212, 213, 214, 215, 216, 231});
-  wear(1, {203, 221, 222, 223, 224, 225, 226, 232});
-  wear(2, {204});
+  wear(0, {1111, 2711, 2211, 2511, 2111, 2611, 2311, 2411, 3211});
+  wear(1, {1411, 1611, 1911, 1511, 2011, 1711, 1811, 4111});
+  wear(2, {1311});
   SandboxMission mission;
   mission.id = r.nextMissionId++;
   mission.baseId = 2;
@@ -154,16 +156,26 @@ void AddAccountPages(httplib::Server& server, Players& players) {
     const int32_t id = IntParam(req, "id");
     static const std::map<int32_t, const char*> kSamplePlayers = {{901, "Astrid"}, {902, "Borin"}, {903, "Cyra"}, {904, "Dagny"}};
     JsonNode info = JsonNode::Object();
+    // Every player a page names: the chat's and the rankings' sample players, the accounts, and
+    // the guilds' sample members and applicants.
+    const bool inGuilds = sandbox::AddGuildProfile(id, info);
+    const std::string sampleIcon = "0101010101010101010101010" + std::to_string(id % 10) + "00";
     if (const auto sample = kSamplePlayers.find(id); sample != kSamplePlayers.end()) {
-      info.Set("id", id).Set("name", sample->second).Set("icon", "0101010101010101010101010" + std::to_string(id % 10) + "00");
+      info.Set("id", id).Set("name", sample->second).Set("icon", sampleIcon);
       info.Set("level", 10 + id % 10).Set("duel_points", 100 * (id % 10));
+    } else if (const char* competitor = sandbox::CompetitionPlayer(id)) {
+      info.Set("id", id).Set("name", competitor).Set("icon", sampleIcon).Set("level", 12 + id % 10).Set("duel_points", 60 * (id % 10));
     } else if (Account* other = players.accounts.Find(id)) {
+      const World& w = players.worlds[id];
       info.Set("id", id).Set("name", other->name.empty() ? "Player" + std::to_string(id) : other->name);
-      info.Set("icon", players.worlds[id].icon).Set("level", 1).Set("duel_points", 0);
+      info.Set("icon", w.icon).Set("level", w.level).Set("duel_points", w.duelPoints);
+    } else if (inGuilds) {
+      info.Set("icon", sampleIcon);
+      if (const int32_t points = sandbox::TopListDuelPoints(id); points >= 0) info.Set("duel_points", points);
     } else {
       return "Response.User.Unknown";
     }
-    info.Set("guild_id", 0).Set("aHero", JsonNode::Array());
+    info.Set("aHero", JsonNode::Array());
     answer.Set("UserInfo", info);
     return nullptr;
   });

@@ -139,7 +139,7 @@ JsonNode LootShares() {
 // The first list: what the dungeon itself drops; the second: what its reward box holds.
 JsonNode Drops() {
   JsonNode list = JsonNode::Array();
-  for (auto [type, base] : {std::pair{1, 451}, {1, 101}, {1, 102}, {2, 201}, {2, 202}, {2, 17}}) {
+  for (auto [type, base] : {std::pair{1, 451}, {1, 101}, {1, 102}, {2, 1111}, {2, 2711}, {2, 17}}) {
     JsonNode row = JsonNode::Object();
     row.Set("type", type).Set("base_id", base);
     list.Add(row);

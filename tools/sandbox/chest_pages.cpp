@@ -19,7 +19,7 @@ namespace {
 
 // The reward boxes of the daily tasks, the past duels, the tavern's bags and the finished
 // dungeon runs.
-const std::vector<std::pair<int, int>> kBoxItems = {{101, 3}, {102, 3}, {1, 100}, {11, 1}, {201, 1}, {202, 1}};
+const std::vector<std::pair<int, int>> kBoxItems = {{101, 3}, {102, 3}, {1, 100}, {11, 1}, {1111, 1}, {2711, 1}};
 
 std::map<int32_t, int>& ChestDraws() {
   static std::map<int32_t, int> draws;  // by account: the loot rows handed out so far
@@ -50,8 +50,8 @@ void AddChestPages(httplib::Server& server, Players& players) {
       int item, min, max, minLevel;
     };
     const std::map<int, std::vector<Loot>> loot = {{1, {{101, 1, 3, 0}, {102, 1, 3, 0}}},
-                                                   {2, {{101, 3, 6, 0}, {201, 1, 1, 1}}},
-                                                   {3, {{202, 1, 1, 1}, {1, 200, 500, 0}}},
+                                                   {2, {{101, 3, 6, 0}, {1111, 1, 1, 1}}},
+                                                   {3, {{2711, 1, 1, 1}, {1, 200, 500, 0}}},
                                                    {4, {{2, 10, 10, 0}}}};
     const char* refusal = nullptr;
     if (id < 1 || id > 4 || (open != 1 && open != 10) || (mode != 0 && mode != 1)) refusal = "Invalid";

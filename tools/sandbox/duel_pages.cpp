@@ -45,6 +45,20 @@ void RecordDuel(Players& players, const DuelOutcome& outcome) {
   std::fflush(stdout);
 }
 
+// The sample players above everyone of the duels' top list.
+struct TopListPlayer {
+  int64_t id;
+  const char* name;
+  int32_t points;
+};
+constexpr TopListPlayer kTopList[] = {{9021, "Ragna", 3720}, {9001, "Hilda", 1480}, {9011, "Sigrun", 640}};
+
+int32_t TopListDuelPoints(int64_t id) {
+  for (const TopListPlayer& p : kTopList)
+    if (p.id == id) return p.points;
+  return -1;
+}
+
 void AddDuelPages(httplib::Server& server, Players& players) {
   server.Post("/duel_result.php", players.OnSession([&players](Account* a, const httplib::Request& req, httplib::Response& res) {
     World& w = players.worlds[a->id];
@@ -81,10 +95,9 @@ void AddDuelPages(httplib::Server& server, Players& players) {
       row.Set("pos", pos).Set("id", id).Set("name", name).Set("points", points);
       list.Add(row);
     };
-    add(1, 9021, "Ragna", 3720);
-    add(2, 9001, "Hilda", 1480);
-    add(3, 9011, "Sigrun", 640);
-    add(4, a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name, players.worlds[a->id].duelPoints);
+    int pos = 0;
+    for (const TopListPlayer& p : kTopList) add(++pos, p.id, p.name, p.points);
+    add(pos + 1, a->id, a->name.empty() ? "Player" + std::to_string(a->id) : a->name, players.worlds[a->id].duelPoints);
     JsonNode answer = players.Answer(*a, false);
     answer.Set("aDuelTop", list);
     res.set_content(platform::WriteJson(answer), "application/json");

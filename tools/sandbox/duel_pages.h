@@ -24,4 +24,7 @@ void RecordDuel(Players& players, const DuelOutcome& outcome);
 // "duel_result.php" and "duel_top.php".
 void AddDuelPages(httplib::Server& server, Players& players);
 
+// The duel points the top list gives a sample player, -1 for a player not in it.
+int32_t TopListDuelPoints(int64_t id);
+
 }  // namespace sandbox

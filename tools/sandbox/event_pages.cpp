@@ -49,7 +49,7 @@ JsonNode EventRecords(int32_t points) {
   buy.Add(ore);
   JsonNode sell = JsonNode::Array();
   JsonNode sword = JsonNode::Object();
-  sword.Set("base_id", 201).Set("stack", 1).Set("value", 100).Set("limit", 2).Set("mode", 2).Set("count", 0);
+  sword.Set("base_id", 1111).Set("stack", 1).Set("value", 100).Set("limit", 2).Set("mode", 2).Set("count", 0);
   sell.Add(sword);
   JsonNode rewards = JsonNode::Array();
   for (int32_t step = 1; step <= 4; ++step) {
@@ -63,15 +63,17 @@ JsonNode EventRecords(int32_t points) {
   return list;
 }
 
+constexpr int32_t kFirstCompetitor = 9051;
+constexpr const char* kCompetitors[] = {"Asta", "Bren", "Corvin", "Dagny", "Eldric"};
+
 // A ranking of sample players with the player among them at `ownPos`.
 JsonNode CompetitionUsers(const Account& a, int32_t ownPos) {
   JsonNode users = JsonNode::Array();
-  const char* names[] = {"Asta", "Bren", "Corvin", "Dagny", "Eldric"};
   for (int32_t pos : {1, 2, 3, 4, 5, ownPos}) {
     const bool own = pos == ownPos;
     JsonNode user = JsonNode::Object();
-    user.Set("pos", pos).Set("id", own ? a.id : 900 + pos);
-    user.Set("name", own ? (a.name.empty() ? "Player" + std::to_string(a.id) : a.name) : names[pos - 1]);
+    user.Set("pos", pos).Set("id", own ? a.id : kFirstCompetitor + pos - 1);
+    user.Set("name", own ? (a.name.empty() ? "Player" + std::to_string(a.id) : a.name) : kCompetitors[pos - 1]);
     user.Set("points", own ? 40 : 1000 - 150 * pos);
     users.Add(user);
   }
@@ -116,7 +118,7 @@ void AddEventPages(httplib::Server& server, Players& players) {
     if (action == "buy" || action == "sell") {
       // Only the sample rows trade; the server holds no items of the player, so the points move alone.
       const bool buy = action == "buy" && IntParam(req, "base_id") == 101;
-      const bool sell = action == "sell" && IntParam(req, "base_id") == 201 && amount <= 2;
+      const bool sell = action == "sell" && IntParam(req, "base_id") == 1111 && amount <= 2;
       if (IntParam(req, "event_id") != 1 || amount < 1 || (!buy && !sell) || (sell && points->second < 100 * amount)) {
         res.set_content(Refusal("Response.Event.Trade"), "application/json");
         return;
@@ -131,7 +133,7 @@ void AddEventPages(httplib::Server& server, Players& players) {
   // Competition 2 runs for another two days; competition 1 has its results.
   server.Post("/competition.php", players.OnSession([](Account* a, const httplib::Request&, httplib::Response& res) {
     JsonNode competition = JsonNode::Object();
-    competition.Set("id", 2).Set("ts", 2 * 86400).Set("count", 40).Set("base_id1", 201).Set("attempts", 1).Set("max", 3);
+    competition.Set("id", 2).Set("ts", 2 * 86400).Set("count", 40).Set("base_id1", 1111).Set("attempts", 1).Set("max", 3);
     competition.Set("aUser", CompetitionUsers(*a, 17));
     JsonNode rewards = JsonNode::Array();
     for (int32_t rank = 1; rank <= 6; ++rank) {
@@ -148,7 +150,7 @@ void AddEventPages(httplib::Server& server, Players& players) {
   server.Post("/competition_results.php", players.OnSession([](Account* a, const httplib::Request& req, httplib::Response& res) {
     JsonNode results = JsonNode::Object();
     if (IntParam(req, "id") == 1) {
-      results.Set("id", 1).Set("count", 25).Set("base_id1", 202).Set("aUser", CompetitionUsers(*a, 9));
+      results.Set("id", 1).Set("count", 25).Set("base_id1", 2711).Set("aUser", CompetitionUsers(*a, 9));
     } else {
       results.Set("id", 0);
     }
@@ -156,6 +158,11 @@ void AddEventPages(httplib::Server& server, Players& players) {
     answer.Set("rc", 1).Set("CompetitionResults", results);
     res.set_content(platform::WriteJson(answer), "application/json");
   }));
+}
+
+const char* CompetitionPlayer(int32_t id) {
+  const int32_t at = id - kFirstCompetitor;
+  return at >= 0 && at < static_cast<int32_t>(std::size(kCompetitors)) ? kCompetitors[at] : nullptr;
 }
 
 }  // namespace sandbox

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace httplib {
 class Server;
@@ -11,5 +12,8 @@ class Players;
 
 // "calendar.php", "event.php", "competition.php" and "competition_results.php".
 void AddEventPages(httplib::Server& server, Players& players);
+
+// The name of a sample player of the competitions' rankings, none for another id.
+const char* CompetitionPlayer(int32_t id);
 
 }  // namespace sandbox

@@ -32,8 +32,8 @@ std::vector<Entry>& Market() {
   // Two entries of members of each sample guild, priced by the definitions' rule.
   static std::vector<Entry> market = {
       {1, 1, 9001, 1, "Hilda", 101, 10, 30}, {2, 2, 9002, 1, "Bram", 102, 5, 15},
-      {3, 1, 9011, 2, "Sigrun", 51, 2, 46},  {4, 2, 9012, 2, "Tove", 202, 1, 50},
-      {5, 1, 9021, 3, "Ragna", 201, 1, 75},  {6, 2, 9022, 3, "Ulf", 52, 3, 90},
+      {3, 1, 9011, 2, "Sigrun", 51, 2, 46},  {4, 2, 9012, 2, "Tove", 2711, 1, 50},
+      {5, 1, 9021, 3, "Ragna", 1111, 1, 75},  {6, 2, 9022, 3, "Ulf", 52, 3, 90},
   };
   return market;
 }

@@ -18,8 +18,10 @@ namespace {
 
 using platform::JsonNode;
 
+constexpr int32_t kFirstSampleMember = 9001;
+
 struct Member {
-  int32_t id = 0;  // account id; sample members count from 9001
+  int32_t id = 0;  // account id; sample members count from kFirstSampleMember
   std::string name;
   int32_t level = 1, rank = 1;
 };
@@ -562,7 +564,7 @@ int32_t CoinsOf(int32_t account) {
 
 // Seven offers of the sample items; each draw moves them along the list.
 void DrawOffers(Economy& e) {
-  static const ShopOffer kPool[] = {{101, 20, 30, 0}, {102, 25, 30, 0}, {201, 0, 120, 0}, {202, 0, 110, 0},
+  static const ShopOffer kPool[] = {{101, 20, 30, 0}, {102, 25, 30, 0}, {1111, 0, 120, 0}, {2711, 0, 110, 0},
                                     {51, 2, 80, 0},   {52, 1, 150, 0},  {11, 3, 60, 0},   {54, 2, 90, 0}};
   e.offers.clear();
   for (int i = 0; i < 7; ++i) e.offers.push_back(kPool[(i + e.draws) % std::size(kPool)]);
@@ -711,6 +713,27 @@ void AddGuildUserFields(int32_t account, platform::JsonNode& user) {
   user.Set("guild_id", m == Membership().end() ? 0 : m->second.first);
   user.Set("guild_rank", m == Membership().end() ? 0 : m->second.second);
   user.Set("guild_coins", CoinsOf(account));
+}
+
+bool AddGuildProfile(int32_t id, platform::JsonNode& info) {
+  bool sample = false;
+  info.Set("guild_id", 0);
+  for (auto& [guildId, g] : Guilds())
+    if (const Member* m = FindMember(g, id)) {
+      info.Set("guild_id", g.id).Set("guild_name", g.name).Set("guild_level", g.level).Set("guild_rank", m->rank);
+      info.Set("guild_icon", g.icon);
+      if (id >= kFirstSampleMember) {
+        info.Set("id", id).Set("name", m->name).Set("level", m->level).Set("duel_points", 40 * m->level);
+        sample = true;
+      }
+      break;
+    }
+  if (const auto applicant = kSamplePlayers.find(id); !sample && applicant != kSamplePlayers.end()) {
+    info.Set("id", id).Set("name", applicant->second.first).Set("level", applicant->second.second);
+    info.Set("duel_points", 40 * applicant->second.second);
+    sample = true;
+  }
+  return sample;
 }
 
 void AddGuildRecord(int32_t account, platform::JsonNode& answer) {

@@ -25,6 +25,9 @@ struct GuildCallers {
 
 // "guild_id", "guild_rank" and "guild_coins" of the player's user record.
 void AddGuildUserFields(int32_t account, platform::JsonNode& user);
+// The guild fields of a profile ("guild_id" 0 outside a guild); for a sample member or applicant of
+// the guilds also his name, level and duel points, and then true. Under the pages' mutex.
+bool AddGuildProfile(int32_t id, platform::JsonNode& info);
 // The "Guild" record of the player's guild, for an answer that names his guild; none outside one.
 void AddGuildRecord(int32_t account, platform::JsonNode& answer);
 

@@ -160,11 +160,12 @@ struct World {
   std::set<std::string> ownedIcons;  // avatar parts bought
   std::string mail, mailRequest, mailCode;  // the confirmed address, the one waiting, its code
 
-  // The start of every player: two craftsmen, a few materials, tickets and skill shards.
+  // The start of every player: two craftsmen, a few materials, tickets and skill shards, and the
+  // sword the tutorial has him put on his first hero.
   World() {
     for (int base = 1; base <= 2; ++base) craftsmen.push_back(MakeCraftsman(base, base));
-    for (auto [base, amount] :
-         {std::pair{101, 6}, {102, 6}, {11, 3}, {18, 4}, {51, 2}, {52, 2}, {53, 2}, {54, 2}, {21, 3}, {22, 1}, {19, 6}})
+    for (auto [base, amount] : {std::pair{101, 6}, {102, 6}, {11, 3}, {18, 4}, {51, 2}, {52, 2}, {53, 2}, {54, 2}, {21, 3},
+                                {22, 1}, {19, 6}, {1111, 1}})
       items[base] = amount;
   }
   Craftsman* Find(int id) {

@@ -111,7 +111,7 @@ void InstallSampleWorld() {
 // first class who wears the iron sword.
 void StartSampleRun() {
   constexpr int64_t kHero = 44;
-  constexpr int32_t kSword = 201;
+  constexpr int32_t kSword = 1111;
   auto hero = std::make_shared<DataHero>();
   hero->m_Id = kHero;
   hero->m_BaseId = 1;
@@ -314,17 +314,17 @@ struct Stage::State {
 constexpr std::pair<const char*, const char*> kSampleAnswers[] = {
     {"present_start.php",
      R"({"rc":1,"Present":{"id":1,"type":3,"open":0,"aItem":[{"base_id":101,"amount":3},{"base_id":102,"amount":3},)"
-     R"({"base_id":1,"amount":100},{"base_id":11,"amount":1},{"base_id":201,"amount":1},{"base_id":202,"amount":1}]}})"},
+     R"({"base_id":1,"amount":100},{"base_id":11,"amount":1},{"base_id":1111,"amount":1},{"base_id":2711,"amount":1}]}})"},
     {"competition.php",
-     R"({"rc":1,"Competition":{"id":2,"ts":172800,"count":40,"base_id1":201,"attempts":1,"max":3,"aUser":[)"
-     R"({"pos":1,"id":901,"name":"Asta","points":850},{"pos":2,"id":902,"name":"Bren","points":700},)"
-     R"({"pos":3,"id":903,"name":"Corvin","points":550},{"pos":17,"id":1001,"name":"Player1001","points":40}],"aReward":[)"
+     R"({"rc":1,"Competition":{"id":2,"ts":172800,"count":40,"base_id1":1111,"attempts":1,"max":3,"aUser":[)"
+     R"({"pos":1,"id":9051,"name":"Asta","points":850},{"pos":2,"id":9052,"name":"Bren","points":700},)"
+     R"({"pos":3,"id":9053,"name":"Corvin","points":550},{"pos":17,"id":1001,"name":"Player1001","points":40}],"aReward":[)"
      R"({"rank":1,"item_id1":1,"item_amount1":1200,"item_id2":2,"item_amount2":20,"item_id3":0},)"
      R"({"rank":2,"item_id1":1,"item_amount1":600,"item_id2":2,"item_amount2":10,"item_id3":0},)"
      R"({"rank":3,"item_id1":1,"item_amount1":400,"item_id2":0,"item_amount2":0,"item_id3":0}]}})"},
     {"competition_results.php",
-     R"({"rc":1,"CompetitionResults":{"id":1,"count":25,"base_id1":202,"aUser":[)"
-     R"({"pos":1,"id":901,"name":"Asta","points":850},{"pos":2,"id":902,"name":"Bren","points":700},)"
+     R"({"rc":1,"CompetitionResults":{"id":1,"count":25,"base_id1":2711,"aUser":[)"
+     R"({"pos":1,"id":9051,"name":"Asta","points":850},{"pos":2,"id":9052,"name":"Bren","points":700},)"
      R"({"pos":9,"id":1001,"name":"Player1001","points":40}]}})"},
     {"duel_top.php",
      R"({"rc":1,"aDuelTop":[{"pos":1,"id":9021,"name":"Ragna","points":3720},{"pos":2,"id":9001,"name":"Hilda","points":1480},)"
