@@ -378,7 +378,7 @@ void ChestResultPanel::DeclareParts(platform::Parts& parts) {
 
 void ChestResultPanel::Awake() {
   if (platform::GameObject* panel = Object()->TryFind("Panel"))
-    item_views::Embed(panel, "prefab/ItemInfoControl", {40, 130, 820, 800}, 1.0f);
+    item_views::Embed(panel, "prefab/ItemInfoControl", {40, 335, 820, 640}, 1.0f);
   PreparePanel(this, true);
   ui::SetText(m_Headline, Language::Get("ChestResultPanel.Headline"));
   ui::SetText(m_ButtonText, Language::Get("ChestResultPanel.Continue"));

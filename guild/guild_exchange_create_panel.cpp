@@ -53,11 +53,7 @@ void GuildExchangeCreatePanel::DeclareParts(platform::Parts& parts) {
 }
 
 void GuildExchangeCreatePanel::Awake() {
-  // The grid and the card are whole-screen templates: smaller copies side by side at the top.
-  if (platform::GameObject* panel = Object()->TryFind("Panel")) {
-    item_views::Embed(panel, "prefab/StorageControl", {-230, -170, 1000, 1200}, 0.5f);
-    item_views::Embed(panel, "prefab/ItemInfoControl", {205, -78, 1000, 640}, 0.35f);
-  }
+  if (platform::GameObject* panel = Object()->TryFind("Panel")) item_views::EmbedGridAndSideCard(panel);
   PreparePanel(this, true);
   if (const platform::GameObject* sell = m_SellControl.Get()) {
     ui::SetText(sell, "AmountLabel", Language::Get("GuildExchangeCreatePanel.Sell.Amount"));

@@ -240,7 +240,7 @@ void GuildExchangeInfoPanel::DeclareParts(platform::Parts& parts) {
 
 void GuildExchangeInfoPanel::Awake() {
   if (platform::GameObject* panel = Object()->TryFind("Panel"))
-    item_views::Embed(panel, "prefab/ItemInfoControl", {-50, 90, 1000, 640}, 0.85f);
+    item_views::Embed(panel, "prefab/ItemInfoControl", {40, 90, 820, 640}, 0.85f);
   PreparePanel(this, true);
   ui::SetText(m_Panel.Get(), "Headline/Text", Language::Get("GuildExchangePanel.Headline"));
 }

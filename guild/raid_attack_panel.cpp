@@ -4,6 +4,7 @@
 
 #include "heroes/mercenary.h"
 #include "platform/engine/log.h"
+#include "shell/scrolling_text.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -71,7 +72,7 @@ void RaidAttackPanel::Start() {
   ui::SetText(m_Attack2, Damage(result.m_DamageAttack2, true));
   ui::SetText(m_Attack3, Damage(result.m_DamageAttack3, true));
   ui::SetText(m_AttackSum, Damage(result.m_DamageSum, false));
-  ui::SetText(m_Log, Helper::BattleLogFormatter(result.m_Log));
+  ui::SetScrollingText(m_Log, Helper::BattleLogFormatter(result.m_Log));
 }
 
 void RaidAttackPanel::AddHero(int64_t id) {

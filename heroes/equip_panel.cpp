@@ -28,7 +28,7 @@ struct Embedded {
   platform::Rect rect;
 };
 constexpr Embedded kViews[] = {{"prefab/EquipmentControl", {40, 140, 1000, 385}},
-                               {"prefab/ItemInfoControl", {40, 540, 1000, 640}},
+                               {"prefab/ItemInfoControl", {130, 540, 820, 640}},
                                {"prefab/StorageControl", {40, 1260, 1000, 600}}};
 }  // namespace
 

@@ -34,7 +34,7 @@ void ItemDonePanel::DeclareParts(platform::Parts& parts) {
 
 void ItemDonePanel::Awake() {
   // The card is its own template, copied into the dialog before its parts are bound.
-  item_views::Embed(Object()->TryFind("Panel"), "prefab/ItemInfoControl", {40, 370, 820, 800}, 1);
+  item_views::Embed(Object()->TryFind("Panel"), "prefab/ItemInfoControl", {40, 445, 820, 640}, 1);
   PreparePanel(this, true);
   ui::SetText(m_Headline, Language::Get("ItemDonePanel.Headline"));
   ui::SetText(m_ButtonText, Language::Get("ItemDonePanel.Continue"));

@@ -23,8 +23,14 @@ void ShowSelectionOnCard(StorageControl& grid, ItemInfoControl* card) {
 
 void EmbedCardAndGrid(platform::GameObject* panel) {
   // Below the top bar and the scene's headline and info row, the grid ending above the bottom menu.
-  Embed(panel, "prefab/ItemInfoControl", {40, 314, 1000, 640}, 0.7f);
+  Embed(panel, "prefab/ItemInfoControl", {130, 314, 820, 640}, 0.7f);
   Embed(panel, "prefab/StorageControl", {40, 688, 1000, 1200}, 0.7f);
+}
+
+void EmbedGridAndSideCard(platform::GameObject* panel) {
+  // Below the dialog's headline and above its tabs, 600 high: the grid at half size on the left.
+  Embed(panel, "prefab/StorageControl", {-230, -170, 1000, 1200}, 0.5f);
+  Embed(panel, kCompactCard, {535, 130, 340, 600}, 1);
 }
 
 void StartCardAndGrid(ItemInfoControl* card, int32_t cardPanel, platform::Callback<int64_t> onCard,

@@ -135,7 +135,7 @@ void RecipePanel::DeclareParts(platform::Parts& parts) {
 
 void RecipePanel::Awake() {
   // The grid is its own template, copied into the dialog before its parts are bound.
-  item_views::Embed(Object()->TryFind("Panel"), "prefab/StorageControl", {40, 210, 1000, 1050}, 1);
+  item_views::Embed(Object()->TryFind("Panel"), "prefab/StorageControl", {40, 220, 1000, 1040}, 1);
   PreparePanel(this, true);
   m_Id = 0;
   m_Amount = 1;

@@ -18,16 +18,6 @@
 VARNHOLD_COMPONENT(SellPanel);
 
 namespace {
-// The grid and the card are templates of their own, made for a whole screen: the dialog places
-// smaller copies (scaled about their centres) side by side above its tabs.
-void Place(platform::GameObject* panel, const char* path, platform::Rect rect, float scale) {
-  if (!panel) return;
-  if (platform::GameObject* copy = platform::Instantiate(path, panel)) {
-    copy->SetRect(rect);
-    copy->localScale = {scale, scale, 1};
-  }
-}
-
 void SetGroup(const platform::ObjectRef& go, bool show) {
   if (!go) return;
   auto* group = go->GetComponent<platform::CanvasGroup>();
@@ -98,8 +88,7 @@ void SellPanel::DeclareParts(platform::Parts& parts) {
 
 void SellPanel::Awake() {
   if (platform::GameObject* panel = Object()->TryFind("Panel")) {
-    Place(panel, "prefab/StorageControl", {-230, -170, 1000, 1200}, 0.5f);
-    Place(panel, "prefab/ItemInfoControl", {205, -78, 1000, 640}, 0.35f);
+    item_views::EmbedGridAndSideCard(panel);
   }
   PreparePanel(this, true);
   m_ShowControl = 1;

@@ -10,6 +10,7 @@
 #include "platform/engine/clock.h"
 #include "shell/approval_panel.h"
 #include "shell/color_helper.h"
+#include "shell/scrolling_text.h"
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
@@ -111,7 +112,7 @@ void MissionDonePanel::Start() {
     }
   }
   DrawEnemy();
-  ui::SetText(m_Log, Helper::BattleLogFormatter(result.m_Log));
+  ui::SetScrollingText(m_Log, Helper::BattleLogFormatter(result.m_Log));
 }
 
 bool MissionDonePanel::AddHero(const DataResultMissionHero& entry) {

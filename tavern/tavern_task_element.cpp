@@ -321,7 +321,7 @@ void TavernTaskItemPanel::DeclareParts(platform::Parts& parts) {
 
 void TavernTaskItemPanel::Awake() {
   platform::GameObject* panel = Object()->TryFind("Panel");
-  item_views::Embed(panel, "prefab/ItemInfoControl", {40, 100, 1000, 640}, 0.7f);
+  item_views::Embed(panel, "prefab/ItemInfoControl", {130, 100, 820, 640}, 0.7f);
   item_views::Embed(panel, "prefab/StorageControl", {40, 560, 1000, 1200}, 0.7f);
   PreparePanel(this, true);
   ui::SetText(m_Headline, Language::Get("TavernTaskItemPanel.Headline"));

@@ -1,6 +1,7 @@
 #include "tests/support/panel_openers.h"
 
 #include <filesystem>
+#include <string>
 
 #include "ads/ads_user_consent_panel.h"
 #include "duel/duel.h"
@@ -87,6 +88,8 @@
 #include "platform/engine/registry.h"
 #include "shell/panel_base.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/task.h"
+#include "platform/ui/widgets.h"
 
 namespace test_support {
 namespace {
@@ -104,7 +107,50 @@ std::shared_ptr<DataHero> SkilledWarrior() {
   return hero;
 }
 
+// A dialog's grid lists its items when the dialog starts: its first cell is tapped a frame later,
+// so that the card shows what the player picked.
+platform::Task TapFirstCell(platform::ObjectRef grid) {
+  co_await platform::NextFrame();
+  platform::GameObject* content = grid ? grid->TryFind("Control/Area/Scrollable/Rect/Content") : nullptr;
+  if (!content) co_return;
+  for (platform::GameObject* cell : content->ChildrenWithPrefix("StorageItem:"))
+    if (auto* button = cell->GetComponent<platform::Button>()) {
+      button->onClick.Invoke();
+      co_return;
+    }
+}
+
+template <class P>
+bool OpenWithFirstItemPicked(P* panel) {
+  if (!panel) return false;
+  panel->StartTask(TapFirstCell(platform::ObjectRef(panel->Object()->TryFind("Panel/StorageControl"))));
+  return true;
+}
+
 }  // namespace
+
+// A sword of the sample world with all four attributes: the fullest card there is.
+std::shared_ptr<DataItem> SampleSword(int64_t id) {
+  auto sword = std::make_shared<DataItem>();
+  sword->m_Id = id;
+  sword->m_BaseId = 201;
+  sword->m_Amount = 1;
+  sword->m_Quality = 3000;
+  sword->m_AttributeId = {11, 14, 51, 53};
+  sword->m_AttributeValue = {12, 8, 5, 3};
+  return sword;
+}
+
+// A fight of three waves, longer than its log's view.
+std::string SampleBattleLog() {
+  std::string log = "p,1,0,Aldric;p,2,1,BattleLog.Wolf";
+  for (int wave = 1; wave <= 3; ++wave) {
+    log += ";w," + std::to_string(wave);
+    for (int blow = 0; blow < 4; ++blow) log += blow % 2 ? ";a,2,1,4" : ";a,1,2,12";
+    log += ";k,1,2,9";
+  }
+  return log;
+}
 
 const std::map<std::string, std::function<bool()>>& PanelOpeners() {
   static const std::map<std::string, std::function<bool()>> openers{
@@ -171,7 +217,11 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
          Data::m_Craftsman[7]->m_BaseId = 1;  // the weaponsmith
          return ArtisanInfoPanel::Show(7) != nullptr;
        }},
-      {"ItemDonePanel", [] { return ItemDonePanel::Show() != nullptr; }},
+      {"ItemDonePanel",
+       [] {
+         Data::m_ResultTask->m_Item = SampleSword(0);
+         return ItemDonePanel::Show() != nullptr;
+       }},
       {"RecipePanel",
        [] {
          Data::m_Craftsman[8] = std::make_shared<DataCraftsman>();
@@ -208,7 +258,11 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
       {"CompetitionResultsPanel", [] { return CompetitionResultsPanel::Show() != nullptr; }},
       {"CompetitionRewardsPanel", [] { return CompetitionRewardsPanel::Show() != nullptr; }},
       {"ItemResetPanel", [] { return ItemResetPanel::Show(nullptr) != nullptr; }},
-      {"SellPanel", [] { return SellPanel::Show() != nullptr; }},
+      {"SellPanel",
+       [] {
+         Data::m_Item[31] = SampleSword(31);
+         return OpenWithFirstItemPicked(SellPanel::Show());
+       }},
       {"GuildStartPanel", [] { return GuildStartPanel::Show() != nullptr; }},
       {"GuildSearchPanel", [] { return GuildSearchPanel::Show() != nullptr; }},
       {"GuildPanel", [] { return GuildPanel::Show(3) != nullptr; }},
@@ -232,14 +286,18 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
          offer.m_Item->m_Amount = 10;
          return GuildExchangeInfoPanel::Show(offer) != nullptr;
        }},
-      {"GuildExchangeCreatePanel", [] { return GuildExchangeCreatePanel::Show(2) != nullptr; }},
+      {"GuildExchangeCreatePanel", [] { return OpenWithFirstItemPicked(GuildExchangeCreatePanel::Show(2)); }},
       {"MissionSelectionPanel", [] { return MissionSelectionPanel::Show() != nullptr; }},
       {"HeroSelectionPanel",
        [] {
          Base::m_Mission.GetOrAdd(1)->m_Id = 1;
          return HeroSelectionPanel::Show(1) != nullptr;
        }},
-      {"MissionDonePanel", [] { return MissionDonePanel::Show() != nullptr; }},
+      {"MissionDonePanel",
+       [] {
+         Data::m_ResultMission->m_Log = SampleBattleLog();
+         return MissionDonePanel::Show() != nullptr;
+       }},
       {"HeroSkillPanel", [] { return HeroSkillPanel::Show(SkilledWarrior()) != nullptr; }},
       {"SkillSelectionPanel", [] { return SkillSelectionPanel::Show(SkilledWarrior(), 1) != nullptr; }},
       {"HeroUpgradePanel",
@@ -300,7 +358,11 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
       {"GuildRaidPanel", [] { return GuildRaidPanel::Show() != nullptr; }},
       {"RaidPanel", [] { return RaidPanel::Show() != nullptr; }},
       {"RaidHeroPanel", [] { return RaidHeroPanel::Show() != nullptr; }},
-      {"RaidAttackPanel", [] { return RaidAttackPanel::Show() != nullptr; }},
+      {"RaidAttackPanel",
+       [] {
+         Data::m_ResultRaid->m_Log = SampleBattleLog();
+         return RaidAttackPanel::Show() != nullptr;
+       }},
       {"GuildRaidPlanPanel", [] { return GuildRaidPlanPanel::Show() != nullptr; }},
       {"TavernPanel", [] { return TavernPanel::Show() != nullptr; }},
       {"TavernRaradovedPanel", [] { return TavernRaradovedPanel::Show() != nullptr; }},

@@ -1,12 +1,21 @@
 #pragma once
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+class DataItem;
+
 namespace test_support {
+
+// A sword of the sample world with all four attributes, as the player's item `id`.
+std::shared_ptr<DataItem> SampleSword(int64_t id);
+// A coded battle log of three waves, longer than a log's view.
+std::string SampleBattleLog();
 
 // How each panel class of the client opens through its own Show, with the least player state
 // it needs to stay open, by class name; true when it opened. The templates are "prefab/" + name.
