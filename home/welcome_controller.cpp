@@ -344,7 +344,10 @@ platform::Task WelcomeController::RequestServerAsset() {
       refusedName = asset.GetName();
       refusedDigest.clear();
     }
-    const std::shared_ptr<platform::HttpTransfer> transfer = platform::http::Get(asset.GetPath());
+    // A bundle takes longer than a page; bytes over its listed size still come, for Save to judge.
+    const std::shared_ptr<platform::HttpTransfer> transfer =
+        asset.GetSize() > 0 ? platform::http::GetListed(asset.GetPath(), static_cast<size_t>(asset.GetSize()))
+                            : platform::http::Get(asset.GetPath());
     m_IsDownloading = true;
     StartTask(UpdateDownloadProgress(transfer, m_ServerAsset));
     co_await platform::Await(transfer);

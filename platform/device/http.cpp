@@ -175,12 +175,14 @@ long DeadlineMilliseconds(const HttpSettings& settings, std::optional<size_t> le
   return std::max(1L, std::lround(seconds * 1000));
 }
 
+// `length`: the answer's expected length, which the deadline allows for; with `capped`, also its
+// most.
 std::shared_ptr<HttpTransfer> Start(std::string url, const std::string* postBody, bool image,
-                                    std::optional<size_t> length = std::nullopt) {
+                                    std::optional<size_t> length = std::nullopt, bool capped = true) {
   Client& c = TheClient();
   auto transfer = std::make_shared<HttpTransfer>(std::move(url));
   if (image) Access::WantImage(*transfer);
-  Access::Limit(*transfer, std::min(length.value_or(SIZE_MAX), c.settings.maxBodyBytes));
+  Access::Limit(*transfer, std::min(capped ? length.value_or(SIZE_MAX) : SIZE_MAX, c.settings.maxBodyBytes));
   CURL* easy = c.multi ? curl_easy_init() : nullptr;
   if (!easy) {
     Access::FailAtStart(*transfer);
@@ -228,6 +230,9 @@ std::shared_ptr<HttpTransfer> Post(std::string url, const HttpForm& form) {
 std::shared_ptr<HttpTransfer> Get(std::string url) { return Start(std::move(url), nullptr, false); }
 std::shared_ptr<HttpTransfer> Get(std::string url, size_t maxBytes) {
   return Start(std::move(url), nullptr, false, maxBytes);
+}
+std::shared_ptr<HttpTransfer> GetListed(std::string url, size_t listedBytes) {
+  return Start(std::move(url), nullptr, false, listedBytes, false);
 }
 std::shared_ptr<HttpTransfer> GetImage(std::string url) { return Start(std::move(url), nullptr, true); }
 size_t RunningTransfers() { return TheClient().running.size(); }

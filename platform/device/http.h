@@ -85,6 +85,9 @@ std::shared_ptr<HttpTransfer> Get(std::string url);
 // A GET whose answer may be at most `maxBytes` long (and never over the settings' cap); its
 // deadline grows with that length.
 std::shared_ptr<HttpTransfer> Get(std::string url, size_t maxBytes);
+// A GET of a file listed at `listedBytes`: its deadline grows with that length as above, but a
+// longer answer is still taken (up to the settings' cap), for the caller to judge against its list.
+std::shared_ptr<HttpTransfer> GetListed(std::string url, size_t listedBytes);
 // A GET whose answer must be a PNG image; anything else ends as a data-processing error.
 std::shared_ptr<HttpTransfer> GetImage(std::string url);
 // Transfers still under way. One that every holder has let go of is dropped at the next poll.

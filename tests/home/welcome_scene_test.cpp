@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -610,6 +611,25 @@ TEST_F(WelcomeTest, AStaleListTakesTheSameBytesOnTheSecondDownloadAndTheStartGoe
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "ServerAsset.SaveLocal: " + c.listed.name + ": the same bytes"));
     Restart();
   }
+}
+
+// A listed file on a slow line takes longer than a page may: the time of its listed size is
+// allowed for, so the download is not given up and fetched again for ever.
+TEST_F(WelcomeTest, ASlowDownloadGetsTheTimeOfItsListedSize) {
+  const std::vector<sandbox::AssetFile> slow = {{"slow", std::string(400, 's')}};
+  server.ServeFile(std::string(sandbox::kAssetPath) + "slow", slow[0].bytes, 8, std::chrono::milliseconds(10));
+  const platform::HttpSettings previous = platform::http::Settings();
+  platform::HttpSettings quick = previous;
+  quick.deadlineSeconds = 0.2;  // the drip takes 0.5 s
+  quick.deadlineBytesPerSecond = 200;  // 400 bytes: 2 s more
+  platform::http::SetSettings(quick);
+  server.SetJson("login.php", Accepted(1001, "1001-s", 2, AssetList(slow)));
+  Enter();
+  const bool done = RunUntil([&] { return Gets() >= 1 && !Welcome()->m_IsDownloading; });
+  platform::http::SetSettings(previous);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(Gets(), 1u);
+  EXPECT_EQ(test_support::ReadWholeFile(dataDir.Path() / "slow.asset"), slow[0].bytes);
 }
 
 TEST_F(WelcomeTest, MobileDataAsksFirstWithTheSizeInWholeMiB) {

@@ -273,7 +273,18 @@ int main(int argc, char** argv) {
       ++wrong;
       continue;
     }
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << *formatted;
+    // Beside it and renamed over it: a write that fails leaves the template as it was, and says so.
+    const fs::path temp = path.string() + ".formatting";
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << *formatted;
+    out.close();
+    std::error_code ec;
+    if (!out.fail()) fs::rename(temp, path, ec);
+    if (out.fail() || ec) {
+      std::cerr << path.string() << ": cannot be written" << (ec ? ": " + ec.message() : std::string()) << "\n";
+      fs::remove(temp, ec);
+      ++wrong;
+    }
   }
   if (check && wrong) std::cerr << wrong << " of " << files.size() << " files to format\n";
   return wrong ? 1 : 0;

@@ -208,6 +208,8 @@ TEST(Http, EveryTransferEndsByItsDeadlineEvenWhenTheServerDrips) {
   auto post = http::Post(server.BaseUrl() + "drip.php", HttpForm());
   auto get = http::Get(server.BaseUrl() + "files/drip");
   auto sized = http::Get(server.BaseUrl() + "files/drip", body.size());
+  // A listed file gets the time of its listed length, and more bytes than listed still come.
+  auto listed = http::GetListed(server.BaseUrl() + "files/drip", body.size() / 2);
   http::SetSettings(previous);
 
   Finish(post);
@@ -218,9 +220,11 @@ TEST(Http, EveryTransferEndsByItsDeadlineEvenWhenTheServerDrips) {
     EXPECT_NE(t->Error().find("timed out"), std::string::npos) << t->Error();
     EXPECT_LT(t->Body().size(), body.size());
   }
-  Finish(sized);
-  EXPECT_EQ(sized->Result(), HttpResult::Success) << sized->Error();
-  EXPECT_EQ(sized->Body(), body);
+  for (const auto& t : {sized, listed}) {
+    Finish(t);
+    EXPECT_EQ(t->Result(), HttpResult::Success) << t->Error();
+    EXPECT_EQ(t->Body(), body);
+  }
 }
 
 // A server whose certificate nobody vouches for is not talked to.
