@@ -1,5 +1,6 @@
 #include "heroes/heroes_controller.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,17 +89,23 @@ void HeroesController::Refresh() {
   RefreshHeroSlots();
 }
 
+void HeroesController::ShowHolding(const char* box, int32_t baseId) {
+  platform::GameObject* panel = m_Panel.Get();
+  if (!panel) return;
+  // The item's own icon says what the box counts.
+  ui::SetImage(panel->Find<platform::Image>(std::string(box) + "/Icon"), Helper::GetItemIcon(baseId));
+  ui::SetText(panel, std::string(box) + "/Amount", Helper::NumberFormatter(Helper::GetItemAmount(baseId)));
+}
+
 void HeroesController::RefreshMissions() {
-  if (platform::GameObject* panel = m_Panel.Get())
-    ui::SetText(panel, "MissionTickets/Amount", Language::Format("{0}", Helper::GetItemAmount(12)));
+  ShowHolding("MissionTickets", kMissionTickets);
   platform::GameObject* list = m_MissionList.Get();
   Helper::DestroyChilds(list);
   if (list && m_FillMissions) m_FillMissions(*list);
 }
 
 void HeroesController::RefreshMercenary() {
-  if (platform::GameObject* panel = m_Panel.Get())
-    ui::SetText(panel, "MercenaryStone/Amount", Language::Format("{0}", Helper::GetItemAmount(41)));
+  ShowHolding("MercenaryStone", kMercenaryStones);
   if (HeroElement* tile = m_Mercenary.Get()) tile->SetMercenary();
 }
 
