@@ -205,10 +205,10 @@ void SellPanel::RefreshSellControl() {
   ShowPart(m_Tax, guild);
   if (guild) {
     ui::SetText(m_TaxLabel, Language::Get("SellPanel.Sell.Tax", Data::m_Guild->m_Tax));
-    ui::SetText(m_Tax, Language::Get("All.Gold", GetSellTax()));
-    ui::SetText(m_Sum, Language::Get("All.Gold", GetSellSum() - GetSellTax()));
+    ui::SetText(m_Tax, Language::Get("All.Gold", Helper::NumberFormatter(GetSellTax())));
+    ui::SetText(m_Sum, Language::Get("All.Gold", Helper::NumberFormatter(GetSellSum() - GetSellTax())));
   } else {
-    ui::SetText(m_Sum, Language::Get("All.Gold", GetSellSum()));
+    ui::SetText(m_Sum, Language::Get("All.Gold", Helper::NumberFormatter(GetSellSum())));
   }
 }
 
@@ -217,7 +217,7 @@ void SellPanel::RefreshGiftControl() {
   const bool guild = Data::m_GuildId != 0;
   ShowPart(m_GiftLabel, guild);
   ShowPart(m_Gift, guild);
-  if (guild) ui::SetText(m_Gift, Language::Get("All.Gold", GetGiftSum()));
+  if (guild) ui::SetText(m_Gift, Language::Get("All.Gold", Helper::NumberFormatter(GetGiftSum())));
   DrawAmount(m_GiftAmount);
 }
 
