@@ -34,6 +34,17 @@ std::function<void()>& MissionMap() {
   static std::function<void()> show;
   return show;
 }
+
+constexpr int32_t kMissionTickets = 12, kMercenaryStones = 41;
+
+// A box at the top of the scene: the held amount of one item, with the item's icon and name,
+// which say what the box counts.
+void ShowHolding(platform::GameObject* panel, const std::string& box, int32_t baseId) {
+  if (!panel) return;
+  ui::SetImage(panel->Find<platform::Image>(box + "/Icon"), Helper::GetItemIcon(baseId));
+  ui::SetText(panel, box + "/Label", Language::Get(Language::Format("BaseItem:{0}", baseId)));
+  ui::SetText(panel, box + "/Amount", Helper::NumberFormatter(Helper::GetItemAmount(baseId)));
+}
 }  // namespace
 
 void HeroesController::SetMissionsView(std::function<MissionsFill()> make) { MissionsView() = std::move(make); }
@@ -89,23 +100,15 @@ void HeroesController::Refresh() {
   RefreshHeroSlots();
 }
 
-void HeroesController::ShowHolding(const char* box, int32_t baseId) {
-  platform::GameObject* panel = m_Panel.Get();
-  if (!panel) return;
-  // The item's own icon says what the box counts.
-  ui::SetImage(panel->Find<platform::Image>(std::string(box) + "/Icon"), Helper::GetItemIcon(baseId));
-  ui::SetText(panel, std::string(box) + "/Amount", Helper::NumberFormatter(Helper::GetItemAmount(baseId)));
-}
-
 void HeroesController::RefreshMissions() {
-  ShowHolding("MissionTickets", kMissionTickets);
+  ShowHolding(m_Panel.Get(), "MissionTickets", kMissionTickets);
   platform::GameObject* list = m_MissionList.Get();
   Helper::DestroyChilds(list);
   if (list && m_FillMissions) m_FillMissions(*list);
 }
 
 void HeroesController::RefreshMercenary() {
-  ShowHolding("MercenaryStone", kMercenaryStones);
+  ShowHolding(m_Panel.Get(), "MercenaryStone", kMercenaryStones);
   if (HeroElement* tile = m_Mercenary.Get()) tile->SetMercenary();
 }
 

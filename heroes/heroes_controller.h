@@ -47,9 +47,5 @@ class HeroesController : public DefaultController {
   void OnDestroy() override;
 
  private:
-  static constexpr int32_t kMissionTickets = 12, kMercenaryStones = 41;
-  // A box at the top of the scene: the held amount of one item, with the item's icon.
-  void ShowHolding(const char* box, int32_t baseId);
-
   MissionsFill m_FillMissions;
 };
