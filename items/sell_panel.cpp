@@ -193,7 +193,7 @@ void SellPanel::DrawAmount(const AmountParts& parts) {
 }
 
 void SellPanel::RefreshSellControl() {
-  ui::SetText(m_Price, Language::Format("{0}", GetSellPrice()));
+  ui::SetText(m_Price, Helper::NumberFormatter(GetSellPrice()));
   const int32_t change = m_SellPercentage - 100;
   ui::SetText(m_Percentage, "(" + std::string(change < 0 ? "" : "+") + std::to_string(change) + "%)");
   SetInteractable(m_PriceMinus, m_SellPercentage > SELL_PERCENTAGE_MIN);
