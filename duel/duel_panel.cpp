@@ -100,7 +100,7 @@ void DuelResultElement::Refresh() {
   if (ready) {
     if (platform::Image* check = m_PresentCheck.Get()) check->Object()->SetActive(e.m_PresentOpen != 0);
     if (e.m_CashAmount > 0) {
-      ui::SetText(m_CashAmount, std::to_string(e.m_CashAmount));
+      ui::SetText(m_CashAmount, Helper::NumberFormatter(e.m_CashAmount));
       if (platform::Image* check = m_CashCheck.Get()) check->Object()->SetActive(e.m_CashOpen != 0);
     }
     ui::SetText(m_ButtonText, Language::Get("DuelResultElement.Collect"));
@@ -196,7 +196,7 @@ void DuelPanel::Refresh() {
   if (!m_Visible) return;
   if (DuelRankElement* rank = m_Rank.Get()) rank->Set(Data::m_DuelPoints);
   m_Tickets = Helper::GetItemAmount(kDuelTicket);
-  ui::SetText(m_TicketsAmount, std::to_string(m_Tickets));
+  ui::SetText(m_TicketsAmount, Helper::NumberFormatter(m_Tickets));
   std::vector<std::shared_ptr<DataDuelResult>> open;
   for (const auto& [id, record] : Data::m_DuelResult) {
     if (record && record->m_PresentOpen != 2) open.push_back(record);

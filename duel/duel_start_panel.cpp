@@ -58,7 +58,7 @@ void DuelStartPanel::Awake() {
 
 void DuelStartPanel::Start() {
   StartPanel();
-  ui::SetText(m_TicketsAmount, std::to_string(Helper::GetItemAmount(13)));
+  ui::SetText(m_TicketsAmount, Helper::NumberFormatter(Helper::GetItemAmount(13)));
   Helper::DestroyChilds(m_List.Get());
   m_Heroes.clear();
   if (m_HeroSelectionElement && m_List) {

@@ -167,7 +167,7 @@ void AdventurePanel::Refresh() {
   if (!m_Visible) return;
 
   m_Tickets = Helper::GetItemAmount(kDungeonTicket);
-  ui::SetText(m_TicketsAmount, std::to_string(m_Tickets));
+  ui::SetText(m_TicketsAmount, Helper::NumberFormatter(m_Tickets));
 
   // The rows are drawn unmarked, so no hero is chosen any more.
   Helper::DestroyChilds(m_HeroList.Get());

@@ -319,7 +319,7 @@ void EventPanel::DrawShop(bool isSell) {
     ui::SetText(row, "Name", Language::Get(Language::Format("BaseItem:{0}", shop->m_BaseId)));
     ui::SetText(row, "Limit", LimitText(shop->m_Mode, shop->m_Count, shop->m_Limit));
     ShowPointsIcon(row, "Value/Icon", event->m_PointsBaseId);
-    ui::SetText(row, "Value/Amount", std::to_string(shop->m_Value));
+    ui::SetText(row, "Value/Amount", Helper::NumberFormatter(shop->m_Value));
     auto* button = row->GetComponent<platform::Button>();
     if (!button) continue;
     button->interactable = shop->m_Mode == 0 || shop->m_Count < shop->m_Limit;

@@ -85,8 +85,8 @@ void GuildBankPanel::Refresh() {
 void GuildBankPanel::RefreshDonation() {
   const int64_t d = m_Donation;
   const int64_t g = Data::m_Gold;
-  ui::SetText(m_Amount, std::to_string(d));
-  ui::SetText(m_Coins, std::to_string(d / 50));
+  ui::SetText(m_Amount, Helper::NumberFormatter(d));
+  ui::SetText(m_Coins, Helper::NumberFormatter(d / 50));
   const auto enable = [](const platform::Ref<platform::Button>& part, bool on) {
     if (platform::Button* button = part.Get()) button->interactable = on;
   };

@@ -50,7 +50,7 @@ void HeroMarketPanel::AddMarketHero(const BaseHero& hero) {
   ui::SetText(entry, "ArmorLevel", Language::Get("HeroDetailsPanel.Info.PerLevel", hero.m_ArmorLevel));
   ui::SetText(entry, "LifeLevel", Language::Get("HeroDetailsPanel.Info.PerLevel", hero.m_LifeLevel));
   const bool cash = hero.m_Cash > 0;
-  ui::SetText(entry, "ButtonBuy/Amount", std::to_string(cash ? hero.m_Cash : hero.m_Gold));
+  ui::SetText(entry, "ButtonBuy/Amount", Helper::NumberFormatter(cash ? hero.m_Cash : hero.m_Gold));
   ui::SetImage(entry->Find<platform::Image>("ButtonBuy/Icon"), Helper::GetItemIcon(cash ? 2 : 1));
   ui::SetText(entry, "ButtonBuy/Text", Language::Get("HeroMarketElement.Buy"));
   ui::SetText(entry, "ButtonDetails/Text", Language::Get("HeroMarketElement.Details"));

@@ -309,7 +309,7 @@ void HeroSkillPanel::Refresh() {
   RefreshTickets();
 }
 
-void HeroSkillPanel::RefreshTickets() { ui::SetText(m_Tickets, std::to_string(Helper::GetItemAmount(kSkillTickets))); }
+void HeroSkillPanel::RefreshTickets() { ui::SetText(m_Tickets, Helper::NumberFormatter(Helper::GetItemAmount(kSkillTickets))); }
 
 void HeroSkillPanel::ClosePanel() {
   if (HeroPanel* hero = HeroPanel::Instance.Get()) hero->Refresh();

@@ -1,5 +1,6 @@
 #include "heroes/heroes_controller.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,17 @@ std::function<HeroesController::MissionsFill()>& MissionsView() {
 std::function<void()>& MissionMap() {
   static std::function<void()> show;
   return show;
+}
+
+constexpr int32_t kMissionTickets = 12, kMercenaryStones = 41;
+
+// A box at the top of the scene: the held amount of one item, with the item's icon and name,
+// which say what the box counts.
+void ShowHolding(platform::GameObject* panel, const std::string& box, int32_t baseId) {
+  if (!panel) return;
+  ui::SetImage(panel->Find<platform::Image>(box + "/Icon"), Helper::GetItemIcon(baseId));
+  ui::SetText(panel, box + "/Label", Language::Get(Language::Format("BaseItem:{0}", baseId)));
+  ui::SetText(panel, box + "/Amount", Helper::NumberFormatter(Helper::GetItemAmount(baseId)));
 }
 }  // namespace
 
@@ -89,16 +101,14 @@ void HeroesController::Refresh() {
 }
 
 void HeroesController::RefreshMissions() {
-  if (platform::GameObject* panel = m_Panel.Get())
-    ui::SetText(panel, "MissionTickets/Amount", Language::Format("{0}", Helper::GetItemAmount(12)));
+  ShowHolding(m_Panel.Get(), "MissionTickets", kMissionTickets);
   platform::GameObject* list = m_MissionList.Get();
   Helper::DestroyChilds(list);
   if (list && m_FillMissions) m_FillMissions(*list);
 }
 
 void HeroesController::RefreshMercenary() {
-  if (platform::GameObject* panel = m_Panel.Get())
-    ui::SetText(panel, "MercenaryStone/Amount", Language::Format("{0}", Helper::GetItemAmount(41)));
+  ShowHolding(m_Panel.Get(), "MercenaryStone", kMercenaryStones);
   if (HeroElement* tile = m_Mercenary.Get()) tile->SetMercenary();
 }
 

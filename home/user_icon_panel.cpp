@@ -192,7 +192,7 @@ void UserIconPanel::Refresh() {
   if (UserIcon* preview = m_UserIcon.Get()) preview->Set(m_Icon);
 
   m_Tickets = Helper::GetItemAmount(kTicketItem);
-  ui::SetText(m_TicketAmount, std::to_string(m_Tickets));
+  ui::SetText(m_TicketAmount, Helper::NumberFormatter(m_Tickets));
   ui::SetImage(m_TicketIcon.Get(), Helper::GetItemIcon(kTicketItem));
   RefreshTicketButton();
 
@@ -208,7 +208,7 @@ void UserIconPanel::Refresh() {
       shown = Language::Get("UserIconPanel.Cosmetic.Elements", static_cast<int32_t>(names.size()));
     }
     ui::SetText(m_CosmeticName, shown);
-    ui::SetText(m_PriceText, std::to_string(m_Price));
+    ui::SetText(m_PriceText, Helper::NumberFormatter(m_Price));
     const bool affordable = m_Tickets >= m_Price;
     if (platform::Text* price = m_PriceText.Get()) price->color = affordable ? kPriceColor : kPriceShortColor;
     if (platform::Button* buy = m_BuyButton.Get()) buy->interactable = affordable;

@@ -85,7 +85,7 @@ void ArtisanController::DrawArtisanElements() {
 }
 
 void ArtisanController::Refresh() {
-  ui::SetText(m_Tickets, std::to_string(Helper::GetItemAmount(kTickets)));
+  ui::SetText(m_Tickets, Helper::NumberFormatter(Helper::GetItemAmount(kTickets)));
   ui::SetImage(m_TicketsIcon.Get(), Helper::GetItemIcon(kTickets));
   for (int32_t baseId = 1; baseId <= 6; ++baseId) {
     ArtisanElement* card = m_ArtisanElements.count(baseId) ? m_ArtisanElements[baseId].Get() : nullptr;

@@ -232,7 +232,7 @@ void ItemInfoControl::DrawAction(const DataItem& item) {
   switch (m_Panel) {
     case PANEL_TRADING: {
       ShowText(m_Info[0], Language::Get("ItemInfoControl.SellPrice"));
-      ShowText(m_Info[1], Language::Get("ItemInfoControl.PriceGold", item.m_PriceGold));
+      ShowText(m_Info[1], Language::Get("ItemInfoControl.PriceGold", Helper::NumberFormatter(item.m_PriceGold)));
       const auto now = platform::clock::Now();
       if (now < item.m_Timestamp) {
         const double seconds = std::chrono::duration<double>(item.m_Timestamp - now).count();

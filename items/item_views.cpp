@@ -22,9 +22,10 @@ void ShowSelectionOnCard(StorageControl& grid, ItemInfoControl* card) {
 }
 
 void EmbedCardAndGrid(platform::GameObject* panel) {
-  // Below the top bar and the scene's headline and info row, the grid ending above the bottom menu.
-  Embed(panel, "prefab/ItemInfoControl", {130, 314, 820, 640}, 0.7f);
-  Embed(panel, "prefab/StorageControl", {40, 688, 1000, 1200}, 0.7f);
+  // The grid right below the scene's info row and the card under it: the card stays hidden until a
+  // cell is tapped, and its empty room above the grid read as a gap.
+  Embed(panel, "prefab/StorageControl", {40, 230, 1000, 1200}, 0.7f);
+  Embed(panel, "prefab/ItemInfoControl", {130, 1166, 820, 640}, 0.7f);
 }
 
 void EmbedGridAndSideCard(platform::GameObject* panel) {

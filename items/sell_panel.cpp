@@ -182,7 +182,7 @@ void SellPanel::DrawAmount(const AmountParts& parts) {
 }
 
 void SellPanel::RefreshSellControl() {
-  ui::SetText(m_Price, Language::Format("{0}", GetSellPrice()));
+  ui::SetText(m_Price, Helper::NumberFormatter(GetSellPrice()));
   const int32_t change = m_SellPercentage - 100;
   ui::SetText(m_Percentage, "(" + std::string(change < 0 ? "" : "+") + std::to_string(change) + "%)");
   SetInteractable(m_PriceMinus, m_SellPercentage > SELL_PERCENTAGE_MIN);
@@ -194,10 +194,10 @@ void SellPanel::RefreshSellControl() {
   ShowPart(m_Tax, guild);
   if (guild) {
     ui::SetText(m_TaxLabel, Language::Get("SellPanel.Sell.Tax", Data::m_Guild->m_Tax));
-    ui::SetText(m_Tax, Language::Get("All.Gold", GetSellTax()));
-    ui::SetText(m_Sum, Language::Get("All.Gold", GetSellSum() - GetSellTax()));
+    ui::SetText(m_Tax, Language::Get("All.Gold", Helper::NumberFormatter(GetSellTax())));
+    ui::SetText(m_Sum, Language::Get("All.Gold", Helper::NumberFormatter(GetSellSum() - GetSellTax())));
   } else {
-    ui::SetText(m_Sum, Language::Get("All.Gold", GetSellSum()));
+    ui::SetText(m_Sum, Language::Get("All.Gold", Helper::NumberFormatter(GetSellSum())));
   }
 }
 
@@ -206,7 +206,7 @@ void SellPanel::RefreshGiftControl() {
   const bool guild = Data::m_GuildId != 0;
   ShowPart(m_GiftLabel, guild);
   ShowPart(m_Gift, guild);
-  if (guild) ui::SetText(m_Gift, Language::Get("All.Gold", GetGiftSum()));
+  if (guild) ui::SetText(m_Gift, Language::Get("All.Gold", Helper::NumberFormatter(GetGiftSum())));
   DrawAmount(m_GiftAmount);
 }
 

@@ -113,7 +113,7 @@ void StablePanel::Refresh() {
   platform::GameObject* hire = m_HireControl.Get();
   if (!hire) return;
   for (int32_t days : kDays) SetButton(hire, "DurationButton" + std::to_string(days), days != d);
-  ui::SetText(hire, "Price", std::to_string(GetPrice(m, d)));
+  ui::SetText(hire, "Price", Helper::NumberFormatter(GetPrice(m, d)));
   ui::SetImage(hire->Find<platform::Image>("PriceIcon"), GetCurrencyIcon(m));
   ui::SetText(hire, "Name", Language::Get(Language::Format("BaseMount:{0}", m)));
   ui::SetImage(hire->Find<platform::Image>("Mount/Icon"), Helper::GetMountIcon(m));

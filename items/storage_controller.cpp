@@ -13,6 +13,7 @@
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
+#include "state/helper.h"
 #include "state/language.h"
 #include "state/my_scene_manager.h"
 
@@ -63,7 +64,7 @@ void StorageController::UpdateStorageInfo() {
   if (!m_StorageControl) return;
   ui::SetText(m_SlotsValue,
               Language::Format("{0} / {1}", m_StorageControl->GetItemCount(), m_StorageControl->GetSlotCount()));
-  ui::SetText(m_StorageValue, Language::Get("All.Gold", m_StorageControl->GetItemValue()));
+  ui::SetText(m_StorageValue, Language::Get("All.Gold", Helper::NumberFormatter(m_StorageControl->GetItemValue())));
 }
 
 std::shared_ptr<const BaseCosts> StorageController::GetCostsStorage(int32_t value) {

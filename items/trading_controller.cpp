@@ -14,6 +14,7 @@
 #include "shell/ui.h"
 #include "state/base.h"
 #include "state/data.h"
+#include "state/helper.h"
 #include "state/language.h"
 #include "state/my_scene_manager.h"
 
@@ -77,7 +78,7 @@ void TradingController::RefreshOverview() {
   const auto used = static_cast<int32_t>(Data::m_Sell.size());
   ui::SetText(m_SlotsTotal, Language::Format("{0}", Data::m_SellSlot));
   ui::SetText(m_SlotsUsed, Language::Format("{0}", used));
-  ui::SetText(m_Value, Language::Get("All.Gold", value));
+  ui::SetText(m_Value, Language::Get("All.Gold", Helper::NumberFormatter(value)));
   if (m_Button) m_Button->interactable = used < Data::m_SellSlot;
 }
 

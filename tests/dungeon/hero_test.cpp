@@ -224,6 +224,40 @@ TEST_F(CombatTest, ATapOnAButtonOrPanelOfTheScreenDoesNotReachTheDecorationBehin
   EXPECT_TRUE(loot->m_Looting);
 }
 
+namespace {
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+}  // namespace
+
+// Where the target panel stands once an enemy is picked, it leaves the task list, the buff row
+// and the hero's life free, and in the portrait formats the top buttons too.
+TEST_F(CombatTest, TheTargetPanelCoversNeitherTheTaskListNorTheTopButtons) {
+  struct Case {
+    int32_t mode;
+    std::vector<const char*> parts;
+  };
+  const std::vector<const char*> always = {"DungeonTaskControl", "BuffList", "Hero/Life"};
+  std::vector<const char*> portrait = always;
+  portrait.insert(portrait.end(), {"Cancel", "Backpack", "Settings"});
+  for (const Case& c : {Case{DungeonController::SCREEN_MODE_LANDSCAPE, always},
+                        Case{DungeonController::SCREEN_MODE_PORTRAIT_RIGHT, portrait},
+                        Case{DungeonController::SCREEN_MODE_PORTRAIT_LEFT, portrait}}) {
+    SCOPED_TRACE(c.mode);
+    Config::m_AdventureScreenMode = c.mode;
+    Data::m_Dungeon->m_StartY = 0;
+    EnterDungeon();
+    EnemyAhead(3);
+    driver_.Step();
+    ASSERT_TRUE(Hero()->m_Enemy);
+    const platform::Rect target = platform::FindObject("Canvas/TargetInfo")->WorldRect();
+    for (const char* part : c.parts) {
+      SCOPED_TRACE(part);
+      EXPECT_FALSE(Overlap(target, platform::FindObject(std::string("Canvas/") + part)->WorldRect()));
+    }
+  }
+}
+
 TEST_F(CombatTest, TheEnemyAheadWithinFiveDegreesIsSelectedAndShownUntilSomethingHidesIt) {
   Data::m_Dungeon->m_StartY = 0;  // at (7, 0, -1), the level ahead
   EnterDungeon();

@@ -405,7 +405,7 @@ TEST_F(GuildBankTest, TheStepButtonsAreEnabledByTheAmountAndThePlayersGold) {
                {100000, 4500, {true, true, false, true, true}, "90"},
                {100000, 5000, {true, true, true, true, true}, "100"},
                {100000, 49500, {true, true, true, true, true}, "990"},
-               {100000, 50000, {true, false, true, false, true}, "1000"}};
+               {100000, 50000, {true, false, true, false, true}, "1.000"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.donation << " of " << c.gold);
     GuildBankPanel* bank = OpenBank(c.gold);
@@ -446,7 +446,7 @@ TEST_F(GuildBankTest, ADonationIsAskedForThenSentAndARefusalKeepsTheAmount) {
     YesNoPanel::Instance->ApproveButtonOnClick();
     Settle();
     EXPECT_EQ(Own(Sent("guild_bank.php").back()), (Fields{{"donation", "1000"}}));
-    if (attempt == 0) { EXPECT_EQ(driver.TextOf(std::string(kBank) + "/DonationControl/Amount"), "1000"); }
+    if (attempt == 0) { EXPECT_EQ(driver.TextOf(std::string(kBank) + "/DonationControl/Amount"), "1.000"); }
   }
   EXPECT_EQ(driver.TextOf(std::string(kBank) + "/DonationControl/Amount"), "0");
   EXPECT_EQ(driver.TextOf(std::string(kBank) + "/BankControl/Gold"), "3.000");

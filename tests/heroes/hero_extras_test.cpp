@@ -498,7 +498,7 @@ TEST_F(HeroExtrasTest, TheStableGatesTheHireByLevelAndMoneyAndSendsTheChoiceAfte
   StablePanel* panel = StablePanel::Instance.Get();
   panel->OnButtonClickMount(3);
   panel->OnButtonClickDuration(7);
-  EXPECT_EQ(Text(std::string(kStable) + "Price"), "55000");
+  EXPECT_EQ(Text(std::string(kStable) + "Price"), "55.000");
   EXPECT_TRUE(Interactable(std::string(kStable) + "Button"));  // exactly enough
   EXPECT_FALSE(Interactable("Canvas/StablePanel/Panel/MountControl/List/Mount3"));
   EXPECT_FALSE(Interactable(std::string(kStable) + "DurationButton7"));

@@ -248,7 +248,7 @@ TEST_F(HeroesSceneTest, AHeroIsHiredFromTheMarketIntoAFreeSlot) {
   platform::GameObject* list = platform::FindObject("Canvas/HeroMarketPanel/Panel/Scrollable/Rect/Content");
   ASSERT_EQ(list->ChildCount(), 2u);
   EXPECT_EQ(list->Child(0)->Find<platform::Text>("Class")->GetText(), "Warrior");
-  EXPECT_EQ(list->Child(0)->Find<platform::Text>("ButtonBuy/Amount")->GetText(), "5000");
+  EXPECT_EQ(list->Child(0)->Find<platform::Text>("ButtonBuy/Amount")->GetText(), "5.000");
   EXPECT_EQ(list->Child(1)->Find<platform::Text>("ButtonBuy/Amount")->GetText(), "25");
   EXPECT_TRUE(list->Child(1)->Find<platform::Button>("ButtonBuy")->interactable);
 

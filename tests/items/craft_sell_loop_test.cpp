@@ -121,7 +121,7 @@ TEST_F(CraftSellLoopTest, ACraftedItemIsSoldFromTheTradingSceneAndItsProceedsArr
   EXPECT_EQ(Text("Canvas/MessagePanel/Panel/Content"), "On sale");
   ASSERT_TRUE(driver.Tap("Canvas/MessagePanel/Panel/Content/Button"));
   driver.Step();
-  EXPECT_EQ(Text("Canvas/Panel/SellInfoControl/Value"), "1000 gold");
+  EXPECT_EQ(Text("Canvas/Panel/SellInfoControl/Value"), "1.000 gold");
 
   driver.Step(3601);
   RunFor(1);

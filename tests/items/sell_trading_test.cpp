@@ -79,12 +79,12 @@ TEST_F(SellTradingTest, ThePriceStepsWithinHalfAndOneAndAHalfOfTheValue) {
   EXPECT_FALSE(Active("Canvas/SellPanel/Panel/ButtonSellControl"));  // nothing chosen yet
   Choose(1101);
   EXPECT_TRUE(Active("Canvas/SellPanel/Panel/ButtonSellControl"));
-  EXPECT_EQ(Text(std::string(kSell) + "Price"), "1000");
+  EXPECT_EQ(Text(std::string(kSell) + "Price"), "1.000");
   EXPECT_EQ(Text(std::string(kSell) + "Percentage"), "(+0%)");
   EXPECT_EQ(Text(std::string(kSell) + "Duration"), "an hour");
   for (int i = 0; i < 6; ++i) driver.Tap(std::string(kSell) + "PricePlus");
   EXPECT_EQ(SellPanel::Instance->m_SellPercentage, 150);
-  EXPECT_EQ(Text(std::string(kSell) + "Price"), "1500");
+  EXPECT_EQ(Text(std::string(kSell) + "Price"), "1.500");
   EXPECT_EQ(Text(std::string(kSell) + "Percentage"), "(+50%)");
   EXPECT_EQ(Text(std::string(kSell) + "Duration"), "6 hours");
   EXPECT_FALSE(Tappable(std::string(kSell) + "PricePlus"));
@@ -150,7 +150,7 @@ TEST_F(SellTradingTest, TheGuildTaxAndTheGiftShare) {
     bool taxShown;
     std::string sum, gift;
   };
-  for (const Case& c : {Case{7, true, "950 gold", "252 gold"}, Case{0, false, "1000 gold", ""}}) {
+  for (const Case& c : {Case{7, true, "950 gold", "252 gold"}, Case{0, false, "1.000 gold", ""}}) {
     SCOPED_TRACE(c.guildId);
     Data::m_GuildId = c.guildId;
     OpenSell();
@@ -191,7 +191,7 @@ TEST_F(SellTradingTest, TheTradingSceneListsCancelsCollectsAndBuysSlots) {
   EXPECT_EQ(Text("Canvas/Panel/Headline/Text"), "Market");
   EXPECT_EQ(Text("Canvas/Panel/SellInfoControl/SlotsTotal"), "3");
   EXPECT_EQ(Text("Canvas/Panel/SellInfoControl/SlotsUsed"), "3");
-  EXPECT_EQ(Text("Canvas/Panel/SellInfoControl/Value"), "1250 gold");
+  EXPECT_EQ(Text("Canvas/Panel/SellInfoControl/Value"), "1.250 gold");
   EXPECT_FALSE(Tappable("Canvas/Panel/SellInfoControl/Button"));
 
   // Collecting the ended sale.
@@ -252,7 +252,7 @@ TEST_F(SellTradingTest, AnItemOfferedFromStorageIsListedOnTheTradingSceneAndColl
   driver.Step();
   ASSERT_NE(platform::FindObject(std::string(kTradeGrid) + "StorageItem:1101"), nullptr);
   EXPECT_EQ(Text("Canvas/Panel/SellInfoControl/SlotsUsed"), "1");
-  EXPECT_EQ(Text("Canvas/Panel/SellInfoControl/Value"), "1000 gold");
+  EXPECT_EQ(Text("Canvas/Panel/SellInfoControl/Value"), "1.000 gold");
 
   driver.Step(3601);
   RunFor(1);
