@@ -128,10 +128,14 @@ TEST_F(ScreenCheckTest, EveryButtonInteractableOrNotShowsATextOrAPicture) {
   GameObject* minus = Button("Minus", {40, 1100, 400, 120}, kGrey);
   minus->GetComponent<platform::Button>()->interactable = false;
   Text("Text", {0, 0, 400, 120}, "-", kBlack, minus);
-  // A face picture behind a label left empty is a blank button, not a picture.
-  GameObject* blank = Button("Blank", {40, 1300, 400, 120}, kWhite);
-  blank->GetComponent<platform::Image>()->sprite = Picture("menu/button", 8, 8);
-  Text("Text", {0, 0, 400, 120}, "", kBlack, blank);
+  // A label left blank shows nothing; a stepper's picture with its label left empty shows what it does.
+  GameObject* blank = Button("Blank", {40, 1300, 400, 120}, kGrey);
+  blank->GetComponent<platform::Button>()->interactable = false;
+  Text("Text", {0, 0, 400, 120}, "  ", kBlack, blank);
+  GameObject* plus = Button("Plus", {40, 1500, 120, 120}, kWhite);
+  plus->GetComponent<platform::Image>()->sprite = Picture("misc/plus", 8, 8);
+  plus->GetComponent<platform::Button>()->interactable = false;
+  Text("Text", {0, 0, 120, 120}, "", kBlack, plus);
   EXPECT_EQ(Subjects(Check("button")), (std::vector<std::string>{"Canvas/Bare", "Canvas/Blank", "Canvas/Off", "Canvas/Placeholder"}));
 }
 
@@ -241,7 +245,10 @@ TEST_F(ScreenCheckTest, NoPictureIsMissing) {
 TEST_F(ScreenCheckTest, EveryTextIsReadableAtItsScaleAndCutOnlyWhereNoLineFits) {
   ASSERT_TRUE(capture_.Ready());
   // The theme lets a text too long for its rectangle shrink to 12 units, then cuts it.
-  WriteResource("theme.json", R"({"name": "Theme", "children": [{"name": "Text", "components": [{"type": "Look", "width": 12}]}]})");
+  WriteResource("theme.json", R"({"name": "Theme", "children": [
+    {"name": "Screen", "components": [{"type": "Look", "fill": "#fff"}]},
+    {"name": "Panel", "components": [{"type": "Look", "fill": "#fff"}]},
+    {"name": "Text", "components": [{"type": "Look", "width": 12}]}]})");
   platform::LogCapture log;  // the kinds the theme leaves out
   Text("Large", {40, 100, 1000, 80}, "Large enough", kBlack);
   Text("Tiny", {40, 200, 1000, 80}, "Tiny", kBlack)->fontSize = 20;

@@ -142,14 +142,6 @@ bool CoversScreen(const Rect& r, const Rect& screen, float tolerance) {
          r.y + r.h >= screen.y + screen.h - tolerance;
 }
 
-// Whether an active text below `object` (itself included) is meant to label it.
-bool HasLabel(const GameObject* object) {
-  if (!object->ActiveInHierarchy()) return false;
-  if (const auto* text = object->GetComponent<platform::Text>(); text && text->Enabled()) return true;
-  for (size_t i = 0; i < object->ChildCount(); ++i)
-    if (HasLabel(object->Child(i))) return true;
-  return false;
-}
 }  // namespace
 
 bool LooksLikeKey(std::string_view text) {
@@ -414,8 +406,6 @@ std::vector<Finding> ScreenCapture::Check(const GameObject* root) const {
   for (const DrawnText& text : texts_)
     if (HasInk(text.draw.runs)) reaches(text.draw.object, text.inked ? text.ink : text.draw.rect);
   for (const platform::ImageDraw& image : images_) reaches(image.object, image.rect);
-  // The buttons' own faces, which show a picture only where no label is meant to be.
-  std::map<const GameObject*, bool> faces;
 
   for (const DrawnText& text : texts_) {
     if (!Within(text.draw.object, root) || !HasInk(text.draw.runs) || !visible(text.draw.rect, text.draw.clip)) continue;
@@ -481,13 +471,7 @@ std::vector<Finding> ScreenCapture::Check(const GameObject* root) const {
       else if (themed && NamedAsPicture(image.object->Name()))
         unsprited.push_back(image.object);
     }
-    const auto* own = image.object->GetComponent<platform::Image>();
-    if (image.object->GetComponent<platform::Button>() && own && own->sprite && own->sprite == image.sprite) {
-      faces[image.object] = faces[image.object] || shows;
-      mark(image.object, false);
-    } else {
-      mark(image.object, shows);
-    }
+    mark(image.object, shows);
     drawers.insert(image.object);
     // A full-screen draw (a dialog's dimming, a background) is the screen itself.
     if (!CoversScreen(image.rect, screen, tolerance)) place(image.object, image.rect, image.clip);
@@ -541,8 +525,8 @@ std::vector<Finding> ScreenCapture::Check(const GameObject* root) const {
     if (!Within(object, root) || !object->ActiveInHierarchy() || !view->Content() || !view->Content()->ActiveInHierarchy()) continue;
     const Rect port = view->Viewport()->WorldRect();
     Rect content = view->Content()->WorldRect();
-    if (!drew.contains(view->Content())) continue;
     const std::optional<Rect> items = drawnBelow(view->Content());
+    if (!items) continue;  // an empty list
     for (int axis : {1, 0}) {
       const bool scrolls = view->Enabled() && (axis == 1 ? view->vertical : view->horizontal);
       const float start = axis == 1 ? port.y : port.x, length = axis == 1 ? port.h : port.w;
@@ -550,7 +534,7 @@ std::vector<Finding> ScreenCapture::Check(const GameObject* root) const {
       const char* side = axis == 1 ? "tall" : "wide";
       if (!scrolls && (from < start - tolerance || from + full > start + length + tolerance))
         add("scroll", object, "its content is " + Fixed(full) + " units " + side + " in a view of " + Fixed(length) + " and does not scroll that way");
-      else if (items && scrolls) {
+      else if (scrolls) {
         const float end = axis == 1 ? items->y + items->h : items->x + items->w;
         if (end > std::max(from + full, start + length) + tolerance)
           add("scroll", object, "its items reach " + Fixed(end - (from + full)) + " units past the end of its content, which it scrolls to");
@@ -574,10 +558,8 @@ std::vector<Finding> ScreenCapture::Check(const GameObject* root) const {
     const GameObject* object = control->Object();
     if (!Within(object, root) || !control->IsActiveAndEnabled()) continue;
     const auto drawn = drew.find(object);
-    const auto face = faces.find(object);
-    if (drawn == drew.end() && face == faces.end()) continue;  // shows nothing: not on the screen
-    const bool shows = (drawn != drew.end() && drawn->second) || (face != faces.end() && face->second && !HasLabel(object));
-    if (dynamic_cast<platform::Button*>(control) && !shows)
+    if (drawn == drew.end()) continue;  // shows nothing: not on the screen
+    if (dynamic_cast<platform::Button*>(control) && !drawn->second)
       add("button", object, control->IsInteractable() ? "shows no label and no picture" : "shows no label and no picture (not interactable now)");
     if (!control->IsInteractable()) continue;
     // Where it is seen: the clip of the first of its draws.

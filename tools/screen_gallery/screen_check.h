@@ -19,8 +19,7 @@ namespace gallery {
 
 // One fault of a drawn screen: which check, the object it is about (its path from the top of
 // its tree) and what was seen. The checks: "contrast"; "fit" (a text's ink past its rectangle);
-// "button" (one, interactable or not, that shows neither a text nor a picture: a label meant to
-// be there but empty leaves its face no picture); "picture" (a placeholder, or one that cannot
+// "button" (one, interactable or not, that shows neither a text with ink nor a picture); "picture" (a placeholder, or one that cannot
 // be read); "covered" (a control whose taps another takes, or a text that other parts draw
 // over); "key" (a text that is a language key asked for without a text, or has a key's shape);
 // "missing" (the question mark, or an image the theme paints as a plain square where a picture
