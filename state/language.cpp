@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cctype>
 #include <cmath>
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -16,6 +17,16 @@ using Table = std::unordered_map<std::string, std::string, TextHash, std::equal_
 Table& Translation() {
   static Table table;
   return table;
+}
+
+std::set<std::string, std::less<>>& Missed() {
+  static std::set<std::string, std::less<>> keys;
+  return keys;
+}
+
+std::string Missing(std::string_view key) {
+  if (Missed().find(key) == Missed().end()) Missed().emplace(key);
+  return std::string(key);
 }
 
 struct BuiltInText {
@@ -214,12 +225,12 @@ std::string Language::Format(std::string_view pattern, std::initializer_list<Arg
 
 std::string Language::Get(std::string_view key) {
   auto it = Translation().find(key);
-  return it == Translation().end() ? std::string(key) : it->second;
+  return it == Translation().end() ? Missing(key) : it->second;
 }
 
 std::string Language::GetFormatted(std::string_view key, std::initializer_list<Arg> args) {
   auto it = Translation().find(key);
-  return it == Translation().end() ? std::string(key) : Format(it->second, args);
+  return it == Translation().end() ? Missing(key) : Format(it->second, args);
 }
 
 bool Language::Exists(std::string_view key) { return Translation().find(key) != Translation().end(); }
@@ -235,4 +246,9 @@ void Language::LoadBuiltInTexts() {
   for (const auto& entry : kBuiltInTexts) Add(entry.key, entry.text);
 }
 
-void Language::Reset() { Clear(); }
+const std::set<std::string, std::less<>>& Language::MissedKeys() { return Missed(); }
+
+void Language::Reset() {
+  Clear();
+  Missed().clear();
+}

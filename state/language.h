@@ -2,6 +2,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,6 +36,9 @@ class Language {
   }
 
   static bool Exists(std::string_view key);
+  // The keys Get was asked for and had no text for, since the process (or the last Reset)
+  // began: what the screen gallery looks for among the drawn texts.
+  static const std::set<std::string, std::less<>>& MissedKeys();
   // A key already present gets the new text.
   static void Add(std::string key, std::string text);
   static void Clear();

@@ -279,7 +279,10 @@ std::string Text::DebugText() const { return Quoted(plain_); }
 
 // ---- Image ----
 
-void Image::SetSprite(std::string_view path) { sprite = LoadSprite(path); }
+void Image::SetSprite(std::string_view path) {
+  sprite = LoadSprite(path);
+  missing_ = sprite ? std::string() : std::string(path);
+}
 
 void Image::SetFillAmount(float amount) { fill_ = std::clamp(amount, 0.0f, 1.0f); }
 

@@ -122,6 +122,9 @@ class Image : public Graphic {
   std::shared_ptr<const Sprite> sprite;
   // Loads the sprite resource; a missing one is reported and leaves the image without sprite.
   void SetSprite(std::string_view path);
+  // The path SetSprite (or a template's "sprite") last asked for and did not find, "" when it
+  // found it: what a tool looking for pictures that are not there reads.
+  const std::string& MissingSprite() const { return missing_; }
   float FillAmount() const { return fill_; }
   void SetFillAmount(float amount);  // clamped to 0..1
   std::string DebugText() const override;
@@ -131,6 +134,7 @@ class Image : public Graphic {
 
  private:
   float fill_ = 1;
+  std::string missing_;
 };
 
 // A control: reacts only when interactable itself and under groups that let controls react.

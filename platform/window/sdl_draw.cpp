@@ -472,6 +472,27 @@ const std::vector<SdlDraw::Line>& SdlDraw::Layout(const TextDraw& text, float ma
   return it->second.lines;
 }
 
+SdlDraw::TextSetting SdlDraw::Setting(const TextDraw& text) {
+  TextSetting setting;
+  if (!hasFonts_ || scale_ <= 0) return setting;
+  const std::vector<Line>& lines = Layout(text, text.rect.w * scale_, text.rect.h * scale_);
+  for (const Line& line : lines) {
+    for (const Piece& piece : line.pieces)
+      if (setting.smallest == 0 || static_cast<float>(piece.px) < setting.smallest) setting.smallest = static_cast<float>(piece.px);
+    setting.height += line.height;
+  }
+  setting.smallest /= scale_;
+  setting.height /= scale_;
+  setting.lines = lines.size();
+  if (!lines.empty()) {
+    setting.lastLine = lines.back().height / scale_;
+    std::string_view last = lines.back().pieces.empty() ? std::string_view() : std::string_view(lines.back().pieces.back().text);
+    while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+    setting.ellipsis = last.ends_with("\u2026");
+  }
+  return setting;
+}
+
 std::vector<SdlDraw::Line> SdlDraw::Fit(const TextDraw& text, float maxWidth, float maxHeight) {
   float factor = 1;
   std::vector<Line> lines = Measure(text, maxWidth, factor);

@@ -75,6 +75,17 @@ class SdlDraw : public DrawBackend {
   Vec2 ToCanvas(Vec2 pixel) const;
   Vec2 ToPixel(Vec2 canvas) const;
 
+  // How a text is set in its rectangle by the fit of the last walk, for tools that judge it:
+  // its smallest letters and its lines' height in canvas units (after it shrank), its lines,
+  // and whether the last one ends in an ellipsis.
+  struct TextSetting {
+    float smallest = 0;
+    float height = 0, lastLine = 0;
+    size_t lines = 0;
+    bool ellipsis = false;
+  };
+  TextSetting Setting(const TextDraw& text);
+
  private:
   // A picture or text at the size and in the colour it is drawn: the copy is then an unscaled,
   // unmodulated blit, the software renderer's fast path.

@@ -10,6 +10,7 @@
 
 #include "platform/engine/sprite.h"
 #include "platform/ui/widgets.h"
+#include "state/language.h"
 #include "tests/platform/engine/engine_test_fixture.h"
 #include "tests/support/png.h"
 #include "tests/support/test_support.h"
@@ -115,19 +116,31 @@ TEST_F(ScreenCheckTest, ATextMustFitItsRectangle) {
   EXPECT_EQ(Subjects(Check("fit")), (std::vector<std::string>{"Canvas/TooLong", "Canvas/TooManyLines"}));
 }
 
-TEST_F(ScreenCheckTest, EveryButtonShowsALabelOrAPicture) {
+TEST_F(ScreenCheckTest, EveryButtonInteractableOrNotShowsATextOrAPicture) {
   ASSERT_TRUE(capture_.Ready());
   Button("Bare", {40, 100, 400, 120}, kGrey);
   GameObject* labelled = Button("Labelled", {40, 300, 400, 120}, kGrey);
   Text("Text", {0, 0, 400, 120}, "OK", kBlack, labelled);
   Button("Pictured", {40, 500, 400, 120}, kWhite)->GetComponent<platform::Image>()->sprite = Picture("menu/home", 8, 8);
   Button("Placeholder", {40, 700, 400, 120}, kWhite)->GetComponent<platform::Image>()->sprite = Picture("menu/tasks", 1, 1);
-  GameObject* off = Button("Off", {40, 900, 400, 120}, kGrey);  // not a control now: not asked
+  // A stepper that cannot be used now still shows what it does.
+  GameObject* off = Button("Off", {40, 900, 400, 120}, kGrey);
   off->GetComponent<platform::Button>()->interactable = false;
-  EXPECT_EQ(Subjects(Check("button")), (std::vector<std::string>{"Canvas/Bare", "Canvas/Placeholder"}));
+  GameObject* minus = Button("Minus", {40, 1100, 400, 120}, kGrey);
+  minus->GetComponent<platform::Button>()->interactable = false;
+  Text("Text", {0, 0, 400, 120}, "-", kBlack, minus);
+  // A label left blank shows nothing; a stepper's picture with its label left empty shows what it does.
+  GameObject* blank = Button("Blank", {40, 1300, 400, 120}, kGrey);
+  blank->GetComponent<platform::Button>()->interactable = false;
+  Text("Text", {0, 0, 400, 120}, "  ", kBlack, blank);
+  GameObject* plus = Button("Plus", {40, 1500, 120, 120}, kWhite);
+  plus->GetComponent<platform::Image>()->sprite = Picture("misc/plus", 8, 8);
+  plus->GetComponent<platform::Button>()->interactable = false;
+  Text("Text", {0, 0, 120, 120}, "", kBlack, plus);
+  EXPECT_EQ(Subjects(Check("button")), (std::vector<std::string>{"Canvas/Bare", "Canvas/Blank", "Canvas/Off", "Canvas/Placeholder"}));
 }
 
-TEST_F(ScreenCheckTest, EveryPictureIsARealOneNotTheFallBackNorAPlaceholder) {
+TEST_F(ScreenCheckTest, EveryPictureIsARealOneNotAPlaceholder) {
   ASSERT_TRUE(capture_.Ready());
   Image("Real", {40, 100, 200, 200}, kWhite)->sprite = Picture("hero/hero1", 16, 16);
   Image("Placeholder", {40, 400, 200, 200}, kWhite)->sprite = Picture("misc/plus", 1, 1);
@@ -150,8 +163,157 @@ TEST_F(ScreenCheckTest, EveryPictureIsARealOneNotTheFallBackNorAPlaceholder) {
   // Off the screen nothing is judged.
   Image("Away", {2000, 100, 200, 200}, kWhite)->sprite = Picture("misc/check", 1, 1);
   const std::vector<Finding> found = Check("picture");
-  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Broken", "Canvas/Placeholder", "Canvas/Question"}));
+  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Broken", "Canvas/Placeholder"}));  // the question mark: "missing"
   EXPECT_EQ(DetailOf(found, "Canvas/Placeholder"), "\"misc/plus\" is a 1 x 1 placeholder");
+}
+
+TEST(LanguageKeyShapeTest, TellsKeysFromRealTexts) {
+  struct Case {
+    const char* text;
+    bool key;
+  };
+  const Case cases[] = {
+      {"Tutorial02.Headline", true},
+      {"Response.User.Unknown", true},
+      {"(CompetitionTaskQuality:2)", true},
+      {"GuildTask:100", true},
+      {"[AdsController.InvalidRequestData]", true},
+      {"All.1Day", true},
+      {"Reward: GuildTask:7, soon", true},  // inside a sentence
+      {"  Lang.Version\n", true},
+      {"1.5", false},
+      {"12:30", false},
+      {"Costs 1.5 gold at 12:30.", false},
+      {"Level 5. Ready", false},
+      {"Done.", false},
+      {"Lv.5", false},
+      {"www.varnhold.com/terms", false},
+      {"https://Varnhold.example/Terms", false},
+      {"support@Varnhold.com", false},
+      {"Varnhold.com", false},
+      {"e.g. this", false},
+      {"U.S.A.", false},
+      {"A.B", false},
+      {"Gold: 100", false},
+      {"Name:", false},
+      {"BaseItem:", false},
+      {"(x2)", false},
+      {"[New]", false},
+      {"Hello world", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gallery::LooksLikeKey(c.text), c.key) << '"' << c.text << '"';
+}
+
+TEST_F(ScreenCheckTest, NoTextIsARawLanguageKey) {
+  ASSERT_TRUE(capture_.Ready());
+  Language::Add("Shop.Title", "Shop");
+  Text("Found", {40, 100, 1000, 80}, Language::Get("Shop.Title"), kBlack);
+  Text("Asked", {40, 300, 1000, 80}, Language::Get("Farewell"), kBlack);  // a key without a text comes back as itself
+  Text("Formatted", {40, 500, 1000, 80}, Language::Get("GuildTask:{0}", 7), kBlack);
+  Text("Shaped", {40, 700, 1000, 80}, "Tutorial02.Headline", kBlack);
+  Text("Sentence", {40, 900, 1000, 80}, "Farewell at 12:30, 1.5 gold.", kBlack);
+  const std::vector<Finding> found = Check("key");
+  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Asked", "Canvas/Formatted", "Canvas/Shaped"}));
+  EXPECT_EQ(DetailOf(found, "Canvas/Asked"), "\"Farewell\" is a language key without a text");
+  EXPECT_EQ(DetailOf(found, "Canvas/Shaped"), "\"Tutorial02.Headline\" has the shape of a language key");
+}
+
+TEST_F(ScreenCheckTest, NoPictureIsMissing) {
+  ASSERT_TRUE(capture_.Ready());
+  Image("Icon", {40, 100, 100, 100}, Color{});           // named a picture, painted by the theme
+  Image("CoinImage", {200, 100, 100, 100}, Color{});     // by a part of its name
+  Image("Checkmark", {360, 100, 100, 100}, Color{});
+  {
+    platform::LogCapture log;  // the warning about the sprite not found
+    Image("Mark", {520, 100, 100, 100}, Color{})->SetSprite("dice/mark");  // asked for a sprite that is not there
+  }
+  Image("Question", {680, 100, 100, 100}, kWhite)->sprite = Picture(gallery::kFallbackPicture, 16, 16);
+  // Surfaces the theme paints on purpose, and pictures that are there or coloured.
+  Image("Tick", {40, 300, 100, 100}, Color{});  // no picture's name
+  Image("ItemPanel", {200, 300, 300, 300}, Color{});
+  GameObject* card = Image("Item", {40, 700, 300, 300}, Color{})->Object();  // a card that holds its parts
+  Image("Icon", {20, 20, 100, 100}, kWhite, card)->sprite = Picture("item/sword", 8, 8);
+  Image("Portrait", {600, 300, 100, 100}, kWhite)->sprite = Picture("hero/hero1", 8, 8);
+  Image("Picture", {760, 300, 100, 100}, kGrey);
+  Button("IconButton", {40, 1100, 200, 100}, Color{});
+  const std::vector<Finding> found = Check("missing");
+  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Checkmark", "Canvas/CoinImage", "Canvas/Icon", "Canvas/Mark", "Canvas/Question"}));
+  EXPECT_EQ(DetailOf(found, "Canvas/Mark"), "its picture \"dice/mark\" is not there: the theme paints a plain square");
+  EXPECT_EQ(DetailOf(found, "Canvas/Question"), "the fall-back picture \"symbol/question\"");
+}
+
+TEST_F(ScreenCheckTest, EveryTextIsReadableAtItsScaleAndCutOnlyWhereNoLineFits) {
+  ASSERT_TRUE(capture_.Ready());
+  // The theme lets a text too long for its rectangle shrink to 12 units, then cuts it.
+  WriteResource("theme.json", R"({"name": "Theme", "children": [
+    {"name": "Screen", "components": [{"type": "Look", "fill": "#fff"}]},
+    {"name": "Panel", "components": [{"type": "Look", "fill": "#fff"}]},
+    {"name": "Text", "components": [{"type": "Look", "width": 12}]}]})");
+  platform::LogCapture log;  // the kinds the theme leaves out
+  Text("Large", {40, 100, 1000, 80}, "Large enough", kBlack);
+  Text("Tiny", {40, 200, 1000, 80}, "Tiny", kBlack)->fontSize = 20;
+  GameObject* card = Image("Card", {40, 300, 1000, 300}, kLightGrey)->Object();
+  card->localScale = {0.35f, 0.35f, 1};
+  Text("Name", {0, 0, 1000, 100}, "On a card", kBlack, card);
+  Text("Shrunk", {40, 500, 300, 60}, "a long line that shrinks to fit one row", kBlack);
+  Text("Cut", {40, 700, 40, 400}, "Stonereaver", kBlack);  // one word: it cannot wrap, and is cut
+  Text("Ellipsis", {40, 1200, 600, 300}, "On a\u2026", kBlack);
+  Text("OneLine", {40, 1600, 600, 60}, "Last\u2026", kBlack);  // no room for a second line
+  const std::vector<Finding> found = Check("small");
+  EXPECT_EQ(Subjects(found),
+            (std::vector<std::string>{"Canvas/Card/Name", "Canvas/Cut", "Canvas/Cut", "Canvas/Ellipsis", "Canvas/Shrunk", "Canvas/Tiny"}));
+  EXPECT_EQ(DetailOf(found, "Canvas/Card/Name"), "\"On a card\" is set 16.00 units high");
+  EXPECT_EQ(DetailOf(found, "Canvas/Ellipsis"), "\"On a\u2026\" ends in an ellipsis where another line fits");
+  EXPECT_NE(std::find(found.begin(), found.end(), Finding{"small", "Canvas/Cut", "\"Stonereaver\" ends in an ellipsis where another line fits"}),
+            found.end());
+}
+
+TEST_F(ScreenCheckTest, EveryPartStaysInsideItsDialogAndOnTheScreen) {
+  ASSERT_TRUE(capture_.Ready());
+  WriteResource("prefab/Dialog.json", R"({"name": "Dialog", "components": [{"type": "Image", "color": "#0008"}], "children": [
+    {"name": "Panel", "rect": [40, 400, 1000, 800], "components": [{"type": "Image"}], "children": [
+      {"name": "Inside", "rect": [20, 20, 400, 200], "components": [{"type": "Image", "color": "#888"}]},
+      {"name": "Attributes", "rect": [700, 100, 500, 200], "components": [{"type": "Image", "color": "#888"}], "children": [
+        {"name": "Label", "rect": [400, 0, 100, 100], "components": [{"type": "Image", "color": "#000"}]}]},
+      {"name": "List", "rect": [20, 300, 960, 400], "components": [{"type": "ScrollRect"}], "children": [
+        {"name": "Viewport", "children": [
+          {"name": "Content", "rect": [0, 0, 960, 1200], "children": [
+            {"name": "Row", "rect": [0, 1000, 960, 200], "components": [{"type": "Image", "color": "#888"}]}]}]}]}]}]})");
+  platform::Instantiate("prefab/Dialog", canvas_);
+  Image("Banner", {800, 1700, 400, 100}, kGrey);
+  Image("Away", {2000, 100, 200, 200}, kGrey);  // wholly off the screen: not drawn where one sees it
+  const std::vector<Finding> found = Check("outside");
+  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Banner", "Canvas/Dialog/Panel/Attributes"}));
+  EXPECT_EQ(DetailOf(found, "Canvas/Dialog/Panel/Attributes"), "reaches 200.00 units past its dialog's frame Canvas/Dialog/Panel");
+  EXPECT_EQ(DetailOf(found, "Canvas/Banner"), "reaches 120.00 units past the screen's edge");
+}
+
+TEST_F(ScreenCheckTest, AListLongerThanItsViewScrollsToItsEnd) {
+  ASSERT_TRUE(capture_.Ready());
+  WriteResource("prefab/Lists.json", R"({"name": "Lists", "children": [
+    {"name": "Scrolls", "rect": [0, 0, 500, 400], "components": [{"type": "ScrollRect"}], "children": [
+      {"name": "Viewport", "children": [
+        {"name": "Content", "rect": [0, 0, 500, 900], "children": [
+          {"name": "Row", "rect": [0, 700, 500, 200], "components": [{"type": "Image", "color": "#888"}]}]}]}]},
+    {"name": "Stuck", "rect": [540, 0, 500, 400], "components": [{"type": "ScrollRect", "vertical": false}], "children": [
+      {"name": "Viewport", "children": [
+        {"name": "Content", "rect": [0, 0, 500, 900], "children": [
+          {"name": "Row", "rect": [0, 700, 500, 200], "components": [{"type": "Image", "color": "#888"}]}]}]}]},
+    {"name": "Short", "rect": [0, 500, 500, 400], "components": [{"type": "ScrollRect"}], "children": [
+      {"name": "Viewport", "children": [
+        {"name": "Content", "rect": [0, 0, 500, 300], "children": [
+          {"name": "Row", "rect": [0, 600, 500, 200], "components": [{"type": "Image", "color": "#888"}]}]}]}]},
+    {"name": "Plain", "rect": [540, 500, 500, 400], "components": [{"type": "VerticalLayoutGroup", "fitContent": false}], "children": [
+      {"name": "A", "rect": [0, 0, 500, 300], "components": [{"type": "Image", "color": "#888"}]},
+      {"name": "B", "rect": [0, 0, 500, 300], "components": [{"type": "Image", "color": "#666"}]}]},
+    {"name": "Fits", "rect": [540, 1000, 500, 800], "components": [{"type": "VerticalLayoutGroup", "fitContent": false}], "children": [
+      {"name": "A", "rect": [0, 0, 500, 300], "components": [{"type": "Image", "color": "#888"}]},
+      {"name": "B", "rect": [0, 0, 500, 300], "components": [{"type": "Image", "color": "#666"}]}]}]})");
+  platform::Instantiate("prefab/Lists", canvas_);
+  const std::vector<Finding> found = Check("scroll");
+  EXPECT_EQ(Subjects(found), (std::vector<std::string>{"Canvas/Lists/Plain", "Canvas/Lists/Short", "Canvas/Lists/Stuck"}));
+  EXPECT_EQ(DetailOf(found, "Canvas/Lists/Stuck"), "its content is 900.00 units tall in a view of 400.00 and does not scroll that way");
 }
 
 TEST_F(ScreenCheckTest, NoControlIsCoveredByAnotherThatTakesItsTaps) {

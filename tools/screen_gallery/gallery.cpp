@@ -531,8 +531,13 @@ std::string DefaultReason(const std::string& check) {
       {"contrast", "the text reads below 4.5:1 on what is drawn under it; not mended yet"},
       {"fit", "the text runs out of its rectangle; not mended yet"},
       {"button", "the button shows no label or picture at this shape; not mended yet"},
-      {"picture", "a placeholder or the fall-back is drawn: no picture made for it yet"},
+      {"picture", "a placeholder or a picture that cannot be read is drawn: no picture made for it yet"},
       {"covered", "another control lies over this one and takes its taps; not mended yet"},
+      {"key", "a language key shows where its text belongs: the texts lack it; not mended yet"},
+      {"missing", "a plain square or the question mark shows where a picture belongs; not mended yet"},
+      {"small", "the text is too small to read on a phone, or cut where it could wrap; not mended yet"},
+      {"outside", "a part reaches past its dialog's frame or the screen's edge; not mended yet"},
+      {"scroll", "a list runs past its view where it cannot be scrolled; not mended yet"},
   };
   const auto it = reasons.find(check);
   return it != reasons.end() ? it->second : "not yet looked into";

@@ -4,15 +4,20 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <set>
+#include <string_view>
 
 #include "platform/engine/log.h"
 #include "platform/engine/quoted.h"
 #include "platform/engine/scene.h"
+#include "platform/ui/theme.h"
 #include "platform/window/sdl_draw.h"
+#include "state/language.h"
 
 namespace gallery {
 namespace {
@@ -58,7 +63,102 @@ std::string Fixed(float v) {
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
+
+std::string FullText(const std::vector<platform::TextRun>& runs) {
+  std::string s;
+  for (const auto& run : runs) s += run.text;
+  const size_t begin = s.find_first_not_of(" \n\t\r"), end = s.find_last_not_of(" \n\t\r");
+  return begin == std::string::npos ? std::string() : s.substr(begin, end - begin + 1);
+}
+
+bool IdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// "Word.Word", "Word.Word:n" or "Word:n": a word of two letters or more that begins with a
+// capital, then parts that begin with a capital (or a digit, then letters: "1Day"), without
+// spaces.
+bool KeyShape(std::string_view s) {
+  bool numbered = false;
+  if (const size_t colon = s.find(':'); colon != std::string_view::npos) {
+    const std::string_view number = s.substr(colon + 1);
+    if (number.empty() || !std::all_of(number.begin(), number.end(), Digit)) return false;
+    s = s.substr(0, colon);
+    numbered = true;
+  }
+  size_t parts = 0;
+  for (size_t start = 0;; ++parts) {
+    const size_t dot = s.find('.', start);
+    const std::string_view part = s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (part.empty() || !std::all_of(part.begin(), part.end(), IdentifierChar)) return false;
+    const bool lettered = std::any_of(part.begin(), part.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    if (parts == 0 ? !Upper(part[0]) || part.size() < 2 : !Upper(part[0]) && !(Digit(part[0]) && lettered)) return false;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return parts >= 1 || numbered;
+}
+
+// The words of an object's name: "ItemIcon2" is Item, Icon.
+std::vector<std::string> NameWords(const std::string& name) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : name) {
+    if (!std::isalpha(static_cast<unsigned char>(c)) || (Upper(c) && !word.empty())) {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    }
+    if (std::isalpha(static_cast<unsigned char>(c))) word += c;
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+bool Has(const std::vector<std::string>& words, std::initializer_list<std::string_view> any) {
+  for (const std::string& w : words)
+    if (std::find(any.begin(), any.end(), w) != any.end()) return true;
+  return false;
+}
+
+// What the name says the object shows: a picture, not a surface that holds one.
+bool NamedAsPicture(const std::string& name) {
+  const std::vector<std::string> words = NameWords(name);
+  return Has(words, {"Icon", "Image", "Check", "Checked", "Checkmark", "Item", "Portrait", "Picture"}) &&
+         !Has(words, {"Panel", "Frame", "Background", "Bg", "Control", "Border", "Mask", "Box", "Slot", "List", "Element", "Plate"});
+}
+
+// How far `inner` reaches past `outer` on its worst side (0: inside).
+float Beyond(const Rect& inner, const Rect& outer) {
+  return std::max({outer.x - inner.x, outer.y - inner.y, inner.x + inner.w - (outer.x + outer.w), inner.y + inner.h - (outer.y + outer.h), 0.0f});
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+bool CoversScreen(const Rect& r, const Rect& screen, float tolerance) {
+  return r.x <= screen.x + tolerance && r.y <= screen.y + tolerance && r.x + r.w >= screen.x + screen.w - tolerance &&
+         r.y + r.h >= screen.y + screen.h - tolerance;
+}
+
 }  // namespace
+
+bool LooksLikeKey(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    size_t end = i;
+    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    std::string_view token = text.substr(i, end - i);
+    i = end;
+    while (!token.empty() && (token.back() == ',' || token.back() == ';' || token.back() == '!' || token.back() == '?')) token.remove_suffix(1);
+    if (token.size() > 2 && ((token.front() == '(' && token.back() == ')') || (token.front() == '[' && token.back() == ']')))
+      token = token.substr(1, token.size() - 2);
+    if (KeyShape(token)) return true;
+  }
+  return false;
+}
 
 float Contrast(Color a, Color b) {
   const float la = Luminance(a), lb = Luminance(b);
@@ -289,16 +389,38 @@ std::vector<Finding> ScreenCapture::Check(const GameObject* root) const {
     }
   };
   std::map<const GameObject*, std::optional<Rect>> clips;
+  // Where each object's draws show (inside their clips; a text's ink), in the order drawn.
+  std::vector<std::pair<const GameObject*, Rect>> shown;
+  // Where each object's draws would reach without any clip.
+  std::map<const GameObject*, Rect> reach;
+  auto place = [&](const GameObject* object, const Rect& rect, const std::optional<Rect>& clip) {
+    const Rect part = clip ? Intersection(rect, *clip) : rect;
+    if (part.w > 0 && part.h > 0) shown.emplace_back(object, part);
+  };
+  auto reaches = [&](const GameObject* object, const Rect& whole) {
+    if (!Within(object, root)) return;
+    auto [it, added] = reach.emplace(object, whole);
+    if (!added) it->second = Union(it->second, whole);
+  };
+  // Items a scroll view clips away are still its items.
+  for (const DrawnText& text : texts_)
+    if (HasInk(text.draw.runs)) reaches(text.draw.object, text.inked ? text.ink : text.draw.rect);
+  for (const platform::ImageDraw& image : images_) reaches(image.object, image.rect);
 
   for (const DrawnText& text : texts_) {
     if (!Within(text.draw.object, root) || !HasInk(text.draw.runs) || !visible(text.draw.rect, text.draw.clip)) continue;
     clips.emplace(text.draw.object, text.draw.clip);
     mark(text.draw.object, text.inked);
     const std::string quoted = Quoted(PlainText(text.draw.runs));
+    const std::string full = FullText(text.draw.runs);
+    if (Language::MissedKeys().contains(full)) add("key", text.draw.object, quoted + " is a language key without a text");
+    else if (LooksLikeKey(full))
+      add("key", text.draw.object, quoted + " has the shape of a language key");
     if (!text.inked) {
       add("contrast", text.draw.object, "1.00:1, no ink shows for " + quoted);
       continue;
     }
+    place(text.draw.object, text.ink, text.draw.clip);
     if (text.contrast < kMinContrast) add("contrast", text.draw.object, Fixed(text.contrast) + ":1 for " + quoted);
     const Rect& r = text.draw.rect;
     const Rect& ink = text.ink;
@@ -309,8 +431,19 @@ std::vector<Finding> ScreenCapture::Check(const GameObject* root) const {
       add("covered", text.draw.object,
           quoted + ": " + std::to_string(static_cast<int>(std::round(text.overdrawn * 100))) + " % of its ink is drawn over, most by " +
               (text.overdrawnBy ? PathOf(text.overdrawnBy) : std::string("nothing")));
+    const platform::window::SdlDraw::TextSetting set = sdl_ ? sdl_->Setting(text.draw) : platform::window::SdlDraw::TextSetting{};
+    if (set.smallest > 0 && set.smallest < kLeastTextSize - 0.5f)
+      add("small", text.draw.object, quoted + " is set " + Fixed(set.smallest) + " units high");
+    if (set.ellipsis && set.height + set.lastLine <= r.h + 0.5f)
+      add("small", text.draw.object, quoted + " ends in an ellipsis where another line fits");
   }
 
+  std::set<const GameObject*> judged;  // the images the missing-picture check looked at
+  // Those named as pictures that the theme paints, and every object that drew something: a
+  // named picture that holds other drawn parts is their frame.
+  std::vector<const GameObject*> unsprited;
+  std::set<const GameObject*> drawers;
+  for (const DrawnText& text : texts_) drawers.insert(text.draw.object);
   for (const platform::ImageDraw& image : images_) {
     if (!Within(image.object, root) || !visible(image.rect, image.clip)) continue;
     clips.emplace(image.object, image.clip);
@@ -321,22 +454,114 @@ std::vector<Finding> ScreenCapture::Check(const GameObject* root) const {
       if (size.clear) {
         // draws nothing: neither a fault nor something shown
       } else if (image.sprite->path == kFallbackPicture)
-        add("picture", image.object, "the fall-back picture " + Quoted(kFallbackPicture));
+        add("missing", image.object, "the fall-back picture " + Quoted(kFallbackPicture));
       else if (w == 0)
         add("picture", image.object, Quoted(image.sprite->path) + " cannot be read");
       else if (w <= 1 && h <= 1)
         add("picture", image.object, Quoted(image.sprite->path) + " is a 1 x 1 placeholder");
       shows = w > 1 || h > 1;
+    } else if (judged.insert(image.object).second) {
+      const auto* own = image.object->GetComponent<platform::Image>();
+      // No sprite and no colour of its own: the theme paints it as its kind of surface.
+      const bool themed = own && !own->sprite && own->color == Color{} && !image.object->GetComponent<platform::Selectable>() &&
+                          !image.object->GetComponent<platform::InputField>() && !image.object->GetComponent<platform::Spinner>() &&
+                          own->FillAmount() >= 1;
+      if (themed && !own->MissingSprite().empty())
+        add("missing", image.object, "its picture " + Quoted(own->MissingSprite()) + " is not there: the theme paints a plain square");
+      else if (themed && NamedAsPicture(image.object->Name()))
+        unsprited.push_back(image.object);
     }
     mark(image.object, shows);
+    drawers.insert(image.object);
+    // A full-screen draw (a dialog's dimming, a background) is the screen itself.
+    if (!CoversScreen(image.rect, screen, tolerance)) place(image.object, image.rect, image.clip);
+  }
+
+  for (const GameObject* object : unsprited) {
+    const bool holds = std::any_of(drawers.begin(), drawers.end(), [&](const GameObject* d) { return d != object && Within(d, object); });
+    if (!holds) add("missing", object, "a picture without a sprite: the theme paints a plain square");
+  }
+
+  // Dialogs: a full-screen object (its dimming) over a "Panel" surface, whose draws stay inside it.
+  std::vector<const GameObject*> frames;
+  for (platform::Image* image : platform::FindObjectsOfType<platform::Image>()) {
+    const GameObject* panel = image->Object();
+    if (panel->Name() != "Panel" || !panel->Parent() || !Within(panel, root) || !panel->ActiveInHierarchy()) continue;
+    if (CoversScreen(panel->Parent()->WorldRect(), screen, tolerance)) frames.push_back(panel);
+  }
+  std::set<const GameObject*> outside;
+  auto under = [&](const GameObject* object) {
+    for (const GameObject* p = object->Parent(); p; p = p->Parent())
+      if (outside.contains(p)) return true;
+    return false;
+  };
+  for (const auto& [object, part] : shown) {
+    if (outside.contains(object) || under(object)) continue;
+    for (const GameObject* frame : frames) {
+      if (object == frame || !Within(object, frame)) continue;
+      const float past = Beyond(part, frame->WorldRect());
+      if (past > tolerance) {
+        add("outside", object, "reaches " + Fixed(past) + " units past its dialog's frame " + PathOf(frame));
+        outside.insert(object);
+      }
+    }
+    if (outside.contains(object)) continue;
+    const float past = Beyond(part, screen);
+    if (past > tolerance) {
+      add("outside", object, "reaches " + Fixed(past) + " units past the screen's edge");
+      outside.insert(object);
+    }
+  }
+
+  // Lists: a scroll view reaches every end of its content, and a list outside one stays in its room.
+  auto drawnBelow = [&](const GameObject* object) {
+    std::optional<Rect> all;
+    for (const auto& [drawer, whole] : reach)
+      if (drawer != object && Within(drawer, object)) all = all ? Union(*all, whole) : whole;
+    return all;
+  };
+  for (platform::ScrollRect* view : platform::FindObjectsOfType<platform::ScrollRect>()) {
+    const GameObject* object = view->Object();
+    if (!Within(object, root) || !object->ActiveInHierarchy() || !view->Content() || !view->Content()->ActiveInHierarchy()) continue;
+    const Rect port = view->Viewport()->WorldRect();
+    Rect content = view->Content()->WorldRect();
+    const std::optional<Rect> items = drawnBelow(view->Content());
+    if (!items) continue;  // an empty list
+    for (int axis : {1, 0}) {
+      const bool scrolls = view->Enabled() && (axis == 1 ? view->vertical : view->horizontal);
+      const float start = axis == 1 ? port.y : port.x, length = axis == 1 ? port.h : port.w;
+      const float from = axis == 1 ? content.y : content.x, full = axis == 1 ? content.h : content.w;
+      const char* side = axis == 1 ? "tall" : "wide";
+      if (!scrolls && (from < start - tolerance || from + full > start + length + tolerance))
+        add("scroll", object, "its content is " + Fixed(full) + " units " + side + " in a view of " + Fixed(length) + " and does not scroll that way");
+      else if (scrolls) {
+        const float end = axis == 1 ? items->y + items->h : items->x + items->w;
+        if (end > std::max(from + full, start + length) + tolerance)
+          add("scroll", object, "its items reach " + Fixed(end - (from + full)) + " units past the end of its content, which it scrolls to");
+      }
+    }
+  }
+  for (platform::LayoutGroup* group : platform::FindObjectsOfType<platform::LayoutGroup>()) {
+    const GameObject* object = group->Object();
+    if (!Within(object, root) || !object->ActiveInHierarchy() || !group->Enabled() || !drew.contains(object)) continue;
+    bool scrolled = false;
+    for (const GameObject* p = object; p && !scrolled; p = p->Parent())
+      if (const auto* view = p->GetComponent<platform::ScrollRect>(); view && p != object) scrolled = true;
+    if (scrolled) continue;
+    const std::optional<Rect> items = drawnBelow(object);
+    if (!items) continue;
+    const float past = Beyond(*items, object->WorldRect());
+    if (past > tolerance) add("scroll", object, "its items reach " + Fixed(past) + " units past its room, and nothing scrolls it");
   }
 
   for (platform::Selectable* control : platform::FindObjectsOfType<platform::Selectable>()) {
     const GameObject* object = control->Object();
-    if (!Within(object, root) || !control->IsActiveAndEnabled() || !control->IsInteractable()) continue;
+    if (!Within(object, root) || !control->IsActiveAndEnabled()) continue;
     const auto drawn = drew.find(object);
     if (drawn == drew.end()) continue;  // shows nothing: not on the screen
-    if (dynamic_cast<platform::Button*>(control) && !drawn->second) add("button", object, "shows no label and no picture");
+    if (dynamic_cast<platform::Button*>(control) && !drawn->second)
+      add("button", object, control->IsInteractable() ? "shows no label and no picture" : "shows no label and no picture (not interactable now)");
+    if (!control->IsInteractable()) continue;
     // Where it is seen: the clip of the first of its draws.
     std::optional<Rect> clip;
     for (const auto& [drawer, c] : clips)

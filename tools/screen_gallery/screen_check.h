@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/draw.h"
@@ -16,9 +17,17 @@ class SdlDraw;
 
 namespace gallery {
 
-// One fault of a drawn screen: which check ("contrast", "fit", "button", "picture", "covered": a
-// control whose taps another takes, or a text that other parts draw over),
-// the object it is about (its path from the top of its tree) and what was seen.
+// One fault of a drawn screen: which check, the object it is about (its path from the top of
+// its tree) and what was seen. The checks: "contrast"; "fit" (a text's ink past its rectangle);
+// "button" (one, interactable or not, that shows neither a text with ink nor a picture); "picture" (a placeholder, or one that cannot
+// be read); "covered" (a control whose taps another takes, or a text that other parts draw
+// over); "key" (a text that is a language key asked for without a text, or has a key's shape);
+// "missing" (the question mark, or an image the theme paints as a plain square where a picture
+// belongs: named as one, or asked for a sprite that is not there); "small" (a text set below
+// kLeastTextSize after every scale and shrink, or cut with an ellipsis where another line
+// fits); "outside" (a part past its dialog's frame or the screen's edge, where no scroll view
+// clips it); "scroll" (a list whose content reaches past its view where it cannot scroll, or
+// whose items reach past what it scrolls to).
 struct Finding {
   std::string check;
   std::string subject;
@@ -31,6 +40,13 @@ inline constexpr float kMinContrast = 4.5f;
 // The share of a text's ink that other parts may draw over before it counts as covered: a
 // badge's corner over a letter, not a word hidden.
 inline constexpr float kMostOverdrawn = 0.05f;
+
+// The least height of a text's letters on the 1080-wide canvas, after every scale above it.
+inline constexpr float kLeastTextSize = 24;
+
+// Whether a word of the text has the shape of a language key: "Tutorial02.Headline",
+// "Response.User.Unknown", "GuildTask:100", "(CompetitionTaskQuality:2)", "[Ads.Error]".
+bool LooksLikeKey(std::string_view text);
 
 // WCAG contrast ratio of two opaque colours (1 to 21).
 float Contrast(platform::Color a, platform::Color b);
