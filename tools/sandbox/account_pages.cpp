@@ -85,7 +85,7 @@ void SeedSamplePlayer(const Account& a, World& w, HeroRoster& r) {
   wear(2, {1311});
   SandboxMission mission;
   mission.id = r.nextMissionId++;
-  mission.baseId = 2;
+  mission.baseId = 102;
   mission.heroIds[0] = r.heroes.back().id;
   mission.end = std::chrono::steady_clock::now() + std::chrono::hours(1);
   r.missions.push_back(mission);
