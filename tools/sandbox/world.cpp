@@ -1532,6 +1532,9 @@ std::string Definitions() {
     costs.Add(Row({{"entity_id", 1}, {"value", a.craftsman}, {"level", a.level}, {"gold", a.gold}, {"cash", a.cash}}));
   for (const SampleHeroSlot& slot : kHeroSlots)
     costs.Add(Row({{"entity_id", 2}, {"value", slot.slot}, {"level", slot.level}, {"gold", slot.gold}, {"cash", slot.cash}}));
+  // Storage room beyond the first 40 cells, which the tutorial has a new player buy.
+  for (int slot = 41; slot <= 45; ++slot)
+    costs.Add(Row({{"entity_id", 3}, {"value", slot}, {"level", 1}, {"gold", 100 * (slot - 40)}, {"cash", 0}}));
   for (const SampleGuildSlot& slot : kGuildSlots)
     costs.Add(Row({{"entity_id", 5}, {"value", slot.max}, {"level", slot.level}, {"gold", slot.gold}, {"cash", 0}}));
   base.Set("aBaseCosts", costs);
