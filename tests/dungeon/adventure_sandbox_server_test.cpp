@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +10,6 @@
 #include "dungeon/dungeon_screen.h"
 #include "dungeon/end_panels.h"
 #include "heroes/hero_selection_element.h"
-#include "net/request_factory.h"
-#include "platform/engine/callback.h"
 #include "platform/engine/scene.h"
 #include "dungeon/enemy_controller.h"
 #include "dungeon/stats.h"
@@ -31,11 +28,6 @@ constexpr const char* kRows = "Canvas/AdventurePanel/Panel/ResultControl/List/Sc
 // A new player on the sandbox server itself, started through the start scene as on a phone.
 class AdventureSandboxServerTest : public test_support::SandboxGameFixture {
  protected:
-  bool Call(const std::function<void(platform::Callback<bool>)>& send) {
-    std::optional<bool> result;
-    send(platform::Unowned([&](bool ok) { result = ok; }));
-    return RunUntil([&] { return result.has_value(); }, 30) && *result;
-  }
   AdventurePanel* OpenLobby() {
     AdventurePanel* lobby = AdventurePanel::Show();
     EXPECT_TRUE(Settle());
@@ -45,8 +37,7 @@ class AdventureSandboxServerTest : public test_support::SandboxGameFixture {
 
 TEST_F(AdventureSandboxServerTest, ARunStartedFromTheLobbyPlayedAndLeftIsListedWithItsBagAndBox) {
   ASSERT_TRUE(StartAsNewPlayer());
-  ASSERT_TRUE(Call([](auto cb) { RequestFactory::HeroHire(std::move(cb), 1); }));
-  ASSERT_EQ(Data::m_Hero.size(), 1u);
+  ASSERT_EQ(Data::m_Hero.size(), 1u);  // his first hero
 
   // The level-1 player's menu button is locked, so the lobby is opened directly.
   AdventurePanel* lobby = OpenLobby();
@@ -107,7 +98,6 @@ TEST_F(AdventureSandboxServerTest, ARunStartedFromTheLobbyPlayedAndLeftIsListedW
 // wear him down too, so standing among them long enough ends the run.
 TEST_F(AdventureSandboxServerTest, TheSandboxsRatsAndHeroHurtEachOther) {
   ASSERT_TRUE(StartAsNewPlayer());
-  ASSERT_TRUE(Call([](auto cb) { RequestFactory::HeroHire(std::move(cb), 1); }));
   AdventurePanel* lobby = OpenLobby();
   ASSERT_TRUE(lobby && lobby->m_Heroes.size() == 1u);
   lobby->m_Heroes[0]->OnClick();

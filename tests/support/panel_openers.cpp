@@ -182,8 +182,8 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
       {"LoginPanel", [] { return LoginPanel::Show() != nullptr; }},
       {"LootPanel",
        [] {
-         Base::m_Mission.GetOrAdd(1)->m_Id = 1;  // the sample world's first mission
-         return LootPanel::Show(1) != nullptr;
+         Base::m_Mission.GetOrAdd(101)->m_Id = 101;  // the sample world's first mission
+         return LootPanel::Show(101) != nullptr;
        }},
       {"MailPanel", [] { return MailPanel::Show() != nullptr; }},
       {"MessagePanel", [] { return MessagePanel::Show() != nullptr; }},
@@ -290,8 +290,8 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
       {"MissionSelectionPanel", [] { return MissionSelectionPanel::Show() != nullptr; }},
       {"HeroSelectionPanel",
        [] {
-         Base::m_Mission.GetOrAdd(1)->m_Id = 1;
-         return HeroSelectionPanel::Show(1) != nullptr;
+         Base::m_Mission.GetOrAdd(101)->m_Id = 101;
+         return HeroSelectionPanel::Show(101) != nullptr;
        }},
       {"MissionDonePanel",
        [] {

@@ -85,7 +85,7 @@ void SeedSamplePlayer(const Account& a, World& w, HeroRoster& r) {
   wear(2, {1311});
   SandboxMission mission;
   mission.id = r.nextMissionId++;
-  mission.baseId = 2;
+  mission.baseId = 102;
   mission.heroIds[0] = r.heroes.back().id;
   mission.end = std::chrono::steady_clock::now() + std::chrono::hours(1);
   r.missions.push_back(mission);
@@ -133,6 +133,11 @@ void AddAccountPages(httplib::Server& server, Players& players) {
                 created ? "new" : "known", a->id, a->lang);
     std::fflush(stdout);
     if (created) players.worlds.erase(a->id);
+    // A player first seen in this run starts with his first hero, a warrior, as the start world.
+    if (!players.rosters.contains(a->id)) {
+      HeroRoster& roster = players.rosters[a->id];
+      roster.heroes.push_back(MakeHero(roster.nextId++, 1, 1, ""));
+    }
     // Once per run of the sandbox: whatever he did in the last one, he starts from his sample.
     if (a->name == kSamplePlayer && SamplesMade().insert(a->id).second)
       SeedSamplePlayer(*a, players.worlds[a->id], players.rosters[a->id]);

@@ -335,7 +335,7 @@ void HeroPages(const std::function<void(const char*, RosterPage)>& handle) {
 struct SampleMission {
   int32_t id, level, duration, rewardId, rewardAmount;
 };
-constexpr SampleMission kSampleMissions[] = {{1, 1, 120, 1, 50}, {2, 2, 300, 1, 90}};
+constexpr SampleMission kSampleMissions[] = {{101, 1, 120, 1, 50}, {102, 2, 300, 1, 90}};
 
 void MissionPages(const std::function<void(const char*, RosterPage)>& handle) {
   // The sample missions are all normal ones: no boss or event enemy stands on the map.

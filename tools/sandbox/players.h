@@ -164,7 +164,7 @@ struct World {
   // sword the tutorial has him put on his first hero.
   World() {
     for (int base = 1; base <= 2; ++base) craftsmen.push_back(MakeCraftsman(base, base));
-    for (auto [base, amount] : {std::pair{101, 6}, {102, 6}, {11, 3}, {18, 4}, {51, 2}, {52, 2}, {53, 2}, {54, 2}, {21, 3},
+    for (auto [base, amount] : {std::pair{101, 6}, {102, 6}, {11, 3}, {12, 3}, {18, 4}, {51, 2}, {52, 2}, {53, 2}, {54, 2}, {21, 3},
                                 {22, 1}, {19, 6}, {1111, 1}})
       items[base] = amount;
   }

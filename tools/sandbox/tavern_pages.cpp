@@ -79,7 +79,7 @@ std::vector<Task> DrawTasks(int32_t draw) {
   const int64_t base = 100 + 10 * draw;
   const Clock::time_point never{};
   return {{base + 1, 1100, 1, 1800, 1, 0, 0, 3, 1, 1, 3, kTokens, 2, 0, never},
-          {base + 2, 1200, 2, 3600, 1, 1, 0, 2, 2, 2, 0, kTokens, 3, 0, never},
+          {base + 2, 1200, 2, 3600, 1, 101, 0, 2, 2, 2, 0, kTokens, 3, 0, never},
           {base + 3, 2100, 2, 3600, 1, 0, 101, 1, 3, 3, 0, kTokens, 2, 0, never},
           {base + 4, 2200, 3, 7200, 1, 0, 102, 4, 4, 4, 0, 1, 150, 0, never}};
 }

@@ -176,8 +176,8 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"BaseHero:1", "Warrior"},
     {"BaseHero:2", "Ranger"},
     {"Region:1", "Greenvale"},
-    {"BaseMission:1", "Wolves at the Mill"},
-    {"BaseMission:2", "The Old Mine"},
+    {"BaseMission:101", "Wolves at the Mill"},
+    {"BaseMission:102", "The Old Mine"},
     // Login calendar
     {"CalendarPanel.Headline", "Login calendar"},
     {"CalendarPanelV2.Info", "Come back every day for a reward."},
@@ -1532,12 +1532,15 @@ std::string Definitions() {
     costs.Add(Row({{"entity_id", 1}, {"value", a.craftsman}, {"level", a.level}, {"gold", a.gold}, {"cash", a.cash}}));
   for (const SampleHeroSlot& slot : kHeroSlots)
     costs.Add(Row({{"entity_id", 2}, {"value", slot.slot}, {"level", slot.level}, {"gold", slot.gold}, {"cash", slot.cash}}));
+  // Storage room beyond the first 40 cells, which the tutorial has a new player buy.
+  for (int slot = 41; slot <= 45; ++slot)
+    costs.Add(Row({{"entity_id", 3}, {"value", slot}, {"level", 1}, {"gold", 100 * (slot - 40)}, {"cash", 0}}));
   for (const SampleGuildSlot& slot : kGuildSlots)
     costs.Add(Row({{"entity_id", 5}, {"value", slot.max}, {"level", slot.level}, {"gold", slot.gold}, {"cash", 0}}));
   base.Set("aBaseCosts", costs);
   base.Set("aBaseMission", Rows({
-                               Row({{"id", 1}, {"region", 1}, {"level", 1}, {"duration", 120}, {"icon", "mill"}, {"type", 1}, {"waves", 1}, {"reward_id", 1}, {"reward_amount", 50}, {"loot_id", 1}, {"mapx", 300}, {"mapy", 400}}),
-                               Row({{"id", 2}, {"region", 1}, {"level", 2}, {"duration", 300}, {"icon", "mine"}, {"type", 1}, {"waves", 2}, {"reward_id", 1}, {"reward_amount", 90}, {"loot_id", 1}, {"mapx", 600}, {"mapy", 700}}),
+                               Row({{"id", 101}, {"region", 1}, {"level", 1}, {"duration", 120}, {"icon", "mill"}, {"type", 1}, {"waves", 1}, {"reward_id", 1}, {"reward_amount", 50}, {"loot_id", 1}, {"mapx", 300}, {"mapy", 400}}),
+                               Row({{"id", 102}, {"region", 1}, {"level", 2}, {"duration", 300}, {"icon", "mine"}, {"type", 1}, {"waves", 2}, {"reward_id", 1}, {"reward_amount", 90}, {"loot_id", 1}, {"mapx", 600}, {"mapy", 700}}),
                            }));
   JsonNode raids = JsonNode::Array();
   for (const SampleRaid& r : kRaids)
