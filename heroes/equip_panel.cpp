@@ -160,16 +160,7 @@ void EquipPanel::DeclareParts(platform::Parts& parts) {
 void EquipPanel::Awake() {
   if (platform::GameObject* panel = Object()->TryFind("Panel")) {
     for (const Embedded& view : kViews) {
-      platform::GameObject* copy = platform::Instantiate(view.path, panel);
-      if (!copy) continue;
-      copy->SetRect(view.rect);
-      // The grid's template is taller than its place here: its scrolled area ends with the place,
-      // so that no row shows below the dialog.
-      if (platform::GameObject* area = copy->TryFind("Control"); area && area->HasRect()) {
-        platform::Rect r = area->LocalRect();
-        r.h = std::min(r.h, view.rect.h - r.y);
-        area->SetRect(r);
-      }
+      if (platform::GameObject* copy = platform::Instantiate(view.path, panel)) copy->SetRect(view.rect);
     }
   }
   PreparePanel(this, true);

@@ -285,17 +285,6 @@ TEST_F(HeroDialogsTest, AHeroOnAMissionMayInspectButNotChangeHisEquipment) {
   EXPECT_FALSE(Interactable(std::string(kCard) + "Button"));
 }
 
-TEST_F(HeroDialogsTest, TheStorageGridShowsItsRowsOnlyWithinTheDialog) {
-  Define(1101, ItemType::MELEE_1H);
-  for (int64_t id = 80; id < 100; ++id) Own(id, 1101, 0);  // more rows than the grid's place shows
-  EquipPanel::Show(11);
-  driver.Step();
-  const platform::Rect frame = platform::FindObject("Canvas/EquipPanel/Panel")->WorldRect();
-  const platform::Rect area = platform::FindObject("Canvas/EquipPanel/Panel/StorageControl/Control")->WorldRect();
-  EXPECT_LE(area.y + area.h, frame.y + frame.h + 0.5f);
-  EXPECT_GT(area.h, 300.0f);  // still rows tall
-}
-
 class BuffRowTest : public HeroDialogsTest {
  protected:
   // A row of the kind, started; the kinds of its badges in order.
