@@ -35,7 +35,10 @@ void AdsUserConsentPanel::Awake() {
 void AdsUserConsentPanel::Start() {
   if (Instance.Get() != this) return;
   ui::SetText(m_Name, appName);
-  if (platform::Image* icon = m_Icon.Get()) icon->sprite = appIcon;
+  if (platform::Image* icon = m_Icon.Get()) {
+    icon->sprite = appIcon;
+    icon->SetEnabled(appIcon != nullptr);  // an app without an icon shows none
+  }
 
   using platform::device::SystemLanguage;
   switch (platform::device::GetSystemLanguage()) {

@@ -98,7 +98,11 @@ void EventListElement::Initialize(int32_t eventId, bool isClickable) {
 void EventListElement::Refresh() {
   auto event = Event();
   if (!event) return;
-  if (platform::Image* icon = m_Icon.Get()) icon->sprite = event->m_AssetIcon;
+  if (platform::Image* icon = m_Icon.Get()) {
+    icon->sprite = event->m_AssetIcon;
+    // Until its bundle is in, the event has no picture: an empty frame, not a plain square.
+    icon->SetEnabled(event->m_AssetIcon != nullptr);
+  }
   ui::SetText(m_Name, EventText(*event, "{0}.Name"));
   ui::SetText(m_Timerange, Language::Get("EventListElement.Timerange", NearestMinute(event->m_TimestampStart),
                                          NearestMinute(event->m_TimestampEnd)));

@@ -93,9 +93,10 @@ void MercPanel::Start() {
     ui::SetText(info, "Damage", std::to_string(Mercenary::Damage()));
     ui::SetText(info, "Armor", std::to_string(Mercenary::Armor()));
   }
-  // Nine pieces for ten slots: the feet keep the template's picture.
+  // Nine pieces for ten slots: the feet stay an empty slot, without a picture.
   const std::vector<int32_t> equipment = Mercenary::GetEquipment();
   const std::array<platform::Image*, 9> icons{m_Weapon.Get(), m_Shield.Get(), m_Head.Get(),  m_Torso.Get(), m_Shoulders.Get(),
                                               m_Necklace.Get(), m_Ring.Get(), m_Hands.Get(), m_Legs.Get()};
   for (size_t i = 0; i < icons.size(); ++i) ui::SetImage(icons[i], Helper::GetItemIcon(equipment[i]));
+  if (platform::Image* feet = m_Feet.Get()) feet->Object()->SetActive(false);
 }

@@ -111,6 +111,10 @@ TEST_F(EventPanelsTest, TheListStaysHiddenUntilItsAnswerAndARefusalLeavesItHidde
   EXPECT_EQ(platform::FindObject("Canvas/EventListPanel")->GetComponent<platform::CanvasGroup>()->alpha, 1.0f);
   EXPECT_EQ(Rows(kList), 1u);
   EXPECT_EQ(Text(std::string(kList) + "/EventListElement/Content/Name"), "Harvest");
+  // The event bundle is not downloaded: its picture is left out, not painted as a plain square.
+  const auto* icon = platform::FindObject(std::string(kList) + "/EventListElement/Content/IconMask/Icon")->GetComponent<platform::Image>();
+  EXPECT_EQ(icon->sprite, nullptr);
+  EXPECT_FALSE(icon->Enabled());
   EXPECT_FALSE(Data::m_NewEvents);  // seen
 
   panel->ClosePanel();

@@ -188,6 +188,11 @@ TEST_F(HeroesSceneTest, TheMercenaryTileOffersTheHireThenCountsDownAndShowsHisCa
   driver.Step();
   ASSERT_TRUE(MercPanel::Instance);
   EXPECT_EQ(driver.TextOf("Canvas/MercPanel/Panel/MercInfoControl/Life"), "390");
+  // He wears no boots: their slot shows no picture rather than a plain square.
+  const platform::GameObject* feet = platform::FindObject("Canvas/MercPanel/Panel/EquipmentControl/List/Feet/Icon");
+  ASSERT_NE(feet, nullptr);
+  EXPECT_FALSE(feet->ActiveInHierarchy());
+  EXPECT_TRUE(platform::FindObject("Canvas/MercPanel/Panel/EquipmentControl/List/Legs/Icon")->ActiveInHierarchy());
 
   // The countdown runs out while the scene is open: the tile is the hire offer again.
   Data::m_MercTimestamp = platform::clock::Now() + std::chrono::milliseconds(20);

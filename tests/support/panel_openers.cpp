@@ -84,6 +84,7 @@
 #include "state/base.h"
 #include "state/data.h"
 #include "state/language.h"
+#include "tools/sandbox/world.h"
 #include "state/data.h"
 #include "platform/engine/registry.h"
 #include "shell/panel_base.h"
@@ -120,6 +121,30 @@ platform::Task TapFirstCell(platform::ObjectRef grid) {
     }
 }
 
+// The hero a dialog about hero `id` shows: the player's own if he has one, else a warrior of
+// the sample world's first class.
+void EnsureHero(int64_t id) {
+  if (Data::m_Hero.count(id)) return;
+  auto hero = std::make_shared<DataHero>();
+  hero->m_Id = id;
+  hero->m_BaseId = 1;
+  hero->m_IconId = 1;
+  hero->m_Level = 1;
+  hero->m_Name = "Aldric";
+  Data::m_Hero[id] = hero;
+}
+
+// The guild's raid as a summoned boss of the sample world, unless the guild fights one already.
+void EnsureRaid() {
+  if (Data::m_Raid->m_BaseId != 0) return;
+  const sandbox::SampleRaid& boss = sandbox::Raids().front();
+  Data::m_Raid->m_Id = 1;
+  Data::m_Raid->m_BaseId = boss.id;
+  Data::m_Raid->m_Life = boss.life * 3 / 4;
+  Data::m_Raid->m_LifeMax = boss.life;
+  Data::m_Raid->m_Timestamp = platform::clock::Now() + std::chrono::hours(20);
+}
+
 template <class P>
 bool OpenWithFirstItemPicked(P* panel) {
   if (!panel) return false;
@@ -129,11 +154,11 @@ bool OpenWithFirstItemPicked(P* panel) {
 
 }  // namespace
 
-// A sword of the sample world with all four attributes: the fullest card there is.
+// The sample world's first wearable, its sword with all four attributes: the fullest card there is.
 std::shared_ptr<DataItem> SampleSword(int64_t id) {
   auto sword = std::make_shared<DataItem>();
   sword->m_Id = id;
-  sword->m_BaseId = 201;
+  sword->m_BaseId = sandbox::Wearables().front().id;
   sword->m_Amount = 1;
   sword->m_Quality = 3000;
   sword->m_AttributeId = {11, 14, 51, 53};
@@ -169,10 +194,20 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
          panel->AddCurrency(41, 1);
          return true;
        }},
-      {"ConfirmationPanel", [] { return ConfirmationPanel::Show() != nullptr; }},
+      {"ConfirmationPanel",
+       [] {
+         // As the settings' logout asks it.
+         ConfirmationPanel* panel = ConfirmationPanel::Show();
+         if (!panel) return false;
+         panel->SetHeadline(Language::Get("ConfirmationPanel.Logout.Headline"));
+         panel->SetContent(Language::Get("ConfirmationPanel.Logout.Content"));
+         panel->SetToggle(Language::Get("ConfirmationPanel.Logout.Toggle"));
+         panel->SetButton(Language::Get("ConfirmationPanel.Logout.Button"));
+         return true;
+       }},
       {"EulaAcceptancePanel", [] { return EulaAcceptancePanel::Show() != nullptr; }},
       {"EulaPanel", [] { return EulaPanel::Show() != nullptr; }},
-      {"HelpPanel", [] { return HelpPanel::Show("Help.Topic") != nullptr; }},
+      {"HelpPanel", [] { return HelpPanel::Show("Help.Craftsman:1") != nullptr; }},
       {"LoadingAssetsPanel", [] { return LoadingAssetsPanel::Show() != nullptr; }},
       {"LoadingPanel",
        [] {
@@ -219,6 +254,11 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
        }},
       {"ItemDonePanel",
        [] {
+         // The weaponsmith's finished sword.
+         Data::m_Craftsman[7] = std::make_shared<DataCraftsman>();
+         Data::m_Craftsman[7]->m_Id = 7;
+         Data::m_Craftsman[7]->m_BaseId = 1;
+         Data::m_ResultTask->m_Id = 7;
          Data::m_ResultTask->m_Item = SampleSword(0);
          return ItemDonePanel::Show() != nullptr;
        }},
@@ -231,7 +271,11 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
        }},
       {"MercPanel", [] { return MercPanel::Show() != nullptr; }},
       {"HeroMarketPanel", [] { return HeroMarketPanel::Show() != nullptr; }},
-      {"HeroPanel", [] { return HeroPanel::Show(1) != nullptr; }},
+      {"HeroPanel",
+       [] {
+         EnsureHero(1);
+         return HeroPanel::Show(1) != nullptr;
+       }},
       {"HeroDetailsPanel", [] { return HeroDetailsPanel::Show(1) != nullptr; }},
       {"EquipPanel", [] { return EquipPanel::Show(1) != nullptr; }},
       {"CalendarPanelV2", [] { return CalendarPanelV2::Show() != nullptr; }},
@@ -239,7 +283,10 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
       {"EventPanel",
        [] {
          auto event = std::make_shared<DataEvent>();
+         // The sample world's harvest festival.
          event->m_Id = 5;
+         event->m_Prefix = "Event.Harvest";
+         event->m_Icon = "harvest";
          event->m_TimestampEnd = platform::clock::Now() + std::chrono::hours(1);
          Data::m_Event[5] = event;
          return EventPanel::Show(5) != nullptr;
@@ -295,6 +342,7 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
        }},
       {"MissionDonePanel",
        [] {
+         Data::m_ResultMission->m_BaseId = 1;  // the sample world's first mission
          Data::m_ResultMission->m_Log = SampleBattleLog();
          return MissionDonePanel::Show() != nullptr;
        }},
@@ -331,7 +379,14 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
          return ChestResultPanel::Show() != nullptr;
        }},
       {"ChestResult10Panel", [] { return ChestResult10Panel::Show() != nullptr; }},
-      {"TaskPanel", [] { return TaskPanel::Show() != nullptr; }},
+      {"TaskPanel",
+       [] {
+         // The sample player's daily tasks: sold, missions, crafted, ore, tickets.
+         Data::m_TaskType = {1, 10, 20, 31, 51};
+         Data::m_TaskValue = {5, 2, 4, 4, 0};
+         Data::m_TaskTarget = {5, 2, 3, 10, 2};
+         return TaskPanel::Show() != nullptr;
+       }},
       {"AdventurePanel", [] { return AdventurePanel::Show() != nullptr; }},
       {"AdventureDropPanel", [] { return AdventureDropPanel::Show() != nullptr; }},
       {"DuelPanel", [] { return DuelPanel::Show() != nullptr; }},
@@ -356,10 +411,15 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
       {"PasswordResetPanel", [] { return PasswordResetPanel::Show() != nullptr; }},
       {"EmailPanel", [] { return EmailPanel::Show() != nullptr; }},
       {"GuildRaidPanel", [] { return GuildRaidPanel::Show() != nullptr; }},
-      {"RaidPanel", [] { return RaidPanel::Show() != nullptr; }},
+      {"RaidPanel",
+       [] {
+         EnsureRaid();
+         return RaidPanel::Show() != nullptr;
+       }},
       {"RaidHeroPanel", [] { return RaidHeroPanel::Show() != nullptr; }},
       {"RaidAttackPanel",
        [] {
+         EnsureRaid();
          Data::m_ResultRaid->m_Log = SampleBattleLog();
          return RaidAttackPanel::Show() != nullptr;
        }},
