@@ -342,7 +342,7 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
        }},
       {"MissionDonePanel",
        [] {
-         Data::m_ResultMission->m_BaseId = 1;  // the sample world's first mission
+         Data::m_ResultMission->m_BaseId = 101;  // the sample world's first mission
          Data::m_ResultMission->m_Log = SampleBattleLog();
          return MissionDonePanel::Show() != nullptr;
        }},
