@@ -10,6 +10,7 @@
 #include "shell/ui.h"
 #include "state/data.h"
 #include "state/language.h"
+#include "state/utf8.h"
 
 VARNHOLD_COMPONENT(UsernamePanel);
 VARNHOLD_COMPONENT(PasswordPanel);
@@ -25,13 +26,6 @@ void Enable(const platform::Ref<platform::Button>& button, bool on) {
 
 void SetPlaceholder(const platform::Ref<platform::InputField>& field, std::string text) {
   if (platform::InputField* f = field.Get()) f->placeholder = std::move(text);
-}
-
-// Characters, not bytes: a name in another script counts as the player sees it.
-size_t Characters(const std::string& text) {
-  size_t n = 0;
-  for (const unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
 }
 
 void SetGroup(const platform::ObjectRef& control, bool on) {
@@ -96,9 +90,9 @@ void UsernamePanel::Update() {
 void UsernamePanel::ButtonOnClick() {
   const std::string name = TextOf(m_InputFieldName), pass = TextOf(m_InputFieldPass1);
   const char* failed = nullptr;
-  if (Characters(name) < kNameMin) failed = "Response.Settings.Name.NameMinLen";
-  else if (Characters(name) > kNameMax) failed = "Response.Settings.Name.NameMaxLen";
-  else if (Characters(pass) < kPassMin) failed = "Response.Settings.Name.PassMinLen";
+  if (CountUtf8Characters(name) < kNameMin) failed = "Response.Settings.Name.NameMinLen";
+  else if (CountUtf8Characters(name) > kNameMax) failed = "Response.Settings.Name.NameMaxLen";
+  else if (CountUtf8Characters(pass) < kPassMin) failed = "Response.Settings.Name.PassMinLen";
   else if (pass != TextOf(m_InputFieldPass2)) failed = "UsernamePanel.MessageBox.PassEquals";
   if (failed) {
     MessagePanel::Show(Language::Get(failed));
@@ -285,7 +279,7 @@ void EmailPanel::Refresh() {
 void EmailPanel::RequestMailOnChange(const std::string&) {
   const std::string mail = TextOf(m_Mail);
   Enable(m_RequestButton,
-         Characters(mail) >= 4 && mail.find('@') != std::string::npos && Characters(TextOf(m_Pass)) >= 6);
+         CountUtf8Characters(mail) >= 4 && mail.find('@') != std::string::npos && CountUtf8Characters(TextOf(m_Pass)) >= 6);
 }
 
 void EmailPanel::VerifyMailOnChange(const std::string&) { Enable(m_VerifyButton, !TextOf(m_Code).empty()); }

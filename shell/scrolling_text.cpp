@@ -4,17 +4,14 @@
 #include <cmath>
 #include <string_view>
 
+#include "state/utf8.h"
+
 namespace ui {
 
 namespace {
 // Generous for the window's font (DejaVu Sans): a character is under 0.6 em wide on average, a line
 // 1.17 em high. A line too long for the width wraps; a little room to spare costs nothing.
 constexpr float kCharWidthEm = 0.6f, kLineHeightEm = 1.17f;
-
-size_t CodePoints(std::string_view s) {
-  return static_cast<size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 }  // namespace
 
 void SetScrollingText(const platform::Ref<platform::Text>& part, std::string text) {
@@ -26,7 +23,7 @@ void SetScrollingText(const platform::Ref<platform::Text>& part, std::string tex
   size_t lines = 0;
   for (size_t at = 0; at < text.size();) {
     const size_t end = std::min(text.find('\n', at), text.size());
-    const float chars = static_cast<float>(CodePoints(std::string_view(text).substr(at, end - at)));
+    const float chars = static_cast<float>(CountUtf8Characters(std::string_view(text).substr(at, end - at)));
     lines += std::max<size_t>(1, static_cast<size_t>(std::ceil(chars / perLine)));
     at = end + 1;
   }

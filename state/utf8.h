@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // Writes a code unit of a "\u" escape (below 0x10000) as UTF-8 at `out`, which ends past it.
 inline void WriteUtf8(char*& out, unsigned code) {
@@ -21,4 +23,11 @@ inline void AppendUtf8(std::string& out, unsigned code) {
   char* end = bytes;
   WriteUtf8(end, code);
   out.append(bytes, static_cast<size_t>(end - bytes));
+}
+
+// Characters, not bytes: text in another script counts as the player sees it.
+inline size_t CountUtf8Characters(std::string_view text) {
+  size_t n = 0;
+  for (const unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
 }
