@@ -194,3 +194,49 @@ TEST_F(SandboxFaultsProcessTest, TheChatSocketIsCutAtSomeRead) {
   EXPECT_TRUE(cut);
   EXPECT_NE(sandbox_.Output().find("sandbox: fault: socket cut"), std::string::npos);
 }
+
+// Side by side with other tests the port after the server's may be held by another program: the
+// socket then takes any free port and the log names it, where the server used to end at once.
+TEST(SandboxPorts, TheChatSocketTakesAnyFreePortWhenTheNextOneIsHeld) {
+  if (std::string(kSandboxServer).empty()) GTEST_SKIP() << "no sandbox server in this build";
+  const auto bound = [](int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ::close(fd);
+      return std::pair{-1, 0};
+    }
+    return std::pair{fd, static_cast<int>(ntohs(address.sin_port))};
+  };
+  // A free port whose next one this test can hold; another program may take the free one between
+  // the look and the server's start, so a few tries.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const auto [probe, port] = bound(0);
+    ASSERT_GE(probe, 0);
+    if (port >= 65535) {
+      ::close(probe);
+      continue;
+    }
+    const auto [held, next] = bound(port + 1);
+    ::close(probe);
+    if (held < 0) continue;
+    test_support::SandboxProcess sandbox(kSandboxServer, {"--port", std::to_string(port)});
+    const std::string output = sandbox.Output();
+    ::close(held);
+    if (sandbox.BaseUrl().empty() && output.find("cannot listen on") != std::string::npos) continue;
+    ASSERT_FALSE(sandbox.BaseUrl().empty()) << sandbox.Reason();
+    EXPECT_EQ(sandbox.BaseUrl(), "http://127.0.0.1:" + std::to_string(port) + "/");
+    const size_t at = output.find("sandbox: chat socket on 127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << output;
+    const int socket = std::atoi(output.c_str() + at + std::string("sandbox: chat socket on 127.0.0.1:").size());
+    EXPECT_GT(socket, 0);
+    EXPECT_NE(socket, next);
+    return;
+  }
+  GTEST_SKIP() << "no free port with a free neighbour";
+}

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -26,7 +27,11 @@ SandboxProcess::SandboxProcess(const std::filesystem::path& program, const std::
     out << asset.bytes;
   }
   const std::string output = (world_.Path() / "server.log").string();
+  // Both ports free ones: tests run side by side, and the next port may be another's. A test that
+  // names the HTTP port leaves the socket's to the server's own choice.
   std::vector<std::string> args = {program.string(), "--world", world_.Path().string(), "--port", "0"};
+  const auto names = [&](const char* flag) { return std::find(extraArgs.begin(), extraArgs.end(), flag) != extraArgs.end(); };
+  if (!names("--port") && !names("--socket-port")) args.insert(args.end(), {"--socket-port", "0"});
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

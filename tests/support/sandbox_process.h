@@ -9,7 +9,7 @@ namespace test_support {
 
 // The sandbox game server as its own process on a free loopback port, serving the sample world
 // written to a temporary directory; stopped when this goes. Where it cannot start, BaseUrl() is
-// empty and Reason() says why. `extraArgs` go to the server after the world and the port.
+// empty and Reason() says why. `extraArgs` go to the server after the world and the ports.
 class SandboxProcess {
  public:
   explicit SandboxProcess(const std::filesystem::path& program, const std::vector<std::string>& extraArgs = {});

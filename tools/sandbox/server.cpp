@@ -1,6 +1,7 @@
 // The sandbox game server for development: serves the sample world on loopback. Not part of the
 // client. Usage: varnhold_sandbox --world DIR [--port N] [--socket-port N] [--faults SEED:RATE] (N 0: any free port;
-// the chat and duel socket listens at the HTTP port + 1 unless told otherwise)
+// the chat and duel socket listens at the HTTP port + 1, or any free port when that one is taken,
+// unless told otherwise)
 // DIR holds what varnhold_sandbox_world wrote: "assets/<name>" bundles; the accounts it creates
 // are kept in DIR/accounts.json between runs.
 #include <httplib.h>
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
   }
   std::printf("sandbox: serving %zu bundles on http://127.0.0.1:%d/\n", assets.size(), port);
   std::fflush(stdout);
-  const int chatPort = sandbox::StartChatSocket(socketPort < 0 ? port + 1 : socketPort, [&](const std::string& sid) {
+  const sandbox::SessionLookup lookup = [&](const std::string& sid) {
     std::lock_guard lock(players.accounts.Mutex());
     std::optional<sandbox::ChatPlayer> player;
     if (const sandbox::Account* a = players.accounts.FindBySession(sid)) {
@@ -197,7 +198,12 @@ int main(int argc, char** argv) {
                                    sandbox::GuildOf(a->id), platform::WriteJson(heroes)};
     }
     return player;
-  }, 20, 1, [&](const sandbox::DuelOutcome& outcome) { sandbox::RecordDuel(players, outcome); });
+  };
+  const sandbox::DuelRecorder record = [&](const sandbox::DuelOutcome& outcome) { sandbox::RecordDuel(players, outcome); };
+  int chatPort = sandbox::StartChatSocket(socketPort < 0 ? port + 1 : socketPort, lookup, 20, 1, record);
+  // The next port is only a default: when another program holds it, any free one will do, since
+  // the line below names it.
+  if (chatPort < 0 && socketPort < 0) chatPort = sandbox::StartChatSocket(0, lookup, 20, 1, record);
   if (chatPort < 0) {
     std::fprintf(stderr, "sandbox: cannot listen for the chat socket\n");
     return 1;
