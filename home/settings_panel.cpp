@@ -149,6 +149,10 @@ void SettingsPanel::Awake() {
   Refresh();
 }
 
+// The overlay's refresh at registration ran while the panel's rows were not yet active, so the
+// tutorial's name step found no button to mark.
+void SettingsPanel::Start() { ShowTutorial(); }
+
 void SettingsPanel::Refresh() {
   platform::GameObject* account = m_AccountControl.Get();
   const bool registered = Data::m_Register == 1;

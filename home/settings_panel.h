@@ -56,6 +56,7 @@ class SettingsPanel : public DefaultPanel<SettingsPanel> {
   void Configure(const platform::Properties& p) override;
   void DeclareParts(platform::Parts& parts) override;
   void Awake() override;
+  void Start() override;
 
  private:
   platform::Ref<platform::Slider> m_MusicVolume, m_SoundVolume;

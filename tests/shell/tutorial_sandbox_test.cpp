@@ -10,6 +10,7 @@
 #include "shell/tutorial_panel.h"
 #include "state/config.h"
 #include "state/data.h"
+#include "state/language.h"
 #include "tests/support/sandbox_fixture.h"
 
 // A new player's tutorial against the sandbox world from its first step, tapping what the overlay
@@ -91,6 +92,7 @@ TEST_F(TutorialSandboxTest, ANewPlayerWalksTheStepsByTappingWhatTheyMark) {
     int step;          // the step the player is on before the tap
     const char* tap;   // what he taps among the marked objects
     bool marked = true;  // else a path: what he taps on his own
+    const char* typed = nullptr;  // and, for a field, what he types into it
   } walk[] = {
       {1, "Craftsman:1/Button"},
       {2, "StorageItem:211"},
@@ -125,24 +127,45 @@ TEST_F(TutorialSandboxTest, ANewPlayerWalksTheStepsByTappingWhatTheyMark) {
       {14, "ChestResultPanel/Panel/Continue"},
       {14, "MenuMain"},
       {14, "MenuSettings"},
+      {15, "NameButton"},
+      {16, "Canvas/UsernamePanel/Panel/AccessControl/InputFieldName", false, "Wanderer"},
+      {16, "Canvas/UsernamePanel/Panel/AccessControl/InputFieldPassword1", false, "secret1"},
+      {16, "Canvas/UsernamePanel/Panel/AccessControl/InputFieldPassword2", false, "secret1"},
+      {16, "Canvas/UsernamePanel/Panel/AccessControl/Button", false},
+      {16, "Canvas/MessagePanel/Panel/Content/Button", false},  // the name is his
+      {16, "Canvas/SettingsPanel/Panel/Close", false},
+      {16, "ChatControl/Icon"},
   };
   for (const Move& move : walk) {
     SCOPED_TRACE(std::to_string(move.step) + ": " + move.tap);
     ASSERT_EQ(Config::m_TutorialStep, move.step) << "in " << platform::SceneName() << ", marked:" << MarkedList();
     if (move.marked) {
       ASSERT_TRUE(TapMarked(move.tap));
+    } else if (move.typed) {
+      ASSERT_TRUE(HideHint());
+      ASSERT_TRUE(driver.Type(move.tap, move.typed));
+      ASSERT_TRUE(Settle());
     } else {
       ASSERT_TRUE(HideHint());
       ASSERT_TRUE(driver.Tap(move.tap)) << "marked:" << MarkedList();
       ASSERT_TRUE(Settle());
     }
   }
-  // The walk ends here: the settings panel's name button gets no marker, so the last two steps
-  // (the name, the chat) are not walked yet.
-  EXPECT_EQ(Config::m_TutorialStep, 15);
-  auto* controller = platform::FindObjectOfType<DefaultController>();
-  ASSERT_TRUE(controller);
-  EXPECT_EQ(controller->GetPanel(), "SettingsPanel");
+  // The chat's opening ends the tutorial: the end texts, no markers, and no overlay once he
+  // quits it, not even in the next scene.
+  EXPECT_EQ(Config::m_TutorialStep, 17);
+  EXPECT_EQ(Config::m_TutorialDone, 1);
+  ASSERT_TRUE(TutorialPanel::Instance);
+  EXPECT_EQ(driver.TextOf("Canvas/TutorialPanel/PanelControl/Headline/Text"), Language::Get("TutorialEnd.Headline"));
+  EXPECT_EQ(MarkedList(), " none");
+  ASSERT_TRUE(driver.Tap("Canvas/TutorialPanel/PanelControl/ButtonContinue"));
+  EXPECT_FALSE(TutorialPanel::Instance);
+  ASSERT_TRUE(driver.Tap("Canvas/ChatPanel/Panel/Close")) << driver.Dump();
+  ASSERT_TRUE(driver.Tap("MenuCraftsmen"));
+  RunFor(1);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(platform::SceneName(), "Craftsmen");
+  EXPECT_FALSE(TutorialPanel::Instance);
 }
 
 }  // namespace
