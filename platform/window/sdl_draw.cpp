@@ -575,6 +575,7 @@ std::vector<SdlDraw::Line> SdlDraw::Measure(const TextDraw& text, float maxWidth
       TTF_SizeUTF8(font, piece.c_str(), &w, &h);
       const bool space = token.front() == ' ';
       if (!space && !line->pieces.empty() && line->width + static_cast<float>(w) > maxWidth) {
+        EndAtBreak(*line);
         lines.emplace_back();
         line = &lines.back();
       }
@@ -594,6 +595,26 @@ std::vector<SdlDraw::Line> SdlDraw::Measure(const TextDraw& text, float maxWidth
     }
   }
   return lines;
+}
+
+// The spaces at a wrap take no room: a line that fits without them neither counts too wide nor
+// sits off its alignment.
+void SdlDraw::EndAtBreak(Line& line) {
+  while (!line.pieces.empty()) {
+    Piece& last = line.pieces.back();
+    const size_t end = last.text.find_last_not_of(' ');
+    if (end == std::string::npos) {
+      line.width = last.x;
+      line.pieces.pop_back();
+      continue;
+    }
+    if (end + 1 == last.text.size()) return;
+    last.text.resize(end + 1);
+    int w = 0, h = 0;
+    if (TTF_Font* font = Font(last.px, last.style)) TTF_SizeUTF8(font, last.text.c_str(), &w, &h);
+    line.width = last.x + static_cast<float>(w);
+    return;
+  }
 }
 
 template <typename OnPiece, typename OnCaret>

@@ -164,6 +164,7 @@ class SdlDraw : public DrawBackend {
   std::vector<Line> Fit(const TextDraw& text, float maxWidth, float maxHeight);
   std::vector<Line> Measure(const TextDraw& text, float maxWidth, float factor);
   void Ellipsize(Line& line, float maxWidth);
+  void EndAtBreak(Line& line);
   bool Clip(const std::optional<Rect>& clip);
   // The clip in output pixels (the whole output without one); none when it is empty.
   std::optional<SDL_Rect> PixelClip(const std::optional<Rect>& clip) const;

@@ -276,6 +276,52 @@ TEST_F(SdlDrawTest, ATextTooLongForItsBoxShrinksThenEndsInAnEllipsis) {
   EXPECT_GT(MarksIn(box, green).count, 200);
 }
 
+// The space where a line wraps takes no room: words that fit the box exactly stay on their line at
+// their size, and the line keeps its place when centred.
+TEST_F(SdlDrawTest, TheSpaceAtAWrapTakesNoRoom) {
+  ASSERT_TRUE(backend_->HasFonts());
+  Draw();  // the output's scale
+  auto setting = [&](const std::string& words, float width, float minSize) {
+    platform::TextDraw d;
+    d.rect = {100, 100, width, 400};
+    d.runs = {platform::TextRun{words, {0, 1, 0, 1}, 60}};
+    d.minSize = minSize;
+    return backend_->Setting(d);
+  };
+  // The narrowest box, in whole output pixels, that holds "gold gold" on one line.
+  const float scale = backend_->ToPixel({1, 0}).x - backend_->ToPixel({0, 0}).x;
+  int narrow = 10, fits = 500;
+  ASSERT_EQ(setting("gold gold", static_cast<float>(fits) / scale, 0).lines, 1u);
+  while (fits - narrow > 1) {
+    const int mid = (narrow + fits) / 2;
+    (setting("gold gold", static_cast<float>(mid) / scale, 0).lines == 1 ? fits : narrow) = mid;
+  }
+  const float wide = static_cast<float>(fits) / scale;
+  const float full = setting("gold", 1000, 0).smallest;
+  const auto three = setting("gold gold gold", wide, 20);
+  EXPECT_EQ(three.lines, 2u);
+  EXPECT_EQ(three.smallest, full) << "a line that fits without its last space is not shrunk";
+  EXPECT_EQ(setting("gold gold ", wide, 20).lines, 1u);
+  EXPECT_EQ(setting("gold gold gold gold", wide, 20).smallest, full);
+
+  // Centred, the wrapped line sits where the same words alone on their line do, not half a space
+  // to the left.
+  const platform::Rect box{100, 100, wide, 400};
+  auto* text = AddText("Label", box, "<#00ff00>gold gold</color>");
+  text->fontSize = 60;
+  text->alignment = platform::TextAnchor::UpperCenter;
+  auto green = [](const Rgb& c) { return c[1] > 150 && c[0] < 100 && c[2] < 100; };
+  auto firstLine = [&] { return MarksIn({box.x - 20, box.y, box.w + 40, 60}, green); };
+  Draw();
+  const Marks alone = firstLine();
+  text->SetText("<#00ff00>gold gold gold</color>");
+  Draw();
+  const Marks wrapped = firstLine();
+  ASSERT_GT(alone.count, 50);
+  EXPECT_EQ(wrapped.count, alone.count);
+  EXPECT_NEAR(wrapped.meanX, alone.meanX, 0.5);
+}
+
 // A walk that hands over what the last one drew leaves the output alone; a change, or the window
 // being uncovered, draws again.
 // What lies whole under a later opaque draw is left out of a kept walk, and the picture is the one
