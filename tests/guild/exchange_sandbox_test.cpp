@@ -34,7 +34,7 @@ class SandboxExchange {
   SandboxExchange() {
     const auto account = [](const std::string&) { return kPlayer; };
     const auto name = [](int32_t id) { return id == kPlayer ? std::string("Mira") : "Player" + std::to_string(id); };
-    sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(), {account, name, nullptr});
+    sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(), {account, name, nullptr, nullptr});
     sandbox::AddExchangePages(pages_.Server(), pages_.Mutex(),
                               {account, name, [this](int32_t id, int32_t base) { return HeldOf(id)[base]; },
                                [this](int32_t id, int32_t base, int32_t by) { HeldOf(id)[base] += by; },
