@@ -224,7 +224,11 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
         }
         if (kind == Kind::Surface) below = surfaces + 1;
         if (kind == Kind::Spinner) d.spin = static_cast<float>(std::fmod(clock::Time(), 1.0));
-        if (kind == Kind::Bar && look->back.a > 0) w.Put(Plain(o, rect, clip, {look->back.r, look->back.g, look->back.b, look->back.a * alpha}), std::nullopt);
+        // The empty part is what a value written on the bar is read against, as much as the fill.
+        if (kind == Kind::Bar && look->back.a > 0) {
+          const Color back{look->back.r, look->back.g, look->back.b, look->back.a * alpha};
+          w.Put(Plain(o, rect, clip, back), back);
+        }
       }
       d.color.a *= alpha;
       d.frame.a *= alpha;

@@ -34,7 +34,7 @@ class SandboxExchange {
   SandboxExchange() {
     const auto account = [](const std::string&) { return kPlayer; };
     const auto name = [](int32_t id) { return id == kPlayer ? std::string("Mira") : "Player" + std::to_string(id); };
-    sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(), {account, name, nullptr});
+    sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(), {account, name, nullptr, nullptr});
     sandbox::AddExchangePages(pages_.Server(), pages_.Mutex(),
                               {account, name, [this](int32_t id, int32_t base) { return HeldOf(id)[base]; },
                                [this](int32_t id, int32_t base, int32_t by) { HeldOf(id)[base] += by; },
@@ -118,7 +118,7 @@ TEST_F(ExchangeSandboxTest, AMemberAcceptsAnOfferFulfilsARequestAndMakesAndCance
   EXPECT_THAT(Rows("ItemName"), ElementsAre("10 Iron Ore", "2 Precision Shard", "1 Iron Sword"));
   EXPECT_THAT(Rows("Button/Coins"), ElementsAre("30", "46", "75"));
   EXPECT_FLOAT_EQ(platform::FindObject(kRows)->Child(0)->TryFind("UserName")->GetComponent<platform::Text>()->color.a,
-                  92 / 255.0f);
+                  160 / 255.0f);
   EXPECT_EQ(List("ButtonMode1/Text"), "Offers (3)");
   EXPECT_EQ(List("Actions"), "Exchange actions left: 3");
 

@@ -34,7 +34,7 @@ class SandboxGuilds {
   explicit SandboxGuilds(int32_t account = 77) {
     sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(),
                            {[account](const std::string&) { return account; }, [](int32_t) { return std::string("Mira"); },
-                            [this](int32_t) { return &gold_; }});
+                            [this](int32_t) { return &gold_; }, nullptr});
     pages_.Start();
   }
   std::string BaseUrl() const { return pages_.BaseUrl(); }

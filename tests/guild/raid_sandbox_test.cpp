@@ -33,7 +33,7 @@ class SandboxRaids {
   SandboxRaids() {
     const auto account = [](const std::string&) { return kPlayer; };
     const auto name = [](int32_t) { return std::string("Mira"); };
-    sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(), {account, name, nullptr});
+    sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(), {account, name, nullptr, nullptr});
     sandbox::AddRaidPages(pages_.Server(), pages_.Mutex(),
                           {account, name, sandbox::GuildOf, sandbox::GuildRankOf, sandbox::GuildLevelOf,
                            [](int32_t, int64_t hero) { return hero == 501; }});

@@ -8,7 +8,7 @@
 #include "tests/support/sandbox_fixture.h"
 
 // Every player a page of the sandbox names can be looked at: his profile answers, with the name
-// the list showed.
+// (and, in the guild's lists, the face) the list showed.
 namespace {
 
 class SandboxProfilesTest : public test_support::SandboxGameFixture {};
@@ -20,9 +20,18 @@ TEST_F(SandboxProfilesTest, EveryMemberApplicantAndRankedPlayerHasAProfile) {
 
   std::map<int64_t, std::string> named;  // id -> the name a list gave him
   std::map<int64_t, int32_t> duelPoints;  // id -> what the duels' top list gave him
+  std::map<int64_t, std::string> portrayed;  // id -> the avatar code a guild row gave him
   ASSERT_TRUE(Send([](auto done) { RequestFactory::GuildMembers(std::move(done)); }));
-  for (const auto& m : Data::m_GuildMember) named[m->m_Id] = m->m_Name;
-  for (const auto& r : Data::m_GuildRequest) named[r->m_UserId] = r->m_Name;
+  for (const auto& m : Data::m_GuildMember) {
+    named[m->m_Id] = m->m_Name;
+    portrayed[m->m_Id] = m->m_Icon;
+  }
+  for (const auto& r : Data::m_GuildRequest) {
+    named[r->m_UserId] = r->m_Name;
+    portrayed[r->m_UserId] = r->m_Icon;
+  }
+  ASSERT_TRUE(portrayed.contains(own));
+  EXPECT_EQ(portrayed[own], Data::m_Icon);
   ASSERT_TRUE(Send([](auto done) { RequestFactory::DuelTop(std::move(done)); }));
   for (const auto& t : Data::m_DuelTops) {
     named[t->m_Id] = t->m_Name;
@@ -41,6 +50,11 @@ TEST_F(SandboxProfilesTest, EveryMemberApplicantAndRankedPlayerHasAProfile) {
       EXPECT_EQ(Data::m_UserInfo->m_Name, name) << id;
     }
     EXPECT_GT(Data::m_UserInfo->m_Level, 0) << id;
+    // A guild row draws the face his profile shows.
+    if (portrayed.contains(id)) {
+      EXPECT_EQ(portrayed[id], Data::m_UserInfo->m_Icon) << id;
+      EXPECT_GE(portrayed[id].size(), 28u) << id;
+    }
     if (duelPoints.contains(id)) {
       EXPECT_EQ(Data::m_UserInfo->m_DuelPoints, duelPoints[id]) << id;
     }

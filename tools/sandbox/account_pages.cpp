@@ -164,7 +164,7 @@ void AddAccountPages(httplib::Server& server, Players& players) {
     // Every player a page names: the chat's and the rankings' sample players, the accounts, and
     // the guilds' sample members and applicants.
     const bool inGuilds = sandbox::AddGuildProfile(id, info);
-    const std::string sampleIcon = "0101010101010101010101010" + std::to_string(id % 10) + "00";
+    const std::string sampleIcon = SampleAvatar(id);
     if (const auto sample = kSamplePlayers.find(id); sample != kSamplePlayers.end()) {
       info.Set("id", id).Set("name", sample->second).Set("icon", sampleIcon);
       info.Set("level", 10 + id % 10).Set("duel_points", 100 * (id % 10));

@@ -358,11 +358,13 @@ std::string PlayerName(const GuildCallers& callers, int32_t account) {
   return sample != kSamplePlayers.end() ? sample->second.first : callers.name(account);
 }
 
-JsonNode MemberList(const Guild& g, int32_t viewer) {
+std::string IconOf(const GuildCallers& callers, int32_t account) { return callers.icon ? callers.icon(account) : std::string(); }
+
+JsonNode MemberList(const Guild& g, int32_t viewer, const GuildCallers& callers) {
   JsonNode list = JsonNode::Array();
   for (const Member& m : g.members) {
     JsonNode row = JsonNode::Object();
-    row.Set("id", m.id).Set("name", m.name).Set("icon", "").Set("level", m.level).Set("rank", m.rank);
+    row.Set("id", m.id).Set("name", m.name).Set("icon", IconOf(callers, m.id)).Set("level", m.level).Set("rank", m.rank);
     // The viewer is online; the sample members by turns away, busy and offline.
     row.Set("donation", Treasury()[g.id].donated[m.id]).Set("status", m.id == viewer ? 1 : m.id % 4);
     list.Add(row);
@@ -380,7 +382,7 @@ JsonNode GuildSideRequests(const Guild& g, const GuildCallers& callers) {
     row.Set("id", a.id).Set("type", a.type).Set("guild_id", a.guild).Set("user_id", a.account);
     row.Set("members", static_cast<int32_t>(g.members.size())).Set("members_max", g.membersMax);
     row.Set("level", sample != kSamplePlayers.end() ? sample->second.second : 1).Set("name", PlayerName(callers, a.account));
-    row.Set("icon", "");
+    row.Set("icon", IconOf(callers, a.account));
     list.Add(row);
   }
   return list;
@@ -402,7 +404,7 @@ std::string AdminAnswer(int32_t account, const GuildCallers& callers, bool reque
     if (const int32_t* gold = callers.gold(account)) user.Set("gold", *gold);
   answer.Set("User", user);
   if (Guild* g = OwnGuild(account)) {
-    answer.Set("Guild", GuildRecord(*g)).Set("aGuildMember", MemberList(*g, account));
+    answer.Set("Guild", GuildRecord(*g)).Set("aGuildMember", MemberList(*g, account, callers));
     if (requests) answer.Set("aGuildRequest", GuildSideRequests(*g, callers));
   }
   return Answer(std::move(answer));
@@ -794,7 +796,7 @@ void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers call
     const char* refusal = Request(account, player, mode, IntParam(req, "id"));
     return refusal ? Refusal(refusal) : MembershipAnswer(account);
   });
-  page("/guild_info.php", [](int32_t, const std::string&, const httplib::Request& req) {
+  page("/guild_info.php", [callers](int32_t, const std::string&, const httplib::Request& req) {
     auto g = Guilds().find(IntParam(req, "id"));
     if (g == Guilds().end()) return Refusal("Response.Guild.Unknown");
     JsonNode info = JsonNode::Object();
@@ -804,7 +806,7 @@ void AddGuildPages(httplib::Server& server, std::mutex& mutex, GuildCallers call
     JsonNode members = JsonNode::Array();
     for (const Member& m : g->second.members) {
       JsonNode row = JsonNode::Object();
-      row.Set("id", m.id).Set("name", m.name).Set("icon", "").Set("level", m.level).Set("rank", m.rank);
+      row.Set("id", m.id).Set("name", m.name).Set("icon", IconOf(callers, m.id)).Set("level", m.level).Set("rank", m.rank);
       members.Add(row);
     }
     info.Set("aMember", members);

@@ -21,6 +21,8 @@ struct GuildCallers {
   std::function<std::string(int32_t account)> name;
   // The player's gold, none when unknown (then nothing can be donated).
   std::function<int32_t*(int32_t account)> gold;
+  // His avatar code, as his profile gives it; none: no portrait.
+  std::function<std::string(int32_t account)> icon;
 };
 
 // "guild_id", "guild_rank" and "guild_coins" of the player's user record.

@@ -124,6 +124,8 @@ int SecondsLeft(const Craftsman& c) {
   return ms <= 0 ? 0 : static_cast<int>((ms + 999) / 1000);
 }
 
+std::string SampleAvatar(int32_t id) { return "0101010101010101010101010" + std::to_string(id % 10) + "00"; }
+
 int SampleTasksDone() {
   int done = 0;
   for (const SampleTask& t : kSampleTasks) done += t.value >= t.target ? 1 : 0;

@@ -191,6 +191,10 @@ struct World {
 // How many of the sample daily tasks are done.
 int SampleTasksDone();
 
+// The avatar code of a player the sandbox makes up (the chat's, the rankings' and the guilds'
+// sample players): the first parts, the skin by the id's last digit.
+std::string SampleAvatar(int32_t id);
+
 constexpr int kSellSlots = 4;
 
 // The player's "User" record.

@@ -128,7 +128,10 @@ int main(int argc, char** argv) {
     else players.worlds[id].Change(base, by);
   };
   const auto answerOf = [&](int32_t id) { return players.Answer(*players.accounts.Find(id), true); };
-  sandbox::AddGuildPages(server, players.accounts.Mutex(), {accountOf, nameOf, [&](int32_t id) { return &players.worlds[id].gold; }});
+  const auto iconOf = [&](int32_t id) {
+    return players.accounts.Find(id) ? players.worlds[id].icon : sandbox::SampleAvatar(id);
+  };
+  sandbox::AddGuildPages(server, players.accounts.Mutex(), {accountOf, nameOf, [&](int32_t id) { return &players.worlds[id].gold; }, iconOf});
   // A hero attacks a raid or enters the dungeon when he is the player's and on no mission.
   const auto ownFreeHero = [&players](int32_t account, int64_t heroId) {
     const sandbox::HeroRoster& r = players.rosters[account];

@@ -19,6 +19,8 @@
 #include "items/artisan_info_panel.h"
 #include "items/recipe_panel.h"
 #include "guild/guild_panel.h"
+#include "guild/guild_raid_panel.h"
+#include "guild/raid_panel.h"
 #include "net/request_factory.h"
 #include "net/asset_loader.h"
 #include "net/server_asset.h"
@@ -171,30 +173,6 @@ std::vector<Screen> ActionScreens() {
   };
 }
 
-// The panels that show one of the player's records, opened on his own where he has one.
-const std::map<std::string, std::function<bool()>>& PlayedOpeners() {
-  const auto firstHero = [] { return Data::m_Hero.empty() ? std::shared_ptr<DataHero>() : Data::m_Hero.begin()->second; };
-  const auto skilled = [] {
-    for (const auto& [id, hero] : Data::m_Hero)
-      if (hero && hero->m_SkillId1 != 0) return hero;
-    return std::shared_ptr<DataHero>();
-  };
-  const auto craftsman = [] { return Data::m_Craftsman.empty() ? 0 : static_cast<int32_t>(Data::m_Craftsman.begin()->first); };
-  static const std::map<std::string, std::function<bool()>> openers{
-      {"HeroPanel", [firstHero] { return firstHero() && HeroPanel::Show(firstHero()->m_Id) != nullptr; }},
-      {"EquipPanel", [firstHero] { return firstHero() && EquipPanel::Show(firstHero()->m_Id) != nullptr; }},
-      {"HeroUpgradePanel", [firstHero] { return firstHero() && HeroUpgradePanel::Show(firstHero()->m_Id) != nullptr; }},
-      {"HeroSkillPanel", [skilled] { return skilled() && HeroSkillPanel::Show(skilled()) != nullptr; }},
-      {"SkillSelectionPanel", [skilled] { return skilled() && SkillSelectionPanel::Show(skilled(), 1) != nullptr; }},
-      {"ArtisanInfoPanel", [craftsman] { return craftsman() && ArtisanInfoPanel::Show(craftsman()) != nullptr; }},
-      {"RecipePanel", [craftsman] { return craftsman() && RecipePanel::Show(craftsman()) != nullptr; }},
-      {"GuildPanel", [] { return Data::m_GuildId != 0 && GuildPanel::Show(Data::m_GuildId) != nullptr; }},
-      // His own profile: a profile of nobody closes at once.
-      {"UserPanel", [] { return UserPanel::Show(Data::m_Id, false) != nullptr; }},
-  };
-  return openers;
-}
-
 // Frames until `done` holds or `realLimit` has passed; while a transfer or a bundle opening is in
 // flight the frames take no game time.
 bool RunUntil(platform::HeadlessDriver& driver, const std::function<bool()>& done,
@@ -211,6 +189,53 @@ bool RunUntil(platform::HeadlessDriver& driver, const std::function<bool()>& don
     }
   }
   return true;
+}
+
+// The panels that show one of the player's records, opened on his own where he has one.
+const std::map<std::string, std::function<bool(platform::HeadlessDriver&)>>& PlayedOpeners() {
+  const auto firstHero = [] { return Data::m_Hero.empty() ? std::shared_ptr<DataHero>() : Data::m_Hero.begin()->second; };
+  const auto skilled = [] {
+    for (const auto& [id, hero] : Data::m_Hero)
+      if (hero && hero->m_SkillId1 != 0) return hero;
+    return std::shared_ptr<DataHero>();
+  };
+  const auto craftsman = [] { return Data::m_Craftsman.empty() ? 0 : static_cast<int32_t>(Data::m_Craftsman.begin()->first); };
+  using Driver = platform::HeadlessDriver;
+  static const std::map<std::string, std::function<bool(Driver&)>> openers{
+      {"HeroPanel", [firstHero](Driver&) { return firstHero() && HeroPanel::Show(firstHero()->m_Id) != nullptr; }},
+      {"EquipPanel", [firstHero](Driver&) { return firstHero() && EquipPanel::Show(firstHero()->m_Id) != nullptr; }},
+      {"HeroUpgradePanel", [firstHero](Driver&) { return firstHero() && HeroUpgradePanel::Show(firstHero()->m_Id) != nullptr; }},
+      {"HeroSkillPanel", [skilled](Driver&) { return skilled() && HeroSkillPanel::Show(skilled()) != nullptr; }},
+      {"SkillSelectionPanel", [skilled](Driver&) { return skilled() && SkillSelectionPanel::Show(skilled(), 1) != nullptr; }},
+      {"ArtisanInfoPanel", [craftsman](Driver&) { return craftsman() && ArtisanInfoPanel::Show(craftsman()) != nullptr; }},
+      {"RecipePanel", [craftsman](Driver&) { return craftsman() && RecipePanel::Show(craftsman()) != nullptr; }},
+      {"GuildPanel", [](Driver&) { return Data::m_GuildId != 0 && GuildPanel::Show(Data::m_GuildId) != nullptr; }},
+      // His own profile: a profile of nobody closes at once.
+      {"UserPanel", [](Driver&) { return UserPanel::Show(Data::m_Id, false) != nullptr; }},
+      // The panel of a running raid closes when none runs, as in his guild until someone summons
+      // one: he summons the boss his raid menu picks, and the menu hands over to the raid's panel.
+      {"RaidPanel",
+       [](Driver& driver) {
+         if (Data::m_Guild->m_RaidId != 0) return RaidPanel::Show() != nullptr;
+         const auto idle = [] { return !platform::FindObject("ServerRequest"); };
+         GuildRaidPanel::Show();
+         driver.Step();  // its start step asks for the guild's raids
+         if (!RunUntil(driver, idle, std::chrono::seconds(10))) return false;
+         if (RaidPanel::Instance.Get()) return true;  // one ran after all
+         GuildRaidPanel* menu = GuildRaidPanel::Instance.Get();
+         if (!menu) {
+           platform::log::Error("gallery: the raid menu did not open");
+           return false;
+         }
+         menu->ClickSummon();
+         if (!RunUntil(driver, [&idle] { return idle() && RaidPanel::Instance.Get(); }, std::chrono::seconds(10))) {
+           platform::log::Error("gallery: no raid was summoned");
+           return false;
+         }
+         return true;
+       }},
+  };
+  return openers;
 }
 
 std::string Trim(std::string s) {
@@ -452,7 +477,7 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
     settle();
   }
   const auto own = played ? PlayedOpeners().find(screen.name) : PlayedOpeners().end();
-  opened = opened && (own != PlayedOpeners().end() ? own->second() : screen.open());
+  opened = opened && (own != PlayedOpeners().end() ? own->second(driver) : screen.open());
   driver.Step();  // its start step
   settle();
   for (const auto& line : log.Lines()) {
