@@ -157,10 +157,8 @@ void GuildExchangePanel::DrawRow(const DataGuildExchange& element) {
   ui::SetImage(row->Find<platform::Image>("Item/Background"), Helper::GetItemBackground(item.m_BaseId));
   ui::SetImage(row->Find<platform::Image>("Item/Icon"), Helper::GetItemIcon(item.m_BaseId));
   ui::SetText(row, "UserName", platform::EscapeMarkup(element.m_UserName));
-  // Another guild's member is written lighter, yet not so light that his name no longer reads
-  // on the row (at 92 it fell to about 2.4:1).
   if (auto* user = row->Find<platform::Text>("UserName"))
-    user->color = Rgba(0, 0, 0, element.m_GuildId == Data::m_GuildId ? 190 : 160);
+    user->color = Rgba(0, 0, 0, element.m_GuildId == Data::m_GuildId ? 190 : 92);
   const std::string name = Language::Get(Language::Format("BaseItem:{0}", item.m_BaseId));
   const bool counted = item.m_Amount >= 1;
   SetShown(row, "Item/Amount", counted);

@@ -118,7 +118,7 @@ TEST_F(ExchangeSandboxTest, AMemberAcceptsAnOfferFulfilsARequestAndMakesAndCance
   EXPECT_THAT(Rows("ItemName"), ElementsAre("10 Iron Ore", "2 Precision Shard", "1 Iron Sword"));
   EXPECT_THAT(Rows("Button/Coins"), ElementsAre("30", "46", "75"));
   EXPECT_FLOAT_EQ(platform::FindObject(kRows)->Child(0)->TryFind("UserName")->GetComponent<platform::Text>()->color.a,
-                  160 / 255.0f);
+                  92 / 255.0f);
   EXPECT_EQ(List("ButtonMode1/Text"), "Offers (3)");
   EXPECT_EQ(List("Actions"), "Exchange actions left: 3");
 

@@ -121,9 +121,9 @@ TEST_F(GuildExchangeTest, TheListShowsTheEntriesOfOneModeThroughTheLevelFilterWi
   OpenList();
   EXPECT_EQ(ListText("ButtonMode1/Text"), "Offers 5");
   EXPECT_EQ(ListText("ButtonCreate/Text"), "GuildExchangePanel.ButtonCreateMode1");
-  // Another guild's member is written lighter, still dark enough to read.
+  // Another guild's member is written lighter.
   EXPECT_FLOAT_EQ(Row(0)->TryFind("UserName")->GetComponent<platform::Text>()->color.a, 190 / 255.0f);
-  EXPECT_FLOAT_EQ(Row(1)->TryFind("UserName")->GetComponent<platform::Text>()->color.a, 160 / 255.0f);
+  EXPECT_FLOAT_EQ(Row(1)->TryFind("UserName")->GetComponent<platform::Text>()->color.a, 92 / 255.0f);
 }
 
 TEST_F(GuildExchangeTest, AMembersNameShowsAsWrittenWithItsMarkupUnread) {
