@@ -28,10 +28,10 @@ constexpr platform::Color kPlaceholder{176 / 255.0f, 160 / 255.0f, 128 / 255.0f,
 struct Embedded {
   const char* path;
   platform::Rect rect;
-  const char* list = nullptr;
+  const char* list;
 };
-constexpr Embedded kViews[] = {{"prefab/EquipmentControl", {40, 140, 1000, 385}},
-                               {"prefab/ItemInfoControl", {130, 540, 820, 640}},
+constexpr Embedded kViews[] = {{"prefab/EquipmentControl", {40, 140, 1000, 385}, nullptr},
+                               {"prefab/ItemInfoControl", {130, 540, 820, 640}, nullptr},
                                {"prefab/StorageControl", {40, 1260, 1000, 600}, "Control"}};
 
 void FitList(platform::GameObject* view, const Embedded& room) {
