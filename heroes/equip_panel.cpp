@@ -22,14 +22,25 @@ namespace {
 constexpr platform::Color kWhite{1, 1, 1, 1};
 constexpr platform::Color kPlaceholder{176 / 255.0f, 160 / 255.0f, 128 / 255.0f, 128 / 255.0f};
 
-// The views the dialog embeds, each copied from its own template and placed in the dialog.
+// The views the dialog embeds, each copied from its own template and placed in the dialog. `list`
+// names a part whose template is taller than the room given here: it is cut to end at the room's
+// foot, so what it scrolls stays inside the dialog.
 struct Embedded {
   const char* path;
   platform::Rect rect;
+  const char* list;
 };
-constexpr Embedded kViews[] = {{"prefab/EquipmentControl", {40, 140, 1000, 385}},
-                               {"prefab/ItemInfoControl", {130, 540, 820, 640}},
-                               {"prefab/StorageControl", {40, 1260, 1000, 600}}};
+constexpr Embedded kViews[] = {{"prefab/EquipmentControl", {40, 140, 1000, 385}, nullptr},
+                               {"prefab/ItemInfoControl", {130, 540, 820, 640}, nullptr},
+                               {"prefab/StorageControl", {40, 1260, 1000, 600}, "Control"}};
+
+void FitList(platform::GameObject* view, const Embedded& room) {
+  platform::GameObject* list = room.list ? view->TryFind(room.list) : nullptr;
+  if (!list) return;
+  platform::Rect rect = list->LocalRect();
+  rect.h = std::max(0.0f, room.rect.h - rect.y);
+  list->SetRect(rect);
+}
 }  // namespace
 
 void EquipmentControl::DeclareParts(platform::Parts& parts) { parts.Bind(m_List, "List"); }
@@ -160,7 +171,10 @@ void EquipPanel::DeclareParts(platform::Parts& parts) {
 void EquipPanel::Awake() {
   if (platform::GameObject* panel = Object()->TryFind("Panel")) {
     for (const Embedded& view : kViews) {
-      if (platform::GameObject* copy = platform::Instantiate(view.path, panel)) copy->SetRect(view.rect);
+      platform::GameObject* copy = platform::Instantiate(view.path, panel);
+      if (!copy) continue;
+      copy->SetRect(view.rect);
+      FitList(copy, view);
     }
   }
   PreparePanel(this, true);
