@@ -189,7 +189,7 @@ TEST_F(LayoutTest, TheBannerTextReadsInsideItsFrameWhateverThePictureAndColour) 
     auto show = std::make_shared<DataShow>();
     show->m_ImgSource = "Resources";
     show->m_ImgPath = {c.picture};
-    show->m_TextEn = c.text;
+    show->m_TextEn = show->m_TextDe = c.text;
     show->m_TextAnchor = c.anchor;
     show->m_FontColor = c.colour;
     show->m_FontSize = c.size;
