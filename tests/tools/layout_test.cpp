@@ -6,11 +6,14 @@
 #include <variant>
 #include <vector>
 
+#include "home/show_control.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/widgets.h"
+#include "state/data.h"
 #include "tests/support/fresh_process.h"
 #include "tools/screen_gallery/gallery.h"
+#include "tools/screen_gallery/screen_check.h"
 
 // The scenes' and dialogs' layouts as a new player meets them, through their real templates
 // staged as the gallery stages them: what must be seen or tapped stays uncovered, and the room
@@ -159,6 +162,49 @@ TEST_F(LayoutTest, ADialogDimsTheChatTickerAndTheBanner) {
   const size_t dimming = firstDraw(dialog), ticker = firstDraw(Part("Canvas/ChatControl"));
   ASSERT_LT(dimming, recorder.items.size());
   EXPECT_LT(ticker, dimming);
+}
+
+// The server picks the banner's picture and the text's colour, anchor and size: whatever it picks,
+// the text reads and stays in its rectangle inside the picture's frame at every phone shape.
+TEST_F(LayoutTest, TheBannerTextReadsInsideItsFrameWhateverThePictureAndColour) {
+  Open("Main/Scene");
+  ShowControl* banner = platform::FindObjectOfType<ShowControl>();
+  ASSERT_TRUE(banner);
+  struct Case {
+    const char* picture;
+    const char* anchor;
+    const char* colour;
+    int size;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"bg1", "LowerCenter", "#DACFBA", 40, "The harvest festival is on"},
+      {"misc/white", "UpperLeft", "#DACFBA", 48,
+       "Who crafts the most this week, and who sells the most furs before the winter market closes?"},
+      {"misc/white", "MiddleCenter", "#FFF", 48, "Winter market"},
+      {"bg4", "LowerRight", "#DACFBA", 60, "The dungeon awaits the bold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto show = std::make_shared<DataShow>();
+    show->m_ImgSource = "Resources";
+    show->m_ImgPath = {c.picture};
+    show->m_TextEn = show->m_TextDe = c.text;
+    show->m_TextAnchor = c.anchor;
+    show->m_FontColor = c.colour;
+    show->m_FontSize = c.size;
+    Data::m_Show.clear();
+    Data::m_Show.push_back(show);
+    banner->Initialize();
+    for (const gallery::Shape& shape : gallery::kShapes) {
+      SCOPED_TRACE(shape.name);
+      gallery::ScreenCapture capture(shape.width, shape.height);
+      ASSERT_TRUE(capture.Ready());
+      capture.Draw();
+      for (const gallery::Finding& f : capture.Check(Part("Canvas/ShowControl")))
+        ADD_FAILURE() << f.check << " " << f.subject << ": " << f.detail;
+    }
+  }
 }
 
 }  // namespace

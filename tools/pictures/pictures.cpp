@@ -609,6 +609,7 @@ std::vector<Entry> MakeResources() {
   add("misc/crosshair", 128, 128, Rings(0xffffff));
   // The banner across a main menu button that the player's level still locks.
   add("misc/lock", 240, 60, Draw({.glyph = "\U0001F512", .back = Back::Tile, .colour = 0x4a4038}));
+  add("misc/video", 240, 92, Lettered("\u25B6", Back::Tile, 0x2a5a9a, 0xffffff));
   add("misc/chat", 128, 128, OnDisc("\U0001F4AC", 0x3a6fc4));
   add("misc/settings", 128, 128, OnDisc("\u2699", 0x505a6a));
   add("misc/backpack", 128, 128, OnDisc("\U0001F392", 0x8a5a2b));

@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "chests/chests_controller.h"
+#include "chests/present_panel.h"
 #include "dungeon/dungeon_screen.h"
 #include "dungeon/end_panels.h"
+#include "events/competition_panels.h"
 #include "heroes/equip_panel.h"
 #include "heroes/hero_panel.h"
 #include "heroes/hero_skill_panel.h"
@@ -234,6 +236,30 @@ const std::map<std::string, std::function<bool(platform::HeadlessDriver&)>>& Pla
          }
          return true;
        }},
+      // As from the competition's results button: the running competition known first, whose
+      // predecessor's results the panel asks for.
+      {"CompetitionResultsPanel",
+       [](Driver&) {
+         RequestFactory::Competition(platform::Unowned([](bool known) {
+           if (!known) platform::log::Error("gallery: no competition runs");
+           else if (Data::m_Competition->m_Id > 1) CompetitionResultsPanel::Show();
+           else platform::log::Error("gallery: the running competition has none before it");
+         }));
+         return true;
+       }},
+      // As from his duel list: the box of his first duel whose box has not opened yet.
+      {"PresentPanel",
+       [](Driver&) {
+         RequestFactory::DuelResult(platform::Unowned([](bool listed) {
+           for (const auto& [id, duel] : Data::m_DuelResult)
+             if (listed && duel && duel->m_PresentId != 0 && duel->m_PresentOpen == 0) {
+               PresentPanel::Show(3, duel->m_PresentId, false);
+               return;
+             }
+           platform::log::Error("gallery: no duel of his has a box to open");
+         }));
+         return true;
+       }},
   };
   return openers;
 }
@@ -452,9 +478,13 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
   missing_.clear();
   platform::LogCapture log;
   platform::HeadlessDriver& driver = *state_->driver;
+  // An answer may open a panel that asks again: a few rounds, until no request is out.
   const auto settle = [&driver] {
-    driver.WaitFor([] { return !platform::FindObject("ServerRequest"); }, std::chrono::seconds(5));
-    driver.RunFor(1.5);  // fades and tweens settle
+    for (int round = 0; round < 3; ++round) {
+      driver.WaitFor([] { return !platform::FindObject("ServerRequest"); }, std::chrono::seconds(5));
+      driver.RunFor(1.5);  // fades and tweens settle
+      if (!platform::FindObject("ServerRequest")) break;
+    }
   };
   // The icon bundles open as after a login, before the scene asks for their pictures.
   if (downloaded) {
