@@ -18,6 +18,7 @@
 #include "items/artisan_controller.h"
 #include "items/artisan_info_panel.h"
 #include "items/recipe_panel.h"
+#include "items/set_panel.h"
 #include "guild/guild_panel.h"
 #include "net/request_factory.h"
 #include "net/asset_loader.h"
@@ -191,6 +192,24 @@ const std::map<std::string, std::function<bool()>>& PlayedOpeners() {
       {"GuildPanel", [] { return Data::m_GuildId != 0 && GuildPanel::Show(Data::m_GuildId) != nullptr; }},
       // His own profile: a profile of nobody closes at once.
       {"UserPanel", [] { return UserPanel::Show(Data::m_Id, false) != nullptr; }},
+  };
+  return openers;
+}
+
+// The panels that show a definition, opened on one the sample world has; for the sample player
+// with the hero who wears its first piece.
+const std::map<std::string, std::function<bool(bool played)>>& WorldOpeners() {
+  static const std::map<std::string, std::function<bool(bool)>> openers{
+      {"SetPanel",
+       [](bool played) {
+         const sandbox::SampleSet& set = sandbox::Sets().front();
+         const std::vector<int>& first = set.pieces.front();
+         int64_t wearer = 0;
+         for (const auto& [id, item] : Data::m_Item)
+           if (played && item && item->m_HeroId != 0 && std::find(first.begin(), first.end(), item->m_BaseId) != first.end())
+             wearer = item->m_HeroId;
+         return SetPanel::Show(set.id, wearer) != nullptr;
+       }},
   };
   return openers;
 }
@@ -452,7 +471,10 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
     settle();
   }
   const auto own = played ? PlayedOpeners().find(screen.name) : PlayedOpeners().end();
-  opened = opened && (own != PlayedOpeners().end() ? own->second() : screen.open());
+  const auto world = WorldOpeners().find(screen.name);
+  if (opened && own != PlayedOpeners().end()) opened = own->second();
+  else if (opened && world != WorldOpeners().end()) opened = world->second(played);
+  else if (opened) opened = screen.open();
   driver.Step();  // its start step
   settle();
   for (const auto& line : log.Lines()) {
