@@ -605,6 +605,7 @@ std::vector<Entry> MakeResources() {
   add("misc/arrow_left", 128, 128, ArrowSign(false, 0x3a6fc4));
   add("misc/arrow_right", 128, 128, ArrowSign(true, 0x3a6fc4));
   add("misc/help", 128, 128, Lettered("?", Back::Disc, 0x2a6ab0, 0xffffff));
+  add("misc/set", 128, 128, OnDisc("\U0001F9E9", 0x008282));  // the item card's way to the item's set
   // The pointer marker that the tutorial and the dungeon tint and shrink: white rings.
   add("misc/crosshair", 128, 128, Rings(0xffffff));
   // The banner across a main menu button that the player's level still locks.
