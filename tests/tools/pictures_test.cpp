@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/device/files.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/sprite.h"
+#include "platform/json/json.h"
 #include "state/base_image.h"
 #include "state/helper.h"
 #include "tests/support/test_support.h"
@@ -142,6 +144,26 @@ TEST(PictureBundles, TheSandboxWorldsIconsAreDrawnAtTheirSize) {
   std::vector<std::string> missing;
   pictures::IconBundles(*definitions, &missing);
   EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
+// The tickets, keys and shards of the storage's second tab tell their kind by their picture: a
+// name holding a shorter motif's word ("ticket_reset", "ticket") draws its own.
+TEST(PictureBundles, TheWorldsTicketsDrawAPictureOfTheirKindEach) {
+  platform::JsonDocument doc;
+  ASSERT_TRUE(doc.Parse(sandbox::BaseDefinitions())) << doc.Error();
+  std::map<std::string, std::string> byPicture;  // PNG bytes -> icon name
+  for (const platform::JsonValue row : doc.Root()["aBaseItem"].EachItem()) {
+    const int64_t id = row["id"].GetInt64().value_or(0);
+    const std::string icon(row["icon"].GetString().value_or(""));
+    if (id < 11 || id > 79) continue;
+    SCOPED_TRACE(icon);
+    const std::string png = pictures::DrawIcon("item", icon);
+    ASSERT_FALSE(png.empty());
+    const auto [at, added] = byPicture.emplace(png, icon);
+    EXPECT_TRUE(added || at->second == icon) << "drawn as " << at->second;
+    EXPECT_NE(png, pictures::DrawIcon("item", "ticket"));
+  }
+  EXPECT_FALSE(byPicture.empty());
 }
 
 TEST(PictureBundles, NamesWithoutAMotifAndBrokenDefinitionsGiveNoPicture) {

@@ -57,7 +57,7 @@ constexpr Family kFamilies[] = {
     {"BaseRaid", "aBaseRaid", "id"},         {"Region", "aBaseMission", "region"},
     {"Region.Short", "aBaseMission", "region"}, {"Craftsman", "aBaseRecipe", "craftsman"},
     {"ItemType", "aBaseItem", "type"},       {"SkillName", "aBaseSkill", "id"}, {"SkillDesc", "aBaseSkill", "id"},
-    {"CompetitionTaskQuality", "aBaseItem", "quality"},
+    {"CompetitionTaskQuality", "aBaseItem", "quality"}, {"BaseSet", "aBaseSet", "id"},
 };
 
 // Families whose numbers come from no definition: the key pattern as the code writes it and the

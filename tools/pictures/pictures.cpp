@@ -605,6 +605,7 @@ std::vector<Entry> MakeResources() {
   add("misc/arrow_left", 128, 128, ArrowSign(false, 0x3a6fc4));
   add("misc/arrow_right", 128, 128, ArrowSign(true, 0x3a6fc4));
   add("misc/help", 128, 128, Lettered("?", Back::Disc, 0x2a6ab0, 0xffffff));
+  add("misc/set", 128, 128, OnDisc("\U0001F9E9", 0x008282));  // the item card's way to the item's set
   // The pointer marker that the tutorial and the dungeon tint and shrink: white rings.
   add("misc/crosshair", 128, 128, Rings(0xffffff));
   // The banner across a main menu button that the player's level still locks.
@@ -798,7 +799,14 @@ std::vector<Word> ItemWords() {
       {"key_copper", Key(0xb87333)}, {"key_silver", Key(0xb8c0c8)}, {"key_golden", Key(0xe3b23c)}, {"key_platinum", Key(0xd8eef4)},
       {"shard1", Shard(0x40c060)},   {"shard2", Shard(0x4080e0)},   {"shard3", Shard(0xa050e0)},   {"shard4", Shard(0xf09030)},
       {"potion_artisan", Emoji("\U0001F9EA", "\U0001F528")}, {"potion_hero", Emoji("\U0001F9EA", "\u2694")},
-      {"ticket_skill", Emoji("\U0001F39F", "\U0001F4D6")}, {"fur", Emoji("\U0001F43E")}, {"wool", Emoji("\U0001F9F6")},
+      // The tickets by what they pay for, ahead of the plain one that each of their names holds.
+      {"ticket_skill", Emoji("\U0001F39F", "\U0001F4D6")}, {"ticket_reset", Emoji("\U0001F39F", "\U0001F504")},
+      {"ticket_craftsman", Emoji("\U0001F39F", "\U0001F528")}, {"ticket_mission", Emoji("\U0001F39F", "\U0001F5FA")},
+      {"ticket_duel", Emoji("\U0001F39F", "\U0001F93A")}, {"ticket_upgrade", Emoji("\U0001F39F", "\u2B06")},
+      {"ticket_adventure", Emoji("\U0001F39F", "\U0001F56F")}, {"ticket_portrait", Emoji("\U0001F39F", "\U0001F5BC")},
+      {"ticket_tavern", Emoji("\U0001F39F", "\U0001F37A")}, {"ticket_exchange", Emoji("\U0001F39F", "\u2696")},
+      {"stone_mercenary", Emoji("\U0001FAA8", "\u2694")},
+      {"fur", Emoji("\U0001F43E")}, {"wool", Emoji("\U0001F9F6")},
       {"gold", Emoji("\U0001FA99")},  {"cash", Emoji("\U0001F48E")},  {"ticket", Emoji("\U0001F39F")},
       {"ore", Emoji("\U0001FAA8")},   {"wood", Emoji("\U0001FAB5")},  {"sword", Emoji("\U0001F5E1")},
       {"shield", Emoji("\U0001F6E1")}, {"potion", Emoji("\U0001F9EA")}, {"healing", Emoji("\u2764")},
@@ -813,7 +821,7 @@ std::vector<Word> ItemWords() {
       {"herb", Emoji("\U0001F33F")},
       {"gem", Emoji("\U0001F48E")},   {"scroll", Emoji("\U0001F4DC")}, {"leather", Emoji("\U0001F45C")},
       {"ingot", Emoji("\U0001F9F1", "\U0001F525")}, {"haft", Emoji("\U0001FAB5", "\U0001F528")},
-      {"buff_points", Emoji("\u2728")}, {"guild_coin", Emoji("\U0001FA99", "\U0001F6E1")}, {"ticket_reset", Emoji("\U0001F39F", "\U0001F504")},
+      {"buff_points", Emoji("\u2728")}, {"guild_coin", Emoji("\U0001FA99", "\U0001F6E1")},
       {"none", Emoji("\U0001F4CB")},  // no task: an empty list
   };
   words.insert(words.end(), named.begin(), named.end());

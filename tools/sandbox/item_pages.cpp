@@ -61,7 +61,8 @@ int SellSeconds(const World& w, int base, const ItemDefinition& item, int perc, 
   return static_cast<int>(std::ceil(factor * static_cast<float>(amount) * static_cast<float>(selling)));
 }
 
-// The crafting pages; each returns a refusal key, or none after changing the world.
+// The pages of the craftsmen and the storage; each returns a refusal key, or none after changing
+// the world.
 const char* TaskStart(World& w, int recipeId, int amount) {
   const sandbox::SampleRecipe* r = FindRecipe(recipeId);
   Craftsman* c = r ? w.FindKind(r->craftsman) : nullptr;
@@ -157,6 +158,18 @@ const char* HireMount(World& w, int id, int mount, int days) {
   return nullptr;
 }
 
+// The next storage cell at its price row, gold where the row asks gold, else diamonds.
+const char* BuyStorageSlot(World& w, int slot) {
+  const sandbox::SampleStorageSlot* row = sandbox::FindStorageSlot(slot);
+  if (!row || slot != w.itemSlots + 1) return "Invalid";
+  int& purse = row->gold > 0 ? w.gold : w.cash;
+  const int price = row->gold > 0 ? row->gold : row->cash;
+  if (purse < price) return "Response.Storage.Price";
+  purse -= price;
+  w.itemSlots = slot;
+  return nullptr;
+}
+
 const char* RaiseCap(World& w, int id) {
   Craftsman* c = w.Find(id);
   if (!c || c->base == 6) return "Invalid";
@@ -169,8 +182,8 @@ const char* RaiseCap(World& w, int id) {
 }  // namespace
 
 void AddItemPages(httplib::Server& server, Players& players) {
-  // The crafting pages: the player's world changes and comes back whole, or a refusal.
-  const auto crafting = [&server, &players](const char* page, auto action) {
+  // The pages that change the player's world and its purse: it comes back whole, or a refusal.
+  const auto worldPage = [&server, &players](const char* page, auto action) {
     server.Post(std::string("/") + page, players.OnSession([&players, page, action](Account* a, const httplib::Request& req, httplib::Response& res) {
       std::optional<JsonNode> extra;
       const char* refusal = action(players.worlds[a->id], req, extra);
@@ -179,22 +192,24 @@ void AddItemPages(httplib::Server& server, Players& players) {
       res.set_content(refusal ? Refusal(refusal) : players.AnswerText(*a, extra), "application/json");
     }));
   };
-  crafting("task_start.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
+  worldPage("task_start.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
     return TaskStart(w, IntParam(req, "id"), IntParam(req, "amount"));
   });
-  crafting("task_done.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>& extra) {
+  worldPage("task_done.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>& extra) {
     return TaskDone(w, IntParam(req, "id"), IntParam(req, "tickets"), extra);
   });
-  crafting("craftsman_activate.php",
+  worldPage("craftsman_activate.php",
            [](World& w, const httplib::Request& req, std::optional<JsonNode>&) { return Activate(w, IntParam(req, "id")); });
-  crafting("craftsman_skill.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
+  worldPage("craftsman_skill.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
     return RaiseSkill(w, IntParam(req, "id"), IntParam(req, "skill"));
   });
-  crafting("craftsman_max.php",
+  worldPage("craftsman_max.php",
            [](World& w, const httplib::Request& req, std::optional<JsonNode>&) { return RaiseCap(w, IntParam(req, "id")); });
-  crafting("stablemaster.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
+  worldPage("stablemaster.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
     return HireMount(w, IntParam(req, "id"), IntParam(req, "mount"), IntParam(req, "days"));
   });
+  worldPage("item_slot.php",
+           [](World& w, const httplib::Request& req, std::optional<JsonNode>&) { return BuyStorageSlot(w, IntParam(req, "id")); });
 
   // The storage pages answer the change the request asks for, without checking holdings.
   const auto action = [&server, &players](const char* page, std::function<void(const httplib::Request&, JsonNode&)> change) {
@@ -214,11 +229,6 @@ void AddItemPages(httplib::Server& server, Players& players) {
     list.Add(row);
     return std::pair<std::string, JsonNode>{key, list};
   };
-  action("/item_slot.php", [](const httplib::Request& req, JsonNode& answer) {
-    JsonNode user = JsonNode::Object();
-    user.Set("item_slot", IntParam(req, "id"));
-    answer.Set("User", user);
-  });
   action("/sell_slot.php", [](const httplib::Request& req, JsonNode& answer) {
     JsonNode user = JsonNode::Object();
     user.Set("sell_slot", IntParam(req, "id"));

@@ -110,6 +110,7 @@ struct World {
   int gold = 1000, cash = 25;
   int level = 1;      // as the user record's "level"
   int heroSlots = 2;  // as the user record's "hero_slot"
+  int itemSlots = kStartStorageSlots;  // as the user record's "item_slot"
   // A sale or gift on the trading scene: what is on offer, its price (0 for a gift) and the gold
   // it pays out or, for a gift, the guild's share, and its end.
   struct Sale {

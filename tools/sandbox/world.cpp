@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -1304,6 +1305,7 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"ItemType:305", "Skill shard"},
     {"ItemType:306", "Potion"},
     {"Response.Hero.Price", "You cannot afford this hero slot."},
+    {"Response.Storage.Price", "You cannot afford more storage room."},
     {"Response.Hero.Mercenary", "You have no mercenary stone."},
     {"Response.Hero.Heal", "You cannot pay for the healing."},
     {"Response.Hero.Skill", "You cannot pay for this skill level."},
@@ -1384,6 +1386,21 @@ const std::vector<SampleWearable> kWearables = {
     {3211, 151, 1, "necklace", 60, 0, 1},   {4111, 152, 1, "ring", 60, 1, 0},
 };
 
+// Sets a player can gather from the pieces above: the warrior's arms (the iron sword or the
+// battle axe), a heavy and a light armour.
+const std::vector<SampleSet> kSets = {
+    {1, "Warden's Arms", {{1111, 1211}, {2711}, {3211}, {4111}}, {{2, 31, 5}, {4, 11, 10}}},
+    {2, "Ironclad", {{2211}, {2511}, {2111}, {2611}, {2311}, {2411}}, {{2, 31, 4}, {4, 31, 8}, {6, 51, 10}}},
+    {3, "Woodland Garb", {{1611}, {1911}, {1511}, {2011}, {1711}, {1811}}, {{3, 52, 5}, {6, 11, 8}}},
+};
+
+int SetOf(int item) {
+  for (const SampleSet& set : kSets)
+    for (const std::vector<int>& piece : set.pieces)
+      if (std::find(piece.begin(), piece.end(), item) != piece.end()) return set.id;
+  return 0;
+}
+
 // The mercenary's fixed pieces, in the order his dialog shows them, for his first tier (level 20):
 // each further tier up to level 120 adds 10 to the ids and raises the values alike.
 struct MercPiece {
@@ -1407,6 +1424,7 @@ const std::vector<std::pair<std::string, std::string>>& AllTexts() {
     std::vector<std::pair<std::string, std::string>> all = kTexts;
     for (int tier = 0; tier < kMercTiers; ++tier)
       for (const MercPiece& p : kMercPieces) all.emplace_back("BaseItem:" + std::to_string(p.id + 10 * tier), p.name);
+    for (const SampleSet& set : kSets) all.emplace_back("BaseSet:" + std::to_string(set.id), set.name);
     // The weekly tasks' descriptions, by the week of the year the guild pages send ("GuildTask:{0}0").
     for (int week = 1; week <= 52; ++week)
       all.emplace_back("GuildTask:" + std::to_string(week) + "0",
@@ -1445,6 +1463,9 @@ const std::vector<SampleSkill> kSkills = {
 // The hero slots beyond the first two: gold while the level is low, diamonds later.
 const std::vector<SampleHeroSlot> kHeroSlots = {{3, 1, 500, 0}, {4, 5, 2000, 0}, {5, 10, 0, 50}, {6, 15, 0, 100}};
 
+// Storage room beyond the first cells, which the tutorial has a new player buy.
+const std::vector<SampleStorageSlot> kStorageSlots = {{41, 100, 0}, {42, 200, 0}, {43, 300, 0}, {44, 400, 0}, {45, 500, 0}};
+
 // The member maximum a guild can buy beyond its first 20.
 const std::vector<SampleGuildSlot> kGuildSlots = {{21, 1, 1000}, {22, 2, 2000}, {23, 3, 3000}, {24, 5, 4000}, {25, 8, 5000}};
 
@@ -1469,20 +1490,20 @@ std::string Definitions() {
       Row({{"id", 4}, {"type", 0}, {"icon", "healing"}}),
       Row({{"id", 5}, {"type", 0}, {"icon", "buff_points"}}),
       Row({{"id", 15}, {"type", 301}, {"icon", "ticket_reset"}}),
-      Row({{"id", 11}, {"type", 301}, {"icon", "ticket"}}),
-      Row({{"id", 12}, {"type", 301}, {"icon", "ticket"}}),
-      Row({{"id", 13}, {"type", 301}, {"icon", "ticket"}}),
-      Row({{"id", 19}, {"type", 301}, {"icon", "ticket"}}),
+      Row({{"id", 11}, {"type", 301}, {"icon", "ticket_craftsman"}}),
+      Row({{"id", 12}, {"type", 301}, {"icon", "ticket_mission"}}),
+      Row({{"id", 13}, {"type", 301}, {"icon", "ticket_duel"}}),
+      Row({{"id", 19}, {"type", 301}, {"icon", "ticket_tavern"}}),
       Row({{"id", 21}, {"type", 302}, {"icon", "key_copper"}}),
       Row({{"id", 22}, {"type", 302}, {"icon", "key_silver"}}),
       Row({{"id", 23}, {"type", 302}, {"icon", "key_golden"}}),
       Row({{"id", 24}, {"type", 302}, {"icon", "key_platinum"}}),
       Row({{"id", 14}, {"type", 301}, {"icon", "ticket_skill"}}),
-      Row({{"id", 16}, {"type", 301}, {"icon", "ticket"}}),
-      Row({{"id", 17}, {"type", 301}, {"icon", "ticket"}}),
-      Row({{"id", 18}, {"type", 301}, {"icon", "ticket"}}),
-      Row({{"id", 41}, {"type", 301}, {"icon", "ticket"}}),
-      Row({{"id", 42}, {"type", 301}, {"icon", "ticket"}}),
+      Row({{"id", 16}, {"type", 301}, {"icon", "ticket_upgrade"}}),
+      Row({{"id", 17}, {"type", 301}, {"icon", "ticket_adventure"}}),
+      Row({{"id", 18}, {"type", 301}, {"icon", "ticket_portrait"}}),
+      Row({{"id", 41}, {"type", 301}, {"icon", "stone_mercenary"}}),
+      Row({{"id", 42}, {"type", 301}, {"icon", "ticket_exchange"}}),
       Row({{"id", 51}, {"type", 305}, {"icon", "shard1"}}),
       Row({{"id", 52}, {"type", 305}, {"icon", "shard2"}}),
       Row({{"id", 53}, {"type", 305}, {"icon", "shard3"}}),
@@ -1499,12 +1520,25 @@ std::string Definitions() {
   });
   for (const SampleWearable& w : kWearables)
     items.Add(Row({{"id", w.id}, {"type", w.type}, {"quality", 2}, {"level", w.level}, {"icon", w.icon}, {"selling", 1},
-                   {"gold", w.gold}, {"damage", w.damage}, {"armor", w.armor}}));
+                   {"gold", w.gold}, {"damage", w.damage}, {"armor", w.armor}, {"set", SetOf(w.id)}}));
   for (int tier = 0; tier < kMercTiers; ++tier)
     for (const MercPiece& p : kMercPieces)
       items.Add(Row({{"id", p.id + 10 * tier}, {"type", p.type}, {"quality", 3}, {"level", 20 * (tier + 1)}, {"icon", p.icon},
                      {"damage", p.damage * (tier + 1)}, {"armor", p.armor * (tier + 1)}}));
   base.Set("aBaseItem", items);
+  JsonNode sets = JsonNode::Array();
+  for (const SampleSet& set : kSets) {
+    JsonNode pieces = JsonNode::Array();
+    for (const std::vector<int>& piece : set.pieces) {
+      JsonNode row = JsonNode::Object();
+      for (size_t i = 0; i < 5; ++i) row.Set("r" + std::to_string(i + 1), i < piece.size() ? piece[i] : 0);
+      pieces.Add(row);
+    }
+    JsonNode bonuses = JsonNode::Array();
+    for (const SampleSet::Bonus& b : set.bonuses) bonuses.Add(Row({{"wear", b.wear}, {"type", b.type}, {"value", b.value}}));
+    sets.Add(Row({{"id", set.id}, {"aItem", pieces}, {"aBonus", bonuses}}));
+  }
+  base.Set("aBaseSet", sets);
   JsonNode heroes = JsonNode::Array();
   for (const SampleHeroClass& c : kHeroClasses)
     heroes.Add(Row({{"id", c.id}, {"quality", c.quality}, {"icon", c.icon}, {"gold", c.gold}, {"cash", c.cash}, {"life", c.life},
@@ -1549,9 +1583,8 @@ std::string Definitions() {
     costs.Add(Row({{"entity_id", 1}, {"value", a.craftsman}, {"level", a.level}, {"gold", a.gold}, {"cash", a.cash}}));
   for (const SampleHeroSlot& slot : kHeroSlots)
     costs.Add(Row({{"entity_id", 2}, {"value", slot.slot}, {"level", slot.level}, {"gold", slot.gold}, {"cash", slot.cash}}));
-  // Storage room beyond the first 40 cells, which the tutorial has a new player buy.
-  for (int slot = 41; slot <= 45; ++slot)
-    costs.Add(Row({{"entity_id", 3}, {"value", slot}, {"level", 1}, {"gold", 100 * (slot - 40)}, {"cash", 0}}));
+  for (const SampleStorageSlot& slot : kStorageSlots)
+    costs.Add(Row({{"entity_id", 3}, {"value", slot.slot}, {"level", 1}, {"gold", slot.gold}, {"cash", slot.cash}}));
   for (const SampleGuildSlot& slot : kGuildSlots)
     costs.Add(Row({{"entity_id", 5}, {"value", slot.max}, {"level", slot.level}, {"gold", slot.gold}, {"cash", 0}}));
   base.Set("aBaseCosts", costs);
@@ -1669,6 +1702,7 @@ const std::vector<SampleExchange>& Exchanges() { return kExchanges; }
 const std::vector<SampleRecipe>& Recipes() { return kRecipes; }
 const std::vector<SampleActivation>& Activations() { return kActivations; }
 const std::vector<SampleWearable>& Wearables() { return kWearables; }
+const std::vector<SampleSet>& Sets() { return kSets; }
 const std::vector<SampleHeroClass>& HeroClasses() { return kHeroClasses; }
 const SampleHeroClass* FindHeroClass(int id) {
   for (const SampleHeroClass& c : kHeroClasses)
@@ -1776,6 +1810,12 @@ std::vector<AssetFile> MakeAssets() {
 
 const SampleHeroSlot* FindHeroSlot(int slot) {
   for (const SampleHeroSlot& row : kHeroSlots)
+    if (row.slot == slot) return &row;
+  return nullptr;
+}
+
+const SampleStorageSlot* FindStorageSlot(int slot) {
+  for (const SampleStorageSlot& row : kStorageSlots)
     if (row.slot == slot) return &row;
   return nullptr;
 }

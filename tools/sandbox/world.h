@@ -51,6 +51,19 @@ struct SampleWearable {
 };
 const std::vector<SampleWearable>& Wearables();
 
+// The item sets of those wearables ("aBaseSet"): each piece by its alternative item base ids (the
+// set dialog shows the first), and the bonuses of so many pieces worn, attribute code and per cent.
+struct SampleSet {
+  int id;
+  const char* name;
+  std::vector<std::vector<int>> pieces;
+  struct Bonus {
+    int wear, type, value;
+  };
+  std::vector<Bonus> bonuses;
+};
+const std::vector<SampleSet>& Sets();
+
 // The hero classes: price in gold (or else in diamonds), starting life, damage and armour, what
 // they wear, and their quality. The class of the next quality is the id plus 10.
 struct SampleHeroClass {
@@ -92,6 +105,14 @@ struct SampleHeroSlot {
   int slot, level, gold, cash;
 };
 const SampleHeroSlot* FindHeroSlot(int slot);
+
+// The storage cells every player starts with, and the price rows of those beyond ("aBaseCosts" of
+// entity kind 3): the cell, its price in gold or else in diamonds. None beyond the last row.
+inline constexpr int kStartStorageSlots = 40;
+struct SampleStorageSlot {
+  int slot, gold, cash;
+};
+const SampleStorageSlot* FindStorageSlot(int slot);
 
 // The price rows of the guild member maximum ("aBaseCosts" of entity kind 5): the maximum, the
 // guild level it needs, its price in guild gold. None beyond the last row.

@@ -20,6 +20,7 @@
 #include "items/artisan_controller.h"
 #include "items/artisan_info_panel.h"
 #include "items/recipe_panel.h"
+#include "items/set_panel.h"
 #include "guild/guild_panel.h"
 #include "guild/guild_raid_panel.h"
 #include "guild/raid_panel.h"
@@ -173,6 +174,24 @@ std::vector<Screen> ActionScreens() {
          return true;
        }},
   };
+}
+
+// The panels that show a definition, opened on one the sample world has; for the sample player
+// with the hero who wears its first piece.
+const std::map<std::string, std::function<bool(bool played)>>& WorldOpeners() {
+  static const std::map<std::string, std::function<bool(bool)>> openers{
+      {"SetPanel",
+       [](bool played) {
+         const sandbox::SampleSet& set = sandbox::Sets().front();
+         const std::vector<int>& first = set.pieces.front();
+         int64_t wearer = 0;
+         for (const auto& [id, item] : Data::m_Item)
+           if (played && item && item->m_HeroId != 0 && std::find(first.begin(), first.end(), item->m_BaseId) != first.end())
+             wearer = item->m_HeroId;
+         return SetPanel::Show(set.id, wearer) != nullptr;
+       }},
+  };
+  return openers;
 }
 
 // Frames until `done` holds or `realLimit` has passed; while a transfer or a bundle opening is in
@@ -507,7 +526,10 @@ bool Stage::Open(const Screen& screen, std::string* reason) {
     settle();
   }
   const auto own = played ? PlayedOpeners().find(screen.name) : PlayedOpeners().end();
-  opened = opened && (own != PlayedOpeners().end() ? own->second(driver) : screen.open());
+  const auto world = WorldOpeners().find(screen.name);
+  if (opened && own != PlayedOpeners().end()) opened = own->second(driver);
+  else if (opened && world != WorldOpeners().end()) opened = world->second(played);
+  else if (opened) opened = screen.open();
   driver.Step();  // its start step
   settle();
   for (const auto& line : log.Lines()) {
