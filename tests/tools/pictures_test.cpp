@@ -122,7 +122,7 @@ TEST(PictureBundles, TheSandboxWorldsIconsAreDrawnAtTheirSize) {
     bundles[asset.name] = platform::Bundle::Open(file);
   }
   platform::files::SetDataDir(before);
-  for (const char* name : {"base", "icon", "item", "mission", "raid"}) ASSERT_NE(bundles[name], nullptr) << name;
+  for (const char* name : {"base", "icon", "item", "mission", "raid", "event"}) ASSERT_NE(bundles[name], nullptr) << name;
 
   const struct {
     const char* bundle;
@@ -130,7 +130,8 @@ TEST(PictureBundles, TheSandboxWorldsIconsAreDrawnAtTheirSize) {
     int width, height;
   } icons[] = {{"item", "sword", 192, 192},           {"item", "key_golden", 192, 192}, {"item", "sword1", 192, 192},
                {"icon", "guild_border_a1", 256, 256}, {"icon", "user_hair1_02", 256, 256},
-               {"mission", "mill", 512, 288},         {"mission", "mill_icon", 160, 160}, {"raid", "wyrm_icon", 160, 160}};
+               {"mission", "mill", 512, 288},         {"mission", "mill_icon", 160, 160}, {"raid", "wyrm_icon", 160, 160},
+               {"event", "harvest", 256, 256}};
   for (const auto& icon : icons) {
     SCOPED_TRACE(std::string(icon.bundle) + "/" + icon.name);
     const auto sprite = bundles[icon.bundle]->LoadSprite(icon.name);

@@ -907,6 +907,8 @@ std::optional<Icon> FindIcon(std::string_view bundle, std::string_view name) {
       if (name.find(word.word) != std::string_view::npos) return Icon{word.draw, {192, 192}};
     return std::nullopt;
   }
+  // The sample event's picture, framed square as the event list shows it.
+  if (bundle == "event" && name == "harvest") return Icon{OnDisc("\U0001F33E", 0xc08a2a), {256, 256}};
   if (bundle == "mission" || bundle == "raid") {
     const Place* place = FindPlace(name);
     if (!place) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/sandbox/players.h"
+#include "tools/sandbox/world.h"
 
 namespace sandbox {
 
@@ -36,7 +37,7 @@ JsonNode CalendarRecords(bool primeDay2) {
 // the player's points.
 JsonNode EventRecords(int32_t points) {
   JsonNode event = JsonNode::Object();
-  event.Set("id", 1).Set("prefix", "Event.Harvest").Set("icon", "harvest").Set("ts_start", -3600).Set("ts_end", 86400);
+  event.Set("id", 1).Set("prefix", "Event.Harvest").Set("icon", sandbox::kEventIcon).Set("ts_start", -3600).Set("ts_end", 86400);
   event.Set("points_base_id", 2).Set("points_amount", points).Set("global_type", 1).Set("global_progress", 0.4);
   event.Set("global_step1", 1).Set("global_step2", 0).Set("global_step3", 0).Set("global_step4", 0);
   JsonNode tasks = JsonNode::Array();

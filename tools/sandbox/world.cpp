@@ -1801,6 +1801,8 @@ std::vector<AssetFile> MakeAssets() {
   std::vector<AssetFile> assets = {
       {"base", MakeZip({{"base.json", definitions}, {"dungeon.json", Dungeon()}})},
       {"lang", MakeZip(languages)},
+      // The running event's picture, which its list draws from the bundle "event".
+      {"event", MakeZip({{std::string(kEventIcon) + ".png", pictures::DrawIcon("event", kEventIcon)}})},
   };
   // The icons the definitions name: "icon", then "item", "mission" and "raid".
   for (const auto& images : pictures::IconBundles(definitions))

@@ -24,6 +24,9 @@ const std::vector<std::pair<std::string, std::string>>& EnglishTexts();
 // The acceptance date of the terms that the texts carry ("Eula.Date").
 inline constexpr const char* kEulaDate = "01.03.2026";
 
+// The sample event's picture in the "event" bundle.
+inline constexpr const char* kEventIcon = "harvest";
+
 // Where the bundles lie below the server's base address.
 inline constexpr const char* kAssetPath = "assets/";
 
