@@ -158,8 +158,12 @@ void ScrollBars(Walker& w, const ScrollRect* view, const GameObject* o, const st
 }
 
 // Where the theme puts a toggle's box: at its right end, leaving a narrow toggle (a tab) most of
-// its width for its label.
+// its width for its label; a toggle about as wide as high is a box alone, centred in it.
 Rect ToggleBoxRect(const Rect& rect) {
+  if (rect.w <= rect.h * 1.5f) {
+    const float side = std::min({rect.h * 0.6f, 60.0f, rect.w * 0.6f});
+    return {rect.x + (rect.w - side) / 2, rect.y + (rect.h - side) / 2, side, side};
+  }
   const float side = std::min({rect.h * 0.6f, 60.0f, rect.w * 0.2f});
   return {rect.x + rect.w - side * 1.3f, rect.y + (rect.h - side) / 2, side, side};
 }

@@ -147,6 +147,7 @@ TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
         {"name": "Text", "components": [{"type": "Text"}]}]},
       {"name": "Agree", "rect": [40, 500, 820, 90], "components": [{"type": "Image"}, {"type": "Toggle", "isOn": true}], "children": [
         {"name": "Label", "components": [{"type": "Text", "text": "I agree"}]}]},
+      {"name": "Mark", "rect": [40, 680, 60, 60], "components": [{"type": "Image"}, {"type": "Toggle", "isOn": true}]},
       {"name": "Volume", "rect": [40, 600, 800, 40], "components": [{"type": "Image"}, {"type": "Slider", "value": 0.25}]},
       {"name": "Button", "rect": [250, 760, 400, 110], "components": [{"type": "Image"}, {"type": "Button"}], "children": [
         {"name": "Text", "components": [{"type": "Text", "text": "OK"}]}]},
@@ -227,6 +228,12 @@ TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
   // The toggle's label ends before its box begins.
   EXPECT_LT(text("Label")->rect.x + text("Label")->rect.w, image("Agree", 1)->rect.x);
   EXPECT_EQ(text("Label")->rect.x, image("Agree", 0)->rect.x);
+  // A toggle as wide as high is its box alone: centred, and big enough to see and tap.
+  const platform::Rect own = image("Mark", 0)->rect, box = image("Mark", 1)->rect;
+  EXPECT_NEAR(box.x + box.w / 2, own.x + own.w / 2, 0.01f);
+  EXPECT_NEAR(box.y + box.h / 2, own.y + own.h / 2, 0.01f);
+  EXPECT_GE(box.w, own.w / 2);
+  EXPECT_EQ(image("Mark", 2)->color, t->toggle.fill);
 }
 
 std::string ReadSource(const char* path) {
