@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "items/set_panel.h"
 #include "items/storage_control.h"
 #include "items/storage_controller.h"
+#include "items/trading_controller.h"
 #include "net/request_factory.h"
 #include "shell/approval_panel.h"
 #include "state/base.h"
@@ -16,13 +18,16 @@
 #include "platform/ui/widgets.h"
 #include "tests/support/sandbox_fixture.h"
 
-// The storage scene against the sandbox world: a spare piece of the sample player's opens its
-// item set, and storage room is charged at the world's price row and kept for the next login.
+// The storage and trading scenes against the sandbox world: a spare piece of the sample player's
+// opens its item set, and storage room and sale slots are charged at the world's price rows and
+// kept for the next login.
 namespace {
 
 constexpr const char* kGrid = "Canvas/Panel/StorageControl/Control/Area/Scrollable/Rect/Content/";
 constexpr const char* kSetControl = "Canvas/SetPanel/Panel/SetControl/";
 constexpr int32_t kAxe = 1211;  // the one piece of the sample player's no hero wears
+constexpr int32_t kSaleSlots = 4;  // the price rows of sale slots
+constexpr int32_t kMaterial = 101;
 
 class StorageSandboxTest : public test_support::SandboxGameFixture {
  protected:
@@ -31,6 +36,19 @@ class StorageSandboxTest : public test_support::SandboxGameFixture {
   }
   bool Buy(int32_t slot) {
     return Send([slot](auto done) { RequestFactory::ItemSlot(std::move(done), slot); });
+  }
+  bool BuySaleSlot(int32_t slot) {
+    return Send([slot](auto done) { RequestFactory::SellSlot(std::move(done), slot); });
+  }
+  bool SellOne() {
+    return Send([](auto done) { RequestFactory::SellStart(std::move(done), true, kMaterial, 1, 100); });
+  }
+  // The text the request layer showed for the last refusal; closes its dialog.
+  std::string Refusal() {
+    const std::string shown = driver.TextOf("Canvas/MessagePanel/Panel/Content/Text");
+    driver.Tap("Canvas/MessagePanel/Panel/Content/Button");
+    driver.Step();
+    return shown;
   }
 };
 
@@ -72,31 +90,52 @@ TEST_F(StorageSandboxTest, TheSamplePlayersSparePieceOpensItsSetFromTheCard) {
   EXPECT_EQ(SetPanel::Instance->m_Wear, 0);
 }
 
-TEST_F(StorageSandboxTest, ACellBoughtOnThePlusCellIsPaidForAndStaysAfterANewLogin) {
+// The storage scene's cells and the trading scene's sale slots, bought on their grid's plus cell.
+struct PlusCell {
+  const char* name;
+  int scene;
+  int32_t entity;  // of the price rows
+  int32_t* owned;
+  StorageControl* (*grid)();
+};
+void PrintTo(const PlusCell& kind, std::ostream* out) { *out << kind.name; }
+
+class PlusCellSandboxTest : public StorageSandboxTest, public testing::WithParamInterface<PlusCell> {};
+
+TEST_P(PlusCellSandboxTest, TheSlotIsPaidForAndStaysAfterANewLogin) {
+  const PlusCell& kind = GetParam();
   ASSERT_TRUE(StartAsNewPlayer());
-  const int32_t slots = Data::m_ItemSlot, gold = Data::m_Gold;
-  const auto row = Base::GetBaseCosts(3, slots + 1);
+  const int32_t slots = *kind.owned, gold = Data::m_Gold;
+  const auto row = Base::GetBaseCosts(kind.entity, slots + 1);
   ASSERT_TRUE(row);
   ASSERT_GT(row->m_Gold, 0);
   ASSERT_LE(row->m_Gold, gold);
 
-  MySceneManager::LoadScene(MySceneManager::SCENE_STORAGE);
+  MySceneManager::LoadScene(kind.scene);
   ASSERT_TRUE(Settle());
   ASSERT_TRUE(driver.ScrollTo(std::string(kGrid) + "StorageItemPlus"));
   ASSERT_TRUE(driver.Tap(std::string(kGrid) + "StorageItemPlus"));
   ASSERT_TRUE(ApprovalPanel::Instance);
   driver.Step();
   ASSERT_TRUE(driver.Tap("Canvas/ApprovalPanel/Panel/Button"));
-  ASSERT_TRUE(RunUntil([slots] { return Data::m_ItemSlot == slots + 1; }, 30));
+  ASSERT_TRUE(RunUntil([&kind, slots] { return *kind.owned == slots + 1; }, 30));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Data::m_Gold, gold - row->m_Gold);
-  ASSERT_TRUE(StorageController::Instance);
-  EXPECT_EQ(StorageController::Instance->m_StorageControl->GetSlotCount(), slots + 1);
+  ASSERT_TRUE(kind.grid());
+  EXPECT_EQ(kind.grid()->GetSlotCount(), slots + 1);
 
   ASSERT_TRUE(LogInAgain());
-  EXPECT_EQ(Data::m_ItemSlot, slots + 1);
+  EXPECT_EQ(*kind.owned, slots + 1);
   EXPECT_EQ(Data::m_Gold, gold - row->m_Gold);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, PlusCellSandboxTest,
+    testing::Values(PlusCell{"StorageCell", MySceneManager::SCENE_STORAGE, 3, &Data::m_ItemSlot,
+                             [] { return StorageController::Instance ? StorageController::Instance->m_StorageControl.Get() : nullptr; }},
+                    PlusCell{"SaleSlot", MySceneManager::SCENE_TRADING, kSaleSlots, &Data::m_SellSlot,
+                             [] { return TradingController::Instance ? TradingController::Instance->m_StorageControl.Get() : nullptr; }}),
+    [](const testing::TestParamInfo<PlusCell>& info) { return std::string(info.param.name); });
 
 // A cell is sold only as the next one, while a price row is left and the purse holds its price.
 TEST_F(StorageSandboxTest, OnlyTheNextPricedCellIsSoldAndOnlyWhileThePurseHoldsItsPrice) {
@@ -132,6 +171,62 @@ TEST_F(StorageSandboxTest, OnlyTheNextPricedCellIsSoldAndOnlyWhileThePurseHoldsI
   for (slot = first; slot <= last; ++slot) ASSERT_TRUE(Buy(slot)) << slot;
   EXPECT_FALSE(Buy(last + 1));
   EXPECT_EQ(Data::m_ItemSlot, last);
+}
+
+// A sale slot is sold only as the next one while a price row is left and the purse holds its price,
+// in gold or, where the row asks none, in diamonds; a refusal says why.
+TEST_F(StorageSandboxTest, OnlyTheNextPricedSaleSlotIsSoldAtItsRowsPrice) {
+  ASSERT_TRUE(StartAsNewPlayer());
+  const int32_t first = Data::m_SellSlot + 1;
+  ASSERT_TRUE(BuySaleSlot(first));
+  const int32_t gold = Data::m_Gold;
+  const auto next = Base::GetBaseCosts(kSaleSlots, first + 1);
+  ASSERT_TRUE(next);
+  ASSERT_GT(next->m_Gold, gold) << "the second row is beyond a new player's purse";
+  const std::string tooDear = Language::Get("Response.Sell.Price");
+  EXPECT_NE(tooDear, "Response.Sell.Price");
+  struct Case {
+    const char* what;
+    int32_t slot;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"one he has", first, Language::Get("Invalid")},
+                        Case{"skips a slot", first + 2, Language::Get("Invalid")},
+                        Case{"beyond the purse", first + 1, tooDear}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(BuySaleSlot(c.slot));
+    EXPECT_EQ(Refusal(), c.shown);
+    EXPECT_EQ(Data::m_SellSlot, first);
+    EXPECT_EQ(Data::m_Gold, gold);
+  }
+  ASSERT_TRUE(LogInAgain());
+  EXPECT_EQ(Data::m_SellSlot, first);
+  EXPECT_EQ(Data::m_Gold, gold);
+
+  // The sample player's purse buys every priced slot, each from the purse its row names.
+  ASSERT_TRUE(Send([](auto done) { RequestFactory::LoginNamePass(std::move(done), "demo", "demo"); }));
+  ASSERT_EQ(Data::m_SellSlot, first - 1);
+  bool diamonds = false;
+  int32_t slot = first;
+  for (; const auto row = Base::GetBaseCosts(kSaleSlots, slot); ++slot) {
+    SCOPED_TRACE(slot);
+    const int32_t goldBefore = Data::m_Gold, cashBefore = Data::m_Cash;
+    ASSERT_TRUE(BuySaleSlot(slot));
+    EXPECT_EQ(Data::m_SellSlot, slot);
+    EXPECT_EQ(Data::m_Gold, goldBefore - row->m_Gold);
+    EXPECT_EQ(Data::m_Cash, cashBefore - (row->m_Gold > 0 ? 0 : row->m_Cash));
+    diamonds = diamonds || row->m_Gold == 0;
+  }
+  EXPECT_TRUE(diamonds) << "a row priced in diamonds";
+  EXPECT_FALSE(BuySaleSlot(slot));
+  Refusal();
+  EXPECT_EQ(Data::m_SellSlot, slot - 1);
+
+  // The slots bought hold sales: his running ones fill them up to the count, then no more.
+  for (int32_t used = static_cast<int32_t>(Data::m_Sell.size()); used < Data::m_SellSlot; ++used)
+    ASSERT_TRUE(SellOne()) << used;
+  EXPECT_FALSE(SellOne());
+  EXPECT_EQ(Refusal(), Language::Get("Response.Sell.Slot"));
 }
 
 }  // namespace

@@ -158,15 +158,15 @@ const char* HireMount(World& w, int id, int mount, int days) {
   return nullptr;
 }
 
-// The next storage cell at its price row, gold where the row asks gold, else diamonds.
-const char* BuyStorageSlot(World& w, int slot) {
-  const sandbox::SampleStorageSlot* row = sandbox::FindStorageSlot(slot);
-  if (!row || slot != w.itemSlots + 1) return "Invalid";
+// The next slot of a kind (storage cells, sale slots) at its price row, gold where the row asks
+// gold, else diamonds; `owned` is the player's count of that kind.
+const char* BuySlot(World& w, int& owned, const sandbox::SamplePricedSlot* row, int slot, const char* tooDear) {
+  if (!row || slot != owned + 1) return "Invalid";
   int& purse = row->gold > 0 ? w.gold : w.cash;
   const int price = row->gold > 0 ? row->gold : row->cash;
-  if (purse < price) return "Response.Storage.Price";
+  if (purse < price) return tooDear;
   purse -= price;
-  w.itemSlots = slot;
+  owned = slot;
   return nullptr;
 }
 
@@ -208,8 +208,14 @@ void AddItemPages(httplib::Server& server, Players& players) {
   worldPage("stablemaster.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
     return HireMount(w, IntParam(req, "id"), IntParam(req, "mount"), IntParam(req, "days"));
   });
-  worldPage("item_slot.php",
-           [](World& w, const httplib::Request& req, std::optional<JsonNode>&) { return BuyStorageSlot(w, IntParam(req, "id")); });
+  worldPage("item_slot.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
+    const int slot = IntParam(req, "id");
+    return BuySlot(w, w.itemSlots, sandbox::FindStorageSlot(slot), slot, "Response.Storage.Price");
+  });
+  worldPage("sell_slot.php", [](World& w, const httplib::Request& req, std::optional<JsonNode>&) {
+    const int slot = IntParam(req, "id");
+    return BuySlot(w, w.sellSlots, sandbox::FindSellSlot(slot), slot, "Response.Sell.Price");
+  });
 
   // The storage pages answer the change the request asks for, without checking holdings.
   const auto action = [&server, &players](const char* page, std::function<void(const httplib::Request&, JsonNode&)> change) {
@@ -229,11 +235,6 @@ void AddItemPages(httplib::Server& server, Players& players) {
     list.Add(row);
     return std::pair<std::string, JsonNode>{key, list};
   };
-  action("/sell_slot.php", [](const httplib::Request& req, JsonNode& answer) {
-    JsonNode user = JsonNode::Object();
-    user.Set("sell_slot", IntParam(req, "id"));
-    answer.Set("User", user);
-  });
   action("/potion_start.php", [gone](const httplib::Request& req, JsonNode& answer) {
     auto [key, list] = gone("aItem", IntParam(req, "id"));
     answer.Set(key, list);
@@ -259,7 +260,7 @@ void AddItemPages(httplib::Server& server, Players& players) {
     if ((!gift && req.get_param_value("do") != "sell") || !item || base <= 100 || perc < 50 || perc > 150 || (gift && perc != 100))
       return "Invalid";
     if (w.Held(base) < amount || players.rosters[a.id].worn.count(base)) return "Response.Sell.Item";
-    if (static_cast<int>(w.sales.size()) >= kSellSlots) return "Response.Sell.Slot";
+    if (static_cast<int>(w.sales.size()) >= w.sellSlots) return "Response.Sell.Slot";
     const int value = item->cash > 0 ? item->cash : item->gold;
     const int price = static_cast<int>(std::ceil(static_cast<float>(value) * static_cast<float>(perc) * 0.01f)) * amount;
     const int seconds = gift ? 180 : SellSeconds(w, base, *item, perc, amount);

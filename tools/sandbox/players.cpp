@@ -140,7 +140,7 @@ JsonNode UserRecord(const Account& a, const World& w) {
   user.Set("name", a.name.empty() ? "Player" + std::to_string(a.id) : a.name).Set("mail", w.mail);
   user.Set("mail_request", w.mailRequest);
   user.Set("level", w.level).Set("gold", w.gold).Set("cash", w.cash).Set("hp", 100);
-  user.Set("item_slot", w.itemSlots).Set("hero_slot", w.heroSlots).Set("sell_slot", kSellSlots).Set("copper_ts", 600);
+  user.Set("item_slot", w.itemSlots).Set("hero_slot", w.heroSlots).Set("sell_slot", w.sellSlots).Set("copper_ts", 600);
   // One free duel held, the next in an hour of a four-hour period.
   user.Set("duel_points", w.duelPoints).Set("duel_free", 1).Set("duel_free_max", 3).Set("duel_free_dur", 14400);
   static const auto duelsCounted = std::chrono::system_clock::now() - std::chrono::hours(3);

@@ -111,6 +111,7 @@ struct World {
   int level = 1;      // as the user record's "level"
   int heroSlots = 2;  // as the user record's "hero_slot"
   int itemSlots = kStartStorageSlots;  // as the user record's "item_slot"
+  int sellSlots = kStartSellSlots;     // as the user record's "sell_slot"
   // A sale or gift on the trading scene: what is on offer, its price (0 for a gift) and the gold
   // it pays out or, for a gift, the guild's share, and its end.
   struct Sale {
@@ -195,8 +196,6 @@ int SampleTasksDone();
 // The avatar code of a player the sandbox makes up (the chat's, the rankings' and the guilds'
 // sample players): the first parts, the skin by the id's last digit.
 std::string SampleAvatar(int32_t id);
-
-constexpr int kSellSlots = 4;
 
 // The player's "User" record.
 platform::JsonNode UserRecord(const Account& a, const World& w);

@@ -1315,6 +1315,7 @@ const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Response.Hero.Portrait", "You do not have enough portrait tickets."},
     {"Response.Sell.Item", "This item cannot be put up for sale."},
     {"Response.Sell.Slot", "All your sale slots are in use."},
+    {"Response.Sell.Price", "You cannot afford another sale slot."},
     {"Response.Sell.Running", "This sale has not ended yet."},
     {"Response.Sell.Ended", "This sale has ended; collect it instead."},
 };
@@ -1464,7 +1465,16 @@ const std::vector<SampleSkill> kSkills = {
 const std::vector<SampleHeroSlot> kHeroSlots = {{3, 1, 500, 0}, {4, 5, 2000, 0}, {5, 10, 0, 50}, {6, 15, 0, 100}};
 
 // Storage room beyond the first cells, which the tutorial has a new player buy.
-const std::vector<SampleStorageSlot> kStorageSlots = {{41, 100, 0}, {42, 200, 0}, {43, 300, 0}, {44, 400, 0}, {45, 500, 0}};
+const std::vector<SamplePricedSlot> kStorageSlots = {{41, 100, 0}, {42, 200, 0}, {43, 300, 0}, {44, 400, 0}, {45, 500, 0}};
+
+// Sale slots beyond the first four: the first within a new player's purse, the last for diamonds.
+const std::vector<SamplePricedSlot> kSellSlots = {{5, 400, 0}, {6, 800, 0}, {7, 0, 30}};
+
+const SamplePricedSlot* FindPricedSlot(const std::vector<SamplePricedSlot>& rows, int slot) {
+  for (const SamplePricedSlot& row : rows)
+    if (row.slot == slot) return &row;
+  return nullptr;
+}
 
 // The member maximum a guild can buy beyond its first 20.
 const std::vector<SampleGuildSlot> kGuildSlots = {{21, 1, 1000}, {22, 2, 2000}, {23, 3, 3000}, {24, 5, 4000}, {25, 8, 5000}};
@@ -1583,8 +1593,9 @@ std::string Definitions() {
     costs.Add(Row({{"entity_id", 1}, {"value", a.craftsman}, {"level", a.level}, {"gold", a.gold}, {"cash", a.cash}}));
   for (const SampleHeroSlot& slot : kHeroSlots)
     costs.Add(Row({{"entity_id", 2}, {"value", slot.slot}, {"level", slot.level}, {"gold", slot.gold}, {"cash", slot.cash}}));
-  for (const SampleStorageSlot& slot : kStorageSlots)
-    costs.Add(Row({{"entity_id", 3}, {"value", slot.slot}, {"level", 1}, {"gold", slot.gold}, {"cash", slot.cash}}));
+  for (const auto& [entity, rows] : {std::pair{3, &kStorageSlots}, std::pair{4, &kSellSlots}})
+    for (const SamplePricedSlot& slot : *rows)
+      costs.Add(Row({{"entity_id", entity}, {"value", slot.slot}, {"level", 1}, {"gold", slot.gold}, {"cash", slot.cash}}));
   for (const SampleGuildSlot& slot : kGuildSlots)
     costs.Add(Row({{"entity_id", 5}, {"value", slot.max}, {"level", slot.level}, {"gold", slot.gold}, {"cash", 0}}));
   base.Set("aBaseCosts", costs);
@@ -1816,11 +1827,8 @@ const SampleHeroSlot* FindHeroSlot(int slot) {
   return nullptr;
 }
 
-const SampleStorageSlot* FindStorageSlot(int slot) {
-  for (const SampleStorageSlot& row : kStorageSlots)
-    if (row.slot == slot) return &row;
-  return nullptr;
-}
+const SamplePricedSlot* FindStorageSlot(int slot) { return FindPricedSlot(kStorageSlots, slot); }
+const SamplePricedSlot* FindSellSlot(int slot) { return FindPricedSlot(kSellSlots, slot); }
 
 const SampleGuildSlot* FindGuildSlot(int max) {
   for (const SampleGuildSlot& slot : kGuildSlots)

@@ -109,13 +109,16 @@ struct SampleHeroSlot {
 };
 const SampleHeroSlot* FindHeroSlot(int slot);
 
-// The storage cells every player starts with, and the price rows of those beyond ("aBaseCosts" of
-// entity kind 3): the cell, its price in gold or else in diamonds. None beyond the last row.
+// The storage cells and the sale slots every player starts with, and the price rows of those
+// beyond ("aBaseCosts" of entity kinds 3 and 4): the slot, its price in gold or else in diamonds.
+// None beyond the last row.
 inline constexpr int kStartStorageSlots = 40;
-struct SampleStorageSlot {
+inline constexpr int kStartSellSlots = 4;
+struct SamplePricedSlot {
   int slot, gold, cash;
 };
-const SampleStorageSlot* FindStorageSlot(int slot);
+const SamplePricedSlot* FindStorageSlot(int slot);
+const SamplePricedSlot* FindSellSlot(int slot);
 
 // The price rows of the guild member maximum ("aBaseCosts" of entity kind 5): the maximum, the
 // guild level it needs, its price in guild gold. None beyond the last row.
