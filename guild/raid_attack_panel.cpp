@@ -79,7 +79,11 @@ void RaidAttackPanel::AddHero(int64_t id) {
   platform::GameObject* control = m_HeroControl.Get();
   if (!m_TemplateHero || !control) return;
   platform::GameObject* row = platform::Instantiate(*m_TemplateHero, control);
-  if (auto* button = row->GetComponent<platform::Button>()) button->onClick.RemoveAllListeners();
+  // A report, not a choice: the row takes no tap.
+  if (auto* button = row->GetComponent<platform::Button>()) {
+    button->onClick.RemoveAllListeners();
+    button->interactable = false;
+  }
   auto* background = row->Find<platform::Image>("Background");
   auto* icon = row->Find<platform::Image>("Background/Icon");
   auto* life = row->Find<platform::Image>("LifeBorder/LifeBar");

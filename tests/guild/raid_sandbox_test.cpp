@@ -27,7 +27,7 @@ namespace {
 constexpr int32_t kPlayer = 78;
 
 // The sandbox's guild and raid pages on a loopback port of their own, every caller being one
-// player who owns the free hero 501.
+// player who owns the free hero 501, Brannoc.
 class SandboxRaids {
  public:
   SandboxRaids() {
@@ -36,7 +36,8 @@ class SandboxRaids {
     sandbox::AddGuildPages(pages_.Server(), pages_.Mutex(), {account, name, nullptr, nullptr});
     sandbox::AddRaidPages(pages_.Server(), pages_.Mutex(),
                           {account, name, sandbox::GuildOf, sandbox::GuildRankOf, sandbox::GuildLevelOf,
-                           [](int32_t, int64_t hero) { return hero == 501; }});
+                           [](int32_t, int64_t hero) { return hero == 501; },
+                           [](int32_t, int64_t) { return std::string("Brannoc"); }});
     pages_.Start();
   }
   std::string BaseUrl() const { return pages_.BaseUrl(); }
@@ -57,7 +58,8 @@ class RaidSandboxTest : public GuildTest {
     }
     auto hero = std::make_shared<DataHero>();
     hero->m_Id = 501;
-    hero->m_Name = "Hero 501";
+    hero->m_Name = "Brannoc";
+    hero->m_Level = 4;
     Data::m_Hero[501] = hero;
   }
   SandboxRaids sandbox_;
@@ -96,7 +98,12 @@ TEST_F(RaidSandboxTest, ANewGuildSummonsTheTrollAttacksItAndKeepsASchedule) {
   ASSERT_TRUE(RaidAttackPanel::Instance);
   EXPECT_EQ(TextAt(platform::FindObject("Canvas/RaidAttackPanel/Panel/RaidControl"), "AttackSum"), "750 damage");
   EXPECT_THAT(TextAt(platform::FindObject("Canvas/RaidAttackPanel/Panel/LogControl"), "Scrollable/Rect/Text"),
-              ::testing::StartsWith("The boss attacks\nHero 501 hits Cave Troll for 400\n"));
+              ::testing::StartsWith("The boss attacks\nBrannoc hits Cave Troll for 400\n"));
+  // The hero the fight names is the one listed, once.
+  const platform::GameObject* heroes = platform::FindObject("Canvas/RaidAttackPanel/Panel/HeroControl");
+  ASSERT_EQ(heroes->ChildCount(), 1u);
+  EXPECT_EQ(TextAt(heroes->Child(0), "Name"), "Brannoc");
+  EXPECT_EQ(TextAt(heroes->Child(0), "Level/Text"), "4");
   const platform::GameObject* ranking = platform::FindObject("Canvas/RaidPanel/Panel/List/Scrollable/Rect/Content");
   ASSERT_EQ(ranking->ChildCount(), 1u);
   EXPECT_EQ(TextAt(ranking->Child(0), "Name"), "Mira");

@@ -177,6 +177,18 @@ std::string SampleBattleLog() {
   return log;
 }
 
+// Aldric against a raid boss in its three phases, his blows adding up to 400, 250 and 100.
+std::string SampleRaidLog(int32_t raidBaseId) {
+  std::string log = "p,1,0,Aldric;p,9,1,BaseRaid:" + std::to_string(raidBaseId);
+  const char* phases[] = {";pb", ";pa", ";pb"};
+  const int blows[] = {2, 2, 1}, damage[] = {200, 125, 100};
+  for (int phase = 0; phase < 3; ++phase) {
+    log += phases[phase];
+    for (int blow = 0; blow < blows[phase]; ++blow) log += ";a,1,9," + std::to_string(damage[phase]) + ";a,9,1,6";
+  }
+  return log;
+}
+
 const std::map<std::string, std::function<bool()>>& PanelOpeners() {
   static const std::map<std::string, std::function<bool()>> openers{
       {"AboutPanel", [] { return AboutPanel::Show() != nullptr; }},
@@ -419,8 +431,23 @@ const std::map<std::string, std::function<bool()>>& PanelOpeners() {
       {"RaidHeroPanel", [] { return RaidHeroPanel::Show() != nullptr; }},
       {"RaidAttackPanel",
        [] {
+         // Aldric's attack on the guild's boss: the heroes, damages and log of one fight.
          EnsureRaid();
-         Data::m_ResultRaid->m_Log = SampleBattleLog();
+         EnsureHero(1);
+         DataHero& aldric = *Data::m_Hero[1];
+         if (aldric.m_LifeMax == 0) {  // hurt in the fight
+           aldric.m_Life = 70;
+           aldric.m_LifeMax = 100;
+           aldric.m_LifeTimestamp = platform::clock::Now();
+         }
+         DataResultRaid& result = *Data::m_ResultRaid;
+         result.Reset();
+         result.m_HeroId[0] = 1;
+         result.m_DamageAttack1 = 400;
+         result.m_DamageAttack2 = 250;
+         result.m_DamageAttack3 = 100;
+         result.m_DamageSum = 750;
+         result.m_Log = SampleRaidLog(Data::m_Raid->m_BaseId);
          return RaidAttackPanel::Show() != nullptr;
        }},
       {"GuildRaidPlanPanel", [] { return GuildRaidPlanPanel::Show() != nullptr; }},

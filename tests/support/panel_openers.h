@@ -16,6 +16,8 @@ namespace test_support {
 std::shared_ptr<DataItem> SampleSword(int64_t id);
 // A coded battle log of three waves, longer than a log's view.
 std::string SampleBattleLog();
+// A coded battle log of one raid attack on the boss of definition `raidBaseId`.
+std::string SampleRaidLog(int32_t raidBaseId);
 
 // How each panel class of the client opens through its own Show, with the least player state
 // it needs to stay open, by class name; true when it opened. The templates are "prefab/" + name.

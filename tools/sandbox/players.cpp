@@ -244,10 +244,12 @@ int32_t SlotOf(int32_t type) {
   return type;
 }
 
+std::string HeroName(const SandboxHero& h) { return h.name.empty() ? "Hero " + std::to_string(h.id) : h.name; }
+
 JsonNode HeroRecord(const SandboxHero& h) {
   JsonNode hero = JsonNode::Object();
   const sandbox::SampleHeroClass* c = FindHeroClass(h.baseId);
-  hero.Set("id", h.id).Set("base_id", h.baseId).Set("name", h.name.empty() ? "Hero " + std::to_string(h.id) : h.name);
+  hero.Set("id", h.id).Set("base_id", h.baseId).Set("name", HeroName(h));
   // The life of now, and the part of a 6-second step already grown towards the next point.
   const int32_t life = LifeNow(h), max = LifeMax(h);
   const int64_t step = life < max ? std::max<int64_t>(SecondsSince(h.lifeSince), 0) % 6 : 0;

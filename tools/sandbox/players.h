@@ -252,6 +252,8 @@ struct HeroRoster {
   int64_t nextMissionId = 1;
 };
 
+// The name his records and fights give him.
+std::string HeroName(const SandboxHero& h);
 platform::JsonNode HeroRecord(const SandboxHero& h);
 platform::JsonNode MissionRecord(const SandboxMission& m, int32_t secondsLeft);
 int32_t MissionSecondsLeft(const SandboxMission& m);

@@ -163,8 +163,8 @@ const char* Summon(GuildRaids& g, int32_t rank, int32_t level, int32_t baseId) {
 }
 
 // The fight of one attack: every hero hits the boss, then his guards, then the boss once more.
-const char* Attack(GuildRaids& g, int32_t account, const std::string& name, const int64_t (&heroes)[3],
-                   const std::function<bool(int32_t, int64_t)>& heroFree, JsonNode& result) {
+const char* Attack(GuildRaids& g, int32_t account, const int64_t (&heroes)[3], const RaidCallers& callers,
+                   JsonNode& result) {
   if (!g.raid) return "Response.Raid.Over";
   RunningRaid& raid = *g.raid;
   auto attacker = std::find_if(raid.attackers.begin(), raid.attackers.end(), [account](const Attacker& a) { return a.account == account; });
@@ -174,18 +174,18 @@ const char* Attack(GuildRaids& g, int32_t account, const std::string& name, cons
     if (heroes[i] == 0) continue;
     const bool twice = std::find(heroes, heroes + i, heroes[i]) != heroes + i;
     // The sample world hires no mercenary.
-    if (heroes[i] < 0 || twice || !heroFree(account, heroes[i])) return "Response.Raid.Heroes";
+    if (heroes[i] < 0 || twice || !callers.heroFree(account, heroes[i])) return "Response.Raid.Heroes";
     ++count;
   }
   if (count == 0) return "Response.Raid.Heroes";
   if (attacker == raid.attackers.end()) {
-    raid.attackers.push_back({account, name, 0, 0});
+    raid.attackers.push_back({account, callers.name(account), 0, 0});
     attacker = raid.attackers.end() - 1;
   }
   std::string log;
   int32_t participant = 1;
   for (int i = 0; i < 3; ++i)
-    if (heroes[i] != 0) log += "p," + std::to_string(participant++) + ",0,Hero " + std::to_string(heroes[i]) + ";";
+    if (heroes[i] != 0) log += "p," + std::to_string(participant++) + ",0," + callers.heroName(account, heroes[i]) + ";";
   log += "p,9,1,BaseRaid:" + std::to_string(raid.baseId);
   int32_t damage[3] = {0, 0, 0};
   const int32_t hits[3] = {kHitBoss, kHitAdds, kHitLast};
@@ -250,7 +250,7 @@ void AddRaidPages(httplib::Server& server, std::mutex& mutex, RaidCallers caller
     if (!g.raid || g.raid->id != Int(req, "id")) return Refusal("Response.Raid.Over");
     const int64_t heroes[3] = {Int(req, "hero1"), Int(req, "hero2"), Int(req, "hero3")};
     JsonNode result = JsonNode::Object();
-    if (const char* refusal = Attack(g, account, callers.name(account), heroes, callers.heroFree, result)) return Refusal(refusal);
+    if (const char* refusal = Attack(g, account, heroes, callers, result)) return Refusal(refusal);
     JsonNode answer = JsonNode::Object();
     // The raid as it stands after the fight; a fallen boss is shown once more at 0 life.
     answer.Set("ResultRaid", result).Set("Raid", RaidRecord(*g.raid, account));

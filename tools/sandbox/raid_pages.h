@@ -23,6 +23,8 @@ struct RaidCallers {
   std::function<int32_t(int32_t guild)> level;
   // The player owns the hero and it is on no mission.
   std::function<bool(int32_t account, int64_t heroId)> heroFree;
+  // The name of one of the player's heroes, as the battle log names him.
+  std::function<std::string(int32_t account, int64_t heroId)> heroName;
 };
 
 // "summon", "summon_ts" and "raid_id" of a guild's record, under the pages' mutex.

@@ -141,9 +141,14 @@ int main(int argc, char** argv) {
     });
     return own && !busy;
   };
+  const auto heroName = [&players](int32_t account, int64_t heroId) {
+    const sandbox::HeroRoster& r = players.rosters[account];
+    const auto h = std::find_if(r.heroes.begin(), r.heroes.end(), [heroId](const sandbox::SandboxHero& h) { return h.id == heroId; });
+    return h != r.heroes.end() ? sandbox::HeroName(*h) : std::string();
+  };
   // The guild raids.
   sandbox::AddRaidPages(server, players.accounts.Mutex(),
-                        {accountOf, nameOf, sandbox::GuildOf, sandbox::GuildRankOf, sandbox::GuildLevelOf, ownFreeHero});
+                        {accountOf, nameOf, sandbox::GuildOf, sandbox::GuildRankOf, sandbox::GuildLevelOf, ownFreeHero, heroName});
   // The tavern; its bags are reward boxes of kinds 11 to 13, a new box for every purchase.
   int64_t nextBagBox = 600;
   sandbox::AddTavernPages(

@@ -23,7 +23,10 @@
 #include "items/set_panel.h"
 #include "guild/guild_panel.h"
 #include "guild/guild_raid_panel.h"
+#include "guild/raid_attack_panel.h"
+#include "guild/raid_hero_panel.h"
 #include "guild/raid_panel.h"
+#include "heroes/hero_selection_element.h"
 #include "net/request_factory.h"
 #include "net/asset_loader.h"
 #include "net/server_asset.h"
@@ -42,6 +45,7 @@
 #include "platform/ui/driver.h"
 #include "state/config.h"
 #include "state/data.h"
+#include "state/helper.h"
 #include "state/language.h"
 #include "state/my_scene_manager.h"
 #include "tests/support/fresh_process.h"
@@ -212,6 +216,28 @@ bool RunUntil(platform::HeadlessDriver& driver, const std::function<bool()>& don
   return true;
 }
 
+// The panel of a running raid closes when none runs, as in his guild until someone summons
+// one: he summons the boss his raid menu picks, and the menu hands over to the raid's panel.
+bool OpenRunningRaid(platform::HeadlessDriver& driver) {
+  if (Data::m_Guild->m_RaidId != 0) return RaidPanel::Show() != nullptr;
+  const auto idle = [] { return !platform::FindObject("ServerRequest"); };
+  GuildRaidPanel::Show();
+  driver.Step();  // its start step asks for the guild's raids
+  if (!RunUntil(driver, idle, std::chrono::seconds(10))) return false;
+  if (RaidPanel::Instance.Get()) return true;  // one ran after all
+  GuildRaidPanel* menu = GuildRaidPanel::Instance.Get();
+  if (!menu) {
+    platform::log::Error("gallery: the raid menu did not open");
+    return false;
+  }
+  menu->ClickSummon();
+  if (!RunUntil(driver, [&idle] { return idle() && RaidPanel::Instance.Get(); }, std::chrono::seconds(10))) {
+    platform::log::Error("gallery: no raid was summoned");
+    return false;
+  }
+  return true;
+}
+
 // The panels that show one of the player's records, opened on his own where he has one.
 const std::map<std::string, std::function<bool(platform::HeadlessDriver&)>>& PlayedOpeners() {
   const auto firstHero = [] { return Data::m_Hero.empty() ? std::shared_ptr<DataHero>() : Data::m_Hero.begin()->second; };
@@ -233,24 +259,34 @@ const std::map<std::string, std::function<bool(platform::HeadlessDriver&)>>& Pla
       {"GuildPanel", [](Driver&) { return Data::m_GuildId != 0 && GuildPanel::Show(Data::m_GuildId) != nullptr; }},
       // His own profile: a profile of nobody closes at once.
       {"UserPanel", [](Driver&) { return UserPanel::Show(Data::m_Id, false) != nullptr; }},
-      // The panel of a running raid closes when none runs, as in his guild until someone summons
-      // one: he summons the boss his raid menu picks, and the menu hands over to the raid's panel.
-      {"RaidPanel",
+      {"RaidPanel", [](Driver& driver) { return OpenRunningRaid(driver); }},
+      // His first attack on that raid, with the first of his heroes on no mission, picked on the
+      // raid's hero panel: the result shows what the sandbox fought.
+      {"RaidAttackPanel",
        [](Driver& driver) {
-         if (Data::m_Guild->m_RaidId != 0) return RaidPanel::Show() != nullptr;
          const auto idle = [] { return !platform::FindObject("ServerRequest"); };
-         GuildRaidPanel::Show();
-         driver.Step();  // its start step asks for the guild's raids
-         if (!RunUntil(driver, idle, std::chrono::seconds(10))) return false;
-         if (RaidPanel::Instance.Get()) return true;  // one ran after all
-         GuildRaidPanel* menu = GuildRaidPanel::Instance.Get();
-         if (!menu) {
-           platform::log::Error("gallery: the raid menu did not open");
+         if (!OpenRunningRaid(driver)) return false;
+         driver.Step();  // the raid's panel asks for the raid when it starts
+         if (!RunUntil(driver, [&idle] { return idle() && Data::m_Raid->m_Id == Data::m_Guild->m_RaidId; },
+                       std::chrono::seconds(10))) {
+           platform::log::Error("gallery: the running raid did not arrive");
            return false;
          }
-         menu->ClickSummon();
-         if (!RunUntil(driver, [&idle] { return idle() && RaidPanel::Instance.Get(); }, std::chrono::seconds(10))) {
-           platform::log::Error("gallery: no raid was summoned");
+         RaidHeroPanel::Show();
+         driver.Step();  // its tiles are made when it starts
+         RaidHeroPanel* picker = RaidHeroPanel::Instance.Get();
+         if (!picker) return false;
+         const auto free = std::find_if(picker->m_Heroes.begin(), picker->m_Heroes.end(), [](const auto& tile) {
+           return tile && !Helper::IsHeroBusy(tile->GetHeroId());
+         });
+         if (free == picker->m_Heroes.end()) {
+           platform::log::Error("gallery: none of his heroes is free for the raid");
+           return false;
+         }
+         (*free)->OnClick();
+         picker->OnButtonClick();
+         if (!RunUntil(driver, [&idle] { return idle() && RaidAttackPanel::Instance.Get(); }, std::chrono::seconds(10))) {
+           platform::log::Error("gallery: the raid attack was refused");
            return false;
          }
          return true;
