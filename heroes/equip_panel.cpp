@@ -24,7 +24,8 @@ constexpr platform::Color kPlaceholder{176 / 255.0f, 160 / 255.0f, 128 / 255.0f,
 
 // The views the dialog embeds, each copied from its own template and placed in the dialog. `list`
 // names a part whose template is taller than the room given here: it is cut to end at the room's
-// foot, so what it scrolls stays inside the dialog.
+// foot, so what it scrolls stays inside the dialog. The grid hides its mode tabs here, so it is
+// raised by their band and its cells start right under the storage heading.
 struct Embedded {
   const char* path;
   platform::Rect rect;
@@ -32,7 +33,7 @@ struct Embedded {
 };
 constexpr Embedded kViews[] = {{"prefab/EquipmentControl", {40, 140, 1000, 385}, nullptr},
                                {"prefab/ItemInfoControl", {130, 540, 820, 640}, nullptr},
-                               {"prefab/StorageControl", {40, 1260, 1000, 600}, "Control"}};
+                               {"prefab/StorageControl", {40, 1140, 1000, 720}, "Control"}};
 
 void FitList(platform::GameObject* view, const Embedded& room) {
   platform::GameObject* list = room.list ? view->TryFind(room.list) : nullptr;

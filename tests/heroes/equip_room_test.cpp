@@ -25,6 +25,13 @@ TEST_F(EquipRoomTest, TheStorageGridScrollsInsideTheDialog) {
   ASSERT_TRUE(frame && view);
   EXPECT_TRUE(IsInside(view->WorldRect(), frame->WorldRect()));
   EXPECT_GE(view->WorldRect().h, 180 * frame->WorldFrame().scale.y);  // one cell's height
+  // The grid's mode tabs are hidden here: no empty band where they would stand.
+  const platform::GameObject* heading = platform::FindObject("Canvas/EquipPanel/Panel/HeadlineStorage");
+  ASSERT_TRUE(heading);
+  const platform::Rect above = heading->WorldRect();
+  const float gap = view->WorldRect().y - (above.y + above.h);
+  EXPECT_GE(gap, 0.0f);
+  EXPECT_LE(gap, 20 * frame->WorldFrame().scale.y);
 
   gallery::ScreenCapture capture(540, 960);
   ASSERT_TRUE(capture.Ready());
