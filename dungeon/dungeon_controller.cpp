@@ -30,6 +30,8 @@ namespace {
 constexpr int kTorchRoll = 926;
 // The floor tiles' object layer.
 constexpr int32_t kFloorLayer = 9;
+// The canvas the portrait layouts are drawn for.
+constexpr float kPortraitWidth = 1080, kPortraitHeight = 1920;
 
 std::string CellName(const char* piece, int32_t x, int32_t z) {
   return std::string(piece) + "_x" + std::to_string(x) + "_z" + std::to_string(z);
@@ -70,6 +72,8 @@ void DungeonController::DeclareParts(platform::Parts& parts) {
   parts.Bind(m_HeroIcon, "Hero/Icon");
   parts.Bind(m_Backpack, "Backpack");
   parts.Bind(m_BuffList, "BuffList");
+  parts.Bind(m_Settings, "Settings");
+  parts.Bind(m_Cancel, "Cancel");
   parts.Operation("OnClickButtonSettings", [this] { OnClickButtonSettings(); });
   parts.Operation("OnClickButtonAttack", [this](int32_t id) { OnClickButtonAttack(id); });
   parts.Operation("OnClickPotion", [this] { OnClickPotion(); });
@@ -81,6 +85,17 @@ void DungeonController::Awake() {
   Instance = this;
   platform::device::SetOrientation(platform::device::Orientation::LandscapeLeft);
   BindParts("scene/Dungeon");
+  // The screen is drawn for the portrait width; in landscape the middle of the top edge belongs
+  // to the target panel, so these buttons keep their distance from the right edge instead.
+  for (const platform::ObjectRef* ref : {&m_Settings, &m_Backpack, &m_Cancel}) {
+    platform::GameObject* button = ref->Get();
+    if (!button) continue;
+    const platform::Rect r = button->LocalRectIn({kPortraitWidth, kPortraitHeight});
+    button->anchorMin = button->anchorMax = {1, 0};
+    button->pivot = {1, 0};
+    button->sizeDelta = {r.w, r.h};
+    button->anchoredPosition = {r.x + r.w - kPortraitWidth, r.y};
+  }
   m_ParentFloor = platform::FindObject("Floor");
   m_ParentWall = platform::FindObject("Wall");
   m_ParentCeil = platform::FindObject("Ceil");
@@ -275,7 +290,7 @@ void DungeonController::RefreshScreenMode() {
   } else {
     const bool right = m_ScreenMode == SCREEN_MODE_PORTRAIT_RIGHT;
     platform::device::SetOrientation(platform::device::Orientation::Portrait);
-    if (canvas) canvas->SetReferenceResolution({1080, 1920});
+    if (canvas) canvas->SetReferenceResolution({kPortraitWidth, kPortraitHeight});
     Show(m_ControllerPortrait, true);
     Show(m_ControllerLandscape, false);
     Show(m_PortraitRight, right);

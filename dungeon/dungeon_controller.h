@@ -116,5 +116,6 @@ class DungeonController : public platform::PartsOwner {
   platform::ObjectRef m_ControllerLandscape, m_ControllerPortrait, m_PortraitLeft, m_PortraitRight;
   platform::Ref<platform::Image> m_HeroBackground, m_HeroIcon;
   platform::ObjectRef m_BuffList;
+  platform::ObjectRef m_Settings, m_Cancel;  // the top buttons beside the backpack
   platform::Ref<ServerRequest> m_ExitRequest;  // the last exit or cancel sent
 };

@@ -243,7 +243,8 @@ TEST_F(DungeonScreenTest, LootPopUpsFadeInWaitAndFlyIntoTheBackpackEachOnItsOwn)
                         (step * std::hypot(backpack.x - start.x, backpack.y - start.y));
   EXPECT_NEAR(towards, 1, 1e-4);
   EXPECT_EQ(second->GetComponent<LootInfo>()->m_Phase, 2) << "the later one keeps its own time";
-  driver_.RunFor(0.3);
+  // The rest of the first one's flight and a little more; the second set off 0.1 s after it.
+  driver_.RunFor(std::hypot(backpack.x - moved.x, backpack.y - moved.y) / 3000 + 0.03);
   ASSERT_EQ(Named("LootInfo").size(), 1u);
   EXPECT_EQ(Named("LootInfo")[0], second);
   driver_.RunFor(1);

@@ -230,30 +230,33 @@ bool Overlap(const platform::Rect& a, const platform::Rect& b) {
 }
 }  // namespace
 
-// Where the target panel stands once an enemy is picked, it leaves the task list, the buff row
-// and the hero's life free, and in the portrait formats the top buttons too.
+// Where the target panel stands once an enemy is picked, it leaves the task list, the buff row,
+// the hero's life and the top buttons free in every format; the buttons stay on the screen, in
+// its top right corner.
 TEST_F(CombatTest, TheTargetPanelCoversNeitherTheTaskListNorTheTopButtons) {
-  struct Case {
-    int32_t mode;
-    std::vector<const char*> parts;
-  };
-  const std::vector<const char*> always = {"DungeonTaskControl", "BuffList", "Hero/Life"};
-  std::vector<const char*> portrait = always;
-  portrait.insert(portrait.end(), {"Cancel", "Backpack", "Settings"});
-  for (const Case& c : {Case{DungeonController::SCREEN_MODE_LANDSCAPE, always},
-                        Case{DungeonController::SCREEN_MODE_PORTRAIT_RIGHT, portrait},
-                        Case{DungeonController::SCREEN_MODE_PORTRAIT_LEFT, portrait}}) {
-    SCOPED_TRACE(c.mode);
-    Config::m_AdventureScreenMode = c.mode;
+  for (const int32_t mode : {DungeonController::SCREEN_MODE_LANDSCAPE, DungeonController::SCREEN_MODE_PORTRAIT_RIGHT,
+                             DungeonController::SCREEN_MODE_PORTRAIT_LEFT}) {
+    SCOPED_TRACE(mode);
+    Config::m_AdventureScreenMode = mode;
     Data::m_Dungeon->m_StartY = 0;
     EnterDungeon();
     EnemyAhead(3);
     driver_.Step();
     ASSERT_TRUE(Hero()->m_Enemy);
     const platform::Rect target = platform::FindObject("Canvas/TargetInfo")->WorldRect();
-    for (const char* part : c.parts) {
+    for (const char* part : {"DungeonTaskControl", "BuffList", "Hero/Life", "Cancel", "Backpack", "Settings"}) {
       SCOPED_TRACE(part);
       EXPECT_FALSE(Overlap(target, platform::FindObject(std::string("Canvas/") + part)->WorldRect()));
+    }
+    const platform::Vec2 screen = Scene()->GetComponent<platform::Canvas>()->ReferenceResolution();
+    const platform::Rect settings = platform::FindObject("Canvas/Settings")->WorldRect();
+    EXPECT_NEAR(settings.x + settings.w, screen.x - 20, 1e-3);
+    EXPECT_NEAR(settings.y, 20, 1e-3);
+    for (const char* button : {"Cancel", "Backpack"}) {
+      SCOPED_TRACE(button);
+      const platform::Rect r = platform::FindObject(std::string("Canvas/") + button)->WorldRect();
+      EXPECT_GE(r.x, 0);
+      EXPECT_LT(r.x + r.w, settings.x);
     }
   }
 }
