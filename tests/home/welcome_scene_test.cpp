@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -135,8 +136,12 @@ TEST_F(WelcomeTest, NewPlayerDownloadsAcceptsTermsAndKnownPlayerGoesStraightToMa
   EXPECT_FALSE(Field(logins[0].fields, "uid"));
   EXPECT_FALSE(Field(logins[0].fields, "sid"));
 
-  // Each file's share as it begins, then the closing steps; never going back.
-  for (const char* step : {"0%", "26%", "53%", "80%", "85%", "90%", "95%", "98%", "100%"})
+  // Each file's share of the downloads' 80% as it begins, then the closing steps; never going back.
+  std::vector<std::string> steps;
+  for (size_t i = 0; i < assets_.size(); ++i)
+    steps.push_back(std::to_string(static_cast<int>(std::floor(80.0f / static_cast<float>(assets_.size()) * static_cast<float>(i)))) + "%");
+  for (const char* step : {"80%", "85%", "90%", "95%", "98%", "100%"}) steps.push_back(step);
+  for (const std::string& step : steps)
     EXPECT_NE(std::find(progress.begin(), progress.end(), step), progress.end()) << step;
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end(),
                              [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); }));
