@@ -283,7 +283,10 @@ void WalkObject(Walker& w, const GameObject* o, const ScreenFrame& parent, float
             plate.a *= alpha;
             w.Put(Plain(o, draw.rect, clip, plate), plate);
           }
-          const Color under = w.Below(rect.Center());
+          // Read against what shows of it: a long text in a scroll view reaches far past its
+          // viewport, where its middle may lie over the dark screen behind the dialog.
+          const std::optional<Rect> shown = Intersect(clip, rect);
+          const Color under = w.Below(shown && shown->w > 0 && shown->h > 0 ? shown->Center() : rect.Center());
           Color chosen = theme::Contrast(theme->lightText, under) >= theme::Contrast(theme->darkText, under) ? theme->lightText : theme->darkText;
           if (field && o->Name() == "Placeholder" && theme->placeholder.text.a > 0) chosen = theme->placeholder.text;
           chosen.a *= text->color.a;

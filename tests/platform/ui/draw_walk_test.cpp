@@ -127,6 +127,32 @@ TEST_F(DrawWalkTest, RowsOfAScrollViewAreClippedToItsViewport) {
   EXPECT_EQ(row.clip->h, 200);
 }
 
+// A themed text is read against what shows of it: a battle log far taller than its view, whose
+// middle lies below the dialog over the dark screen, still reads on the light dialog it shows on.
+TEST_F(DrawWalkTest, ALongTextInAScrollViewReadsOnWhatShowsOfIt) {
+  std::ifstream file(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources/theme.json");
+  std::stringstream theme;
+  theme << file.rdbuf();
+  WriteResource("theme.json", theme.str());
+  WriteResource("prefab/Log.json", R"({"name": "Log", "components": [{"type": "Image", "color": "#000"}], "children": [
+    {"name": "Panel", "rect": [90, 100, 900, 600], "components": [{"type": "Image"}], "children": [
+      {"name": "Log", "rect": [0, 50, 900, 300], "children": [
+        {"name": "Scrollable", "components": [{"type": "Image", "color": "#0000"}, {"type": "ScrollRect", "content": "Rect/Text"}], "children": [
+          {"name": "Rect", "children": [
+            {"name": "Text", "rect": [0, 0, 900, 3000], "components": [{"type": "Text", "text": "The boss attacks"}]}]}]}]}]}]})");
+  platform::Instantiate("prefab/Log", MakeCanvas());
+  driver_.Step();
+  Walk();
+  const platform::Theme* t = platform::theme::Current();
+  ASSERT_NE(t, nullptr);
+  const platform::TextDraw* log = nullptr;
+  for (const auto& item : items_)
+    if (auto* d = std::get_if<platform::TextDraw>(&item); d && d->object->Name() == "Text") log = d;
+  ASSERT_NE(log, nullptr);
+  ASSERT_FALSE(log->runs.empty());
+  EXPECT_EQ(log->runs[0].color, t->darkText);
+}
+
 // With the client's theme, what no template or screen coloured wears its kind's look and every
 // such text takes the light or dark colour that reads on what the walk drew under it; colours
 // that were chosen stay as they are.
