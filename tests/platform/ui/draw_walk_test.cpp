@@ -60,6 +60,14 @@ class Overlay : public platform::Component {
   void OnDraw() override { platform::draw::FullScreen(platform::LoadSprite("misc/black"), depth, alpha); }
 };
 
+// A file of the source tree, as the client ships it.
+std::string ReadSource(const char* path) {
+  std::ifstream file(std::filesystem::path(VARNHOLD_SOURCE_DIR) / path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 // The walk follows the widget order: parents before children, siblings in order, later canvases
 // above earlier ones; groups multiply their opacity down; what is switched off or fully
 // transparent is left out; the full-screen draws come last, the deepest first.
@@ -130,10 +138,7 @@ TEST_F(DrawWalkTest, RowsOfAScrollViewAreClippedToItsViewport) {
 // A themed text is read against what shows of it: a battle log far taller than its view, whose
 // middle lies below the dialog over the dark screen, still reads on the light dialog it shows on.
 TEST_F(DrawWalkTest, ALongTextInAScrollViewReadsOnWhatShowsOfIt) {
-  std::ifstream file(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources/theme.json");
-  std::stringstream theme;
-  theme << file.rdbuf();
-  WriteResource("theme.json", theme.str());
+  WriteResource("theme.json", ReadSource("resources/theme.json"));
   WriteResource("prefab/Log.json", R"({"name": "Log", "components": [{"type": "Image", "color": "#000"}], "children": [
     {"name": "Panel", "rect": [90, 100, 900, 600], "components": [{"type": "Image"}], "children": [
       {"name": "Log", "rect": [0, 50, 900, 300], "children": [
@@ -157,10 +162,7 @@ TEST_F(DrawWalkTest, ALongTextInAScrollViewReadsOnWhatShowsOfIt) {
 // such text takes the light or dark colour that reads on what the walk drew under it; colours
 // that were chosen stay as they are.
 TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
-  std::ifstream file(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources/theme.json");
-  std::stringstream theme;
-  theme << file.rdbuf();
-  WriteResource("theme.json", theme.str());
+  WriteResource("theme.json", ReadSource("resources/theme.json"));
   WriteResource("prefab/Dialog.json", R"({"name": "Dialog", "components": [{"type": "Image", "color": "#0008"}], "children": [
     {"name": "Panel", "rect": [90, 400, 900, 900], "components": [{"type": "Image"}], "children": [
       {"name": "Headline", "rect": [0, 0, 900, 100], "components": [{"type": "Text", "text": "Headline"}]},
@@ -262,13 +264,6 @@ TEST_F(DrawWalkTest, TheThemeDressesBareWidgetsAndKeepsChosenColours) {
   EXPECT_EQ(image("Mark", 2)->color, t->toggle.fill);
 }
 
-std::string ReadSource(const char* path) {
-  std::ifstream file(std::filesystem::path(VARNHOLD_SOURCE_DIR) / path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // With the client's theme and a real tab's template: the tab of the page shown (its screen keeps
 // it not interactable) reads as that page, the others as tabs to switch to, and neither looks
 // like a button that is off or a live one; a plain button that is off stays greyed.
@@ -351,10 +346,7 @@ TEST_F(DrawWalkTest, TitlesKeepAMarginFromTheirFramesSides) {
 // A bare label lying on a small picture (an amount on an item's tile) is read against a plate of
 // its own; one beside the picture or on a picture as large as a background is not.
 TEST_F(DrawWalkTest, ALabelOnATileIsReadAgainstAPlate) {
-  std::ifstream file(std::filesystem::path(VARNHOLD_SOURCE_DIR) / "resources/theme.json");
-  std::stringstream theme;
-  theme << file.rdbuf();
-  WriteResource("theme.json", theme.str());
+  WriteResource("theme.json", ReadSource("resources/theme.json"));
   GameObject* canvas = MakeCanvas();
   auto picture = platform::MakeSprite(test_support::MakePng(4, 4));
   auto make = [](const char* name, platform::Rect rect, GameObject* parent) {
